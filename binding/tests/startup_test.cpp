@@ -1,0 +1,168 @@
+// Start-up's step sequence and its failure results, with the real module
+// (and the probe module where a result is only visible inside).
+#include <stdint.h>
+
+#include <filesystem>
+#include <string>
+
+#include "binding/api/tk_bindings.h"
+#include "binding/tests/module_fixture.h"
+
+namespace {
+
+const std::vector<std::string> kFullSequence = {
+    "ProToolkitUnicodeencodingIsEnabled_v", "prodev_pass_version_info_v", "ProRunmodeGet_v",
+    "ProZediDisplayversionGet_v", "ProUndoclearBypassInitialize_v", "ProStringFree_v"};
+
+using StartupTest = ModuleTest;
+
+TEST_F(StartupTest, NormalStartRunsEveryStepInOrder) {
+  EXPECT_EQ(module.initialize(host, args), 0);
+  EXPECT_EQ(host.journal_entries(), kFullSequence);
+  for (const zozhost::Call& c : host.journal()) EXPECT_EQ(c.app_id, 7) << c.entry;
+  // The toolkit's version code is handed over; the display version comes back.
+  EXPECT_EQ(host.journal()[1].args[0].i, 282010040);
+  EXPECT_EQ(host.journal()[5].args[0].text, host.startup.display_version);
+  EXPECT_EQ(host.strings_outstanding(), 0u);
+}
+
+TEST_F(StartupTest, MissingEncodingQueryFailsFirstAndLeavesTheErrorText) {
+  host.remove_function("ProToolkitUnicodeencodingIsEnabled_v");
+  module.error_text[0] = u'k';
+  module.error_text[1] = 0;
+  EXPECT_EQ(module.initialize(host, args), -1);
+  EXPECT_TRUE(host.journal().empty()) << host.journal_text();
+  EXPECT_EQ(module.error_text[0], u'k');
+}
+
+struct FailingStep {
+  const char* name;
+  const char* entry;
+  bool remove;     // remove the entry, else answer `status`
+  int32_t status;
+  int32_t expected;
+  size_t calls_made;  // how far into the full sequence the calls go
+};
+
+class StartupStepTest : public ModuleTest, public ::testing::WithParamInterface<FailingStep> {};
+
+TEST_P(StartupStepTest, StepResultDecidesWhatRuns) {
+  const FailingStep& p = GetParam();
+  if (p.remove)
+    host.remove_function(p.entry);
+  else
+    host.set_answer(p.entry, p.status);
+  EXPECT_EQ(module.initialize(host, args), p.expected);
+  std::vector<std::string> expected;
+  for (size_t k = 0; k < p.calls_made; ++k)
+    if (!(p.remove && kFullSequence[k] == p.entry)) expected.push_back(kFullSequence[k]);
+  EXPECT_EQ(host.journal_entries(), expected) << host.journal_text();
+  EXPECT_EQ(host.strings_outstanding(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StartupStepTest,
+    ::testing::Values(
+        // The encoding query fails: its status is the result.
+        FailingStep{"query_fails", "ProToolkitUnicodeencodingIsEnabled_v", false, -4, -4, 1},
+        // A host without the hand-over accepts; one answering 0 refuses.
+        FailingStep{"handover_missing", "prodev_pass_version_info_v", true, 0, 0, 6},
+        FailingStep{"handover_refused", "prodev_pass_version_info_v", false, 0, -1, 2},
+        FailingStep{"runmode_missing", "ProRunmodeGet_v", true, 0, -1, 3},
+        FailingStep{"runmode_fails", "ProRunmodeGet_v", false, -2, -1, 3},
+        // The display version failing or missing is no failure; nothing is freed.
+        FailingStep{"display_fails", "ProZediDisplayversionGet_v", false, -1, 0, 5},
+        FailingStep{"display_missing", "ProZediDisplayversionGet_v", true, 0, 0, 5},
+        // The undo bypass is not looked at.
+        FailingStep{"undo_missing", "ProUndoclearBypassInitialize_v", true, 0, 0, 6},
+        FailingStep{"undo_fails", "ProUndoclearBypassInitialize_v", false, -1, 0, 6}),
+    [](const ::testing::TestParamInfo<FailingStep>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, SecondStartOverwritesTheIdButCellsKeepTheFirstFunctions) {
+  ASSERT_EQ(module.initialize(host, args), 0);
+  // The second table's run-mode entry answers a failure, but the cell still
+  // holds the first table's function.
+  static int32_t second_calls = 0;
+  host.set_function("ProRunmodeGet_v", (void*)+[](int32_t, int32_t* mode) -> int32_t {
+    ++second_calls;
+    return -1;
+  });
+  args.app_id = 9;
+  host.clear_journal();
+  EXPECT_EQ(module.initialize(host, args), 0);
+  EXPECT_EQ(second_calls, 0);
+  ASSERT_EQ(host.journal_entries(), kFullSequence);
+  for (const zozhost::Call& c : host.journal()) EXPECT_EQ(c.app_id, 9);
+}
+
+TEST_F(StartupTest, VersionCheckAcceptsANewerHostWithoutOpeningAnyFile) {
+  args.app_path = "c:\\no\\such\\file.dll";
+  for (const char* build : {"2010040", "2010041", "2099000"}) {
+    args.build = build;
+    EXPECT_EQ(module.initialize(host, args), 0) << build;
+  }
+}
+
+TEST_F(StartupTest, VersionMismatchStopsStartUpWithItsReport) {
+  args.version = "27";
+  EXPECT_EQ(module.initialize(host, args), -98);
+  EXPECT_EQ(host.journal_entries(), std::vector<std::string>{"ProToolkitUnicodeencodingIsEnabled_v"});
+  std::u16string first(module.error_text);
+  EXPECT_EQ(first, u"Horizon 4.0|Unreleased");
+  EXPECT_EQ(std::u16string(module.error_text + first.size() + 1), u"0");
+}
+
+using StartupProbeTest = ProbeTest;
+
+TEST_F(StartupProbeTest, HostWithoutUnicodeSwitchesToLegacyMode) {
+  auto unicode = sym<int32_t (*)()>("btk_is_unicode_mode");
+  ASSERT_EQ(unicode(), 1);
+  host.startup.unicode_enabled = 1;
+  ASSERT_EQ(module.initialize(host, args), 0);
+  EXPECT_EQ(unicode(), 1);
+  host.startup.unicode_enabled = 0;
+  ASSERT_EQ(module.initialize(host, args), 0);
+  EXPECT_EQ(unicode(), 0);
+  host.startup.unicode_enabled = 1;  // a later "yes" does not switch back
+  ASSERT_EQ(module.initialize(host, args), 0);
+  EXPECT_EQ(unicode(), 0);
+}
+
+TEST_F(StartupProbeTest, RunModeAndTextDirectoriesComeFromStartUp) {
+  std::filesystem::path root = std::filesystem::temp_directory_path() / ("qev_dirs_" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "text" / "german");
+  std::filesystem::create_directories(root / "text" / "usascii");
+  args.text_root = zozhost::windows_name_of(root.string());
+  host.startup.run_mode = 9998;
+
+  struct Case {
+    int32_t language;
+    const char* folder;  // expected language folder, or null for the text folder itself
+  } cases[] = {{3, "german"}, {2, "usascii"}, {-7, "usascii"}};
+  for (const Case& c : cases) {
+    args.language = c.language;
+    ASSERT_EQ(module.initialize(host, args), 0);
+    std::string base = args.text_root + "\\text\\" + c.folder;
+    EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_text_dir")()), base);
+    EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_menus_dir")()), base + "\\menus");
+    EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_resource_dir")()), base + "\\resource");
+  }
+  std::filesystem::remove_all(root / "text" / "usascii");
+  args.language = 2;
+  ASSERT_EQ(module.initialize(host, args), 0);
+  EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_menus_dir")()), args.text_root + "\\text\\menus");
+  EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_text_dir")()), args.text_root + "\\text");
+  EXPECT_EQ(sym<int32_t (*)()>("get_run_mode")(), 9998);
+  std::filesystem::remove_all(root);
+}
+
+TEST_F(StartupProbeTest, AfterTerminationBindingsStillCallTheHostWithTheOldId) {
+  ASSERT_EQ(module.initialize(host, args), 0);
+  module.terminate();
+  host.clear_journal();
+  EXPECT_EQ(sym<decltype(&ProMdlCurrentGet)>("ProMdlCurrentGet")(nullptr), 0);
+  ASSERT_EQ(host.journal().size(), 1u);
+  EXPECT_EQ(host.journal()[0].app_id, 7);
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+# qev_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest program per folder; ctest discovers its cases.
+function(qev_add_test name)
+  if(NOT QEV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

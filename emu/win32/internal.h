@@ -1,0 +1,59 @@
+/* Declarations shared between the sources of emu/win32 only. */
+#ifndef EMU_WIN32_INTERNAL_H
+#define EMU_WIN32_INTERNAL_H
+
+#include "emu/win32/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Environment: every change and every scan of environ made here holds this
+   lock. */
+void emu_env_lock(void);
+void emu_env_unlock(void);
+
+/* With the lock held: the entry of environ whose name is name (namelen
+   bytes) exactly, else one that differs only in case; null if none. */
+const char* emu_env_find_locked(const char* name, size_t namelen);
+
+/* With the lock held: sets name to a copy of value, reusing the stored
+   spelling of a case variant; a null value removes every case variant.
+   Returns 0 or a Windows error code. */
+DWORD emu_env_set_locked(const char* name, size_t namelen, const char* value);
+
+/* Path state (drive table, network root, current directories), each result a
+   malloc'd copy or null. */
+char* emu_path_state_drive_dir(char letter);  /* null: not mapped (or no memory) */
+char* emu_path_state_netroot(void);           /* null: none (or no memory) */
+/* Current directory of drive letter, or of the process when letter is 0, in
+   full Windows form; *error is set when null is returned. */
+char* emu_path_state_cwd(char letter, DWORD* error);
+/* Makes a full Windows name (as from emu_path_full_dup) current. */
+DWORD emu_path_state_set_cwd(const char* full);
+
+/* Linux path for a name already in full Windows form (emu_path_full_dup);
+   null with *error set. */
+char* emu_path_linux_from_full(const char* full, DWORD* error);
+
+/* Growing byte string; data is NUL-terminated whenever it is not null. */
+typedef struct emu_strbuf {
+  char* data;
+  size_t len;
+  size_t cap;
+} emu_strbuf;
+/* Appends n bytes; 0, or -1 when out of memory (the buffer is unchanged). */
+int emu_strbuf_append(emu_strbuf* b, const char* s, size_t n);
+
+/* Decodes one UTF-8 sequence at s (n bytes available) into *cp and returns
+   its length; 0 for an ill-formed sequence. */
+size_t emu_utf8_decode(const char* s, size_t n, uint32_t* cp);
+
+/* Simple upper-case mapping used for case-free name comparison. */
+uint32_t emu_fold_case(uint32_t cp);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,212 @@
+// LoadLibrary / GetProcAddress / FreeLibrary over dlopen, behind a registry
+// of live modules.
+//
+// Every successful LoadLibrary holds one dlopen reference and every
+// FreeLibrary gives one back, so the loader's own count decides unloading.
+// The registry maps the loader's handle to one token per live module;
+// tokens are never reused, so a released HMODULE is refused forever.
+// dlopen, dlsym and dlclose run outside the registry lock (library
+// constructors may call back in); GetProcAddress pins the entry meanwhile,
+// and the last FreeLibrary of a pinned module leaves its dlclose to the unpin.
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emu/win32/internal.h"
+#include "emu/win32/lasterror.h"
+#include "emu/win32/library.h"
+#include "emu/win32/path.h"
+#include "emu/win32/utf.h"
+
+namespace {
+
+struct Module {
+  uint64_t token;
+  void* dl;
+  uint32_t refs;  // LoadLibrary references; 0: released (kept only while pinned)
+  uint32_t pins;  // GetProcAddress calls in progress
+};
+
+pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+Module* g_modules = nullptr;
+size_t g_count = 0;
+size_t g_capacity = 0;
+uint64_t g_next_token = 1;
+
+HMODULE to_handle(uint64_t token) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(token)); }
+
+// Tokens look like Windows module addresses: aligned, and never small
+// integers that could be ordinals.
+uint64_t make_token() { return uint64_t{0x7e0000000000} + (g_next_token++ << 16); }
+
+Module* find_token_locked(HMODULE h) {
+  uint64_t token = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
+  for (size_t i = 0; i < g_count; ++i)
+    if (g_modules[i].token == token) return &g_modules[i];
+  return nullptr;
+}
+
+// An empty registry gives its storage back, so a copy of this library inside
+// a module that is unloaded later leaves nothing behind.
+void remove_locked(Module* m) {
+  *m = g_modules[--g_count];
+  if (g_count == 0) {
+    free(g_modules);
+    g_modules = nullptr;
+    g_capacity = 0;
+  }
+}
+
+bool has_separator(const char* s) { return strchr(s, '\\') != nullptr || strchr(s, '/') != nullptr || (s[0] != '\0' && s[1] == ':'); }
+
+// Why dlopen failed for a file name: a file that exists but is not ELF is a
+// bad image; anything else (missing file, missing dependency) is
+// ERROR_MOD_NOT_FOUND.
+DWORD load_error(const char* linux_path) {
+  int fd = open(linux_path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ERROR_MOD_NOT_FOUND;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ERROR_MOD_NOT_FOUND;
+  }
+  unsigned char magic[4] = {0, 0, 0, 0};
+  ssize_t n;
+  do {
+    n = read(fd, magic, sizeof magic);
+  } while (n < 0 && errno == EINTR);
+  close(fd);
+  bool elf = n == 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+  return elf ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT;
+}
+
+}  // namespace
+
+extern "C" HMODULE LoadLibraryA(LPCSTR name) {
+  if (name == nullptr || name[0] == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  char* linux_path = nullptr;
+  const char* target = name;  // a bare name goes to the system search as is
+  if (has_separator(name)) {
+    DWORD error = ERROR_SUCCESS;
+    linux_path = emu_path_to_linux_dup(name, &error);
+    if (linux_path == nullptr) {
+      SetLastError(error == ERROR_INVALID_NAME || error == ERROR_NOT_ENOUGH_MEMORY ? error : ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    target = linux_path;
+  }
+  void* dl = dlopen(target, RTLD_NOW | RTLD_LOCAL);
+  if (dl == nullptr) {
+    SetLastError(linux_path != nullptr ? load_error(linux_path) : ERROR_MOD_NOT_FOUND);
+    free(linux_path);
+    return nullptr;
+  }
+  free(linux_path);
+  pthread_mutex_lock(&g_lock);
+  for (size_t i = 0; i < g_count; ++i) {
+    if (g_modules[i].dl == dl && g_modules[i].refs > 0) {
+      ++g_modules[i].refs;
+      HMODULE h = to_handle(g_modules[i].token);
+      pthread_mutex_unlock(&g_lock);
+      return h;
+    }
+  }
+  if (g_count == g_capacity) {
+    size_t cap = g_capacity ? g_capacity * 2 : 8;
+    Module* grown = static_cast<Module*>(realloc(g_modules, cap * sizeof(Module)));
+    if (grown == nullptr) {
+      pthread_mutex_unlock(&g_lock);
+      dlclose(dl);
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    g_modules = grown;
+    g_capacity = cap;
+  }
+  Module* m = &g_modules[g_count++];
+  *m = Module{make_token(), dl, 1, 0};
+  HMODULE h = to_handle(m->token);
+  pthread_mutex_unlock(&g_lock);
+  return h;
+}
+
+extern "C" HMODULE LoadLibraryW(LPCWSTR name) {
+  char* name8 = emu_utf16_to_utf8_dup(name);
+  if (name8 == nullptr) {
+    SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errno == EINVAL ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME);
+    return nullptr;
+  }
+  HMODULE h = LoadLibraryA(name8);
+  free(name8);
+  return h;
+}
+
+extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  // Values below 0x10000 are ordinals, which ELF objects do not have.
+  if (reinterpret_cast<uintptr_t>(name) < 0x10000) {
+    pthread_mutex_lock(&g_lock);
+    Module* m = find_token_locked(module);
+    bool live = m != nullptr && m->refs > 0;
+    pthread_mutex_unlock(&g_lock);
+    SetLastError(live ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  pthread_mutex_lock(&g_lock);
+  Module* m = find_token_locked(module);
+  if (m == nullptr || m->refs == 0) {
+    pthread_mutex_unlock(&g_lock);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  ++m->pins;
+  void* dl = m->dl;
+  pthread_mutex_unlock(&g_lock);
+
+  dlerror();
+  void* sym = dlsym(dl, name);
+
+  pthread_mutex_lock(&g_lock);
+  m = find_token_locked(module);  // the array may have moved meanwhile
+  bool close_now = false;
+  if (m != nullptr && --m->pins == 0 && m->refs == 0) {
+    remove_locked(m);
+    close_now = true;
+  }
+  pthread_mutex_unlock(&g_lock);
+  if (close_now) dlclose(dl);
+  if (sym == nullptr) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(sym);
+}
+
+extern "C" BOOL FreeLibrary(HMODULE module) {
+  pthread_mutex_lock(&g_lock);
+  Module* m = find_token_locked(module);
+  if (m == nullptr || m->refs == 0) {
+    pthread_mutex_unlock(&g_lock);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  void* dl = m->dl;
+  bool close_now = true;
+  if (--m->refs == 0) {
+    if (m->pins == 0) remove_locked(m);
+    else close_now = false;  // the last unpin closes
+  }
+  pthread_mutex_unlock(&g_lock);
+  if (close_now && dlclose(dl) != 0) {
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+  }
+  return TRUE;
+}

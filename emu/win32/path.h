@@ -1,0 +1,93 @@
+/* Windows file names -> Linux paths.
+
+   Names keep Windows syntax everywhere above this layer; they are translated
+   here, at the system-call boundary:
+   - A drive table maps letters to Linux directories. By default only C: is
+     mapped, to "/"; so a Linux absolute path is written c:/tmp/x. A name
+     such as "/tmp/x" is an ordinary rooted Windows name: it means \tmp\x on
+     the current drive.
+   - \\server\share\rest maps to <network root>/server/share/rest once a
+     network root is set.
+   - A current drive and a current directory per drive are kept here (start:
+     C:\). Relative and drive-relative names ("x", "D:x", "\x") resolve
+     against this state, never against the process working directory.
+   - '\' and '/' both separate; repeated separators collapse; "." and ".."
+     fold lexically, and ".." stops at the drive root (or at the share). A
+     component ending in a single '.' loses it, and trailing dots and spaces
+     leave the last component (unless the name ends with a separator).
+   - Characters Windows forbids in names (< > : " | ? * and control
+     characters) are refused with ERROR_INVALID_NAME, except the ':' of a
+     drive prefix.
+   - Each component is looked up ignoring letter case: an exact match first,
+     otherwise a case-free scan of the directory (ASCII, Latin-1, Latin
+     Extended-A, Greek and Cyrillic letters fold; among several candidates the
+     smallest by byte order wins). From the first component that does not
+     exist on, the rest is kept as written, so names of files about to be
+     created translate too.
+   All functions are thread-safe. Functions returning int give 0 or a Windows
+   error code and leave the last error alone; the Win32-named ones set it. */
+#ifndef EMU_WIN32_PATH_H
+#define EMU_WIN32_PATH_H
+
+#include "emu/win32/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Maps a drive letter (either case) to an absolute Linux directory, replacing
+   any previous mapping and resetting that drive's current directory to its
+   root; a null directory removes the drive. ERROR_INVALID_PARAMETER for a bad
+   letter or a directory that is not absolute, ERROR_NOT_ENOUGH_MEMORY. */
+int emu_drive_map(char letter, const char* linux_dir);
+
+/* Sets the absolute Linux directory that stands for \\ (null: none; UNC
+   names then fail with ERROR_BAD_NETPATH). */
+int emu_set_network_root(const char* linux_dir);
+
+/* Absolute, folded Windows form of a name: "C:\", "C:\a\b", "\\srv\share\",
+   "\\srv\share\a" (drive letters upper-case). From malloc; null with *error
+   set on failure. */
+char* emu_path_full_dup(const char* winname, DWORD* error);
+
+/* Linux path for a Windows name. From malloc; null with *error set
+   (ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND for an unmapped drive or an empty
+   name, ERROR_BAD_NETPATH, ERROR_INVALID_PARAMETER for null,
+   ERROR_NOT_ENOUGH_MEMORY). The wide form rejects unpaired surrogates with
+   ERROR_INVALID_NAME. */
+char* emu_path_to_linux_dup(const char* winname, DWORD* error);
+char* emu_path_to_linux_wdup(const char16_t* winname, DWORD* error);
+
+/* The same into a caller buffer of outsize bytes (including the terminator);
+   ERROR_INSUFFICIENT_BUFFER when it does not fit (nothing is written past
+   outsize). */
+int emu_path_to_linux(const char* winname, char* out, size_t outsize);
+int emu_path_to_linux_w(const char16_t* winname, char* out, size_t outsize);
+
+/* Compares two UTF-8 names ignoring letter case as the lookup does; 0 when
+   equal, otherwise the sign of the first difference of the folded text
+   (ill-formed bytes compare as themselves). */
+int emu_name_compare_nocase(const char* a, const char* b);
+
+/* Error for a Linux path that does not exist: ERROR_FILE_NOT_FOUND when its
+   parent directory exists, otherwise ERROR_PATH_NOT_FOUND. */
+DWORD emu_missing_path_error(const char* linux_path);
+
+/* Changes the current directory (and current drive) after checking that the
+   name is an existing directory: ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND
+   when missing, ERROR_DIRECTORY when not a directory. */
+BOOL SetCurrentDirectoryA(LPCSTR name);
+BOOL SetCurrentDirectoryW(LPCWSTR name);
+
+/* Current directory in absolute Windows form. Fits (size > length): the
+   length without terminator. Otherwise the size needed including the
+   terminator, buffer untouched. 0 with the last error on failure. The wide
+   form counts UTF-16 units. */
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

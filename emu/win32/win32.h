@@ -1,0 +1,16 @@
+/* The Windows API subset the system uses, emulated on Linux. */
+#ifndef EMU_WIN32_WIN32_H
+#define EMU_WIN32_WIN32_H
+
+#include "emu/win32/types.h"
+#include "emu/win32/lasterror.h"
+#include "emu/win32/handle.h"
+#include "emu/win32/utf.h"
+#include "emu/win32/env.h"
+#include "emu/win32/console.h"
+#include "emu/win32/exception.h"
+#include "emu/win32/path.h"
+#include "emu/win32/fileattr.h"
+#include "emu/win32/library.h"
+
+#endif
