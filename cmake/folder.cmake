@@ -1,0 +1,21 @@
+# qev_folder_library(<target> [LIBS <targets...>])
+# A static library of every .cpp in the calling folder, and (when the folder
+# has a tests/ directory) one GoogleTest program of every *_test.cpp in it.
+function(qev_folder_library target)
+  cmake_parse_arguments(F "" "" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A folder whose code has not landed yet.
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${F_LIBS})
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC ${F_LIBS})
+  if(QEV_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+    if(tests)
+      qev_add_test(${target}_tests SOURCES ${tests} LIBS ${target} ${F_TEST_LIBS})
+    endif()
+  endif()
+endfunction()
