@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "binding/startup/tk_dbg.h"
+#include "runtime/memory/memmgr.h"
 
 int32_t tk_run_mode = 0;
 static int32_t g_runmode_flag = 0;
@@ -30,7 +31,10 @@ extern "C" int32_t can_change_run_mode(int32_t mode) {
 
 extern "C" int32_t set_run_mode(int32_t mode) {
   int32_t previous = tk_run_mode;
-  if (can_change_run_mode(mode)) tk_run_mode = mode;
+  if (can_change_run_mode(mode)) {
+    tk_run_mode = mode;
+    memmgr_set_verbose(mode != 0);
+  }
   return previous;
 }
 

@@ -12,5 +12,6 @@
 #include "emu/win32/path.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/library.h"
+#include "emu/win32/kernel.h"
 
 #endif

@@ -11,6 +11,9 @@ void btk_set_legacy_mode(void);
 // 1 in "Unicode" mode, 0 in "Legacy" mode.
 int32_t btk_is_unicode_mode(void);
 
+// The environment variable's value, or null when it is not set.
+char* btk_getenv(const char* name);
+
 #ifdef __cplusplus
 }
 #endif

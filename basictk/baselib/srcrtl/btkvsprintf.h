@@ -12,6 +12,10 @@ extern "C" {
 // returns the length of the whole text even when cut.
 int32_t btk_vsnprintf(char* dst, size_t size, const char* format, va_list va);
 
+// Formats and writes to the standard output; the length of the text, or -1.
+int32_t btk_vprintf(const char* format, va_list va);
+int32_t btk_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 #ifdef __cplusplus
 }
 #endif

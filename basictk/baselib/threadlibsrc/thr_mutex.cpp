@@ -1,0 +1,40 @@
+// Construction and destruction of thrMutex and the library guard.
+#include "basictk/baselib/threadlibsrc/thr_internal.h"
+#include "runtime/memory/btk_alloc.h"
+#include "runtime/platform/baselib.h"
+
+thrMutex::thrMutex(int32_t mutex_kind) : kind(mutex_kind) { Register(); }
+
+void thrMutex::Register() {
+  extra_locks = 0;
+  owner = 0;
+  mt_seen = thr_mt_active();
+  // The registry's storage comes from btk_malloc, whose hooks the base
+  // library's start-up installs.
+  btk_baselib_init_hook();
+  thr_mutex_registry_add(this);
+  section = static_cast<CRITICAL_SECTION*>(btk_malloc(sizeof(CRITICAL_SECTION)));
+  // Without a section the mutex stays invalid, so lock and unlock do nothing
+  // rather than enter a missing section.
+  if (section == nullptr) return;
+  InitializeCriticalSection(section);
+  valid = true;
+}
+
+thrMutex::~thrMutex() {
+  valid = false;
+  thr_mutex_registry_remove(this);
+  if (section != nullptr) {
+    DeleteCriticalSection(section);
+    btk_free(section);
+    section = nullptr;
+  }
+}
+
+thrMutex* thrMutex::AsMutex() { return static_cast<thrMutex*>(thr_as_self(this)); }
+
+MT_LIBRARY_GUARD::MT_LIBRARY_GUARD() : thrMutex(THR_MUTEX_RECURSIVE) {}
+
+MT_LIBRARY_GUARD::~MT_LIBRARY_GUARD() {}
+
+extern "C" thrMutex* thr_new_mutex(void) { return new thrMutex(THR_MUTEX_RECURSIVE); }

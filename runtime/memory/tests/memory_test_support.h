@@ -1,0 +1,90 @@
+// Test helpers of the memory manager: console capture, stops observed in a
+// child process, and a C runtime that runs out of memory on demand.
+#pragma once
+#include <unistd.h>
+
+#include <string>
+
+#include "emu/win32/console.h"
+#include "emu/win32/exception.h"
+#include "runtime/memory/memmgr_crt.h"
+#include "runtime/memory/memmgr_internal.h"
+
+namespace memtest {
+
+// Collects what the runtime writes to its console while alive.
+class ConsoleCapture {
+ public:
+  ConsoleCapture() {
+    previous_ = emu_console_get_sink(&previous_ctx_);
+    emu_console_set_sink(&ConsoleCapture::Sink, this);
+  }
+  ~ConsoleCapture() { emu_console_set_sink(previous_, previous_ctx_); }
+  std::string Take() {
+    std::string t;
+    t.swap(text_);
+    return t;
+  }
+
+ private:
+  static int Sink(void* ctx, int stream, const char* bytes, size_t n) {
+    static_cast<ConsoleCapture*>(ctx)->text_.append(bytes, n);
+    return (int)n;
+  }
+  emu_console_sink previous_;
+  void* previous_ctx_ = nullptr;
+  std::string text_;
+};
+
+// For the child of a death test: console output goes to stderr, where the
+// death test matches it, and a stop ends the child at once (no exit
+// handlers, no leak check of what the stopped operation still held).
+inline int StderrSink(void*, int, const char* bytes, size_t n) {
+  return (int)write(2, bytes, n);
+}
+inline void ExitNow(int status) { _exit(status); }
+inline void StopsAreVisible() {
+  emu_console_set_sink(StderrSink, nullptr);
+  emu_set_process_exit_hook(ExitNow);
+}
+
+// The exit status of a stop.
+constexpr int kStopStatus = 3;
+
+#define EXPECT_STOP(statement, output)                                          \
+  EXPECT_EXIT(                                                                  \
+      {                                                                         \
+        memtest::StopsAreVisible();                                             \
+        statement;                                                              \
+      },                                                                        \
+      ::testing::ExitedWithCode(memtest::kStopStatus), output)
+
+// Makes the C runtime's allocations fail after `allowed` more successes,
+// for as long as the object lives.
+class CrtFailure {
+ public:
+  explicit CrtFailure(int allowed) : saved_(memmgr_crt) {
+    left_ = allowed;
+    memmgr_crt.malloc = [](size_t n) { return Take() ? malloc(n) : nullptr; };
+    memmgr_crt.calloc = [](size_t c, size_t n) { return Take() ? calloc(c, n) : nullptr; };
+    memmgr_crt.realloc = [](void* p, size_t n) { return Take() ? realloc(p, n) : nullptr; };
+  }
+  ~CrtFailure() { memmgr_crt = saved_; }
+
+ private:
+  static bool Take() { return left_-- > 0; }
+  static inline int left_ = 0;
+  memmgr_crt_ops saved_;
+};
+
+// Sets the verbose flag for the life of the object.
+class Verbose {
+ public:
+  explicit Verbose(int32_t on) : saved_(memmgr_verbose()) { memmgr_set_verbose(on); }
+  ~Verbose() { memmgr_set_verbose(saved_); }
+
+ private:
+  int32_t saved_;
+};
+
+}  // namespace memtest
