@@ -1,10 +1,12 @@
 // Serious-error and trace reports. The serious-error report and the
 // ORDER_DEBUG trace stay silent until an application switches them on;
 // INFO lines print whenever the run mode is not 0.
+#include <signal.h>
 #include <stdio.h>
 
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
+#include "emu/win32/exception.h"
 #include "runtime/platform/nt_console.h"
 
 static int32_t g_enabled = 0;
@@ -81,4 +83,22 @@ extern "C" int32_t dbg_info_msg(const char* name, const char* format, ...) {
   int32_t r = dbg_info_msg_va(name, format, va);
   va_end(va);
   return r;
+}
+
+// The non-continuable "crash out" exception, and the exit status when its
+// handler returns.
+#define TK_CRASH_OUT_EXCEPTION 0xC0000025u
+#define TK_CRASH_OUT_STATUS 2
+
+// Ends the process after a serious error the toolkit cannot continue from.
+// The exception goes to the host's handler first; only when that handler
+// returns does the toolkit end the process itself.
+extern "C" int32_t tk_crash_out(void) {
+  RaiseException(TK_CRASH_OUT_EXCEPTION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  if (tk_get_runmode_flag() == 0) {
+    nt_printf("Serious internal error; cannot continue.\n");
+    emu_process_exit(TK_CRASH_OUT_STATUS);
+  }
+  raise(SIGSEGV);
+  return 0;
 }

@@ -11,7 +11,10 @@
 
 extern "C" void memmgr_freemem(void* p) {
   if (p == nullptr) return;
-  if (memmgr_is_slot(p)) {
+  // A free slot's tag (0x95) is no size word either: a slot freed twice goes
+  // to the pool too, which stops, instead of being read as a block header.
+  unsigned char tag = static_cast<unsigned char*>(p)[-4];
+  if (tag == MEMMGR_SLOT_TAG || tag == POOL_SLOT_FREE) {
     pool_freemem(p);
     return;
   }

@@ -1,4 +1,13 @@
-// Searching, sorting and merging over plain arrays and xarrays.
+// Binary searches with insert positions and merges of sorted arrays.
+//
+// Compare functions return a negative int when the first argument comes
+// first, 0 when equal and positive otherwise; searches call compare(key,
+// item). An insert position is the index at which a missing key would be
+// inserted to keep the order; for a present key it is the index of the match
+// found (one of several equal items, not necessarily the first).
+//
+// Misuse (a bad count, a null table) is reported through dbg_err_crash_fmt,
+// which stays silent unless switched on, and gives the neutral result.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -10,26 +19,76 @@ extern "C" {
 typedef int32_t (*search_key_compare_fn)(const void* key, const void* item, void* data);
 typedef int32_t (*search_item_compare_fn)(const void* a, const void* b);
 typedef int32_t (*search_context_compare_fn)(const void* a, const void* b, void* context);
+// The context comes first and plays the key.
+typedef int32_t (*search_context_key_fn)(void* context, const void* item);
 
-// Binary search of n items for key; 1 when found. *position is the match
-// found, or the index at which the key would be inserted.
+// n items of item_size bytes; compare(key, item address, data). 1 when found;
+// *position is the match or the insert position (0 for n < 1).
 int32_t binary_search_array_data(int32_t n, search_key_compare_fn compare, int32_t item_size,
-                                 const void* key, const void* items, int32_t* position,
-                                 void* data);
+                                 const void* key, const void* items, int32_t* position, void* data);
+// The same with compare(key, item address).
+int32_t binary_search_array(int32_t n, search_item_compare_fn compare, int32_t item_size,
+                            const void* key, const void* items, int32_t* position);
+// The index of a match, or -1.
+int32_t binary_search_array_index(int32_t n, search_item_compare_fn compare, int32_t item_size,
+                                  const void* key, const void* items);
 
-// Merges two sorted xarrays (data pointers; either may be null) into a new
-// xarray of copies stored in *out; equal elements come out once, a's first.
-// With results, *results gets an int xarray of the compare result behind
-// each output element. Returns the output count.
+// n item pointers; compare(key, item pointer).
+int32_t binary_search_ptrs(int32_t n, search_item_compare_fn compare, const void* key,
+                           void* const* pointers, int32_t* position);
+int32_t binary_search_ptrs_index(int32_t n, search_item_compare_fn compare, const void* key,
+                                 void* const* pointers);
+
+// n items; compare(context, item address). The index of a match, or -1.
+int32_t binary_search_with_context(int32_t n, search_context_key_fn compare, void* context,
+                                   const void* items, int32_t item_size);
+
+// Ascending values; the index of a match, or -1. Note the argument orders.
+int32_t binary_search_int(int32_t n, const int32_t* values, int32_t key);
+int32_t binary_search_u64(const uint64_t* values, int32_t n, uint64_t key);
+
+// slots: n addresses of pointer slots of base, sorted (see sort_ptr_slots);
+// compare(context, pointer held in the slot). The matching slot's index in
+// base, or -1 (also for a null base or slots).
+int32_t binary_search_slots(int32_t n, search_context_key_fn compare, void* context,
+                            void* const* base, void* const* const* slots);
+
+// chunks: the data pointer of an xarray of sorted xarray chunks whose items
+// are in order across the chunks; compare(key, item address). 1 when found.
+// The outputs (each optional) give the overall index, the chunk and the index
+// in that chunk of the match, or else of the insert position (a key below
+// every item gives 0, 0, 0).
+int32_t chunked_search(search_item_compare_fn compare, const void* key, const void* chunks,
+                       int32_t item_size, int32_t* index, int32_t* chunk, int32_t* index_in_chunk);
+
+// n ascending values: -1 below the first, n - 1 above the last, else the i
+// with values[i] <= x < values[i + 1]; the last interval also takes x equal to
+// the last value. -1 for n < 1.
+int32_t interval_search(int32_t n, const double* values, double x);
+
+// Merges of two arrays sorted by the same compare: a union that outputs one
+// of each equal pair, a's. Inputs are data pointers and may be null; "out"
+// and "results" are addresses of the caller's pointers. An existing output
+// is resized and reused; results (optional) receives, as an int array, the
+// compare result behind each output element. Inputs of unequal element size
+// stop the process ("unequal size"). Each returns the number of output
+// elements.
+//
+// Elements' first 8 bytes (the element values of pointer arrays); smaller
+// elements are zero-extended. compare(a element address, b element address).
+int32_t merge_sorted_xarrays(const void* a, const void* b, search_item_compare_fn compare,
+                             void* out);
+// Element addresses; compare(a element address, b element address, context).
+int32_t merge_sorted_xarrays_data(const void* a, const void* b, search_context_compare_fn compare,
+                                  void* context, void* out, void* results);
+// A new xarray of copies (element size of a, else of b, else 8).
 int32_t merge_sorted_xarrays_copy(const void* a, const void* b, search_context_compare_fn compare,
                                   void* context, void* out, void* results);
-
-// Sorts n items of the given size in place.
-void sort_items(int32_t n, search_item_compare_fn compare, void* items, int32_t item_size);
-
-// Permutes the n items in place so that item k holds what pointers[k] pointed
-// at; afterwards pointers[k] points at item k.
-void ORDER_ARRAY(int32_t n, void* items, void** pointers, int32_t item_size);
+// harray inputs (chunk-list data pointers); out and results are harrays.
+int32_t merge_sorted_harrays(const void* a, const void* b, search_context_compare_fn compare,
+                             void* context, void* out, void* results);
+int32_t merge_sorted_harrays_copy(const void* a, const void* b, search_context_compare_fn compare,
+                                  void* context, void* out, void* results);
 
 #ifdef __cplusplus
 }

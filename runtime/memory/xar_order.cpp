@@ -1,7 +1,7 @@
 // Reordering arrays: merge of a sorted source, swap, sort and reverse.
 #include "binding/startup/tk_dbg.h"
 #include "runtime/memory/ptrarray.h"
-#include "runtime/memory/search.h"
+#include "runtime/memory/sort.h"
 #include "runtime/memory/xarray_internal.h"
 
 static int32_t by_pair(const void* a, const void* b, void* compare) {

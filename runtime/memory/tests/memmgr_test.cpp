@@ -10,6 +10,7 @@
 #include "binding/startup/tk_runmode.h"
 #include "runtime/memory/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
+#include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/trap.h"
 
 namespace {
@@ -35,12 +36,7 @@ clump* Global() {
 
 // Clumps made by a test are released by the test (the manager never
 // destroys a clump).
-void DestroyClump(clump* c) {
-  thr_delete_object(c->block_lock);
-  thr_delete_object(c->pool_table_lock);
-  free(c->pool_table);
-  free(c);
-}
+using pooltest::DestroyClump;
 
 TEST(MemmgrGetmem, BlocksAreRoundedZeroedAndCarryTheLongHeader) {
   EXPECT_EQ(memmgr_getmem(0), nullptr);
@@ -352,10 +348,15 @@ TEST(MemmgrClumps, RegistrationGrowsThePoolTable) {
   EXPECT_EQ(c->pool_table_len, 6u);
   memmgr_register_clump(c, 8);
   EXPECT_EQ(c->pool_table_len, 6u);
-  // No pool module in this build: the classes stay without a pool, so
-  // allocations still come from the C runtime.
+  // The registered class is served from its pool: a slot, owned by the
+  // clump through its pool; a neighbouring class still gets plain blocks.
   void* p = memmgr_getmem_in_clump(c, 40);
-  EXPECT_EQ(SizeWord(p), 40u | 2u);
+  EXPECT_EQ(static_cast<unsigned char*>(p)[-4], 's');
+  EXPECT_EQ(memmgr_block_size(p), 40);
+  EXPECT_EQ(memmgr_clump_owner(p), c);
+  void* q = memmgr_getmem_in_clump(c, 48);
+  EXPECT_EQ(SizeWord(q), 48u | 2u);
+  memmgr_freemem(q);
   memmgr_freemem(p);
   DestroyClump(c);
 }
