@@ -13,5 +13,7 @@
 #include "emu/win32/fileattr.h"
 #include "emu/win32/library.h"
 #include "emu/win32/kernel.h"
+#include "emu/win32/codepage.h"
+#include "emu/win32/crt_locale.h"
 
 #endif

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "runtime/encoding/encoding_ids.h"
+#include "runtime/encoding/encoding_table.h"
 
 namespace {
 

@@ -33,6 +33,13 @@ enum { BTK_ESCAPE_NOT_ALPHABET = 255 };
 extern const char btk_escape_alphabet[65];
 extern const unsigned char btk_escape_alphabet_index[128];
 
+// --- Writing escapes. The escape of `count` UTF-16 units (a surrogate pair
+// is two) is 3 * count + 6 characters; the writers fill that many elements
+// and return the count.
+enum { BTK_ESCAPE_PREFIX = 4, BTK_ESCAPE_SUFFIX = 2 };
+int32_t btk_esc_encode_bytes(char* out, const char16_t* units, int32_t count);
+int32_t btk_esc_encode_units(char16_t* out, const char16_t* units, int32_t count);
+
 // --- Runs in UTF-8 text.
 
 // *cursor is on a 0x01. Passes over at most BTK_RUN_MAX_CHARS run characters

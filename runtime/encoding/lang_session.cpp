@@ -1,7 +1,8 @@
 // Session language and the built-in table of locale names.
 #include "runtime/encoding/lang_session.h"
 
-static int32_t g_session_language = -1;
+#include "runtime/encoding/language_table.h"
+
 static int32_t g_language_set = 0;
 
 struct LocaleRow {
@@ -22,13 +23,15 @@ static const LocaleRow kLocaleRows[] = {
 };
 
 extern "C" int32_t lang_set_session_language(int32_t id) {
-  int32_t previous = g_session_language;
-  g_session_language = id;
+  int32_t previous = session_language_id;
+  session_language_id = id;
   g_language_set = 1;
   return previous;
 }
 
-extern "C" int32_t lang_get_session_language_if_ready(void) { return g_session_language; }
+extern "C" int32_t lang_get_session_language(void) { return g_language_set ? session_language_id : 0; }
+
+extern "C" int32_t lang_get_session_language_if_ready(void) { return session_language_id; }
 
 extern "C" const char* lang_locale_name_of_id(int32_t id) {
   for (const LocaleRow& row : kLocaleRows)

@@ -8,6 +8,9 @@ extern "C" {
 
 // Makes the id the session language; returns the previous id.
 int32_t lang_set_session_language(int32_t id);
+// The session language; before anything has set it, 0 (ENGLISH) for now:
+// the language start-up from the environment is not built yet.
+int32_t lang_get_session_language(void);
 // The session language as last set (-1 before).
 int32_t lang_get_session_language_if_ready(void);
 // The locale name of the first table row with the id, or "".

@@ -1,5 +1,6 @@
-// The running mode: "Unicode" unless BTK_UNICODE_DISABLED is set at load,
-// switched to "Legacy" at most once.
+// The running mode: "Unicode" (narrow strings hold UTF-8) or "Legacy"
+// (narrow strings hold a code page). Set at load from BTK_UNICODE_DISABLED,
+// switched to "Legacy" at most once during host start-up.
 #pragma once
 #include <stdint.h>
 
@@ -8,7 +9,11 @@ extern "C" {
 #endif
 
 extern const char* btk_running_mode;
-// The unicode layer's one-time start-up; returns its status (0 when done).
+
+// True in "Legacy" mode.
+static inline int btk_running_mode_is_legacy(void) { return btk_running_mode[0] == 'L'; }
+
+// The encoding layer's one-time start-up; returns its status (0 when done).
 int32_t btk_unicode_init(void);
 
 #ifdef __cplusplus

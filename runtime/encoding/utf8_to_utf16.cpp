@@ -1,6 +1,89 @@
 // UTF-8 spans into UTF-16: validation with counting, plain decoding, and
 // decoding that keeps room for a terminator.
+//
+// Each loop first takes the common characters (ASCII eight bytes at a time,
+// two- and three-byte sequences) inline while the whole sequence and the
+// room for it are certain, and leaves everything else, errors and the ends
+// of the areas included, to the general path through btk_utf8_seq_to_utf16.
+#include <string.h>
+
 #include "runtime/encoding/utf_primitives.h"
+
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes at p, or false.
+inline bool eight_ascii(const char* p) {
+  uint64_t w;
+  memcpy(&w, p, 8);
+  return (w & kHighBits) == 0;
+}
+
+// Decodes the two- or three-byte sequence at p (at least four bytes
+// readable) into *unit; its length, or 0 for anything else.
+inline int32_t short_sequence(const unsigned char* p, char16_t* unit) {
+  const uint32_t b = p[0];
+  if (b >= 0xC2 && b <= 0xDF) {
+    if ((p[1] & 0xC0) != 0x80) return 0;
+    *unit = static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F));
+    return 2;
+  }
+  if ((b & 0xF0) == 0xE0) {
+    const uint32_t c1 = p[1];
+    const uint32_t low = b == 0xE0 ? 0xA0 : 0x80;
+    const uint32_t high = b == 0xED ? 0x9F : 0xBF;
+    if (c1 < low || c1 > high || (p[2] & 0xC0) != 0x80) return 0;
+    *unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (p[2] & 0x3F));
+    return 3;
+  }
+  return 0;
+}
+
+// The inline loop: decodes while the room left keeps `spare` units free
+// even after one unit for every byte still to come (a byte never makes
+// more), and while four bytes of input remain, so that a sequence is always
+// read whole; the loop itself checks neither. Returns the length of the
+// last character decoded (ASCII counting as 1 only with `ascii_counts`), or
+// `last`.
+inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, const char* in_end, int64_t spare,
+                           int32_t last, bool ascii_counts) {
+  char16_t* o = *out;
+  const char* p = *in;
+  for (;;) {
+    const int64_t by_room = out_end - o - spare;
+    const int64_t by_input = in_end - p - 3;
+    const int64_t n = by_input < by_room ? by_input : by_room;
+    if (n < 8) break;
+    const char* const stop = p + n;
+    while (p < stop) {
+      const unsigned char b = static_cast<unsigned char>(*p);
+      if (b < 0x80) {
+        if (ascii_counts) last = 1;
+        if (stop - p >= 8 && eight_ascii(p)) {
+          for (int i = 0; i < 8; ++i) o[i] = static_cast<unsigned char>(p[i]);
+          o += 8;
+          p += 8;
+          continue;
+        }
+        *o++ = b;
+        ++p;
+        continue;
+      }
+      const int32_t used = short_sequence(reinterpret_cast<const unsigned char*>(p), o);
+      if (used == 0) goto done;
+      ++o;
+      p += used;
+      last = used;
+    }
+  }
+done:
+  *out = o;
+  *in = p;
+  return last;
+}
+
+}  // namespace
 
 static int32_t bytes_left(const char* p, const char* end) {
   const int64_t n = end - p;
@@ -17,6 +100,20 @@ extern "C" int32_t btk_utf8_check_count(int64_t* count, const char** in, const c
   int64_t units = 0;
   int32_t last = 0;
   int32_t result = 0;
+  while (in_end - p >= 8) {
+    if (eight_ascii(p)) {
+      units += 8;
+      p += 8;
+      continue;
+    }
+    char16_t unit;
+    const int32_t used =
+        static_cast<unsigned char>(*p) < 0x80 ? 1 : short_sequence(reinterpret_cast<const unsigned char*>(p), &unit);
+    if (used == 0) break;
+    ++units;
+    p += used;
+    if (used > 1) last = used;
+  }
   while (p < in_end) {
     if (static_cast<unsigned char>(*p) < 0x80) {
       ++units;
@@ -38,9 +135,9 @@ extern "C" int32_t btk_utf8_check_count(int64_t* count, const char** in, const c
 }
 
 extern "C" int32_t btk_utf8_to_utf16_span(char16_t** out, char16_t* out_end, const char** in, const char* in_end) {
+  int32_t result = fast_decode(out, out_end, in, in_end, 0, 0, false);
   char16_t* o = *out;
   const char* p = *in;
-  int32_t result = 0;
   while (o < out_end && p < in_end) {
     const unsigned char b = static_cast<unsigned char>(*p);
     if (b < 0x80) {
@@ -64,9 +161,9 @@ extern "C" int32_t btk_utf8_to_utf16_span(char16_t** out, char16_t* out_end, con
 
 extern "C" bool btk_utf8_to_utf16_bounded(int32_t* status, char16_t** out, char16_t* out_end, const char** in,
                                           const char* in_end) {
+  int32_t result = *out < out_end ? fast_decode(out, out_end, in, in_end, 1, 0, true) : BTK_UTF_NO_ROOM;
   char16_t* o = *out;
   const char* p = *in;
-  int32_t result = o < out_end ? 0 : BTK_UTF_NO_ROOM;
   while (result >= 0 && p < in_end) {
     const unsigned char b = static_cast<unsigned char>(*p);
     int32_t used, units;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/encoding/byte_order_mark.h"
-#include "runtime/encoding/encoding_ids.h"
+#include "runtime/encoding/encoding_table.h"
 #include "runtime/encoding/tests/iconv_peer.h"
 
 namespace {

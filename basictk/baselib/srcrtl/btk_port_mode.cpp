@@ -1,0 +1,29 @@
+// The running mode of the port: the query, and the one switch to "Legacy".
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/encoding/btk_conv.h"
+#include "runtime/encoding/running_mode.h"
+#include "runtime/encoding/unicode_state.h"
+
+// The flag is set at load by the encoding start-up and read at every call.
+extern "C" int32_t btk_is_unicode_mode(void) { return btk_running_mode_is_legacy() ? 0 : 1; }
+
+extern "C" void btk_set_legacy_mode(void) {
+  if (!btk_is_unicode_mode()) return;
+  // An initialisation of either table that runs later fills by the mode,
+  // which agrees with what is written here.
+  if (btk_unicode_state.utf8_locale) {
+    btk_conv_table.wcs_to_mbs = btk_utf16_to_utf8_str;
+    btk_conv_table.wcs_to_mbs_alloc = btk_wcs_to_mbs_alloc;
+    btk_conv_table.mbs_to_wcs = btk_utf8_to_utf16_str;
+    btk_conv_table.mbs_to_wcs_alloc = btk_mbs_to_wcs_alloc;
+  } else {
+    btk_conv_table.wcs_to_mbs = btk_cp_wcs_to_mbs;
+    btk_conv_table.wcs_to_mbs_alloc = btk_cp_wcs_to_mbs_alloc;
+    btk_conv_table.mbs_to_wcs = btk_cp_mbs_to_wcs;
+    btk_conv_table.mbs_to_wcs_alloc = btk_cp_mbs_to_wcs_alloc;
+  }
+  btk_fill_legacy_slots();
+  btk_running_mode = "Legacy";
+}
+
+extern "C" int32_t btk_iswhebrew_letter(crt_wint_t unit) { return unit >= 0x05D0 && unit <= 0x05EA; }

@@ -1,0 +1,234 @@
+// Whole-string conversions against their peers in the same run: UTF-8 <->
+// UTF-16 against ICU's u_strFromUTF8 / u_strToUTF8, and code page 936
+// against glibc iconv. Each benchmark of ours reports the peer's time over
+// the same text divided by its own as the counter "x_peer" (above 1: faster
+// than the peer; 0.83 is 1.2 times the peer's time). The code-page ones also
+// report "x_icu", ICU's own converter called directly on the same text,
+// which shows what the conversion adds to ICU.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/encoding/conv_dispatch.h"
+#include "runtime/encoding/running_mode.h"
+#include "runtime/encoding/whole_string.h"
+#include "runtime/memory/btk_alloc.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+// Texts of about 4 KB of UTF-8: an ASCII path-like text, a mix of Chinese
+// names and ASCII as in the parts library, and Chinese only.
+std::u16string Text16(int kind) {
+  const std::u16string piece = kind == 0   ? u"GBLib/joint_fasten/bolt/GB_T5782-2000.prt "
+                               : kind == 1 ? u"\u516D\u89D2\u5934\u87BA\u6813 GB/T 5782-2000 M12x80 "
+                                           : u"\u516D\u89D2\u5934\u87BA\u6813\u6807\u51C6\u4EF6\u5E93";
+  std::u16string text;
+  while (text.size() < (kind == 0 ? 4096u : 1600u)) text += piece;
+  return text;
+}
+
+std::string Utf8Of(const std::u16string& u) {
+  std::string s(u.size() * 3 + 1, '\0');
+  int32_t length = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strToUTF8(s.data(), static_cast<int32_t>(s.size()), &length, u.data(), static_cast<int32_t>(u.size()), &error);
+  s.resize(static_cast<size_t>(length));
+  return s;
+}
+
+// The peer's nanoseconds per call, over a fixed number of calls.
+double PeerNanoseconds(const std::function<void()>& call) {
+  const int passes = 2000;
+  for (int i = 0; i < 100; ++i) call();
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < passes; ++i) call();
+  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+  return spent.count() / passes;
+}
+
+template <typename Call>
+void Measure(benchmark::State& state, size_t bytes, Call ours, const std::function<void()>& peer,
+             const std::function<void()>& icu = nullptr) {
+  Clock::time_point start = Clock::now();
+  for (auto _ : state) ours();
+  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+  const double own = spent.count() / static_cast<double>(state.iterations());
+  state.counters["x_peer"] = PeerNanoseconds(peer) / own;
+  if (icu) state.counters["x_icu"] = PeerNanoseconds(icu) / own;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_Utf8ToUtf16(benchmark::State& state) {
+  btk_unicode_init();
+  const std::string text = Utf8Of(Text16(static_cast<int>(state.range(0))));
+  std::vector<char16_t> out(text.size() + 1);
+  const int32_t n = static_cast<int32_t>(text.size());
+  const int32_t cap = static_cast<int32_t>(out.size());
+  Measure(
+      state, text.size(),
+      [&] {
+        int32_t length = 0;
+        benchmark::DoNotOptimize(btk_utf8_to_utf16_str(out.data(), cap, &length, text.data(), n));
+      },
+      [&] {
+        int32_t length = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strFromUTF8(out.data(), cap, &length, text.data(), n, &error);
+        benchmark::DoNotOptimize(length);
+      });
+}
+
+void BM_Utf16ToUtf8(benchmark::State& state) {
+  btk_unicode_init();
+  const std::u16string text = Text16(static_cast<int>(state.range(0)));
+  std::vector<char> out(text.size() * 3 + 1);
+  const int32_t n = static_cast<int32_t>(text.size());
+  const int32_t cap = static_cast<int32_t>(out.size());
+  Measure(
+      state, text.size() * 2,
+      [&] {
+        int32_t length = 0;
+        benchmark::DoNotOptimize(btk_utf16_to_utf8_str(out.data(), cap, &length, text.data(), n));
+      },
+      [&] {
+        int32_t length = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strToUTF8(out.data(), cap, &length, text.data(), n, &error);
+        benchmark::DoNotOptimize(length);
+      });
+}
+
+// The allocating forms against ICU's measure-then-convert into a new block.
+void BM_Utf8ToUtf16Alloc(benchmark::State& state) {
+  btk_unicode_init();
+  const std::string text = Utf8Of(Text16(static_cast<int>(state.range(0))));
+  const int32_t n = static_cast<int32_t>(text.size());
+  Measure(
+      state, text.size(),
+      [&] {
+        char16_t* result = nullptr;
+        btk_mbs_to_wcs_alloc(&result, nullptr, text.data(), n);
+        memmgr_free(result);
+      },
+      [&] {
+        int32_t length = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strFromUTF8(nullptr, 0, &length, text.data(), n, &error);
+        error = U_ZERO_ERROR;
+        char16_t* result = static_cast<char16_t*>(memmgr_malloc((length + 1) * sizeof(char16_t)));
+        u_strFromUTF8(result, length + 1, &length, text.data(), n, &error);
+        memmgr_free(result);
+      });
+}
+
+void BM_Utf16ToUtf8Alloc(benchmark::State& state) {
+  btk_unicode_init();
+  const std::u16string text = Text16(static_cast<int>(state.range(0)));
+  const int32_t n = static_cast<int32_t>(text.size());
+  Measure(
+      state, text.size() * 2,
+      [&] {
+        char* result = nullptr;
+        btk_wcs_to_mbs_alloc(&result, nullptr, text.data(), n);
+        memmgr_free(result);
+      },
+      [&] {
+        int32_t length = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strToUTF8(nullptr, 0, &length, text.data(), n, &error);
+        error = U_ZERO_ERROR;
+        char* result = static_cast<char*>(memmgr_malloc(length + 1));
+        u_strToUTF8(result, length + 1, &length, text.data(), n, &error);
+        memmgr_free(result);
+      });
+}
+
+// One iconv conversion of a whole text.
+size_t Iconv(iconv_t cd, const void* in, size_t in_bytes, void* out, size_t out_bytes) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* ip = static_cast<char*>(const_cast<void*>(in));
+  char* op = static_cast<char*>(out);
+  const size_t room = out_bytes;
+  iconv(cd, &ip, &in_bytes, &op, &out_bytes);
+  return room - out_bytes;
+}
+
+void BM_Utf16ToCp936(benchmark::State& state) {
+  btk_unicode_init();
+  const std::u16string text = Text16(static_cast<int>(state.range(0)));
+  std::vector<char> out(text.size() * 2 + 1);
+  iconv_t cd = iconv_open("CP936", "UTF-16LE");
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* gbk = ucnv_open("GBK", &status);
+  const int32_t n = static_cast<int32_t>(text.size());
+  const int32_t cap = static_cast<int32_t>(out.size());
+  Measure(
+      state, text.size() * 2,
+      [&] {
+        btk_from_utf16_state s{};
+        s.row = BTK_ENC_GBK;
+        s.context.row = BTK_ENC_GBK;
+        int32_t length = 0;
+        benchmark::DoNotOptimize(btk_utf16_to_enc_str(out.data(), cap, &length, text.data(), n, &s));
+      },
+      [&] { benchmark::DoNotOptimize(Iconv(cd, text.data(), text.size() * 2, out.data(), out.size())); },
+      [&] {
+        UErrorCode error = U_ZERO_ERROR;
+        benchmark::DoNotOptimize(ucnv_fromUChars(gbk, out.data(), cap, text.data(), n, &error));
+      });
+  ucnv_close(gbk);
+  iconv_close(cd);
+}
+
+void BM_Cp936ToUtf16(benchmark::State& state) {
+  btk_unicode_init();
+  const std::u16string text16 = Text16(static_cast<int>(state.range(0)));
+  std::string text(text16.size() * 2 + 1, '\0');
+  {
+    btk_from_utf16_state s{};
+    s.row = BTK_ENC_GBK;
+    int32_t length = 0;
+    btk_utf16_to_enc_str(text.data(), static_cast<int32_t>(text.size()), &length, text16.data(),
+                         static_cast<int32_t>(text16.size()), &s);
+    text.resize(static_cast<size_t>(length));
+  }
+  std::vector<char16_t> out(text.size() + 1);
+  iconv_t cd = iconv_open("UTF-16LE", "CP936");
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* gbk = ucnv_open("GBK", &status);
+  const int32_t n = static_cast<int32_t>(text.size());
+  const int32_t cap = static_cast<int32_t>(out.size());
+  Measure(
+      state, text.size(),
+      [&] {
+        btk_to_utf16_state s{};
+        s.row = BTK_ENC_GBK;
+        int32_t length = 0;
+        benchmark::DoNotOptimize(btk_enc_to_utf16_str(out.data(), cap, &length, text.data(), n, &s, 0, 0));
+      },
+      [&] { benchmark::DoNotOptimize(Iconv(cd, text.data(), text.size(), out.data(), out.size() * 2)); },
+      [&] {
+        UErrorCode error = U_ZERO_ERROR;
+        benchmark::DoNotOptimize(ucnv_toUChars(gbk, out.data(), cap, text.data(), n, &error));
+      });
+  ucnv_close(gbk);
+  iconv_close(cd);
+}
+
+// Arguments: 0 ASCII, 1 mixed, 2 Chinese.
+BENCHMARK(BM_Utf8ToUtf16)->DenseRange(0, 2);
+BENCHMARK(BM_Utf16ToUtf8)->DenseRange(0, 2);
+BENCHMARK(BM_Utf8ToUtf16Alloc)->DenseRange(0, 2);
+BENCHMARK(BM_Utf16ToUtf8Alloc)->DenseRange(0, 2);
+BENCHMARK(BM_Utf16ToCp936)->DenseRange(1, 2);
+BENCHMARK(BM_Cp936ToUtf16)->DenseRange(1, 2);
+
+}  // namespace

@@ -1,0 +1,151 @@
+// _access, _chmod, _mkdir, _rmdir, _unlink, remove and rename over Windows
+// names, narrow and wide.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emu/crt/crt_errno.h"
+#include "emu/crt/crt_internal.h"
+#include "emu/crt/crt_io.h"
+
+namespace {
+
+// Runs op on the Linux path of a narrow or wide name; the path is freed and
+// errno kept.
+template <typename Op>
+int with_path(char* path, Op op) {
+  if (path == nullptr) return -1;
+  int rc = op(path);
+  int err = errno;
+  free(path);
+  errno = err;
+  return rc;
+}
+
+int access_path(const char* path, int mode) {
+  if (mode != 0 && mode != 2 && mode != 4 && mode != 6) return crt_fail(CRT_EINVAL);
+  struct stat st;
+  if (stat(path, &st) != 0) return crt_fail_from_linux();
+  // Windows grants reading to everything that exists; writing is refused
+  // only by the read-only attribute.
+  if ((mode & 2) && crt_mode_is_readonly(st.st_mode)) return crt_fail(CRT_EACCES);
+  return 0;
+}
+
+int chmod_path(const char* path, int permission) {
+  struct stat st;
+  if (stat(path, &st) != 0) return crt_fail_from_linux();
+  mode_t mode = st.st_mode & 07777;
+  mode = (permission & _S_IWRITE) ? (mode | S_IWUSR) : (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+  if (chmod(path, mode) != 0) return crt_fail_from_linux();
+  return 0;
+}
+
+int mkdir_path(const char* path) { return mkdir(path, 0777) == 0 ? 0 : crt_fail_from_linux(); }
+
+int rmdir_path(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) == 0 && !S_ISDIR(st.st_mode)) return crt_fail(CRT_ENOTDIR);
+  return rmdir(path) == 0 ? 0 : crt_fail_from_linux();
+}
+
+int unlink_path(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0) return crt_fail_from_linux();
+  if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && crt_mode_is_readonly(st.st_mode)))
+    return crt_fail(CRT_EACCES);
+  return unlink(path) == 0 ? 0 : crt_fail_from_linux();
+}
+
+// The last component of a Windows name as written.
+const char* last_component(const char* name) {
+  const char* last = name;
+  for (const char* p = name; *p != '\0'; ++p)
+    if (*p == '\\' || *p == '/' || (*p == ':' && p == name + 1)) last = p + 1;
+  return last;
+}
+
+int rename_names(const char* from, const char* to) {
+  char* from_path = crt_linux_path(from);
+  if (from_path == nullptr) return -1;
+  char* to_path = crt_linux_path(to);
+  if (to_path == nullptr) {
+    int err = errno;
+    free(from_path);
+    errno = err;
+    return -1;
+  }
+  int rc = 0;
+  struct stat from_st, to_st;
+  if (lstat(from_path, &from_st) != 0) {
+    rc = crt_fail_from_linux();
+  } else if (lstat(to_path, &to_st) == 0) {
+    if (from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino) {
+      rc = crt_fail(CRT_EACCES);  // Windows never replaces an existing target
+    } else {
+      // The same file under another letter case: the name found by the
+      // case-free lookup gives way to the name as written.
+      const char* written = last_component(to);
+      char* slash = strrchr(to_path, '/');
+      size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - to_path) + 1 : 0;
+      size_t len = dir_len + strlen(written);
+      char* target = static_cast<char*>(malloc(len + 1));
+      if (target == nullptr) {
+        rc = crt_fail(CRT_ENOMEM);
+      } else {
+        memcpy(target, to_path, dir_len);
+        strcpy(target + dir_len, written);
+        if (*written == '\0' || rename(from_path, target) != 0) rc = *written ? crt_fail_from_linux() : crt_fail(CRT_EACCES);
+        free(target);
+      }
+    }
+  } else if (rename(from_path, to_path) != 0) {
+    rc = crt_fail_from_linux();
+  }
+  int err = errno;
+  free(from_path);
+  free(to_path);
+  errno = err;
+  return rc;
+}
+
+}  // namespace
+
+extern "C" int _access(const char* name, int mode) {
+  return with_path(crt_linux_path(name), [mode](const char* p) { return access_path(p, mode); });
+}
+extern "C" int _waccess(const char16_t* name, int mode) {
+  return with_path(crt_linux_wpath(name), [mode](const char* p) { return access_path(p, mode); });
+}
+extern "C" int _chmod(const char* name, int permission) {
+  return with_path(crt_linux_path(name), [permission](const char* p) { return chmod_path(p, permission); });
+}
+extern "C" int _wchmod(const char16_t* name, int permission) {
+  return with_path(crt_linux_wpath(name), [permission](const char* p) { return chmod_path(p, permission); });
+}
+extern "C" int _mkdir(const char* name) { return with_path(crt_linux_path(name), mkdir_path); }
+extern "C" int _wmkdir(const char16_t* name) { return with_path(crt_linux_wpath(name), mkdir_path); }
+extern "C" int _rmdir(const char* name) { return with_path(crt_linux_path(name), rmdir_path); }
+extern "C" int _wrmdir(const char16_t* name) { return with_path(crt_linux_wpath(name), rmdir_path); }
+extern "C" int _unlink(const char* name) { return with_path(crt_linux_path(name), unlink_path); }
+extern "C" int _wunlink(const char16_t* name) { return with_path(crt_linux_wpath(name), unlink_path); }
+extern "C" int crt_remove(const char* name) { return _unlink(name); }
+extern "C" int _wremove(const char16_t* name) { return _wunlink(name); }
+extern "C" int crt_rename(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return crt_fail(CRT_EINVAL);
+  return rename_names(from, to);
+}
+extern "C" int _wrename(const char16_t* from, const char16_t* to) {
+  char* from8 = crt_to_utf8(from);
+  if (from8 == nullptr) return -1;
+  char* to8 = crt_to_utf8(to);
+  int rc = to8 != nullptr ? rename_names(from8, to8) : -1;
+  int err = errno;
+  free(from8);
+  free(to8);
+  errno = err;
+  return rc;
+}

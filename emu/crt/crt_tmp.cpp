@@ -1,0 +1,175 @@
+// tmpnam, _tempnam, _mktemp and their wide forms.
+#include "emu/crt/crt_tmp.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emu/crt/crt_env.h"
+#include "emu/crt/crt_errno.h"
+#include "emu/crt/crt_internal.h"
+#include "emu/crt/crt_types.h"
+#include "emu/win32/utf.h"
+
+namespace {
+
+bool name_exists(const char* winname) {
+  char* path = crt_linux_path(winname);
+  if (path == nullptr) return false;
+  struct stat st;
+  bool exists = lstat(path, &st) == 0;
+  free(path);
+  return exists;
+}
+
+bool is_directory(const char* winname) {
+  char* path = crt_linux_path(winname);
+  if (path == nullptr) return false;
+  struct stat st;
+  bool dir = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  free(path);
+  return dir;
+}
+
+void base32(unsigned value, char* out) {
+  char digits[16];
+  int n = 0;
+  do {
+    unsigned d = value % 32;
+    digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
+    value /= 32;
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  *out = '\0';
+}
+
+unsigned g_tmpnam_counter;
+unsigned g_tempnam_counter;
+
+// The next free tmpnam name into out (CRT_L_TMPNAM bytes).
+bool next_tmpnam(char* out) {
+  char pid[16];
+  base32(static_cast<unsigned>(getpid()) & 0x3FFFFFF, pid);
+  for (int tries = 0; tries < CRT_TMP_MAX; ++tries) {
+    unsigned n = (__atomic_fetch_add(&g_tmpnam_counter, 1, __ATOMIC_RELAXED) % CRT_TMP_MAX) + 1;
+    char number[16];
+    base32(n, number);
+    snprintf(out, CRT_L_TMPNAM, "\\s%.6s.%.3s", pid, number);
+    if (!name_exists(out)) return true;
+  }
+  errno = CRT_EEXIST;
+  return false;
+}
+
+thread_local char t_tmpnam[CRT_L_TMPNAM];
+thread_local char16_t t_wtmpnam[CRT_L_TMPNAM];
+
+}  // namespace
+
+extern "C" char* crt_tmpnam(char* buffer) {
+  char name[CRT_L_TMPNAM];
+  if (!next_tmpnam(name)) return nullptr;
+  char* out = buffer != nullptr ? buffer : t_tmpnam;
+  memcpy(out, name, strlen(name) + 1);
+  return out;
+}
+
+extern "C" char16_t* _wtmpnam(char16_t* buffer) {
+  char name[CRT_L_TMPNAM];
+  if (!next_tmpnam(name)) return nullptr;
+  char16_t* out = buffer != nullptr ? buffer : t_wtmpnam;
+  size_t n = strlen(name);
+  for (size_t i = 0; i <= n; ++i) out[i] = static_cast<unsigned char>(name[i]);
+  return out;
+}
+
+extern "C" char* _tempnam(const char* directory, const char* prefix) {
+  const char* dir = crt_getenv("TMP");
+  if (dir == nullptr || !is_directory(dir)) dir = directory;
+  if (dir == nullptr || !is_directory(dir)) dir = "\\";
+  if (prefix == nullptr) prefix = "";
+  size_t dlen = strlen(dir);
+  bool sep = dlen > 0 && (dir[dlen - 1] == '\\' || dir[dlen - 1] == '/');
+  size_t cap = dlen + 1 + strlen(prefix) + 12;
+  char* name = static_cast<char*>(malloc(cap));
+  if (name == nullptr) {
+    errno = CRT_ENOMEM;
+    return nullptr;
+  }
+  for (int tries = 0; tries < CRT_TMP_MAX; ++tries) {
+    unsigned n = __atomic_add_fetch(&g_tempnam_counter, 1, __ATOMIC_RELAXED);
+    snprintf(name, cap, "%s%s%s%u", dir, sep ? "" : "\\", prefix, n);
+    if (!name_exists(name)) return name;
+  }
+  free(name);
+  errno = CRT_EEXIST;
+  return nullptr;
+}
+
+extern "C" char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix) {
+  char* dir8 = directory != nullptr ? crt_to_utf8(directory) : nullptr;
+  char* prefix8 = prefix != nullptr ? crt_to_utf8(prefix) : nullptr;
+  char16_t* result = nullptr;
+  if ((directory == nullptr || dir8 != nullptr) && (prefix == nullptr || prefix8 != nullptr)) {
+    char* name = _tempnam(dir8, prefix8);
+    if (name != nullptr) {
+      result = crt_to_utf16(name);
+      free(name);
+    }
+  }
+  int err = errno;
+  free(dir8);
+  free(prefix8);
+  errno = err;
+  return result;
+}
+
+namespace {
+
+template <typename Char>
+Char* mktemp_any(Char* name_template, bool (*exists)(const Char*)) {
+  if (name_template == nullptr) {
+    errno = CRT_EINVAL;
+    return nullptr;
+  }
+  size_t n = 0;
+  while (name_template[n] != 0) ++n;
+  if (n < 6) {
+    errno = CRT_EINVAL;
+    return nullptr;
+  }
+  Char* tail = name_template + n - 6;
+  for (int i = 0; i < 6; ++i)
+    if (tail[i] != 'X') {
+      errno = CRT_EINVAL;
+      return nullptr;
+    }
+  unsigned id = static_cast<unsigned>(getpid()) % 100000;
+  for (int i = 5; i >= 1; --i) {
+    tail[i] = static_cast<Char>('0' + id % 10);
+    id /= 10;
+  }
+  for (Char letter = 'a'; letter <= 'z'; ++letter) {
+    tail[0] = letter;
+    if (!exists(name_template)) return name_template;
+  }
+  errno = CRT_EEXIST;
+  return nullptr;
+}
+
+bool exists_narrow(const char* name) { return name_exists(name); }
+
+bool exists_wide(const char16_t* name) {
+  char* name8 = crt_to_utf8(name);
+  bool exists = name8 == nullptr || name_exists(name8);
+  free(name8);
+  return exists;
+}
+
+}  // namespace
+
+extern "C" char* _mktemp(char* name_template) { return mktemp_any(name_template, exists_narrow); }
+extern "C" char16_t* _wmktemp(char16_t* name_template) { return mktemp_any(name_template, exists_wide); }

@@ -1,0 +1,31 @@
+/* Temporary names of the C runtime. Names are Windows names; a name is free
+   when no file or directory of that name exists. */
+#ifndef EMU_CRT_CRT_TMP_H
+#define EMU_CRT_CRT_TMP_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The C runtime's tmpnam: "\s<process>.<n>" with the process id and a
+   counter in base 32 (at most CRT_L_TMPNAM - 1 characters), a name relative
+   to the root of the current drive. With a null buffer the name is kept in
+   a per-thread buffer. Null with EEXIST after CRT_TMP_MAX tries. */
+char* crt_tmpnam(char* buffer);
+char16_t* _wtmpnam(char16_t* buffer);
+/* A malloc'd "<dir>\<prefix><n>" (n decimal); the directory is the one in
+   "TMP" when that exists, else the given one when it exists, else the root
+   of the current drive. Null with errno on failure. */
+char* _tempnam(const char* directory, const char* prefix);
+char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix);
+/* Replaces the trailing "XXXXXX" with a letter and five digits of the
+   process id, trying the letters a to z; returns the template, or null with
+   EINVAL (no such tail) or EEXIST (all 26 taken). */
+char* _mktemp(char* name_template);
+char16_t* _wmktemp(char16_t* name_template);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,32 @@
+// The stream interfaces of the process module and the default process
+// stream. They carry no data; their one operation answers -1 (no native
+// stream behind them), and nothing in the system calls it.
+#pragma once
+#include <stdint.h>
+
+namespace btkProcess {
+
+class IStream {
+ public:
+  constexpr IStream() = default;
+  virtual ~IStream() = default;
+  virtual int64_t NativeHandle() { return -1; }
+};
+
+class OStream {
+ public:
+  constexpr OStream() = default;
+  virtual ~OStream() = default;
+  virtual int64_t NativeHandle() { return -1; }
+};
+
+class DefaultStream : public IStream, public OStream {
+ public:
+  constexpr DefaultStream() = default;
+  int64_t NativeHandle() override { return -1; }
+};
+
+// Constant-initialised; lives for the whole process.
+extern DefaultStream StdStream;
+
+}  // namespace btkProcess
