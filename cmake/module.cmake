@@ -1,6 +1,9 @@
 # The plug-in module: the plug-in's own code plus the toolkit's static
-# libraries, exporting only what its version script names.
-set(QEV_PLUGIN_SOURCES ${CMAKE_SOURCE_DIR}/plugin/plugin_entry.cpp)
+# libraries, exporting only what its version script names. module_statics
+# runs the toolkit's static set-up at load and its tear-down at unload.
+set(QEV_PLUGIN_SOURCES
+  ${CMAKE_SOURCE_DIR}/plugin/plugin_entry.cpp
+  ${CMAKE_SOURCE_DIR}/plugin/module_statics.cpp)
 
 # qev_add_module(<target> VERSION_SCRIPT <map> [SOURCES <extra sources>])
 function(qev_add_module target)
@@ -10,7 +13,7 @@ function(qev_add_module target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     PREFIX "lib")
-  target_link_libraries(${target} PRIVATE binding_api binding_startup)
+  target_link_libraries(${target} PRIVATE binding_api binding_startup runtime_memory)
   target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT})
   if(NOT QEV_SANITIZE)
     # Sanitizer runtimes resolve from the loading program, so only plain

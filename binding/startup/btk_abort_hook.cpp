@@ -1,9 +1,14 @@
-// The abort hook: read from the environment until it is found, then kept.
+// The abort hook: read from the environment under its mutex until it is
+// found, then kept.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include "binding/startup/tk_abort.h"
+#include "runtime/memory/init_order.h"
+
+constinit thrMutex btk_abort_mutex __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT)))(
+    thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
 
 static btk_abort_hook_fn g_hook = nullptr;
 
@@ -17,6 +22,9 @@ extern "C" void* btk_env_pointer_get(const char* name) {
 }
 
 extern "C" btk_abort_hook_fn btk_abort_hook_get(void) {
+  btk_abort_mutex.Lock();
   if (g_hook == nullptr) g_hook = reinterpret_cast<btk_abort_hook_fn>(btk_env_pointer_get("ABORT_HOOK"));
-  return g_hook;
+  btk_abort_hook_fn hook = g_hook;
+  btk_abort_mutex.Unlock();
+  return hook;
 }

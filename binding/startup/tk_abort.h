@@ -9,7 +9,9 @@ extern "C" {
 
 typedef int32_t (*btk_abort_hook_fn)(const char* message, const char* source_path, int32_t line);
 
-// Writes the message (when not null) and ends the process with status 1.
+// Writes the message (when not null) and ends the process with status 1;
+// in non-interactive mode (theCTState) it first says so and raises the
+// non-continuable exception 0xC0000025, and exits only if that returns.
 // Returns 0 only when the hook cancelled the stop.
 int32_t btk_abort(const char* message, const char* source_path, int32_t line);
 
@@ -21,4 +23,10 @@ void* btk_env_pointer_get(const char* name);
 
 #ifdef __cplusplus
 }
+
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+
+// Guards the reading and filling of the hook. Constant-initialised; the
+// static set-up registers it.
+extern thrMutex btk_abort_mutex;
 #endif

@@ -2,6 +2,7 @@
 // probe.map): tests reach the bindings and the lookup through it exactly as
 // they are built into the real module. This file only forces the exported
 // toolkit functions into the link.
+#include "basictk/baselib/srcnet/btksocket.h"
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/api/tk_bindings.h"
 #include "binding/startup/tk_dbg.h"
@@ -9,6 +10,8 @@
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "emu/win32/win32.h"
+#include "runtime/memory/btk_event.h"
+#include "runtime/memory/static_log.h"
 
 extern "C" __attribute__((used, visibility("default"))) void* const qevprobe_keep[] = {
     (void*)tk_lookup_host_func, (void*)tk_get_menus_dir, (void*)tk_get_text_dir, (void*)tk_get_resource_dir,
@@ -17,4 +20,6 @@ extern "C" __attribute__((used, visibility("default"))) void* const qevprobe_kee
     (void*)ProGraphicsCircleDraw, (void*)ProFeatinputFreeAllElems, (void*)ProMessageDisplay,
     (void*)ProMenuFileRegister, (void*)ProCmdIconSet, (void*)ProUIDashboardpageoptionsAlloc,
     (void*)ProGtolleadersFree, (void*)ProAppfeatureTypeGet, (void*)ProExpldstateActivate, (void*)pro_term_plus,
+    (void*)btk_static_log_count, (void*)btk_static_log_entry, (void*)btk_static_log_observe,
+    (void*)btk_event_new_kind, (void*)&btk_socket_started,
 };

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <unicode/uversion.h>
 
 namespace zozhost {
 
@@ -22,7 +23,17 @@ Module::~Module() {
   if (handle_ != nullptr) unload();
 }
 
+// The host process keeps ICU loaded for its whole life, as a CAD host that
+// links it does: a module that uses ICU and is unloaded again leaves ICU's
+// own caches in a library that stays. Asking ICU its version makes the
+// program depend on the library, so it is loaded before any module.
+static void keep_icu_resident() {
+  UVersionInfo version;
+  u_getVersion(version);
+}
+
 bool Module::load(const std::string& path, std::string* error) {
+  keep_icu_resident();
   if (handle_ != nullptr) unload();
   char resolved[PATH_MAX];
   path_ = realpath(path.c_str(), resolved) ? resolved : path;

@@ -31,6 +31,16 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
 int emu_putenv(const char* assignment);
 int emu_wputenv(const char16_t* assignment);
 
+/* The whole environment as one new block: "NAME=value" entries, each ended
+   by a NUL, and one more NUL after the last; null when out of memory. The
+   narrow block holds the bytes as they are, the wide block their UTF-16
+   form (an entry that is not UTF-8 is left out). Each block is given back
+   with its Free function. */
+LPSTR GetEnvironmentStrings(void);
+LPWSTR GetEnvironmentStringsW(void);
+BOOL FreeEnvironmentStringsA(LPSTR block);
+BOOL FreeEnvironmentStringsW(LPWSTR block);
+
 #ifdef __cplusplus
 }
 #endif

@@ -15,5 +15,9 @@
 #include "emu/win32/kernel.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/crt_locale.h"
+#include "emu/win32/sysinfo.h"
+#include "emu/win32/debugger.h"
+#include "emu/win32/fileio.h"
+#include "emu/win32/winsock.h"
 
 #endif

@@ -59,23 +59,34 @@ extern btk_conv_table_rec btk_conv_table;
 int32_t btk_conv_table_init(void);
 int32_t btk_conv_table_status(void);
 
+// Slot 1 and slot 2 called with their arguments (the printf engines' wide
+// string arguments).
+int32_t btk_conv_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t src_length);
+int32_t btk_conv_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src, int32_t src_length);
+
 // UTF-16 <-> UTF-8: btk_utf16_to_utf8_str, btk_utf8_to_utf16_str
 // (whole_string.h), btk_wcs_to_mbs_alloc, btk_mbs_to_wcs_alloc
 // (conv_dispatch.h).
 
-// UTF-16 <-> the native code page (sized forms also named
-// btk_cp_wcs_to_mbs_str / btk_cp_mbs_to_wcs_str); in a UTF-8 locale they
-// are the UTF-8 routines.
+// UTF-16 <-> the native code page through the code-page maps (no ICU):
+// sized and allocating forms with the contracts above; a character the
+// maps lack, or bytes they cannot decode, give 368. In a UTF-8 locale they
+// are the UTF-8 routines. btk_cp_wcs_to_mbs and btk_cp_mbs_to_wcs are the
+// sized forms under the names the C-library layer uses.
+int32_t btk_cp_wcs_to_mbs_str(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t src_length);
+int32_t btk_cp_mbs_to_wcs_str(char16_t* dst, int32_t capacity, int32_t* length, const char* src, int32_t src_length);
 int32_t btk_cp_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t src_length);
 int32_t btk_cp_mbs_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src, int32_t src_length);
 int32_t btk_cp_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src, int32_t src_length);
 int32_t btk_cp_mbs_to_wcs_alloc(char16_t** result, int32_t* length, const char* src, int32_t src_length);
 
-// The C library's mbstowcs/wcstombs contract over UTF-8 is
-// btk_mbstowcs_utf8 / btk_wcstombs_utf8 (whole_string.h). The same over the
-// native code page, chosen at every call (also known as
-// btk_session_mbstowcs / btk_session_wcstombs): the UTF-8 forms in a UTF-8
-// locale.
+// The same in the C library's manner of mbstowcs and wcstombs: elements
+// written without the terminator (a destination that fills gets none), a
+// null destination counts, illegal input gives (size_t)-1 with errno 42.
+size_t btk_cp_mbstowcs(char16_t* dst, const char* src, size_t capacity);
+size_t btk_cp_wcstombs(char* dst, const char16_t* src, size_t capacity);
+// The port table's mbstowcs and wcstombs entries outside a UTF-8 locale:
+// the UTF-8 entries in a UTF-8 locale, else the code-page forms.
 size_t btk_mbstowcs_native(char16_t* dst, const char* src, size_t capacity);
 size_t btk_wcstombs_native(char* dst, const char16_t* src, size_t capacity);
 

@@ -1,141 +1,151 @@
-// The code-page routines of the conversion table: UTF-16 <-> the native
-// (emulated ANSI) code page, one character at a time through the code-page
-// layer of the platform. In a UTF-8 locale they are the UTF-8 routines.
-#include "emu/win32/codepage.h"
+// The code-page routines of the conversion table: the native code page's
+// bytes <-> the C library's wide characters through the code-page maps
+// built at start-up, with no ICU converter. ASCII passes without a lookup
+// and escape runs are copied element for element. In a UTF-8 locale they
+// are the UTF-8 routines.
 #include "runtime/encoding/btk_conv.h"
+#include "runtime/encoding/cp_lookup.h"
 #include "runtime/encoding/unicode_state.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/encoding/whole_string_members.h"
+
+using namespace btk_walk;
 
 namespace {
 
-bool utf8_locale() { return btk_unicode_state.utf8_locale != 0 || GetACP() == CP_UTF8; }
+bool utf8_locale() { return btk_unicode_state.utf8_locale != 0; }
 
-template <typename Char>
-const Char* source_end(const Char* src, int32_t n) {
-  const Char* p = src;
-  if (n < 0) {
-    while (*p != 0) ++p;
-  } else {
-    while (p - src < n && *p != 0) ++p;
-  }
-  return p;
-}
+// Native bytes into wide characters.
+struct CpToWide : NoConverter {
+  using Src = char;
+  using Dst = char16_t;
+  using State = int32_t;
+  static constexpr Form kSrc = Form::kBytes, kDst = Form::kUnits;
+  static constexpr bool kEscapes = false, kEuro = false;
 
-bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-int32_t wcs_to_cp(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t src_length) {
-  if (length != nullptr) *length = 0;
-  if (src == nullptr || src_length == 0 || *src == 0) {
-    if (dst != nullptr && capacity != 0) *dst = 0;
-    return 0;
-  }
-  if (dst != nullptr && capacity == 0) return BTK_CONV_NO_CAPACITY;
-  const UINT cp = GetACP();
-  const char16_t* end = source_end(src, src_length);
-  int64_t written = 0;
-  int32_t status = 0;
-  for (const char16_t* p = src; p < end;) {
-    int units = is_high(p[0]) && p + 1 < end && is_low(p[1]) ? 2 : 1;
-    char bytes[8];
-    BOOL lossy = FALSE;
-    int n = (is_high(p[0]) && units == 1) || is_low(p[0])
-                ? 0
-                : WideCharToMultiByte(cp, 0, p, units, bytes, sizeof bytes, nullptr, &lossy);
-    if (n <= 0 || lossy) {
-      status = BTK_CONV_ILLEGAL;
-      break;
+  // One character: its length and unit, or a negative status.
+  static int32_t decode(const char* in, const char* in_end, char16_t* unit) {
+    const unsigned char c = static_cast<unsigned char>(*in);
+    if (c < 0x80) {
+      *unit = c;
+      return 1;
     }
-    if (dst != nullptr && capacity > 0 && written + n >= capacity) {
-      status = BTK_CONV_FULL;
-      break;
-    }
-    if (dst != nullptr)
-      for (int i = 0; i < n; ++i) dst[written + i] = bytes[i];
-    written += n;
-    p += units;
+    return btk_cp_decode_char(in, in_end - in, unit);
   }
-  if (dst != nullptr) dst[written] = 0;
-  if (length != nullptr) *length = static_cast<int32_t>(written);
-  return status;
-}
+  static int32_t fill(State*, char16_t** o, char16_t* end, const char** in, const char* in_end) {
+    while (*in < in_end) {
+      char16_t unit = 0;
+      const int32_t n = decode(*in, in_end, &unit);
+      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
+      if (end - *o <= 1) return E_BUFFER_OVERFLOW;
+      *(*o)++ = unit;
+      *in += n;
+    }
+    return E_OK;
+  }
+  static int32_t count(State*, int64_t* total, const char** in, const char* in_end) {
+    while (*in < in_end) {
+      char16_t unit = 0;
+      const int32_t n = decode(*in, in_end, &unit);
+      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
+      ++*total;
+      *in += n;
+    }
+    return E_OK;
+  }
+  static int32_t pool(State*, btk_out_pool_units* pool, char16_t** o, char16_t** end, const char** in,
+                      const char* in_end) {
+    while (*in < in_end) {
+      char16_t unit = 0;
+      const int32_t n = decode(*in, in_end, &unit);
+      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
+      if (!btk_out_pool_put_units(pool, o, end, &unit, 1)) return E_NO_MEMORY;
+      *in += n;
+    }
+    return E_OK;
+  }
+};
 
-int32_t cp_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src, int32_t src_length) {
-  if (length != nullptr) *length = 0;
-  if (src == nullptr || src_length == 0 || *src == 0) {
-    if (dst != nullptr && capacity != 0) *dst = 0;
-    return 0;
-  }
-  if (dst != nullptr && capacity == 0) return BTK_CONV_NO_CAPACITY;
-  const UINT cp = GetACP();
-  const char* end = source_end(src, src_length);
-  int64_t written = 0;
-  int32_t status = 0;
-  for (const char* p = src; p < end;) {
-    int bytes = IsDBCSLeadByteEx(cp, static_cast<BYTE>(*p)) ? 2 : 1;
-    char16_t units[4];
-    int n = p + bytes <= end ? MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, p, bytes, units, 4) : 0;
-    if (n <= 0) {
-      status = BTK_CONV_ILLEGAL;
-      break;
-    }
-    if (dst != nullptr && capacity > 0 && written + n >= capacity) {
-      status = BTK_CONV_FULL;
-      break;
-    }
-    if (dst != nullptr)
-      for (int i = 0; i < n; ++i) dst[written + i] = units[i];
-    written += n;
-    p += bytes;
-  }
-  if (dst != nullptr) dst[written] = 0;
-  if (length != nullptr) *length = static_cast<int32_t>(written);
-  return status;
-}
+// Wide characters into native bytes.
+struct WideToCp : NoConverter {
+  using Src = char16_t;
+  using Dst = char;
+  using State = int32_t;
+  static constexpr Form kSrc = Form::kUnits, kDst = Form::kBytes;
+  static constexpr bool kEscapes = false, kEuro = false;
 
-template <typename In, typename Out, typename Sized>
-int32_t convert_alloc(Out** result, int32_t* length, const In* src, int32_t src_length, Sized sized) {
-  if (result == nullptr) return sized(nullptr, 0, length, src, src_length);
-  if (length != nullptr) *length = 0;
-  if (src == nullptr) {
-    *result = nullptr;
-    return 0;
+  static int32_t encode(char16_t unit, char bytes[4]) {
+    if (unit < 0x80) {
+      bytes[0] = static_cast<char>(unit);
+      return 1;
+    }
+    return btk_cp_encode_char(unit, bytes);
   }
-  int32_t count = 0;
-  sized(nullptr, 0, &count, src, src_length);
-  Out* text = static_cast<Out*>(memmgr_malloc((static_cast<size_t>(count) + 1) * sizeof(Out)));
-  if (text == nullptr) {
-    *result = static_cast<Out*>(memmgr_malloc(sizeof(Out)));
-    if (*result != nullptr) **result = 0;
-    return BTK_CONV_NO_MEMORY;
+  static int32_t fill(State*, char** o, char* end, const char16_t** in, const char16_t* in_end) {
+    while (*in < in_end) {
+      char bytes[4];
+      const int32_t n = encode(**in, bytes);
+      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
+      // The last element stays free for the terminator.
+      if (end - *o <= n) return E_BUFFER_OVERFLOW;
+      for (int32_t i = 0; i < n; ++i) *(*o)++ = bytes[i];
+      ++*in;
+    }
+    return E_OK;
   }
-  int32_t written = 0;
-  int32_t status = sized(text, count + 1, &written, src, src_length);
-  *result = text;
-  if (length != nullptr) *length = written;
-  return status == BTK_CONV_FULL ? 0 : status;
-}
+  static int32_t count(State*, int64_t* total, const char16_t** in, const char16_t* in_end) {
+    while (*in < in_end) {
+      char bytes[4];
+      const int32_t n = encode(**in, bytes);
+      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
+      *total += n;
+      ++*in;
+    }
+    return E_OK;
+  }
+  // A sequence may straddle two chunks of the pool.
+  static int32_t pool(State*, btk_out_pool* pool, char** o, char** end, const char16_t** in,
+                      const char16_t* in_end) {
+    while (*in < in_end) {
+      char bytes[4];
+      const int32_t n = encode(**in, bytes);
+      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
+      if (!btk_out_pool_put_bytes(pool, o, end, bytes, n)) return E_NO_MEMORY;
+      ++*in;
+    }
+    return E_OK;
+  }
+};
 
 }  // namespace
 
-extern "C" int32_t btk_cp_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src,
-                                     int32_t src_length) {
+extern "C" int32_t btk_cp_wcs_to_mbs_str(char* dst, int32_t capacity, int32_t* length, const char16_t* src,
+                                         int32_t src_length) {
   if (utf8_locale()) return btk_utf16_to_utf8_str(dst, capacity, length, src, src_length);
-  return wcs_to_cp(dst, capacity, length, src, src_length);
+  int32_t state = 0;
+  return sized<WideToCp>(dst, capacity, length, src, src_length, &state);
 }
 
-extern "C" int32_t btk_cp_mbs_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src,
-                                     int32_t src_length) {
+extern "C" int32_t btk_cp_mbs_to_wcs_str(char16_t* dst, int32_t capacity, int32_t* length, const char* src,
+                                         int32_t src_length) {
   if (utf8_locale()) return btk_utf8_to_utf16_str(dst, capacity, length, src, src_length);
-  return cp_to_wcs(dst, capacity, length, src, src_length);
+  int32_t state = 0;
+  return sized<CpToWide>(dst, capacity, length, src, src_length, &state);
 }
+
+// The same functions under the names the C-library layer knows them by.
+extern "C" int32_t btk_cp_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src,
+                                     int32_t src_length) __attribute__((alias("btk_cp_wcs_to_mbs_str")));
+extern "C" int32_t btk_cp_mbs_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src,
+                                     int32_t src_length) __attribute__((alias("btk_cp_mbs_to_wcs_str")));
 
 extern "C" int32_t btk_cp_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src, int32_t src_length) {
   if (utf8_locale()) return btk_wcs_to_mbs_alloc(result, length, src, src_length);
-  return convert_alloc(result, length, src, src_length, wcs_to_cp);
+  int32_t state = 0;
+  return allocating<WideToCp, btk_out_pool>(result, length, src, src_length, &state);
 }
 
 extern "C" int32_t btk_cp_mbs_to_wcs_alloc(char16_t** result, int32_t* length, const char* src, int32_t src_length) {
   if (utf8_locale()) return btk_mbs_to_wcs_alloc(result, length, src, src_length);
-  return convert_alloc(result, length, src, src_length, cp_to_wcs);
+  int32_t state = 0;
+  return allocating<CpToWide, btk_out_pool_units>(result, length, src, src_length, &state);
 }

@@ -1,27 +1,53 @@
-// The conversion function table: four conversions between UTF-16 and the
-// program's narrow text, filled once for the running mode.
+// The conversion table: four conversions between UTF-16 and the program's
+// narrow text, filled once for the running mode.
+#include <stdlib.h>
+
 #include "runtime/encoding/btk_conv.h"
 #include "runtime/encoding/unicode_state.h"
+#include "runtime/memory/static_log.h"
 
 namespace {
 
-// First-call forms: run the init hook, then the slot it filled.
+// First-call forms: run the init hook, then the slot it filled. A call made
+// while the start-up itself runs finds the slot not yet filled and
+// converts as "Unicode" mode does.
+int32_t first_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t n);
+int32_t first_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src, int32_t n);
+int32_t first_mbs_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src, int32_t n);
+int32_t first_mbs_to_wcs_alloc(char16_t** result, int32_t* length, const char* src, int32_t n);
+
 int32_t first_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t n) {
   btk_conv_table.init();
-  return btk_conv_table.wcs_to_mbs(dst, capacity, length, src, n);
+  btk_wcs_to_mbs_fn slot = btk_conv_table.wcs_to_mbs;
+  if (slot == first_wcs_to_mbs) slot = btk_utf16_to_utf8_str;
+  return slot(dst, capacity, length, src, n);
 }
 int32_t first_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src, int32_t n) {
   btk_conv_table.init();
-  return btk_conv_table.wcs_to_mbs_alloc(result, length, src, n);
+  btk_wcs_to_mbs_alloc_fn slot = btk_conv_table.wcs_to_mbs_alloc;
+  if (slot == first_wcs_to_mbs_alloc) slot = btk_wcs_to_mbs_alloc;
+  return slot(result, length, src, n);
 }
 int32_t first_mbs_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src, int32_t n) {
   btk_conv_table.init();
-  return btk_conv_table.mbs_to_wcs(dst, capacity, length, src, n);
+  btk_mbs_to_wcs_fn slot = btk_conv_table.mbs_to_wcs;
+  if (slot == first_mbs_to_wcs) slot = btk_utf8_to_utf16_str;
+  return slot(dst, capacity, length, src, n);
 }
 int32_t first_mbs_to_wcs_alloc(char16_t** result, int32_t* length, const char* src, int32_t n) {
   btk_conv_table.init();
-  return btk_conv_table.mbs_to_wcs_alloc(result, length, src, n);
+  btk_mbs_to_wcs_alloc_fn slot = btk_conv_table.mbs_to_wcs_alloc;
+  if (slot == first_mbs_to_wcs_alloc) slot = btk_mbs_to_wcs_alloc;
+  return slot(result, length, src, n);
 }
+
+// Set while btk_conv_table_init runs, so that a call through the hook from
+// inside it returns the status (33) instead of starting over.
+bool g_running = false;
+
+// The table's exit routine: the table holds nothing to give back, so the
+// routine only marks its place among the exit routines.
+void conv_table_exit() { btk_static_log("conversion table exit"); }
 
 }  // namespace
 
@@ -33,19 +59,24 @@ extern "C" int32_t btk_conv_table_status(void) { return btk_conv_table.status; }
 
 extern "C" int32_t btk_conv_table_init(void) {
   if (btk_conv_table.init != btk_conv_table_init) return btk_conv_table.init();
-  btk_conv_table.init = btk_conv_table_status;
+  if (g_running) return btk_conv_table.status;
+  g_running = true;
   btk_unicode_state.init_hook();
+  btk_static_log("conversion table start-up");
   if (!btk_running_mode_is_legacy() || btk_unicode_state.utf8_locale) {
     btk_conv_table.wcs_to_mbs = btk_utf16_to_utf8_str;
     btk_conv_table.wcs_to_mbs_alloc = btk_wcs_to_mbs_alloc;
     btk_conv_table.mbs_to_wcs = btk_utf8_to_utf16_str;
     btk_conv_table.mbs_to_wcs_alloc = btk_mbs_to_wcs_alloc;
   } else {
-    btk_conv_table.wcs_to_mbs = btk_cp_wcs_to_mbs;
+    btk_conv_table.wcs_to_mbs = btk_cp_wcs_to_mbs_str;
     btk_conv_table.wcs_to_mbs_alloc = btk_cp_wcs_to_mbs_alloc;
-    btk_conv_table.mbs_to_wcs = btk_cp_mbs_to_wcs;
+    btk_conv_table.mbs_to_wcs = btk_cp_mbs_to_wcs_str;
     btk_conv_table.mbs_to_wcs_alloc = btk_cp_mbs_to_wcs_alloc;
   }
+  btk_conv_table.init = btk_conv_table_status;
+  atexit(conv_table_exit);
   btk_conv_table.status = 0;
+  g_running = false;
   return 0;
 }

@@ -21,8 +21,12 @@ std::atomic_ref<UConverter*> slot(btk_encoding_id row) {
 // Takes the slot's converter; null when the slot is empty.
 UConverter* take_slot(btk_encoding_id row) { return slot(row).exchange(nullptr); }
 
+// Set once the cache is closed: nothing is cached any more.
+std::atomic<bool> g_closed{false};
+
 // Stores the converter when the slot is empty; false when it is taken.
 bool fill_slot(btk_encoding_id row, UConverter* c) {
+  if (g_closed.load()) return false;
   UConverter* empty = nullptr;
   return slot(row).compare_exchange_strong(empty, c);
 }
@@ -148,4 +152,12 @@ extern "C" void btk_uconv_close_pair(UConverter* first, btk_encoding_id first_id
                                      btk_encoding_id second_id) {
   btk_uconv_give_back(first, first_id);
   btk_uconv_give_back(second, second_id);
+}
+
+extern "C" void btk_uconv_cache_close(void) {
+  g_closed.store(true);
+  for (btk_encoding_id row = 0; row < BTK_ENCODING_ROWS; ++row) {
+    UConverter* c = take_slot(row);
+    if (c != nullptr) ucnv_close(c);
+  }
 }

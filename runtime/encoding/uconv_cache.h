@@ -43,6 +43,10 @@ void btk_uconv_close_pair(UConverter* first, btk_encoding_id first_id, UConverte
 // Gives one converter back to its row.
 void btk_uconv_give_back(UConverter* converter, btk_encoding_id id);
 
+// Closes every idle converter of the cache. Converters given back after it
+// are closed instead of cached (the layer is being unloaded).
+void btk_uconv_cache_close(void);
+
 // The from-Unicode callback of a substitution mode for whole-string
 // conversions: strict, escape, or substitute.
 UConverterFromUCallback btk_ucb_from_of_mode(int32_t mode);

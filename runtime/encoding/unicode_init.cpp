@@ -1,28 +1,64 @@
-// The encoding start-up, in the part that the conversions need so far: the
-// base library, the language indexes, the detected record, row 0 named
-// after the emulated ANSI code page, the converter lock, the always-fallback
-// flag and the running mode. Locale detection, the C library's locale, the
-// compatibility test and the code-page maps come with the rest of the
-// start-up.
-#include <stdio.h>
+// The encoding start-up: run once while the module loads, through the init
+// hook of btk_unicode_state, before anything converts text. It decides the
+// language and the C library's locale, names the native code page (row 0),
+// tests it against the language's legacy encoding, builds the code-page
+// maps, and reads the running mode.
 #include <stdlib.h>
+#include <unicode/ucasemap.h>
 
-#include "emu/win32/codepage.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "emu/crt/crt_wctype.h"
+#include "emu/win32/kernel.h"
+#include "runtime/encoding/cp_map_build.h"
 #include "runtime/encoding/encoding_table.h"
 #include "runtime/encoding/language_table.h"
+#include "runtime/encoding/unicode_init.h"
+#include "runtime/encoding/unicode_init_internal.h"
 #include "runtime/encoding/unicode_state.h"
+#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/static_log.h"
 #include "runtime/platform/baselib.h"
 
 namespace {
 
-// The native code page's byte for U+20AC: its one-byte form, else 0x80.
-uint8_t euro_byte_of(UConverter* native) {
-  const UChar euro = 0x20AC;
-  char bytes[8];
+// Set while the start-up runs: a call through the hook from inside it
+// returns the status (33) instead of starting over.
+bool g_running = false;
+
+// The converter lock lives in static storage: a lock that could fail to be
+// made would leave every conversion unguarded.
+CRITICAL_SECTION g_converter_lock;
+
+const char* const kClassNames[BTK_CHAR_CLASSES] = {"alnum", "alpha", "blank", "cntrl", "digit",  "graph",
+                                                   "lower", "print", "punct", "space", "upper", "xdigit"};
+const char* const kMapNames[BTK_CHAR_MAPS] = {"toupper", "tolower"};
+
+// Step 9: the lock of the converter cache and the thread slot of the
+// C-library layer's tmpnam.
+void make_lock_and_slot(btk_unicode_state_rec& s) {
+  InitializeCriticalSection(&g_converter_lock);
+  s.converter_lock = &g_converter_lock;
+  uint32_t* holder = static_cast<uint32_t*>(btk_malloc(sizeof(uint32_t)));
+  if (holder != nullptr) {
+    thr_tls_slot_alloc(holder);
+    if (*holder == TLS_OUT_OF_INDEXES) {
+      btk_free(holder);
+      holder = nullptr;
+    }
+  }
+  s.tls_slot = holder;
+}
+
+// Step 12: row 0's forms, the case map and the id of an unsupported record.
+void finish_records(btk_unicode_state_rec& s) {
+  btk_encoding_entry& native = btk_encoding_table[BTK_ENC_NATIVE];
+  native.unicode_form = s.utf8_locale;
+  native.multibyte = s.native_multibyte;
   UErrorCode status = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(native, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  const int32_t length = ucnv_fromUChars(native, bytes, sizeof bytes, &euro, 1, &status);
-  return U_SUCCESS(status) && length == 1 ? static_cast<uint8_t>(bytes[0]) : 0x80;
+  btk_lang_detected.case_map = ucasemap_open(btk_lang_detected.posix, 0, &status);
+  if (U_FAILURE(status)) btk_lang_detected.case_map = nullptr;
+  if (btk_lang_detected.id < 1)
+    btk_lang_detected.id = s.native_multibyte ? BTK_LANG_UNSUPPORTED_MB : BTK_LANG_UNSUPPORTED_SB;
 }
 
 }  // namespace
@@ -30,41 +66,37 @@ uint8_t euro_byte_of(UConverter* native) {
 extern "C" int32_t btk_unicode_init(void) {
   btk_unicode_state_rec& s = btk_unicode_state;
   if (s.init_hook != btk_unicode_init) return s.init_hook();
-  s.init_hook = btk_unicode_init_done;
+  if (g_running) return s.status;
+  g_running = true;
+
   btk_baselib_init_hook();
+  btk_static_log("unicode layer start-up");
   btk_lang_build_indexes();
 
-  // English until the language detection is built.
-  btk_lang_detected = btk_language_table[0];
-  btk_lang_detected.compatible = 0;
+  btk_startup_work work = {};
+  work.record = -1;
+  btk_startup_detect_locale(&work);
 
   s.always_fallback = getenv("BTK_UNICODE_ALWAYS_USE_FALLBACK") != nullptr;
+  btk_startup_name_native();
+  make_lock_and_slot(s);
+  btk_startup_compatibility(&work);
+  if (s.utf8_locale)
+    s.native_multibyte = 1;
+  else
+    btk_cmap_build();
+  finish_records(s);
 
-  const UINT code_page = GetACP();
-  snprintf(s.native_name, sizeof s.native_name, "windows-%u", code_page);
-  btk_encoding_entry& native = btk_encoding_table[BTK_ENC_NATIVE];
-  native = btk_encoding_entry{};
-  native.icu_name = s.native_name;
-  s.utf8_locale = code_page == 65001;
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter* probe = ucnv_open(s.native_name, &status);
-  if (U_SUCCESS(status)) {
-    s.native_multibyte = s.utf8_locale || ucnv_getMaxCharSize(probe) > 1;
-    if (!s.utf8_locale) s.euro_byte = euro_byte_of(probe);
-    ucnv_close(probe);
-  }
-  native.unicode_form = s.utf8_locale;
-  native.multibyte = s.native_multibyte;
-  native.euro_byte = s.euro_byte;
-  // The native page does not count as the legacy encoding: fallback
-  // mappings on, as for any incompatible native page.
-  native.fallback = 1;
-
-  static CRITICAL_SECTION lock;
-  InitializeCriticalSection(&lock);
-  s.converter_lock = &lock;
+  for (int i = 0; i < BTK_CHAR_CLASSES; ++i) s.char_classes[i] = crt_wctype(kClassNames[i]);
+  for (int i = 0; i < BTK_CHAR_MAPS; ++i) s.char_maps[i] = crt_wctrans(kMapNames[i]);
 
   btk_running_mode = getenv("BTK_UNICODE_DISABLED") != nullptr ? "Legacy" : "Unicode";
+  if (getenv("BTK_UNICODE_PRINT_INIT_STATUS") != nullptr) btk_startup_report(&work);
+
+  btk_free(work.lang_copy);
+  s.init_hook = btk_unicode_init_done;
+  atexit(btk_unicode_exit);
   s.status = 0;
+  g_running = false;
   return 0;
 }

@@ -22,6 +22,10 @@ extern "C" {
 
 // Start-up; every allocating entry point runs it while clump 0 is missing.
 void memmgr_init(void);
+// Gives back the manager's own records (clumps, pools, locks, trap stacks)
+// at the unload of a module that carries the manager; blocks still held
+// by callers are not tracked and stay theirs. The next use starts afresh.
+void memmgr_shutdown(void);
 
 // n bytes in the default clump (clump 0); null for 0 bytes and when memory
 // runs out (after the out-of-memory path).

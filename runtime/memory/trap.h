@@ -50,6 +50,9 @@ trapStack* trap_stack_get(void);
 // Makes the thread-local object that holds each thread's stack (the memory
 // manager's start-up calls it) and sets the caller's stack to none.
 void trap_stack_init(void);
+// Frees the calling thread's stack, the process-wide stack and the
+// thread-local object; the next trap_stack_get starts over.
+void trap_stack_release(void);
 
 // Appends a record with the mask and no cleanups to the caller's stack and
 // returns it, or null when out of memory. The caller fills its jump point at

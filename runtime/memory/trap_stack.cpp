@@ -33,3 +33,15 @@ extern "C" trapStack* trap_stack_get(void) {
   thr_add_exit_callback([](void* s) { delete static_cast<trapStack*>(s); }, stack);
   return stack;
 }
+
+extern "C" void trap_stack_release(void) {
+  if (g_stacks != nullptr) {
+    // The exit callback of the stack never runs here (no thread record), so
+    // the stack goes with the object.
+    delete static_cast<trapStack*>(g_stacks->Get());
+    thr_delete_object(g_stacks);
+    g_stacks = nullptr;
+  }
+  delete g_process_stack;
+  g_process_stack = nullptr;
+}

@@ -1,6 +1,7 @@
 // Status codes of the base library. Every small-number result of the
 // runtime (the conversions of the encoding layer among them) is one of these.
 #pragma once
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -155,6 +156,15 @@ enum btk_status_code {
   E_NMSD_NOT_RUNNING = 464,
   E_COULD_NOT_REGISTER = 465,
 };
+
+// One row of the status-name table: the rows stand in increasing code order.
+typedef struct btk_status_name_row {
+  int32_t code;
+  const char* name;
+} btk_status_name_row;
+
+enum { BTK_STATUS_NAME_ROWS = 147 };
+extern const btk_status_name_row btk_status_name_table[BTK_STATUS_NAME_ROWS];
 
 #ifdef __cplusplus
 }

@@ -14,6 +14,11 @@ btkMBSFunc* btkMBStrFunc::Get() {
   return mbsMode;
 }
 
+void btkMBStrFunc::Release() {
+  delete mbsMode;
+  mbsMode = nullptr;
+}
+
 int32_t btkMBSFunc::CharLen(const char* text) {
   size_t n = btk_mbclen(reinterpret_cast<const unsigned char*>(text));
   return n < 1 ? 1 : static_cast<int32_t>(n);

@@ -44,16 +44,20 @@ class btkMBSFunc : public btkOBSFunc {
   virtual int32_t IsMultibyte() { return 1; }
 
  protected:
-  ~btkMBSFunc() {}  // the one instance is never destroyed
+  ~btkMBSFunc() {}  // only Release ends the one instance
+  friend class btkMBStrFunc;
 };
 
 class btkMBStrFunc {
  public:
   // The one btkMBSFunc, created at first use (by the btkString constructor
-  // and by btkString::Format) and never freed; null before.
+  // and by btkString::Format); null before.
   static btkMBSFunc* mbsMode;
   // Creates mbsMode when it does not exist yet; returns it.
   static btkMBSFunc* Get();
+  // Frees mbsMode and sets it back to null; the static tear-down calls it
+  // so that an unloaded module leaves nothing behind.
+  static void Release();
 };
 
 // Field flags of CountFields, LocateField, GetField and GetFields.
@@ -135,6 +139,9 @@ extern "C" {
 
 btkString* btk_empty_string(void);
 btkString* btk_empty_wstring(void);
+// Frees the two shared empty strings and puts the creators back; the static
+// tear-down calls it so that an unloaded module leaves no block behind.
+void btk_empty_strings_release(void);
 
 // The destructor's work: a counted text is released, an empty or null one
 // only cleared.

@@ -4,9 +4,11 @@
 #include <string.h>
 
 #include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/init_order.h"
 #include "runtime/text/btk_string_internal.h"
 
-constinit thrMutex btk_string_mutex(thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
+constinit thrMutex btk_string_mutex __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT)))(
+    thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The two shared empty strings, made by one-time creators in a table of
-// getters. The static set-up calls both at load.
+// getters. The static set-up calls both at load and frees them at unload.
 #include "runtime/text/btk_string_internal.h"
 
 namespace {
@@ -35,6 +35,18 @@ btkString* wide_creator() {
   return g_wide;
 }
 
+// The holder and its block; the holder's text is taken first so that its
+// destructor does not see the shared empty text.
+void free_holder(btkString*& holder) {
+  if (holder == nullptr) return;
+  char* text = btkStringAccess::text(*holder);
+  btkStringAccess::text(*holder) = nullptr;
+  delete holder;
+  holder = nullptr;
+  btk_string_block* block = btk_string_block_of(text);
+  block->free_fn(block);
+}
+
 }  // namespace
 
 btk_empty_string_table btk_empty_strings = {narrow_creator, wide_creator};
@@ -42,6 +54,12 @@ btk_empty_string_table btk_empty_strings = {narrow_creator, wide_creator};
 extern "C" btkString* btk_empty_string(void) { return btk_empty_strings.narrow(); }
 
 extern "C" btkString* btk_empty_wstring(void) { return btk_empty_strings.wide(); }
+
+extern "C" void btk_empty_strings_release(void) {
+  btk_empty_strings = {narrow_creator, wide_creator};
+  free_holder(g_narrow);
+  free_holder(g_wide);
+}
 
 char* btk_string_empty_text(void) {
   btkString* empty = btk_empty_string();

@@ -18,7 +18,8 @@ btk_stdio_record* record_of(FILE* file, btk_stdio_record* spare) {
 }
 
 size_t write_through(FILE* file, const char* bytes, size_t count) {
-  if (count == 0) return 0;
+  // A record without a FILE has nowhere to write to.
+  if (count == 0 || file == nullptr) return 0;
   btk_stdio_record spare;
   btk_stdio_record* record = record_of(file, &spare);
   return record->fwrite(bytes, 1, count, file, record);

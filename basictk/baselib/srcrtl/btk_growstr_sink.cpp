@@ -1,30 +1,41 @@
 // The growable-string sink of the printf engines (slots 107-110): the
-// record's object is the address of the cell of a byte xarray.
+// record's object is the address of the cell of a byte xarray, which the
+// text is appended to; the text may not pass xar_max_count(1) bytes.
+//
+// Once a piece has been dropped for want of room, later pieces are dropped
+// too, so that the text never has a hole in it: the record's cursor, which
+// this sink has no other use for, marks the drop.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/memory/xarray.h"
 
 namespace {
 
-enum { kStep = 128 };  // geometric growth
+enum { kStep = 128 };  // geometric growth for a cell that starts out null
+
+char g_dropped_mark;
 
 int32_t limit() { return xar_max_count(1); }
+
+bool dropped(const btk_scan_source* r) { return r->cursor == &g_dropped_mark; }
 
 }  // namespace
 
 extern "C" size_t btk_growstr_write(btk_scan_source* r, const char* bytes, size_t count) {
+  if (count == 0 || dropped(r)) return count;
   void* cell = r->object;
-  int32_t have = xar_count(*static_cast<void**>(cell));
-  // A piece that would take the text past the limit is dropped; smaller
-  // later pieces still go in.
-  if (count > 0 && count <= static_cast<size_t>(limit() - have))
-    xar_alloc_or_append(cell, static_cast<int32_t>(count), 1, kStep, bytes);
+  int32_t have = xar_count(cell);
+  if (count > static_cast<size_t>(limit() - have)) {
+    r->cursor = &g_dropped_mark;
+    return count;
+  }
+  xar_alloc_or_append(cell, static_cast<int32_t>(count), 1, kStep, bytes);
   return count;
 }
 
 extern "C" int32_t btk_growstr_flush(btk_scan_source* r) {
   void* cell = r->object;
   char** text = static_cast<char**>(cell);
-  int32_t have = xar_count(*text);
+  int32_t have = xar_count(cell);
   const char zero = '\0';
   if (have + 1 <= limit()) xar_alloc_or_append(cell, 1, 1, kStep, &zero);
   else (*text)[have - 1] = '\0';

@@ -48,6 +48,11 @@ typedef struct btk_sink_ops {
 
 // The FILE sink (slots 36-39), the bounded string sink (40-43) and the
 // growable-string sink (107-110).
+// FILE sink: object is the FILE (null: writes go nowhere, flush flushes every
+// stream); the window buffers writes and reads. Growable string: object is
+// the address of the cell of a byte xarray; a piece that would take the text
+// past xar_max_count(1) bytes is dropped and so is every later one (the
+// record's cursor marks it; start it null); flush adds the NUL.
 extern const btk_sink_ops btk_file_sink_ops;
 extern const btk_sink_ops btk_string_sink_ops;
 extern const btk_sink_ops btk_growstr_ops;

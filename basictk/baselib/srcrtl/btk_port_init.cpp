@@ -9,6 +9,7 @@
 #include "runtime/encoding/btk_conv.h"
 #include "runtime/encoding/language_table.h"
 #include "runtime/encoding/unicode_state.h"
+#include "runtime/memory/static_log.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
 
@@ -31,6 +32,7 @@ enum { kHebrewRecord = 11 };
 // again does not leave them behind. Records are then looked up no more (the
 // C runtime's functions serve every FILE).
 void port_exit(void) {
+  btk_static_log("port table exit");
   btk_stdio_record* table = btk_stdio_table;
   if (table == nullptr) return;
   btk_stdio_table = nullptr;
@@ -54,6 +56,7 @@ extern "C" int32_t btk_port_init(void) {
   if (btk_port_table.init != btk_port_init) return btk_port_table.init();
   // Runs the encoding start-up (language, running mode, UTF-8 locale).
   btk_conv_table.init();
+  btk_static_log("port table start-up");
 
   btk_port_table.iswhebrew_session = btk_lang_current_id() == kHebrewRecord ? btk_iswhebrew_letter : no_hebrew;
   if (btk_unicode_state.utf8_locale) {

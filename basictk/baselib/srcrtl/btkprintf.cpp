@@ -1,33 +1,15 @@
-// Formatted output to the standard output, through the runtime's console
-// sink so that tests can capture it.
-#include <stdlib.h>
-
+// Formatted output to a FILE and to the layer's standard output: the stream
+// engine over the FILE sink, with an empty byte window so that every piece
+// goes straight to the FILE's stdio record.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "emu/win32/console.h"
+
+extern "C" int32_t btk_vfprintf(FILE* file, const char* format, va_list va) {
+  btk_scan_source record = {file, nullptr, nullptr, nullptr};
+  return btk_printf_stream_low(&record, &btk_file_sink_ops, format, va);
+}
 
 extern "C" int32_t btk_vprintf(const char* format, va_list va) {
-  char small[1024];
-  va_list again;
-  va_copy(again, va);
-  int32_t n = btk_vsnprintf(small, sizeof small, format, va);
-  if (n < 0) {
-    va_end(again);
-    return -1;
-  }
-  char* text = small;
-  if ((size_t)n >= sizeof small) {
-    // Too long for the stack buffer: format again into one that fits.
-    text = static_cast<char*>(malloc((size_t)n + 1));
-    if (text == nullptr) {
-      va_end(again);
-      return -1;
-    }
-    btk_vsnprintf(text, (size_t)n + 1, format, again);
-  }
-  va_end(again);
-  int32_t written = emu_console_write(EMU_CONSOLE_STDOUT, text, (size_t)n) < 0 ? -1 : n;
-  if (text != small) free(text);
-  return written;
+  return btk_vfprintf(btk_port_table.get_stdout(), format, va);
 }
 
 extern "C" int32_t btk_printf(const char* format, ...) {

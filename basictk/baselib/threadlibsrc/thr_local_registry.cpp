@@ -61,3 +61,19 @@ thrTlsRecord* thr_tls_record_get(void) {
   LeaveCriticalSection(section);
   return record;
 }
+
+// Every thread's slot array goes with the record, and the TLS index is
+// given back, so no thread keeps a pointer into a freed array.
+void thr_tls_record_release(void) {
+  CRITICAL_SECTION* section = thr_local_registry_section();
+  EnterCriticalSection(section);
+  thrTlsRecord* r = g_record;
+  if (r != nullptr && r->live_objects == 0) {
+    for (uint32_t t = 0; t < r->slot_arrays.Count(); ++t) delete r->slot_arrays[t];
+    TlsFree(r->tls_index);
+    DeleteCriticalSection(&r->section);
+    delete r;
+    g_record = nullptr;
+  }
+  LeaveCriticalSection(section);
+}

@@ -21,7 +21,9 @@ void thrMutex::Register() {
   valid = true;
 }
 
-thrMutex::~thrMutex() {
+thrMutex::~thrMutex() { Unregister(); }
+
+void thrMutex::Unregister() {
   valid = false;
   thr_mutex_registry_remove(this);
   if (section != nullptr) {

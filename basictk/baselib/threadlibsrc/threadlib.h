@@ -62,6 +62,10 @@ class thrMutex : public thrBaseObject {
   // Takes the multithreading flag, runs the base library's start-up, enters
   // the mutex in the registry and gives it its critical section.
   void Register();
+  // The destructor's work, for a static mutex that the static tear-down
+  // ends before its storage goes: not valid any more, out of the registry,
+  // its critical section deleted. Does nothing a second time.
+  void Unregister();
 
   CRITICAL_SECTION* section = nullptr;  // owned; null when allocation failed
   int32_t kind = THR_MUTEX_NON_RECURSIVE;
@@ -127,6 +131,10 @@ void thr_release_thread_mutexes(uint32_t thread_id);
 // A new thread-local object on the heap; null when allocation fails.
 thrLocalObject* thr_new_local_object(void);
 void thr_local_object_set(thrLocalObject* object, void* value);
+// Frees the shared TLS record with every thread's slot array once no
+// thread-local object is left (a module that carries the library runs it
+// at unload); the next object makes a new record.
+void thr_tls_record_release(void);
 
 // 1 registered, 0 not. Only threads started by the thread library have a
 // thread record, and this system starts none, so the result is 0.

@@ -435,6 +435,42 @@ TEST(MemmgrThreadsDeathTest, CrossThreadFreesWaitForTheOwner) {
   });
 }
 
+// Everything the manager made for itself goes: pools with slots still in
+// use, cached pages, a queue of cross-thread frees, the trap stacks; the
+// next allocation starts a new manager.
+TEST(MemmgrShutdownDeathTest, GivesBackItsRecordsAndStartsAfresh) {
+  Global();
+  IN_CHILD({
+    memmgr_g.multithreading = 1;
+    clump* worker_clump = nullptr;
+    void* foreign = nullptr;
+    std::thread([&] {
+      worker_clump = memmgr_thread_clump();
+      memmgr_register_clump(worker_clump, 40);
+      foreign = memmgr_getmem_in_clump(worker_clump, 40);
+    }).join();
+    memmgr_freemem(foreign);  // queued for the worker, never drained
+    ASSERT_NE(worker_clump->deferred, nullptr);
+    memmgr_register_clump(memmgr_g.table[0], 24);
+    void* slot = memmgr_getmem_in_clump(memmgr_g.table[0], 24);
+    EXPECT_EQ(static_cast<unsigned char*>(slot)[-4], 's');
+    ASSERT_NE(trap_stack_get(), nullptr);
+
+    memmgr_shutdown();
+    for (clump* c : memmgr_g.table) EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(memmgr_g.default_clump, nullptr);
+    EXPECT_EQ(memmgr_g.table_lock, nullptr);
+    EXPECT_EQ(memmgr_g.used_count, 1);
+
+    void* fresh = memmgr_getmem(40);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(memmgr_block_size(fresh), 40);
+    EXPECT_NE(memmgr_g.table[0], nullptr);
+    EXPECT_NE(trap_stack_get(), nullptr);
+    memmgr_freemem(fresh);
+  });
+}
+
 TEST(MemmgrStubs, ConstantOperations) {
   EXPECT_EQ(stub_return_1(), 1);
   EXPECT_EQ(stub_return_0(), 0);

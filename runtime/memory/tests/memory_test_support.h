@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
 #include "emu/win32/console.h"
 #include "emu/win32/exception.h"
 #include "runtime/memory/memmgr_crt.h"
@@ -20,10 +21,11 @@ class ConsoleCapture {
     emu_console_set_sink(&ConsoleCapture::Sink, this);
   }
   ~ConsoleCapture() { emu_console_set_sink(previous_, previous_ctx_); }
+  // The console's text, then the layer's standard output (btk_printf).
   std::string Take() {
     std::string t;
     t.swap(text_);
-    return t;
+    return t + layer_stdout_.Take();
   }
 
  private:
@@ -34,6 +36,7 @@ class ConsoleCapture {
   emu_console_sink previous_;
   void* previous_ctx_ = nullptr;
   std::string text_;
+  LayerStdoutCapture layer_stdout_;
 };
 
 // For the child of a death test: console output goes to stderr, where the
@@ -45,6 +48,7 @@ inline int StderrSink(void*, int, const char* bytes, size_t n) {
 inline void ExitNow(int status) { _exit(status); }
 inline void StopsAreVisible() {
   emu_console_set_sink(StderrSink, nullptr);
+  LayerStdoutCapture::ToStderr();
   emu_set_process_exit_hook(ExitNow);
 }
 

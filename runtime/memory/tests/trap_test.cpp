@@ -9,7 +9,7 @@
 
 #include "basictk/baselib/inc/dsdatcol.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "emu/win32/console.h"
+#include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
 #include "runtime/memory/trap.h"
 #include "runtime/memory/trap_stack.h"
 
@@ -36,11 +36,6 @@ void add_cleanup(trap_cleanup_fn fn, uint64_t a0, uint64_t a1 = 0, uint64_t a15 
   args[1] = a1;
   args[15] = a15;
   ASSERT_EQ(trap_add_cleanup(fn, args), 1);
-}
-
-int capture_sink(void* ctx, int stream, const char* bytes, size_t n) {
-  static_cast<std::string*>(ctx)->append(bytes, n);
-  return static_cast<int>(n);
 }
 
 class Trap : public ::testing::Test {
@@ -97,10 +92,9 @@ int push_and_raise(const CatchCase& c, size_t level) {
 
 TEST_P(TrapCatch, JumpsToTheFirstMatchingRecordFromTheTop) {
   const CatchCase& c = GetParam();
-  std::string out;
-  emu_console_sink old_sink = emu_console_set_sink(capture_sink, &out);
+  LayerStdoutCapture capture;
   int caught = push_and_raise(c, 0);
-  emu_console_set_sink(old_sink, nullptr);
+  std::string out = capture.Take();
   EXPECT_EQ(caught, c.caught_by);
   EXPECT_EQ(g_cleanup_calls, c.cleanups);
   EXPECT_EQ(stack->busy, 0);

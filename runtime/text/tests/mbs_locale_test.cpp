@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/crt_locale.h"
 #include "runtime/text/btk_string.h"
 
 namespace {
 
 TEST(MbsLocaleTest, LangBeforeProLang) {
+  // The start-up of the load runs first, as in the module: it sets the C
+  // library's locale itself, and btk_getenv would run it here otherwise.
+  ASSERT_EQ(btk_port_table.init(), 0);
   const char* lang = getenv("LANG");
   const char* pro_lang = getenv("PRO_LANG");
   std::string saved_lang = lang != nullptr ? lang : "", saved_pro = pro_lang != nullptr ? pro_lang : "";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "binding/startup/tk_abort.h"
 
@@ -15,6 +16,7 @@ struct AbortHookRecord {
   std::string message;
   std::string source;
   int32_t line = 0;
+  std::vector<std::string> log;  // every call as "message @source:line"
 };
 
 inline AbortHookRecord g_abort_hook;
@@ -24,6 +26,7 @@ inline int32_t test_abort_hook(const char* message, const char* source, int32_t 
   g_abort_hook.message = message != nullptr ? message : "";
   g_abort_hook.source = source != nullptr ? source : "";
   g_abort_hook.line = line;
+  g_abort_hook.log.push_back(g_abort_hook.message + " @" + g_abort_hook.source + ":" + std::to_string(line));
   return g_abort_hook.cancel ? 0 : 1;
 }
 

@@ -8,7 +8,7 @@
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
 #include "basictk/baselib/threadlibsrc/thr_statics_set.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "emu/win32/console.h"
+#include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
 
 namespace {
 
@@ -166,28 +166,21 @@ TEST(ThreadSafeStatic, AllThreadsGetTheSameObject) {
   thr_delete_object(shared_static);
 }
 
-int capture_sink(void* ctx, int stream, const char* bytes, size_t n) {
-  static_cast<std::string*>(ctx)->append(bytes, n);
-  return static_cast<int>(n);
-}
-
 std::vector<std::string> g_callback_keys;
 
 TEST(StaticsSet, ExitCheckReportsRowsInKeyOrderAndEmptiesTheSet) {
-  std::string out;
-  emu_console_sink old_sink = emu_console_set_sink(capture_sink, &out);
+  LayerStdoutCapture capture;
   {
     thrMTSafeStaticsSet empty;
   }
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(capture.Take(), "");
   {
     thrMTSafeStaticsSet set;
     set.Set("zeta", intStruct{1});
     set.Set("alpha", intStruct{3});
     set.row_callback = [](const char** key, intStruct*) { g_callback_keys.push_back(*key); };
   }
-  emu_console_set_sink(old_sink, nullptr);
-  EXPECT_EQ(out,
+  EXPECT_EQ(capture.Take(),
             "thrMTSafeStaticsSet::~thrMTSafeStaticsSet: WARNING:\n\tstatic variable alpha is still in the lock set, "
             "count=3\n"
             "thrMTSafeStaticsSet::~thrMTSafeStaticsSet: WARNING:\n\tstatic variable zeta is still in the lock set, "

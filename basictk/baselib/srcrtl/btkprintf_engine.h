@@ -1,0 +1,789 @@
+// The printf engine shared by btk_vsnprintf, btk_printf_stream_low and
+// btk_vswprintf (internal to this folder). The three differ only in their
+// output (an Out type: a bounded narrow buffer, a sink, a bounded 16-bit
+// buffer) and in the unit type of format and output.
+//
+// One call: the literal scan looks for the next '%'; each specification is
+// parsed by the state table into a record of the specification table, its
+// argument taken as it is met; a specification is printed as soon as every
+// argument it needs has been read from the argument list. Arguments are read
+// strictly in order, each with its own type, so a positional reference to a
+// later argument waits until the format (or the end of it) has said what
+// the arguments before it are.
+#pragma once
+#include <stdarg.h>
+#include <string.h>
+
+#include <type_traits>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "basictk/baselib/srcrtl/btkprintf_conv.h"
+#include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "runtime/encoding/btk_conv.h"
+#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/memmgr.h"
+
+namespace btk_printf_engine {
+
+// Argument and specification tables: a first chunk in the engine's frame,
+// further chunks from the memory manager, BTK_PRINTF_MAX_ARGS and
+// BTK_PRINTF_MAX_PENDING records at most.
+enum { kChunk = 16, kChunks = 64 };
+static_assert(kChunk * kChunks == BTK_PRINTF_MAX_ARGS, "argument table limit");
+static_assert(kChunk * kChunks == BTK_PRINTF_MAX_PENDING, "specification table limit");
+
+inline const char* parse_size(const char* p, uint32_t* flags) { return btk_printf_parse_size(p, flags); }
+inline const char16_t* parse_size(const char16_t* p, uint32_t* flags) { return btk_wprintf_parse_size(p, flags); }
+
+inline int32_t format_int(btk_printf_spec* s, char** end) { return btk_printf_format_int(s, end); }
+inline int32_t format_int(btk_printf_spec* s, char16_t** end) { return btk_wprintf_format_int(s, end); }
+
+inline const char* const kNarrowTexts[4] = {"inf", "INF", "nan", "NAN"};
+inline const char16_t* const kWideTexts[4] = {u"inf", u"INF", u"nan", u"NAN"};
+inline int32_t format_double(btk_printf_spec* s, char** buffer) {
+  return btk_printf_format_double(s, buffer, kNarrowTexts);
+}
+inline int32_t format_double(btk_printf_spec* s, char16_t** buffer) {
+  return btk_wprintf_format_double(s, buffer, kWideTexts);
+}
+
+// A made piece: its text, length in units, and a heap block to free after
+// printing (or null).
+template <class Unit>
+struct Piece {
+  const Unit* text;
+  int32_t length;
+  void* heap;
+};
+
+template <class Out>
+class Engine {
+ public:
+  using Unit = typename Out::Unit;
+  using UUnit = std::make_unsigned_t<Unit>;
+
+  Engine(Out& out, va_list va) : out_(out) {
+    va_copy(ap_, va);
+    arg_chunks_[0] = first_args_;
+    spec_chunks_[0] = first_specs_;
+  }
+  ~Engine() {
+    va_end(ap_);
+    for (int32_t i = 1; i < arg_chunk_count_; i++) memmgr_freemem(arg_chunks_[i]);
+    for (int32_t i = 1; i < spec_chunk_count_; i++) memmgr_freemem(spec_chunks_[i]);
+  }
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  int32_t Run(const Unit* format) {
+    if (format == nullptr || *format == 0) return Stop();
+    const Unit* p = format;
+    copied_ = format;
+    for (;;) {
+      p = ScanLiteral(p);
+      if (*p == 0) break;
+      btk_printf_spec* spec = NewSpec();
+      if (spec == nullptr || !Parse(spec, p)) {
+        Report("invalid format specification");
+        PrintPending();
+        return Stop();
+      }
+      spec->end = p;
+      parsed_++;
+      if (Spec(printed_)->highest <= fetched_ && !PrintPending()) return Stop();
+    }
+    // Arguments that only positions named are read now, in order.
+    for (int32_t i = fetched_; i < highest_ref_; i++) ReadArg(Slot(i));
+    if (highest_ref_ > fetched_) fetched_ = highest_ref_;
+    if (!PrintPending()) return Stop();
+    Literal(p);
+    return Stop();
+  }
+
+ private:
+  // ------------------------------------------------------------ tables
+
+  btk_printf_arg* Slot(int32_t i) { return &arg_chunks_[i / kChunk][i % kChunk]; }
+  btk_printf_spec* Spec(int32_t i) { return &spec_chunks_[i / kChunk][i % kChunk]; }
+
+  // Makes slots 0..n-1 exist; new ones are not described.
+  bool EnsureSlots(int32_t n) {
+    if (n > BTK_PRINTF_MAX_ARGS) return false;
+    while (arg_chunk_count_ * kChunk < n) {
+      void* chunk = memmgr_getmem(sizeof(btk_printf_arg) * kChunk);
+      if (chunk == nullptr) return false;
+      arg_chunks_[arg_chunk_count_++] = static_cast<btk_printf_arg*>(chunk);
+    }
+    for (; slots_ < n; slots_++) Slot(slots_)->flags = 0;
+    return true;
+  }
+
+  btk_printf_spec* NewSpec() {
+    if (parsed_ >= BTK_PRINTF_MAX_PENDING) return nullptr;
+    if (parsed_ >= spec_chunk_count_ * kChunk) {
+      void* chunk = memmgr_getmem(sizeof(btk_printf_spec) * kChunk);
+      if (chunk == nullptr) return nullptr;
+      spec_chunks_[spec_chunk_count_++] = static_cast<btk_printf_spec*>(chunk);
+    }
+    return Spec(parsed_);
+  }
+
+  // ------------------------------------------------------------ arguments
+
+  void ReadArg(btk_printf_arg* a) {
+    uint32_t f = a->flags;
+    switch (BTK_PF_CLASS_OF(f)) {
+      case BTK_PF_CLASS_STRING:
+      case BTK_PF_CLASS_COUNT:
+        a->value.p = va_arg(ap_, void*);
+        break;
+      case BTK_PF_CLASS_FLOAT:
+        a->value.d = va_arg(ap_, double);
+        break;
+      case BTK_PF_CLASS_INT:
+        if ((f & BTK_PF_64BIT) && !(f & BTK_PF_WIDE)) a->value.i = va_arg(ap_, long long);
+        else a->value.i = va_arg(ap_, int);
+        break;
+      default:  // characters, and slots no specification described
+        a->value.i = va_arg(ap_, int);
+        break;
+    }
+  }
+
+  // The next argument in order as an int (a '*' width or precision).
+  bool NextIntArg(int32_t* value) {
+    if (!EnsureSlots(fetched_ + 1)) return false;
+    btk_printf_arg* a = Slot(fetched_++);
+    if (highest_ref_ >= fetched_ && a->flags != 0 && a->flags != BTK_PF_INT_ARG)
+      Report("incorrect type of argument for variable width or precision");
+    a->flags = BTK_PF_INT_ARG;
+    a->value.i = va_arg(ap_, int);
+    *value = (int32_t)a->value.i;
+    return true;
+  }
+
+  // Makes argument n (1-based) a referenced one.
+  bool Reference(int32_t n) {
+    if (n > highest_ref_) {
+      if (!EnsureSlots(n)) return false;
+      highest_ref_ = n;
+    }
+    return true;
+  }
+
+  // ------------------------------------------------------------ fields
+
+  static bool ApplyWidth(btk_printf_spec* s, int64_t v) {
+    if (v < 0) {
+      s->flags |= BTK_PF_LEFT;
+      v = -v;
+    }
+    if (v > BTK_PRINTF_MAX_FIELD) return false;
+    s->width = (int32_t)v;
+    return true;
+  }
+
+  static bool ApplyPrecision(btk_printf_spec* s, int64_t v) {
+    if (v > BTK_PRINTF_MAX_FIELD) return false;
+    s->precision = v < 0 ? -1 : (int32_t)v;
+    return true;
+  }
+
+  // A missing precision of e, f, g is 6; a zero one of g is 1.
+  static void FloatPrecision(btk_printf_spec* s) {
+    if ((s->conversion | 0x20) == 'g' && s->precision == 0) s->precision = 1;
+    if (s->precision < 0) s->precision = 6;
+  }
+
+  // Reads the decimal number at p; anything above the largest field counts
+  // as too large, whatever its size.
+  static int32_t ReadNumber(const Unit*& p) {
+    int32_t n = 0;
+    while (*p >= '0' && *p <= '9') {
+      if (n <= BTK_PRINTF_MAX_ARGS * 100) n = n * 10 + (*p - '0');
+      p++;
+    }
+    return n;
+  }
+
+  // ------------------------------------------------------------ parsing
+
+  bool Parse(btk_printf_spec* s, const Unit*& p) {
+    s->start = p;
+    s->end = nullptr;
+    s->conversion = 0;
+    s->sign = 0;
+    s->position = -1;
+    s->highest = 0;
+    s->width = 0;
+    s->precision = -1;
+    s->min_digits = 0;
+    s->base = 0;
+    s->flags = 0;
+    s->argument = nullptr;
+    if (p[1] == '%') {
+      s->flags = (uint32_t)BTK_PF_CLASS_PERCENT << 24;
+      s->conversion = '%';
+      p += 2;
+      return true;
+    }
+    p++;
+    int32_t state = 0;
+    int32_t number = 0;
+    for (;;) {
+      UUnit c = (UUnit)*p;
+      const btk_printf_cell cell = btk_printf_state_table[state][c < 128 ? btk_printf_char_class[c] : 8];
+      bool ok = true;
+      switch (cell.action) {
+        case BTK_PF_ACT_ERROR:
+          return false;
+        case BTK_PF_ACT_STEP:
+          p++;
+          break;
+        case BTK_PF_ACT_FLAG:
+          Flag(s, c);
+          p++;
+          break;
+        case BTK_PF_ACT_NUMBER:
+          number = ReadNumber(p);
+          break;
+        case BTK_PF_ACT_SIZE:
+          p = parse_size(p, &s->flags);
+          break;
+        case BTK_PF_ACT_CONVERSION:
+          ok = Conversion(s, p);
+          break;
+        case BTK_PF_ACT_POSITION:
+          ok = Position(s, number);
+          p++;
+          break;
+        case BTK_PF_ACT_WIDTH_SIZE:
+          ok = ApplyWidth(s, number);
+          p = parse_size(p, &s->flags);
+          break;
+        case BTK_PF_ACT_WIDTH_CONVERSION:
+          ok = ApplyWidth(s, number) && Conversion(s, p);
+          break;
+        case BTK_PF_ACT_WIDTH_STEP:
+          ok = ApplyWidth(s, number);
+          p++;
+          break;
+        case BTK_PF_ACT_NEXT_WIDTH:
+        case BTK_PF_ACT_NEXT_WIDTH_STEP: {
+          int32_t v;
+          ok = NextIntArg(&v) && ApplyWidth(s, v);
+          if (cell.action == BTK_PF_ACT_NEXT_WIDTH_STEP) p++;
+          break;
+        }
+        case BTK_PF_ACT_NEXT_PRECISION: {
+          int32_t v;
+          ok = NextIntArg(&v) && ApplyPrecision(s, v);
+          break;
+        }
+        case BTK_PF_ACT_ARG_WIDTH:
+        case BTK_PF_ACT_ARG_PRECISION:
+          ok = ArgField(s, number, cell.action == BTK_PF_ACT_ARG_WIDTH);
+          p++;
+          break;
+        case BTK_PF_ACT_PRECISION:
+          ok = Precision(s, p);
+          break;
+      }
+      if (!ok) return false;
+      if (cell.next == BTK_PF_DONE) return true;
+      state = cell.next;
+    }
+  }
+
+  static void Flag(btk_printf_spec* s, UUnit c) {
+    switch (c) {
+      case ' ':
+        if (s->sign == 0) s->sign = ' ';
+        break;
+      case '+':
+        s->sign = '+';
+        break;
+      case '-':
+        s->flags |= BTK_PF_LEFT;
+        break;
+      case '0':
+        s->flags |= BTK_PF_ZERO;
+        break;
+      default:  // '#'
+        s->flags |= BTK_PF_ALT;
+        break;
+    }
+  }
+
+  bool Position(btk_printf_spec* s, int32_t n) {
+    if (n < 1 || n > BTK_PRINTF_MAX_ARGS || !Reference(n)) return false;
+    if (n > s->highest) s->highest = n;
+    s->position = n - 1;
+    return true;
+  }
+
+  // "*N$" or ".*N$": argument N gives the width or precision, now when it
+  // has been read, at output otherwise.
+  bool ArgField(btk_printf_spec* s, int32_t n, bool width) {
+    if (n < 1 || n > BTK_PRINTF_MAX_ARGS) return false;
+    if (n <= fetched_) {
+      btk_printf_arg* a = Slot(n - 1);
+      if (a->flags != BTK_PF_INT_ARG) Report("incorrect type of argument for variable width or precision");
+      return width ? ApplyWidth(s, (int32_t)a->value.i) : ApplyPrecision(s, (int32_t)a->value.i);
+    }
+    if (!Reference(n)) return false;
+    if (width) s->width = -n;
+    else s->min_digits = -n;
+    if (n > s->highest) s->highest = n;
+    Slot(n - 1)->flags = BTK_PF_INT_ARG;
+    return true;
+  }
+
+  // The precision after '.'. A '-' with digits left-justifies as well; a
+  // '+' with digits sets no precision; ' ' and '#' are left for the next
+  // state to refuse.
+  static bool Precision(btk_printf_spec* s, const Unit*& p) {
+    UUnit c = (UUnit)*p;
+    if (c == '#' || c == ' ') return true;
+    if (c == '-') {
+      p++;
+      if (*p < '0' || *p > '9') return true;
+      s->flags |= BTK_PF_LEFT;
+      return ApplyPrecision(s, ReadNumber(p));
+    }
+    if (c == '+') {
+      p++;
+      ReadNumber(p);
+      s->precision = -1;
+      return true;
+    }
+    return ApplyPrecision(s, ReadNumber(p));
+  }
+
+  bool Conversion(btk_printf_spec* s, const Unit*& p) {
+    UUnit c = (UUnit)*p++;
+    uint32_t cls = 0, bits = 0;
+    int32_t conv = c, base = 0;
+    bool path = false;
+    switch (c) {
+      case 'd':
+      case 'i':
+        cls = BTK_PF_CLASS_INT, bits = BTK_PF_SIGNED, base = 10;
+        break;
+      case 'D':
+        conv = 'd', cls = BTK_PF_CLASS_INT, bits = BTK_PF_SIGNED | BTK_PF_WIDE, base = 10;
+        break;
+      case 'u':
+        cls = BTK_PF_CLASS_INT, base = 10, s->sign = 0;
+        break;
+      case 'o':
+        cls = BTK_PF_CLASS_INT, base = 8, s->sign = 0;
+        break;
+      case 'O':
+        conv = 'o', cls = BTK_PF_CLASS_INT, bits = BTK_PF_WIDE, base = 8, s->sign = 0;
+        break;
+      case 'x':
+      case 'X':
+        cls = BTK_PF_CLASS_INT, base = 16, s->sign = 0;
+        break;
+      case 'p':
+        if (*p == 'f' || *p == 'd') {
+          p++;
+          path = true;
+          conv = 's', cls = BTK_PF_CLASS_STRING;
+        } else {
+          conv = 'x', cls = BTK_PF_CLASS_INT, bits = BTK_PF_64BIT | BTK_PF_PREFIX, base = 16, s->sign = 0;
+        }
+        break;
+      case 'c':
+        cls = BTK_PF_CLASS_CHAR;
+        break;
+      case 'C':
+        cls = BTK_PF_CLASS_CHAR, bits = BTK_PF_WIDE;
+        break;
+      case 's':
+        cls = BTK_PF_CLASS_STRING;
+        break;
+      case 'S':
+        cls = BTK_PF_CLASS_STRING, bits = BTK_PF_WIDE;
+        break;
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G':
+        cls = BTK_PF_CLASS_FLOAT;
+        break;
+      default:  // 'n'
+        cls = BTK_PF_CLASS_COUNT;
+        break;
+    }
+    uint32_t allowed = BTK_PF_CLASS_OF(s->flags);
+    if (allowed != 0 && (allowed & cls) == 0) Report("invalid modifier and specifier combination");
+    s->flags = (cls << 24) | (s->flags & 0xFFFFFFu) | bits;
+    s->conversion = conv;
+    s->base = base;
+    if (cls == BTK_PF_CLASS_FLOAT) FloatPrecision(s);
+    return TakeArgument(s, path);
+  }
+
+  bool TakeArgument(btk_printf_spec* s, bool path) {
+    btk_printf_arg* a;
+    if (s->position == -1 || s->position == fetched_) {
+      if (!EnsureSlots(fetched_ + 1)) return false;
+      s->position = fetched_;
+      a = Slot(fetched_++);
+      a->flags = s->flags;
+      ReadArg(a);
+      if (path) {
+        btk_printf_path_copy(path_, static_cast<const char*>(a->value.p));
+        a->value.p = path_;
+      }
+    } else if (s->position > fetched_) {
+      a = Slot(s->position);
+      a->flags = s->flags;
+    } else {
+      a = Slot(s->position);
+      if (BTK_PF_CLASS_OF(a->flags) != BTK_PF_CLASS_OF(s->flags)) Report("redefinition of specifier");
+    }
+    s->argument = a;
+    return true;
+  }
+
+  // ------------------------------------------------------------ literal text
+
+  const Unit* ScanLiteral(const Unit* p) {
+    for (;;) {
+      UUnit c = (UUnit)*p;
+      if (c == '%' || c == 0) return p;
+      if (Out::kMultibyteCheck && c >= 0x80) p += MultibyteLength(p);
+      else p++;
+    }
+  }
+
+  // The bytes of the character at p, never past the terminator.
+  int32_t MultibyteLength(const Unit* p) {
+    int32_t n = btk_port_table.mbtowc(nullptr, reinterpret_cast<const char*>(p), 4);
+    if (n < 0) {
+      Report("invalid multibyte character sequence");
+      return 1;
+    }
+    for (int32_t k = 1; k < n; k++)
+      if (p[k] == 0) return k;
+    return n > 0 ? n : 1;
+  }
+
+  void Literal(const Unit* upto) {
+    size_t n = (size_t)(upto - copied_);
+    if (n > 0) out_.Put(copied_, n);
+    count_ += (int64_t)n;
+  }
+
+  // ------------------------------------------------------------ printing
+
+  // Prints the pending specifications whose arguments have been read; false
+  // when a width or precision argument is out of range (an invalid
+  // specification).
+  bool PrintPending() {
+    while (printed_ < parsed_) {
+      btk_printf_spec* s = Spec(printed_);
+      if (s->highest > fetched_) return true;
+      if (!ResolveFields(s)) {
+        Report("invalid format specification");
+        return false;
+      }
+      Literal(static_cast<const Unit*>(s->start));
+      copied_ = static_cast<const Unit*>(s->end);
+      Emit(s);
+      printed_++;
+    }
+    parsed_ = printed_ = 0;
+    return true;
+  }
+
+  bool ResolveFields(btk_printf_spec* s) {
+    if (s->width < 0) {
+      int32_t v = (int32_t)Slot(-s->width - 1)->value.i;
+      s->width = 0;
+      if (!ApplyWidth(s, v)) return false;
+    }
+    if (s->min_digits < 0) {
+      int32_t v = (int32_t)Slot(-s->min_digits - 1)->value.i;
+      s->min_digits = 0;
+      if (!ApplyPrecision(s, v)) return false;
+      if (BTK_PF_CLASS_OF(s->flags) == BTK_PF_CLASS_FLOAT) FloatPrecision(s);
+    }
+    return true;
+  }
+
+  void Emit(btk_printf_spec* s) {
+    Piece<Unit> piece{conv_, 0, nullptr};
+    switch (BTK_PF_CLASS_OF(s->flags)) {
+      case BTK_PF_CLASS_PERCENT:
+        conv_[0] = '%';
+        piece.length = 1;
+        break;
+      case BTK_PF_CLASS_COUNT:
+        StoreCount(s);
+        return;
+      case BTK_PF_CLASS_CHAR:
+        s->sign = 0;
+        piece = CharPiece(s);
+        break;
+      case BTK_PF_CLASS_STRING:
+        s->sign = 0;
+        piece = StringPiece(s);
+        break;
+      case BTK_PF_CLASS_FLOAT:
+        piece = FloatPiece(s);
+        break;
+      default: {
+        Unit* first = conv_ + BTK_PRINTF_CONV_BUFFER;
+        piece.length = format_int(s, &first);
+        piece.text = first;
+        Layout(s, piece, s->min_digits);
+        return;
+      }
+    }
+    Layout(s, piece, 0);
+    if (piece.heap != nullptr) memmgr_free(piece.heap);
+  }
+
+  void StoreCount(const btk_printf_spec* s) {
+    void* target = s->argument->value.p;
+    if (target == nullptr) return;
+    uint32_t f = s->flags;
+    if (f & BTK_PF_8BIT) *static_cast<int8_t*>(target) = (int8_t)count_;
+    else if (f & BTK_PF_16BIT) *static_cast<int16_t*>(target) = (int16_t)count_;
+    else if (f & BTK_PF_WIDE) *static_cast<int32_t*>(target) = (int32_t)count_;
+    else if (f & BTK_PF_64BIT) *static_cast<int64_t*>(target) = count_;
+    else *static_cast<int32_t*>(target) = (int32_t)count_;
+  }
+
+  // Width, sign or prefix, zeros and the piece.
+  void Layout(const btk_printf_spec* s, const Piece<Unit>& piece, int32_t min_digits) {
+    int32_t length = piece.length;
+    int32_t digits = min_digits > length ? min_digits : length;
+    int32_t total = digits + (s->sign ? 1 : (s->flags & BTK_PF_PREFIX) ? 2 : 0);
+    int32_t pad = s->width > total ? s->width - total : 0;
+    uint32_t f = s->flags;
+    if (pad > 0 && !(f & (BTK_PF_LEFT | BTK_PF_ZERO))) out_.Fill(' ', (size_t)pad);
+    if (s->sign) {
+      out_.Put1((Unit)s->sign);
+    } else if (f & BTK_PF_PREFIX) {
+      out_.Put1('0');
+      out_.Put1((Unit)s->conversion);
+    }
+    if (pad > 0 && (f & BTK_PF_ZERO) && !(f & BTK_PF_LEFT)) out_.Fill('0', (size_t)pad);
+    if (digits > length) out_.Fill('0', (size_t)(digits - length));
+    if (length > 0) out_.Put(piece.text, (size_t)length);
+    if (pad > 0 && (f & BTK_PF_LEFT)) out_.Fill(' ', (size_t)pad);
+    count_ += total + pad;
+  }
+
+  Piece<Unit> FloatPiece(btk_printf_spec* s) {
+    Piece<Unit> piece{conv_, 0, nullptr};
+    Unit* buffer = conv_;
+    int64_t need = (int64_t)s->precision + BTK_PRINTF_FLOAT_SLACK;
+    if (need > BTK_PRINTF_CONV_BUFFER) {
+      piece.heap = memmgr_malloc((size_t)need * sizeof(Unit));
+      if (piece.heap == nullptr) return piece;
+      buffer = static_cast<Unit*>(piece.heap);
+    }
+    piece.length = format_double(s, &buffer);
+    piece.text = buffer;
+    return piece;
+  }
+
+  // A string argument that is the destination itself, after some output,
+  // is reported; printed on, it is the text written so far.
+  bool Overlaps(const void* text) {
+    if constexpr (Out::kOverlapCheck) {
+      if (text != nullptr && text == out_.Start() && out_.Position() > 0) {
+        btk_printf_report(out_.name, "I/O buffers overlapping is not allowed", 1);
+        out_.TerminateHere();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Piece<Unit> CharPiece(const btk_printf_spec* s) {
+    Piece<Unit> piece{conv_, 0, nullptr};
+    int64_t v = s->argument->value.i;
+    if constexpr (sizeof(Unit) == 1) {
+      if (s->flags & BTK_PF_WIDE) {
+        int32_t n = btk_port_table.wctomb(conv_, (char16_t)v);
+        piece.length = n > 0 ? n : 0;
+      } else {
+        conv_[0] = (char)v;
+        piece.length = 1;
+      }
+    } else {
+      conv_[0] = (s->flags & BTK_PF_WIDE) ? (char16_t)v : (char16_t)btk_port_table.btowc((int8_t)v);
+      piece.length = 1;
+    }
+    return piece;
+  }
+
+  Piece<Unit> StringPiece(btk_printf_spec* s) {
+    Piece<Unit> piece{conv_, 0, nullptr};
+    const void* text = s->argument->value.p;
+    bool wide = (s->flags & BTK_PF_WIDE) != 0;
+    // Only a text of the destination's own unit can be read back from it.
+    if (Overlaps(text) && wide != (sizeof(Unit) == 2)) return piece;
+    if constexpr (sizeof(Unit) == 1) {
+      if (!wide) return NarrowText(s, text == nullptr ? "(null)" : static_cast<const char*>(text));
+      if (text == nullptr) return NarrowText(s, "(null)");
+      return WideToNarrow(s, static_cast<const char16_t*>(text));
+    } else {
+      Unit* first = conv_;
+      piece.length = btk_wprintf_format_str(s, &first, &piece.heap);
+      piece.text = first;
+      return piece;
+    }
+  }
+
+  Piece<Unit> NarrowText(const btk_printf_spec* s, const char* text) {
+    size_t n = s->precision < 0 ? strlen(text) : strnlen(text, (size_t)s->precision);
+    return Piece<Unit>{reinterpret_cast<const Unit*>(text), (int32_t)(n < INT32_MAX ? n : INT32_MAX), nullptr};
+  }
+
+  // 16-bit text made narrow: in the conversion buffer when it fits, else in
+  // a heap copy. The precision counts bytes of the result.
+  Piece<Unit> WideToNarrow(const btk_printf_spec* s, const char16_t* text) {
+    Piece<Unit> piece{conv_, 0, nullptr};
+    char* buffer = reinterpret_cast<char*>(conv_);
+    int32_t length = 0;
+    int32_t p = s->precision;
+    if (p < 0) {
+      int32_t status = btk_conv_wcs_to_mbs(buffer, BTK_PRINTF_CONV_BUFFER, &length, text, -1);
+      if (status == BTK_CONV_FULL) {
+        char* copy = nullptr;
+        length = 0;
+        status = btk_conv_wcs_to_mbs_alloc(&copy, &length, text, -1);
+        if (copy == nullptr) return piece;
+        piece.heap = copy;
+        if (status == BTK_CONV_NO_MEMORY) return piece;
+        buffer = copy;
+      }
+    } else if (p < BTK_PRINTF_CONV_BUFFER) {
+      btk_conv_wcs_to_mbs(buffer, p + 1, &length, text, -1);
+    } else {
+      piece.heap = memmgr_malloc((size_t)p + 1);
+      if (piece.heap == nullptr) return piece;
+      buffer = static_cast<char*>(piece.heap);
+      btk_conv_wcs_to_mbs(buffer, p + 1, &length, text, -1);
+    }
+    piece.text = reinterpret_cast<const Unit*>(buffer);
+    piece.length = length > 0 ? length : 0;
+    return piece;
+  }
+
+  // ------------------------------------------------------------ reports
+
+  void Report(const char* complaint) { btk_printf_report(out_.name, complaint, 0); }
+
+  int32_t Stop() {
+    out_.Finish();
+    return count_ > INT32_MAX ? INT32_MAX : (int32_t)count_;
+  }
+
+  Out& out_;
+  va_list ap_;
+  const Unit* copied_ = nullptr;  // start of the literal text not yet written
+  int64_t count_ = 0;             // output count
+  int32_t parsed_ = 0;            // specifications parsed
+  int32_t printed_ = 0;           // first specification not yet printed
+  int32_t fetched_ = 0;           // arguments read; the next slot in order
+  int32_t highest_ref_ = 0;       // highest argument number referenced
+  int32_t slots_ = 0;             // slots that exist
+  int32_t arg_chunk_count_ = 1;
+  int32_t spec_chunk_count_ = 1;
+  btk_printf_arg* arg_chunks_[kChunks];
+  btk_printf_spec* spec_chunks_[kChunks];
+  btk_printf_arg first_args_[kChunk];
+  btk_printf_spec first_specs_[kChunk];
+  Unit conv_[BTK_PRINTF_CONV_BUFFER];
+  char path_[BTK_PRINTF_PATH_BUFFER];
+};
+
+// ------------------------------------------------------------ outputs
+
+// A caller buffer of size elements; each element is written only while the
+// position is before the last one, so the text is cut at size - 1.
+template <class U>
+struct BufferOut {
+  using Unit = U;
+  static constexpr bool kMultibyteCheck = sizeof(U) == 1;
+  static constexpr bool kOverlapCheck = true;
+
+  BufferOut(const char* engine, U* buffer, int64_t size)
+      : name(engine), start(buffer), buffer(size == 0 ? nullptr : buffer), last(size < 0 ? INT64_MAX : size - 1) {
+    if (this->buffer == nullptr) last = 0;
+  }
+
+  void Put(const U* s, size_t n) {
+    if (pos < last) {
+      size_t room = (size_t)(last - pos);
+      // memmove: a string argument may be the destination itself.
+      memmove(buffer + pos, s, (n < room ? n : room) * sizeof(U));
+    }
+    pos += (int64_t)n;
+  }
+  void Fill(U c, size_t n) {
+    if (pos < last) {
+      size_t room = (size_t)(last - pos);
+      size_t m = n < room ? n : room;
+      U* p = buffer + pos;
+      if constexpr (sizeof(U) == 1) memset(p, c, m);
+      else
+        for (size_t i = 0; i < m; i++) p[i] = c;
+    }
+    pos += (int64_t)n;
+  }
+  void Put1(U c) {
+    if (pos < last) buffer[pos] = c;
+    pos++;
+  }
+  void TerminateHere() {
+    if (buffer != nullptr) buffer[pos < last ? pos : last] = 0;
+  }
+  void Finish() { TerminateHere(); }
+  const void* Start() const { return start; }
+  int64_t Position() const { return pos; }
+
+  const char* name;
+  const U* start;
+  U* buffer;  // null when nothing may be written
+  int64_t last;
+  int64_t pos = 0;
+};
+
+// A sink: every piece goes to write; padding comes from runs of 16.
+struct SinkOut {
+  using Unit = char;
+  static constexpr bool kMultibyteCheck = true;
+  static constexpr bool kOverlapCheck = false;
+
+  void Put(const char* s, size_t n) { ops->write(record, s, n); }
+  void Fill(char c, size_t n) {
+    static const char kSpaces[] = "                ";
+    static const char kZeros[] = "0000000000000000";
+    const char* run = c == '0' ? kZeros : kSpaces;
+    for (; n >= 16; n -= 16) ops->write(record, run, 16);
+    if (n > 0) ops->write(record, run, n);
+  }
+  void Put1(char c) { ops->write(record, &c, 1); }
+  void TerminateHere() {}
+  void Finish() { ops->flush(record); }
+  const void* Start() const { return nullptr; }
+  int64_t Position() const { return 0; }
+
+  const char* name;
+  btk_scan_source* record;
+  const btk_sink_ops* ops;
+};
+
+}  // namespace btk_printf_engine

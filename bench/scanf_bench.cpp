@@ -1,0 +1,125 @@
+// The scanf engine (btk_sscanf) against glibc's sscanf and against the
+// bare conversion (strtol, strtod) on integers and doubles. Each engine
+// benchmark reports the peers' time over the same texts divided by its own,
+// as the counters "x_sscanf" and "x_strtol" / "x_strtod" (above 1: faster
+// than the peer).
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "basictk/baselib/srcrtl/btkscanf.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+// 1024 integer texts of 1 to 9 digits with a sign now and then.
+const std::vector<std::string>& IntegerTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::mt19937 rng(135);
+    std::vector<std::string> v(1024);
+    for (std::string& s : v) {
+      int digits = 1 + (int)(rng() % 9);
+      if (rng() % 4 == 0) s += '-';
+      for (int i = 0; i < digits; ++i) s += (char)('0' + rng() % 10);
+    }
+    return v;
+  }();
+  return texts;
+}
+
+// 1024 double texts as "%.17g" prints them, magnitudes 1e-20 to 1e20.
+const std::vector<std::string>& DoubleTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::mt19937_64 rng(4135);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::vector<std::string> v(1024);
+    for (std::string& s : v) {
+      char text[40];
+      double x = mantissa(rng) * strtod(("1e" + std::to_string((int)(rng() % 41) - 20)).c_str(), nullptr);
+      snprintf(text, sizeof text, "%.17g", (rng() & 1) ? -x : x);
+      s = text;
+    }
+    return v;
+  }();
+  return texts;
+}
+
+// Nanoseconds per text of one conversion function over the texts.
+template <typename Convert>
+double Nanoseconds(const std::vector<std::string>& texts, Convert convert) {
+  const int passes = 100;
+  Clock::time_point start = Clock::now();
+  for (int p = 0; p < passes; ++p)
+    for (const std::string& s : texts) convert(s.c_str());
+  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+  return spent.count() / (passes * (double)texts.size());
+}
+
+template <typename Convert>
+void Run(benchmark::State& state, const std::vector<std::string>& texts, Convert convert) {
+  size_t i = 0;
+  for (auto _ : state) {
+    convert(texts[i].c_str());
+    i = (i + 1) & 1023;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+auto btk_int = [](const char* s) {
+  int32_t v;
+  btk_sscanf(s, "%d", &v);
+  benchmark::DoNotOptimize(v);
+};
+auto glibc_int = [](const char* s) {
+  int v;
+  sscanf(s, "%d", &v);
+  benchmark::DoNotOptimize(v);
+};
+auto strtol_int = [](const char* s) { benchmark::DoNotOptimize(strtol(s, nullptr, 10)); };
+auto btk_double = [](const char* s) {
+  double v;
+  btk_sscanf(s, "%lf", &v);
+  benchmark::DoNotOptimize(v);
+};
+auto glibc_double = [](const char* s) {
+  double v;
+  sscanf(s, "%lf", &v);
+  benchmark::DoNotOptimize(v);
+};
+auto strtod_double = [](const char* s) { benchmark::DoNotOptimize(strtod(s, nullptr)); };
+
+void BM_Integer_BtkSscanf(benchmark::State& state) {
+  const std::vector<std::string>& texts = IntegerTexts();
+  Run(state, texts, btk_int);
+  double ours = Nanoseconds(texts, btk_int);
+  state.counters["x_sscanf"] = Nanoseconds(texts, glibc_int) / ours;
+  state.counters["x_strtol"] = Nanoseconds(texts, strtol_int) / ours;
+}
+void BM_Integer_GlibcSscanf(benchmark::State& state) { Run(state, IntegerTexts(), glibc_int); }
+void BM_Integer_Strtol(benchmark::State& state) { Run(state, IntegerTexts(), strtol_int); }
+
+void BM_Double_BtkSscanf(benchmark::State& state) {
+  const std::vector<std::string>& texts = DoubleTexts();
+  Run(state, texts, btk_double);
+  double ours = Nanoseconds(texts, btk_double);
+  state.counters["x_sscanf"] = Nanoseconds(texts, glibc_double) / ours;
+  state.counters["x_strtod"] = Nanoseconds(texts, strtod_double) / ours;
+}
+void BM_Double_GlibcSscanf(benchmark::State& state) { Run(state, DoubleTexts(), glibc_double); }
+void BM_Double_Strtod(benchmark::State& state) { Run(state, DoubleTexts(), strtod_double); }
+
+BENCHMARK(BM_Integer_BtkSscanf);
+BENCHMARK(BM_Integer_GlibcSscanf);
+BENCHMARK(BM_Integer_Strtol);
+BENCHMARK(BM_Double_BtkSscanf);
+BENCHMARK(BM_Double_GlibcSscanf);
+BENCHMARK(BM_Double_Strtod);
+
+}  // namespace

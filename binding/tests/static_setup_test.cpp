@@ -1,0 +1,174 @@
+// The module's load-time set-up and unload-time tear-down: the order of
+// their steps as the module logs them, the exported data they fill, and the
+// state flags read from the environment (one child process per scenario).
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "binding/tests/module_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+const std::vector<std::string> kSetUpSteps = {
+    // The port table's hook runs the four nested start-ups; their work is
+    // done base library first.
+    "port table hook", "base library start-up", "unicode layer start-up", "conversion table start-up",
+    "port table start-up", "default stdio record", "stream stdio record", "running mode",
+    "unicode layer hook", "runtime state flags", "btk_abort_mutex", "conversion table hook",
+    "thread-safe statics set", "thr_statics_mutex", "base library hook", "spare mutex 1", "library guard 1",
+    "empty strings", "spare mutex 2", "character-type locale", "btk_string_mutex", "btk_event_kind_mutex",
+    "first event kind", "sockets", "spare mutex 3", "recursive spare mutex", "second event kind",
+    "library guard 2"};
+
+// The tear-down, then the exit routines of the four start-ups in reverse
+// order of their registration: they run after the statics are gone.
+const std::vector<std::string> kUnloadSteps = {
+    "library guard 2 exit step", "~library guard 2", "~recursive spare mutex", "~spare mutex 3", "~sockets",
+    "~btk_event_kind_mutex", "~btk_string_mutex", "~spare mutex 2", "~empty strings", "~multibyte function set",
+    "~library guard 1", "~output string streams", "~spare mutex 1", "~thr_statics_mutex",
+    "~thread-safe statics set", "~btk_abort_mutex", "port table exit", "conversion table exit",
+    "unicode layer exit", "base library exit"};
+
+using LogCountFn = int32_t (*)();
+using LogEntryFn = const char* (*)(int32_t);
+using ObserverFn = void (*)(void*, const char*);
+using ObserveFn = ObserverFn (*)(ObserverFn, void*);
+
+void collect(void* context, const char* step) { static_cast<std::vector<std::string>*>(context)->push_back(step); }
+
+using StaticSetupProbeTest = ProbeTest;
+
+TEST_F(StaticSetupProbeTest, LoadRunsTheSetUpAndUnloadItsReverse) {
+  auto count = sym<LogCountFn>("btk_static_log_count");
+  auto entry = sym<LogEntryFn>("btk_static_log_entry");
+  std::vector<std::string> loaded;
+  for (int32_t i = 0; i < count(); ++i) loaded.push_back(entry(i));
+  EXPECT_EQ(loaded, kSetUpSteps);
+  EXPECT_EQ(*sym<uint8_t*>("btk_socket_started"), 1);
+
+  std::vector<std::string> unloaded;
+  sym<ObserveFn>("btk_static_log_observe")(collect, &unloaded);
+  ASSERT_TRUE(module.unload());
+  EXPECT_EQ(unloaded, kUnloadSteps);
+}
+
+TEST_F(StaticSetupProbeTest, EveryLoadStartsAfresh) {
+  auto kind = sym<int32_t*>("_ZN8btkEvent11CurrentKindE");
+  EXPECT_EQ(*kind, 2);
+  EXPECT_EQ(sym<int32_t (*)()>("btk_event_new_kind")(), 3);
+  ASSERT_TRUE(module.unload());
+  ASSERT_TRUE(module.load(path_));
+  EXPECT_EQ(*sym<int32_t*>("_ZN8btkEvent11CurrentKindE"), 2);
+  EXPECT_EQ(sym<LogCountFn>("btk_static_log_count")(), static_cast<int32_t>(kSetUpSteps.size()));
+}
+
+using ExportedDataTest = ModuleTest;
+
+TEST_F(ExportedDataTest, TheModuleExportsItsStateAndNames) {
+  EXPECT_STREQ(*sym<const char* const*>("PRO_MACHINE_TYPE"), "x86e_win64");
+  EXPECT_STREQ(*sym<const char* const*>("PRO_OS_TYPE"), "WIN32");
+  EXPECT_EQ(*sym<int32_t*>("_ZN8btkEvent11CurrentKindE"), 2) << "two event kinds are taken at load";
+  EXPECT_NE(sym<void*>("_ZN10btkProcess9StdStreamE"), nullptr);
+  EXPECT_NE(sym<void*>("theCTState"), nullptr);
+}
+
+// ------------------------------------------------ one process per scenario
+
+// In a child started by RunScenario: loads the module named by the
+// scenario and prints what its load made of the environment.
+TEST(StaticSetupScenario, Child) {
+  const char* which = getenv("QEV_SETUP_SCENARIO");
+  if (which == nullptr) GTEST_SKIP() << "runs only as a scenario's child process";
+  zozhost::Module module;
+  std::string error;
+  ASSERT_TRUE(module.load(strcmp(which, "probe") == 0 ? QEV_PROBE_PATH : QEV_MODULE_PATH, &error)) << error;
+  const uint8_t* state = static_cast<const uint8_t*>(module.symbol("theCTState"));
+  ASSERT_NE(state, nullptr);
+  printf("flags=%d,%d,%d", state[0], state[1], state[2]);
+  if (auto unicode = reinterpret_cast<int32_t (*)()>(module.symbol("btk_is_unicode_mode")))
+    printf(" unicode=%d", unicode());
+  printf("\n");
+  EXPECT_TRUE(module.unload());
+}
+
+// Runs the Child test in a new process with the given variables on top of
+// this environment (without the variables the scenarios are about); its
+// output, or "failed" when the child did not end well.
+std::string RunScenario(const char* module, const std::vector<std::string>& variables) {
+  static const char* const kCleared[] = {"NOINTERACT=", "NOEXIT=", "HARDMEMDEBUG=", "BTK_UNICODE_DISABLED="};
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    bool cleared = false;
+    for (const char* c : kCleared) cleared = cleared || strncmp(*e, c, strlen(c)) == 0;
+    if (!cleared) env_text.push_back(*e);
+  }
+  env_text.push_back(std::string("QEV_SETUP_SCENARIO=") + module);
+  for (const std::string& v : variables) env_text.push_back(v);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "failed";
+  self[n] = '\0';
+  char filter[] = "--gtest_filter=StaticSetupScenario.Child";
+  char brief[] = "--gtest_brief=1";
+  char* argv[] = {self, filter, brief, nullptr};
+  char out_path[] = "/tmp/qev_setup_scenario_XXXXXX";
+  int out = mkstemp(out_path);
+  if (out < 0) return "failed";
+  unlink(out_path);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  pid_t pid;
+  int rc = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (rc == 0) waitpid(pid, &status, 0);
+  std::string text(4096, '\0');
+  ssize_t got = pread(out, text.data(), text.size(), 0);
+  close(out);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "failed: " + text;
+  size_t at = text.find("flags=");
+  return at == std::string::npos ? "no output: " + text : text.substr(at, text.find('\n', at) - at);
+}
+
+struct Scenario {
+  const char* name;
+  const char* module;
+  std::vector<std::string> variables;
+  const char* expected;
+};
+
+class StaticSetupScenarioTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(StaticSetupScenarioTest, LoadReadsTheEnvironment) {
+  const Scenario& s = GetParam();
+  EXPECT_EQ(RunScenario(s.module, s.variables), s.expected);
+}
+
+// Byte 0 non-interactive, byte 1 no-exit, byte 2 hard memory debug; any
+// value of a variable, "0" included, counts as set.
+INSTANTIATE_TEST_SUITE_P(
+    Environment, StaticSetupScenarioTest,
+    ::testing::Values(Scenario{"unset", "module", {}, "flags=0,0,0"},
+                      Scenario{"nointeract", "module", {"NOINTERACT=0"}, "flags=1,0,0"},
+                      Scenario{"noexit", "module", {"NOEXIT=yes"}, "flags=0,1,0"},
+                      Scenario{"hardmemdebug", "module", {"HARDMEMDEBUG=0"}, "flags=0,0,1"},
+                      Scenario{"all", "module", {"NOINTERACT=1", "NOEXIT=1", "HARDMEMDEBUG=1"}, "flags=1,1,1"},
+                      Scenario{"unicode", "probe", {}, "flags=0,0,0 unicode=1"},
+                      Scenario{"legacy", "probe", {"BTK_UNICODE_DISABLED=0"}, "flags=0,0,0 unicode=0"}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+}  // namespace

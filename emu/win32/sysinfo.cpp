@@ -1,0 +1,56 @@
+// The version and machine facts of the emulated system: an NT-family
+// system (6.1, build 7601, service pack 1) on this machine's processors.
+#include <string.h>
+#include <unistd.h>
+
+#include "emu/win32/lasterror.h"
+#include "emu/win32/sysinfo.h"
+
+namespace {
+
+constexpr DWORD kMajor = 6, kMinor = 1, kBuild = 7601;
+constexpr char16_t kServicePack[] = u"Service Pack 1";
+
+}  // namespace
+
+extern "C" BOOL GetVersionExW(LPOSVERSIONINFOW info) {
+  if (info == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const DWORD size = info->dwOSVersionInfoSize;
+  if (size != sizeof(OSVERSIONINFOW) && size != sizeof(OSVERSIONINFOEXW)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  memset(info, 0, size);
+  info->dwOSVersionInfoSize = size;
+  info->dwMajorVersion = kMajor;
+  info->dwMinorVersion = kMinor;
+  info->dwBuildNumber = kBuild;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  memcpy(info->szCSDVersion, kServicePack, sizeof kServicePack);
+  if (size == sizeof(OSVERSIONINFOEXW)) {
+    LPOSVERSIONINFOEXW ex = reinterpret_cast<LPOSVERSIONINFOEXW>(info);
+    ex->wServicePackMajor = 1;
+    ex->wProductType = 1;  // a workstation
+  }
+  return TRUE;
+}
+
+extern "C" void GetSystemInfo(LPSYSTEM_INFO info) {
+  if (info == nullptr) return;
+  memset(info, 0, sizeof *info);
+  const auto page = sysconf(_SC_PAGESIZE);
+  const auto processors = sysconf(_SC_NPROCESSORS_ONLN);
+  info->wProcessorArchitecture = 9;
+  info->dwPageSize = page > 0 ? static_cast<DWORD>(page) : 4096;
+  info->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(0x10000);
+  info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(0x7FFFFFFEFFFFull);
+  info->dwNumberOfProcessors = processors > 0 ? static_cast<DWORD>(processors) : 1;
+  info->dwActiveProcessorMask =
+      info->dwNumberOfProcessors >= 64 ? ~DWORD_PTR{0} : (DWORD_PTR{1} << info->dwNumberOfProcessors) - 1;
+  info->dwProcessorType = 8664;
+  info->dwAllocationGranularity = 65536;
+  info->wProcessorLevel = 6;
+}

@@ -1,0 +1,68 @@
+/* Operating-system version and machine facts. The emulated system reports
+   itself as a member of the NT family. */
+#ifndef EMU_WIN32_SYSINFO_H
+#define EMU_WIN32_SYSINFO_H
+
+#include "emu/win32/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VER_PLATFORM_WIN32s 0u
+#define VER_PLATFORM_WIN32_WINDOWS 1u
+#define VER_PLATFORM_WIN32_NT 2u
+
+typedef struct emu_osversioninfo_w {
+  DWORD dwOSVersionInfoSize; /* the caller's record size, set before the call */
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+} OSVERSIONINFOW, *LPOSVERSIONINFOW;
+
+typedef struct emu_osversioninfoex_w {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+} OSVERSIONINFOEXW, *LPOSVERSIONINFOEXW;
+
+/* Fills either record form, chosen by dwOSVersionInfoSize; any other size
+   gives FALSE with ERROR_INSUFFICIENT_BUFFER, a null record FALSE with
+   ERROR_INVALID_PARAMETER. */
+BOOL GetVersionExW(LPOSVERSIONINFOW info);
+
+typedef struct emu_system_info {
+  WORD wProcessorArchitecture; /* 9: x64 */
+  WORD wReserved;
+  DWORD dwPageSize;
+  LPVOID lpMinimumApplicationAddress;
+  LPVOID lpMaximumApplicationAddress;
+  DWORD_PTR dwActiveProcessorMask;
+  DWORD dwNumberOfProcessors;
+  DWORD dwProcessorType;
+  DWORD dwAllocationGranularity;
+  WORD wProcessorLevel;
+  WORD wProcessorRevision;
+} SYSTEM_INFO, *LPSYSTEM_INFO;
+
+/* Page size and processor count of this machine. */
+void GetSystemInfo(LPSYSTEM_INFO info);
+
+#ifdef __cplusplus
+}
+static_assert(sizeof(OSVERSIONINFOW) == 276, "OSVERSIONINFOW");
+static_assert(sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFOEXW");
+static_assert(sizeof(SYSTEM_INFO) == 48, "SYSTEM_INFO");
+#endif
+
+#endif

@@ -1,0 +1,29 @@
+// WaitForSingleObject for the kinds of object that can be waited on here.
+#include <errno.h>
+#include <poll.h>
+
+#include "emu/win32/fd_handle.h"
+#include "emu/win32/handle.h"
+#include "emu/win32/lasterror.h"
+
+extern "C" DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
+  if (emu_handle_kind(h) != EMU_HANDLE_FILE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  emu_fd_object* o = emu_fd_object_of(h);
+  if (o == nullptr) return WAIT_FAILED;
+  if (!o->is_pipe) return WAIT_OBJECT_0;
+  // A pipe is signalled once a read would not block: data or no writers.
+  pollfd p = {o->fd, POLLIN, 0};
+  const int timeout = milliseconds == INFINITE || milliseconds > 0x7FFFFFFFu ? -1 : static_cast<int>(milliseconds);
+  int ready;
+  do {
+    ready = poll(&p, 1, timeout);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) {
+    SetLastError(emu_win32_error_from_errno(errno));
+    return WAIT_FAILED;
+  }
+  return ready > 0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}

@@ -1,0 +1,55 @@
+/* Windows Sockets start-up and clean-up over the BSD sockets of the system:
+   the library needs no set-up, so start-up only counts its users. */
+#ifndef EMU_WIN32_WINSOCK_H
+#define EMU_WIN32_WINSOCK_H
+
+#include "emu/win32/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define SOCKET_ERROR (-1)
+#define WSADESCRIPTION_LEN 256
+#define WSASYS_STATUS_LEN 128
+
+/* Socket error codes, with their Windows values. */
+#define WSAEINTR 10004
+#define WSAEINVAL 10022
+#define WSAEINPROGRESS 10036
+#define WSAENETDOWN 10050
+#define WSASYSNOTREADY 10091
+#define WSAVERNOTSUPPORTED 10092
+#define WSANOTINITIALISED 10093
+
+#define MAKEWORD(low, high) ((WORD)(((BYTE)(low)) | (((WORD)(BYTE)(high)) << 8)))
+
+typedef struct emu_wsadata {
+  WORD wVersion;
+  WORD wHighVersion;
+  unsigned short iMaxSockets;
+  unsigned short iMaxUdpDg;
+  char* lpVendorInfo;
+  char szDescription[WSADESCRIPTION_LEN + 1];
+  char szSystemStatus[WSASYS_STATUS_LEN + 1];
+} WSADATA, *LPWSADATA;
+
+/* Counts one user. The version granted is the one asked for, up to 2.2;
+   a request below 1.0 gives WSAVERNOTSUPPORTED, a null record
+   WSAEINVAL (errors are returned, not stored). 0 on success. */
+int WSAStartup(WORD version_requested, LPWSADATA data);
+
+/* Takes one user off the count: 0, or SOCKET_ERROR with the error
+   WSANOTINITIALISED when there is none. */
+int WSACleanup(void);
+
+/* The calling thread's last socket error (the thread's last error). */
+int WSAGetLastError(void);
+void WSASetLastError(int error);
+
+#ifdef __cplusplus
+}
+static_assert(sizeof(WSADATA) == 408, "WSADATA");
+#endif
+
+#endif

@@ -1,0 +1,280 @@
+// The code-page and compatibility maps built for a native code page, the
+// table-driven code-page converters over them, and the conversion steps
+// between Unicode and the C library's wide characters. glibc iconv is the
+// peer for the code pages.
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/encoding/btk_conv.h"
+#include "runtime/encoding/compat_maps.h"
+#include "runtime/encoding/conv_copy.h"
+#include "runtime/encoding/cp_lookup.h"
+#include "runtime/encoding/tests/iconv_peer.h"
+#include "runtime/encoding/tests/maps_test_support.h"
+#include "runtime/memory/btk_alloc.h"
+#include "runtime/platform/btk_status.h"
+
+namespace {
+
+using enc_test::hex;
+using maps_test::MapsGuard;
+
+constexpr int32_t kEnglish = 1, kJapanese = 2, kKorean = 8, kChineseCn = 10;
+
+std::string encode_peer(const char* code_page, const std::u16string& text) {
+  return iconv_peer::convert(code_page, "UTF-16LE", text.data(), text.size() * 2).out;
+}
+
+std::u16string decode_peer(const char* code_page, const std::string& bytes) {
+  return iconv_peer::units_of(iconv_peer::convert("UTF-16LE", code_page, bytes.data(), bytes.size()).out);
+}
+
+std::u16string widen(const std::string& bytes, int32_t* status) {
+  std::u16string out(bytes.size() + 1, u'\0');
+  int32_t length = 0;
+  *status = btk_cp_mbs_to_wcs_str(out.data(), static_cast<int32_t>(out.size()), &length, bytes.c_str(), 0x7FFFFFFF);
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+
+std::string narrow(const std::u16string& units, int32_t* status) {
+  std::string out(units.size() * 4 + 1, '\0');
+  int32_t length = 0;
+  *status = btk_cp_wcs_to_mbs_str(out.data(), static_cast<int32_t>(out.size()), &length, units.c_str(), 0x7FFFFFFF);
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+
+template <typename T, typename Less>
+bool sorted(const T* array, int32_t n, Less less) {
+  for (int32_t i = 1; i < n; ++i)
+    if (less(array[i], array[i - 1])) return false;
+  return true;
+}
+
+// Sample text on which ICU's Windows tables and glibc's agree.
+struct PageCase {
+  const char* crt_locale;
+  const char* icu_name;
+  int32_t record;
+  const char* peer;
+  std::u16string text;
+};
+
+const PageCase kPages[] = {
+    {"english.1252", "windows-1252", kEnglish, "CP1252", u"caf\u00E9 \u00C0 \u00FF \u0153\u2014\u20AC!"},
+    {"chs", "windows-936", kChineseCn, "CP936", u"\u4E2D\u6587\u6807\u51C6\u4EF6 GB \uFF01\u3001\u20AC"},
+    {"japanese", "windows-932", kJapanese, "CP932", u"\u65E5\u672C\u8A9E\u30C6\u30B9\u30C8 \uFF71\uFF72 \u3042"},
+    {"korean", "windows-949", kKorean, "CP949", u"\uD55C\uAD6D\uC5B4 \uD14C\uC2A4\uD2B8"},
+};
+
+TEST(CodePageMaps, ConvertersAgreeWithIconvOnSampleText) {
+  for (const PageCase& page : kPages) {
+    SCOPED_TRACE(page.icu_name);
+    MapsGuard guard;
+    guard.build(page.crt_locale, page.icu_name, page.record);
+    ASSERT_GT(btk_unicode_state.cp_count, 100);
+    const std::string bytes = encode_peer(page.peer, page.text);
+    ASSERT_FALSE(bytes.empty());
+    int32_t status = -1;
+    EXPECT_EQ(hex(narrow(page.text, &status)), hex(bytes));
+    EXPECT_EQ(status, E_OK);
+    EXPECT_EQ(hex(widen(bytes, &status)), hex(page.text));
+    EXPECT_EQ(status, E_OK);
+    // The allocating forms, across the 512-element first chunk: a
+    // double-byte sequence lands on the chunk boundary for some offset.
+    for (size_t offset : {0, 1}) {
+      std::u16string long_text(offset, u'x');
+      while (long_text.size() < 1500) long_text += page.text;
+      const std::string long_bytes = encode_peer(page.peer, long_text);
+      char* out = nullptr;
+      int32_t length = 0;
+      EXPECT_EQ(btk_cp_wcs_to_mbs_alloc(&out, &length, long_text.c_str(), 0x7FFFFFFF), E_OK);
+      ASSERT_NE(out, nullptr);
+      EXPECT_EQ(std::string(out, static_cast<size_t>(length)), long_bytes);
+      memmgr_free(out);
+      char16_t* wide = nullptr;
+      EXPECT_EQ(btk_cp_mbs_to_wcs_alloc(&wide, &length, long_bytes.c_str(), 0x7FFFFFFF), E_OK);
+      ASSERT_NE(wide, nullptr);
+      EXPECT_EQ(std::u16string(wide, static_cast<size_t>(length)), long_text);
+      memmgr_free(wide);
+    }
+  }
+}
+
+TEST(CodePageMaps, MapsAreSortedAndEveryEntryRoundTrips) {
+  MapsGuard guard;
+  guard.build("chs", "windows-936", kChineseCn);
+  const btk_unicode_state_rec& s = btk_unicode_state;
+  EXPECT_TRUE(sorted(s.cp_by_bytes, s.cp_count, [](const btk_mbcs_map_entry& a, const btk_mbcs_map_entry& b) {
+    return btk_cmap_cmp_bytes(&a, &b) < 0;
+  }));
+  EXPECT_TRUE(sorted(s.cp_by_wide, s.cp_count,
+                     [](const btk_mbcs_map_entry& a, const btk_mbcs_map_entry& b) { return a.wide < b.wide; }));
+  EXPECT_TRUE(sorted(s.compat_by_code_point, s.compat_count,
+                     [](const btk_wc_map_entry& a, const btk_wc_map_entry& b) { return a.code_point < b.code_point; }));
+  EXPECT_TRUE(sorted(s.compat_by_wide, s.compat_count,
+                     [](const btk_wc_map_entry& a, const btk_wc_map_entry& b) { return a.wide < b.wide; }));
+  int32_t failures = 0;
+  for (int32_t i = 0; i < s.cp_count; ++i) {
+    const btk_mbcs_map_entry& e = s.cp_by_bytes[i];
+    char16_t wide = 0;
+    const int32_t length = btk_cp_decode_char(reinterpret_cast<const char*>(e.bytes), 4, &wide);
+    char bytes[4];
+    const int32_t back = btk_cp_encode_char(wide, bytes);
+    if (length < 1 || wide != e.wide || back != length || memcmp(bytes, e.bytes, static_cast<size_t>(length)) != 0)
+      ++failures;
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Every two-byte sequence that both ICU's code page 936 and glibc's decode
+// reads the same through the maps.
+TEST(CodePageMaps, DoubleByteSweepAgainstIconv) {
+  MapsGuard guard;
+  guard.build("chs", "windows-936", kChineseCn);
+  iconv_peer::Converter peer("UTF-16LE", "CP936");
+  ASSERT_TRUE(peer.ok());
+  int32_t compared = 0;
+  std::vector<std::string> differ;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const char bytes[3] = {static_cast<char>(lead), static_cast<char>(trail), 0};
+      const iconv_peer::Result r = peer.run(bytes, 2);
+      char16_t wide = 0;
+      if (r.error != 0 || r.consumed != 2 || btk_cp_decode_char(bytes, 2, &wide) != 2) continue;
+      ++compared;
+      const std::u16string expected = iconv_peer::units_of(r.out);
+      if (expected.size() != 1 || expected[0] != wide) differ.push_back(hex(std::string(bytes, 2)));
+    }
+  }
+  EXPECT_GT(compared, 21000);
+  EXPECT_TRUE(differ.empty()) << differ.size() << " differ, first " << (differ.empty() ? "" : differ[0]);
+}
+
+TEST(CodePageMaps, EuroAndByteA4OfASingleBytePage) {
+  MapsGuard guard;
+  guard.build("english.1252", "windows-1252", kEnglish);
+  const btk_unicode_state_rec& s = btk_unicode_state;
+  EXPECT_EQ(s.euro_byte, 0x80);
+  EXPECT_EQ(s.native_multibyte, 0);
+  int32_t status = -1;
+  EXPECT_EQ(widen("\x80", &status), u"\u20AC");
+  EXPECT_EQ(narrow(u"\u20AC", &status), "\x80");
+  EXPECT_TRUE(s.has_florin) << "byte 0xA4 is a character of code page 1252";
+}
+
+// A single-byte page without a character at 0xA4 still maps that byte:
+// to the C library's wide character of it.
+TEST(CodePageMaps, ByteA4WithoutACharacterGetsAnEntry) {
+  MapsGuard guard;
+  guard.build("C", "ibm-856_P100-1995", 0);
+  const btk_unicode_state_rec& s = btk_unicode_state;
+  EXPECT_FALSE(s.has_florin);
+  char16_t wide = 0;
+  EXPECT_EQ(btk_cp_decode_char("\xA4", 1, &wide), 1);
+  EXPECT_EQ(wide, s.wide_of_a4);
+  EXPECT_EQ(wide, 0x00A4) << "the C locale reads a byte as the unit of its value";
+}
+
+TEST(CodePageMaps, ErrorsOfTheSizedAndCLibraryForms) {
+  MapsGuard guard;
+  guard.build("chs", "windows-936", kChineseCn);
+  char16_t wide[8];
+  int32_t length = -1;
+  // A lead byte at the end of the source.
+  EXPECT_EQ(btk_cp_mbs_to_wcs_str(wide, 8, &length, "ab\xD6", 0x7FFFFFFF), E_INVALID_CHAR_SEQUENCE);
+  EXPECT_EQ(std::u16string(wide), u"ab");
+  errno = 0;
+  EXPECT_EQ(btk_cp_mbstowcs(wide, "ab\xD6", 8), static_cast<size_t>(-1));
+  EXPECT_EQ(errno, 42);
+  // A double-byte character with exactly two bytes of room: one must stay
+  // free for the terminator.
+  char bytes[8];
+  EXPECT_EQ(btk_cp_wcs_to_mbs_str(bytes, 3, &length, u"a\u4E2D", 0x7FFFFFFF), E_BUFFER_OVERFLOW);
+  EXPECT_STREQ(bytes, "a");
+  EXPECT_EQ(btk_cp_wcs_to_mbs_str(bytes, 0, &length, u"a", 0x7FFFFFFF), E_INVALID_ARG);
+  // A character the maps lack.
+  EXPECT_EQ(btk_cp_wcs_to_mbs_str(bytes, 8, &length, u"a\u0E01", 0x7FFFFFFF), E_INVALID_CHAR_SEQUENCE);
+  EXPECT_STREQ(bytes, "a");
+  char* none = nullptr;
+  EXPECT_EQ(btk_cp_wcs_to_mbs_alloc(&none, &length, u"a\u0E01", 0x7FFFFFFF), E_INVALID_CHAR_SEQUENCE);
+  EXPECT_STREQ(none, "a");
+  memmgr_free(none);
+  // Counting, and escape runs copied element for element.
+  EXPECT_EQ(btk_cp_wcs_to_mbs_str(nullptr, 0, &length, u"\u4E2D\u0001ab\u0002", 0x7FFFFFFF), E_OK);
+  EXPECT_EQ(length, 6);
+  EXPECT_EQ(btk_cp_mbs_to_wcs_str(wide, 8, &length, "\xD6\xD0\x01" "ab\x02", 0x7FFFFFFF), E_OK);
+  EXPECT_EQ(std::u16string(wide, static_cast<size_t>(length)), u"\u4E2D\u0001ab\u0002");
+  // The C library's manner: a destination that fills gets no terminator.
+  char filled[3] = {'x', 'x', 'x'};
+  EXPECT_EQ(btk_cp_wcstombs(filled, u"a\u4E2D", 3), 3u);
+  EXPECT_EQ(hex(std::string(filled, 3)), "61 D6 D0");
+  EXPECT_EQ(btk_cp_wcstombs(nullptr, u"a\u4E2D", 0), 3u);
+}
+
+TEST(CodePageMaps, Copies) {
+  char out[8];
+  int32_t length = -1;
+  EXPECT_EQ(btk_copy_mbs(out, 4, &length, "\x01" "ABC\x02", 0x7FFFFFFF), E_BUFFER_OVERFLOW);
+  EXPECT_EQ(hex(std::string(out, 4)), "01 41 02 00") << "the run is closed short";
+  EXPECT_EQ(btk_copy_mbs_alloc(nullptr, &length, "abc", 0x7FFFFFFF), E_OK);
+  EXPECT_EQ(length, 3);
+}
+
+// The steps between Unicode and the C library's wide characters, over the
+// maps of code page 1252.
+TEST(CompatibilitySteps, EdgesOfTheSteps) {
+  MapsGuard guard;
+  guard.build("english.1252", "windows-1252", kEnglish, true);
+  ASSERT_GT(btk_unicode_state.compat_count, 0);
+  char16_t out[16];
+  char16_t* o = out;
+  // A lone low surrogate stops the step at that unit.
+  const char16_t lone[] = u"a\xDC00";
+  const char16_t* in = lone;
+  btk_cmap_state state = {0, nullptr, -1};
+  EXPECT_FALSE(btk_cmap_utf16_to_os(&state, &o, out + 16, &in, lone + 2));
+  EXPECT_EQ(state.status, -42);
+  EXPECT_EQ(in, lone + 1);
+  // A character the map lacks, escaped: 9 units need more than 9 of room.
+  const char16_t han[] = u"\u4E2D";
+  int32_t loss = 0;
+  state = {0, &loss, -1};
+  for (int room : {9, 10}) {
+    SCOPED_TRACE(room);
+    o = out;
+    in = han;
+    const bool ok = btk_cmap_utf16_to_os(&state, &o, out + room, &in, han + 1);
+    EXPECT_EQ(ok, room == 10);
+    EXPECT_EQ(o - out, room == 10 ? 9 : 0);
+  }
+  EXPECT_EQ(std::u16string(out, 9), u"=%%%IGC%=");
+  EXPECT_EQ(loss, 1);
+  // One character into exactly one unit: taken back.
+  const char16_t e_acute[] = u"\u00E9";
+  o = out;
+  in = e_acute;
+  EXPECT_FALSE(btk_cmap_utf16_to_os(&state, &o, out + 1, &in, e_acute + 1));
+  EXPECT_EQ(state.status, -7);
+  EXPECT_EQ(o, out);
+  // An overlong NUL in UTF-8.
+  const char overlong[] = "\xC0\x80";
+  const char* in8 = overlong;
+  o = out;
+  EXPECT_FALSE(btk_cmap_utf8_to_os(&state, &o, out + 16, &in8, overlong + 2));
+  EXPECT_EQ(state.status, -42);
+  // And back: the C library's wide characters to UTF-8.
+  const char16_t wide[] = u"\u00E9\u20AC";
+  in = wide;
+  char bytes[16];
+  char* b = bytes;
+  int32_t status = 0;
+  EXPECT_TRUE(btk_cmap_os_to_utf8(&status, &b, bytes + 16, &in, wide + 2));
+  EXPECT_EQ(std::string(bytes, b), "\xC3\xA9\xE2\x82\xAC");
+}
+
+}  // namespace

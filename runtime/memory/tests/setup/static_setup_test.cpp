@@ -1,0 +1,119 @@
+// The static set-up and tear-down as a test program runs them: the order of
+// the steps, what they leave behind, and a tear-down that can be followed
+// by a new set-up.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "basictk/baselib/srcnet/btksocket.h"
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "binding/startup/tk_abort.h"
+#include "emu/win32/console.h"
+#include "runtime/encoding/btk_conv.h"
+#include "runtime/encoding/unicode_state.h"
+#include "runtime/memory/btk_event.h"
+#include "runtime/memory/static_log.h"
+#include "runtime/memory/tests/static_setup_environment.h"
+#include "runtime/platform/baselib.h"
+#include "runtime/text/btk_string.h"
+
+namespace {
+
+const std::vector<std::string> kSetUpSteps = {
+    // The port table's hook runs the four nested start-ups; their work is
+    // done base library first.
+    "port table hook", "base library start-up", "unicode layer start-up", "conversion table start-up",
+    "port table start-up", "default stdio record", "stream stdio record", "running mode",
+    "unicode layer hook", "runtime state flags", "btk_abort_mutex", "conversion table hook",
+    "thread-safe statics set", "thr_statics_mutex", "base library hook", "spare mutex 1", "library guard 1",
+    "empty strings", "spare mutex 2", "character-type locale", "btk_string_mutex", "btk_event_kind_mutex",
+    "first event kind", "sockets", "spare mutex 3", "recursive spare mutex", "second event kind",
+    "library guard 2"};
+
+const std::vector<std::string> kTearDownSteps = {
+    "library guard 2 exit step", "~library guard 2", "~recursive spare mutex", "~spare mutex 3", "~sockets",
+    "~btk_event_kind_mutex", "~btk_string_mutex", "~spare mutex 2", "~empty strings", "~multibyte function set",
+    "~library guard 1", "~output string streams", "~spare mutex 1", "~thr_statics_mutex",
+    "~thread-safe statics set", "~btk_abort_mutex"};
+
+std::vector<std::string> log_from(int32_t first) {
+  std::vector<std::string> steps;
+  for (int32_t i = first; i < btk_static_log_count(); ++i) steps.push_back(btk_static_log_entry(i));
+  return steps;
+}
+
+TEST(StaticSetup, RunsEveryStepOnceInOrder) {
+  EXPECT_EQ(log_from(0), kSetUpSteps);
+  // A second run does nothing.
+  EXPECT_EQ(btk_static_setup(), 0);
+  EXPECT_EQ(btk_static_log_count(), static_cast<int32_t>(kSetUpSteps.size()));
+}
+
+TEST(StaticSetup, LeavesEveryStartUpDoneAndEveryNamedMutexRegistered) {
+  // Each hook now only reports its status.
+  EXPECT_EQ(btk_port_table.init(), 0);
+  EXPECT_EQ(btk_conv_table.init(), 0);
+  EXPECT_EQ(btk_unicode_state.init_hook(), 0);
+  EXPECT_EQ(btk_baselib_init_hook(), 0);
+  EXPECT_EQ(btk_baselib_init_hook, baselib_status);
+  EXPECT_EQ(btk_static_log_count(), static_cast<int32_t>(kSetUpSteps.size())) << "nothing ran again";
+
+  for (thrMutex* m : {&thr_statics_mutex, &btk_abort_mutex, &btk_string_mutex, &btk_event_kind_mutex}) {
+    EXPECT_TRUE(m->valid);
+    EXPECT_NE(m->section, nullptr);
+    EXPECT_EQ(m->kind, THR_MUTEX_NON_RECURSIVE);
+  }
+  EXPECT_EQ(btk_socket_started, 1);
+  EXPECT_NE(btkMBStrFunc::mbsMode, nullptr);
+}
+
+TEST(StaticSetup, TakesTheFirstTwoEventKinds) {
+  EXPECT_EQ(btk_load_event_kind_first, 1);
+  EXPECT_EQ(btk_load_event_kind_second, 2);
+  EXPECT_EQ(btkEvent::CurrentKind, 2);
+  EXPECT_EQ(btk_event_new_kind(), 3);
+  EXPECT_EQ(btkEvent::CurrentKind, 3);
+}
+
+struct Console {
+  std::string text;
+  static int take(void* ctx, int, const char* bytes, size_t n) {
+    static_cast<Console*>(ctx)->text.append(bytes, n);
+    return static_cast<int>(n);
+  }
+};
+
+TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
+  const int32_t before = btk_static_log_count();
+  Console console;
+  emu_console_sink previous = emu_console_set_sink(&Console::take, &console);
+  btk_static_teardown();
+  emu_console_set_sink(previous, nullptr);
+  EXPECT_EQ(log_from(before), kTearDownSteps);
+  // The set of thread-safe statics is empty, so its exit check says nothing;
+  // nor does the release of the sockets.
+  EXPECT_EQ(console.text, "");
+
+  for (thrMutex* m : {&thr_statics_mutex, &btk_abort_mutex, &btk_string_mutex, &btk_event_kind_mutex}) {
+    EXPECT_FALSE(m->valid);
+    EXPECT_EQ(m->section, nullptr);
+  }
+  EXPECT_EQ(btk_socket_started, 0);
+  EXPECT_EQ(btkMBStrFunc::mbsMode, nullptr);
+  btk_static_teardown();  // nothing to tear down twice
+  EXPECT_EQ(btk_static_log_count(), before + static_cast<int32_t>(kTearDownSteps.size()));
+
+  // The next set-up finds the start-ups done; only the statics come back.
+  const int32_t again = btk_static_log_count();
+  btk_static_setup();
+  std::vector<std::string> expected = kSetUpSteps;
+  expected.erase(expected.begin() + 1, expected.begin() + 5);  // no start-up runs twice
+  EXPECT_EQ(log_from(again), expected);
+  EXPECT_TRUE(thr_statics_mutex.valid);
+  EXPECT_EQ(btk_socket_started, 1);
+  EXPECT_EQ(btk_load_event_kind_second, btk_load_event_kind_first + 1);
+}
+
+}  // namespace

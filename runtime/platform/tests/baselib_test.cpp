@@ -1,0 +1,88 @@
+// The base library's start-up: its facts, hooks, lock and status names.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/memory/btk_alloc.h"
+#include "runtime/platform/baselib.h"
+#include "runtime/platform/btk_status.h"
+
+namespace {
+
+TEST(BaseLibrary, StartsOnceThroughItsHook) {
+  EXPECT_EQ(btk_baselib_init_hook(), 0);
+  EXPECT_EQ(btk_baselib_init_hook, baselib_status);
+  EXPECT_EQ(baselib_status(), 0);
+  CRITICAL_SECTION* section = btk_baselib_facts.sections[0];
+  const char** names = btk_status_names;
+  // A second call changes nothing.
+  EXPECT_EQ(btk_baselib_init_hook(), 0);
+  EXPECT_EQ(btk_baselib_facts.sections[0], section);
+  EXPECT_EQ(btk_status_names, names);
+}
+
+TEST(BaseLibrary, RecordsTheSystemAndItsLimits) {
+  btk_baselib_init_hook();
+  const baselib_facts& f = btk_baselib_facts;
+  // The emulated system is of the NT family.
+  EXPECT_EQ(f.os_major, 6);
+  EXPECT_EQ(f.os_minor, 1);
+  EXPECT_EQ(f.page_size, static_cast<int32_t>(sysconf(_SC_PAGESIZE)));
+  EXPECT_EQ(f.processors, static_cast<int32_t>(sysconf(_SC_NPROCESSORS_ONLN)));
+  const int32_t small[14] = {-1, -1, -1, 0, 64, 259, 32767, 259, 15, 63, 255, 15, 32767, 8};
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(f.limits.small[i], small[i]) << i;
+  EXPECT_EQ(f.limits.large[0], 65536);
+  EXPECT_EQ(f.limits.large[1], 2097152);
+  // The allocation trio is the C runtime's.
+  EXPECT_EQ(btk_malloc_hook, &malloc);
+  EXPECT_EQ(btk_free_hook, &free);
+  EXPECT_EQ(btk_realloc_hook, &realloc);
+  EXPECT_NE(f.sections[0], nullptr);
+  EXPECT_NE(f.sections[1], nullptr);
+  EXPECT_NE(f.sections[0], f.sections[1]);
+}
+
+TEST(BaseLibrary, TheLockHookSettlesOnTheFirstSection) {
+  CRITICAL_SECTION* first = baselib_lock_hook();
+  EXPECT_EQ(first, btk_baselib_facts.sections[0]);
+  EXPECT_EQ(baselib_lock_hook, baselib_lock);
+  EXPECT_EQ(baselib_lock_hook(), first);
+  EnterCriticalSection(first);
+  LeaveCriticalSection(first);
+}
+
+TEST(StatusNames, EveryCodeUpTo465HasAName) {
+  btk_baselib_init_hook();
+  ASSERT_EQ(btk_status_names_count, 466);
+  const struct {
+    int32_t code;
+    const char* name;
+  } cases[] = {{0, "E_OK"},           {1, "E_ERROR"},         {3, "E_UNKNOWN"},
+               {31, "E_UNKNOWN"},     {35, "E_INVALID_ARG"},  {68, "E_BUFFER_OVERFLOW"},
+               {112, "E_NO_MEMORY"},  {368, "E_INVALID_CHAR_SEQUENCE"},
+               {371, "E_CHARCONV_INIT_ERROR"}, {464, "E_NMSD_NOT_RUNNING"},
+               {465, "E_COULD_NOT_REGISTER"},  {466, "E_UNKNOWN"}, {-1, "E_UNKNOWN"}};
+  for (const auto& c : cases) EXPECT_STREQ(btk_status_name(c.code), c.name) << c.code;
+
+  // The table is in increasing code order, and each row's name is the
+  // array's name for its code.
+  int named = 0;
+  for (int32_t i = 0; i < BTK_STATUS_NAME_ROWS; ++i) {
+    const btk_status_name_row& row = btk_status_name_table[i];
+    if (i > 0) EXPECT_LT(btk_status_name_table[i - 1].code, row.code);
+    EXPECT_STREQ(btk_status_names[row.code], row.name);
+  }
+  for (int32_t code = 0; code < btk_status_names_count; ++code)
+    named += std::string(btk_status_names[code]) != "E_UNKNOWN";
+  EXPECT_EQ(named, BTK_STATUS_NAME_ROWS);
+}
+
+TEST(PlatformNames, AreFixed) {
+  EXPECT_STREQ(PRO_MACHINE_TYPE, "x86e_win64");
+  EXPECT_STREQ(PRO_OS_TYPE, "WIN32");
+}
+
+}  // namespace
