@@ -1,8 +1,8 @@
 // The scanf engine (btk_sscanf) against glibc's sscanf and against the
 // bare conversion (strtol, strtod) on integers and doubles. Each engine
-// benchmark reports the peers' time over the same texts divided by its own,
-// as the counters "x_sscanf" and "x_strtol" / "x_strtod" (above 1: faster
-// than the peer).
+// benchmark reports its own time over the same texts divided by each
+// peer's, as the counters "ratio_sscanf" and "ratio_strtol" /
+// "ratio_strtod" (below 1: faster than the peer), like printf_bench.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -99,8 +99,8 @@ void BM_Integer_BtkSscanf(benchmark::State& state) {
   const std::vector<std::string>& texts = IntegerTexts();
   Run(state, texts, btk_int);
   double ours = Nanoseconds(texts, btk_int);
-  state.counters["x_sscanf"] = Nanoseconds(texts, glibc_int) / ours;
-  state.counters["x_strtol"] = Nanoseconds(texts, strtol_int) / ours;
+  state.counters["ratio_sscanf"] = ours / Nanoseconds(texts, glibc_int);
+  state.counters["ratio_strtol"] = ours / Nanoseconds(texts, strtol_int);
 }
 void BM_Integer_GlibcSscanf(benchmark::State& state) { Run(state, IntegerTexts(), glibc_int); }
 void BM_Integer_Strtol(benchmark::State& state) { Run(state, IntegerTexts(), strtol_int); }
@@ -109,8 +109,8 @@ void BM_Double_BtkSscanf(benchmark::State& state) {
   const std::vector<std::string>& texts = DoubleTexts();
   Run(state, texts, btk_double);
   double ours = Nanoseconds(texts, btk_double);
-  state.counters["x_sscanf"] = Nanoseconds(texts, glibc_double) / ours;
-  state.counters["x_strtod"] = Nanoseconds(texts, strtod_double) / ours;
+  state.counters["ratio_sscanf"] = ours / Nanoseconds(texts, glibc_double);
+  state.counters["ratio_strtod"] = ours / Nanoseconds(texts, strtod_double);
 }
 void BM_Double_GlibcSscanf(benchmark::State& state) { Run(state, DoubleTexts(), glibc_double); }
 void BM_Double_Strtod(benchmark::State& state) { Run(state, DoubleTexts(), strtod_double); }

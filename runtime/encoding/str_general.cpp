@@ -17,9 +17,11 @@ namespace {
 // text, and the source ends at its terminator.
 constexpr int32_t kUnbounded = 0x7FFFFFFF;
 
-// What one source element may become at most in the legacy routes.
+// What one source element may become at most in the legacy routes: a unit
+// may take four bytes in a code page such as 54936, and wstostr announces
+// that much room to the Windows conversion.
 constexpr int64_t kUnitsPerByte = 1;
-constexpr int64_t kBytesPerUnit = 3;
+constexpr int64_t kBytesPerUnit = 4;
 
 template <typename Char>
 size_t length_of(const Char* text) {

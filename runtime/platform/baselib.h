@@ -79,6 +79,21 @@ void ostrstream_pool_free(void);
 static_assert(sizeof(baselibState) == 4, "three flag bytes and a spare");
 
 #include <iosfwd>
+
+#include "runtime/text/btk_string.h"
+
+extern "C" {
+// True when the variable is set, its value then copied into the string
+// (otherwise the string is left as it was). For "PRO_MACHINE_TYPE" a set
+// "ALT_PMT" is the value.
+bool btkstr_getenv(const char* name, btkString* value);
+// out := fields first to first + count - 1 of the source with the
+// separators between them (count -1: to the last field); flags as
+// btkString::GetFields. Returns out.
+btkString* btk_string_fields(const btkString* source, btkString* out, int32_t first, int32_t count,
+                             const char* separator, int32_t flags);
+}
+
 // The output string stream pool: null, or a malloc'd array of 32 stream
 // pointers (each null or from new) that ostrstream_pool_free releases.
 extern std::ostringstream** btk_ostrstream_pool;

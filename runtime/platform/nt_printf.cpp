@@ -10,6 +10,7 @@
 #include "emu/win32/console.h"
 #include "emu/win32/debugger.h"
 #include "runtime/encoding/os_wrappers.h"
+#include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/nt_console_internal.h"
 #include "runtime/text/btk_stdio.h"
@@ -67,7 +68,7 @@ int32_t vwrite(Target target, FILE* file, const char* fmt, va_list va) {
 
 // The redirect file, opened ("w") by its first line; null when it cannot be.
 FILE* redirect_stream(nt_redirect_file& target) {
-  if (target.file == nullptr) target.file = btk_fopen(target.name, "w");
+  if (target.file == nullptr) target.file = pfafs_fopen_and_invalidate(target.name, "w");
   return target.file;
 }
 

@@ -17,7 +17,7 @@ extern "C" {
 #endif
 
 // Formats into the destination (no bound: the caller sizes it for the
-// whole text) or, with a null destination, into the ring. Returns the
+// whole text; pro_vsnprintf when its size is known) or, with a null destination, into the ring. Returns the
 // destination or the ring text; null when the engine fails.
 char* pro_vsprintf(char* destination, const char* format, va_list args);
 char* pro_sprintf(char* destination, const char* format, ...);

@@ -103,8 +103,8 @@ class Engine {
  private:
   // ------------------------------------------------------------ tables
 
-  btk_printf_arg* Slot(int32_t i) { return &arg_chunks_[i / kChunk][i % kChunk]; }
-  btk_printf_spec* Spec(int32_t i) { return &spec_chunks_[i / kChunk][i % kChunk]; }
+  btk_printf_arg* Slot(int32_t i) { return &arg_chunks_[(uint32_t)i / kChunk][(uint32_t)i % kChunk]; }
+  btk_printf_spec* Spec(int32_t i) { return &spec_chunks_[(uint32_t)i / kChunk][(uint32_t)i % kChunk]; }
 
   // Makes slots 0..n-1 exist; new ones are not described.
   bool EnsureSlots(int32_t n) {
@@ -208,8 +208,8 @@ class Engine {
 
   // ------------------------------------------------------------ parsing
 
-  bool Parse(btk_printf_spec* s, const Unit*& p) {
-    s->start = p;
+  static void Reset(btk_printf_spec* s, const Unit* percent) {
+    s->start = percent;
     s->end = nullptr;
     s->conversion = 0;
     s->sign = 0;
@@ -221,6 +221,49 @@ class Engine {
     s->base = 0;
     s->flags = 0;
     s->argument = nullptr;
+  }
+
+  static UUnit ClassOf(UUnit c) { return c < 128 ? btk_printf_char_class[c] : 8; }
+
+  // The common shapes, [flags][width][.precision][size]conversion without
+  // '*' or '$', walk the same states as the table without its per-character
+  // dispatch. Anything else, and every error, goes to the table from the
+  // '%' again: nothing before the conversion reads an argument, so the
+  // second walk starts from the same state.
+  bool ParseCommon(btk_printf_spec* s, const Unit*& p) {
+    const Unit* q = p + 1;
+    UUnit c = (UUnit)*q;
+    while (ClassOf(c) == 7 || c == '0') {  // flags, state 0 / 1
+      Flag(s, c);
+      c = (UUnit)*++q;
+    }
+    if (c >= '1' && c <= '9') {  // width, state 2 / 12
+      int32_t width = ReadNumber(q);
+      c = (UUnit)*q;
+      if (c == '$' || !ApplyWidth(s, width)) return false;
+    }
+    if (c == '.') {  // state 5, then 8
+      c = (UUnit)*++q;
+      if (c >= '0' && c <= '9') {
+        if (!ApplyPrecision(s, ReadNumber(q))) return false;
+        c = (UUnit)*q;
+      } else if (ClassOf(c) != 3 && ClassOf(c) != 4) {
+        return false;
+      }
+    }
+    if (ClassOf(c) == 3) {  // size prefix, state 4
+      q = parse_size(q, &s->flags);
+      c = (UUnit)*q;
+    }
+    if (ClassOf(c) != 4) return false;
+    p = q;
+    return true;
+  }
+
+  bool Parse(btk_printf_spec* s, const Unit*& p) {
+    Reset(s, p);
+    if (p[1] != '%' && ParseCommon(s, p)) return Conversion(s, p);
+    Reset(s, p);
     if (p[1] == '%') {
       s->flags = (uint32_t)BTK_PF_CLASS_PERCENT << 24;
       s->conversion = '%';
@@ -727,8 +770,16 @@ struct BufferOut {
   void Put(const U* s, size_t n) {
     if (pos < last) {
       size_t room = (size_t)(last - pos);
-      // memmove: a string argument may be the destination itself.
-      memmove(buffer + pos, s, (n < room ? n : room) * sizeof(U));
+      size_t m = n < room ? n : room;
+      // Short pieces are copied inline. A string argument may be the
+      // destination itself, the text written so far: it lies wholly before
+      // the position, so a forward copy is safe, and memmove is for the rest.
+      if (m <= 16) {
+        U* to = buffer + pos;
+        for (size_t i = 0; i < m; i++) to[i] = s[i];
+      } else {
+        memmove(buffer + pos, s, m * sizeof(U));
+      }
     }
     pos += (int64_t)n;
   }

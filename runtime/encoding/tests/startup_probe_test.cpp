@@ -111,6 +111,7 @@ TEST(EncodingStartup, ReportOfTheDefaultEnvironment) {
   EXPECT_EQ(run["table"], "utf8");
   EXPECT_EQ(run["record.case_map"], "1");
   EXPECT_EQ(run["tls_slot"], "1");
+  EXPECT_EQ(run["lock"], "1") << "the converter lock is static storage and cannot fail to be made";
   EXPECT_EQ(run["class.alpha"], "0x103") << "the C library's class key of \"alpha\"";
   EXPECT_EQ(run["map.toupper"], "1");
   EXPECT_EQ(run["crt.code_page"], "65001");

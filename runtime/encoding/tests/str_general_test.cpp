@@ -4,6 +4,8 @@
 // single characters, packed EUC codes and the message-format scan.
 #include "runtime/encoding/str_general.h"
 
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -169,6 +171,28 @@ TEST(SizedForms, StopAtTheCapacity) {
   char16_t wide[2];
   EXPECT_EQ(btk_str_to_wstr_sized(wide, 2, "\xD6\xD0"), wide) << "one unit for two bytes fits";
   EXPECT_EQ(wide[0], 0x4E2D);
+}
+
+// A generic session writes the system's code page, where a unit may take
+// four bytes (54936): a destination sized at three bytes a unit is not
+// written past.
+TEST(SizedForms, FourBytesAUnitStayInsideTheDestination) {
+  const char* old_acp = getenv("EMU_ACP");
+  const std::string saved = old_acp != nullptr ? old_acp : "";
+  setenv("EMU_ACP", "54936", 1);
+  {
+    Session session(6);
+    char bytes[7];
+    EXPECT_EQ(btk_wstr_to_str_sized(bytes, 7, u"\u00C0\u00C1"), nullptr);
+    EXPECT_STREQ(bytes, "");
+    char room[9];
+    EXPECT_EQ(btk_wstr_to_str_sized(room, 9, u"\u00C0\u00C1"), room);
+    EXPECT_EQ(hex(room), "81 30 86 38 81 30 86 39");
+  }
+  if (old_acp != nullptr)
+    setenv("EMU_ACP", saved.c_str(), 1);
+  else
+    unsetenv("EMU_ACP");
 }
 
 TEST(SingleCharacters, ByLanguageAndMode) {

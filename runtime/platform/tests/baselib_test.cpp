@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,70 @@ TEST(StatusNames, EveryCodeUpTo465HasAName) {
 TEST(PlatformNames, AreFixed) {
   EXPECT_STREQ(PRO_MACHINE_TYPE, "x86e_win64");
   EXPECT_STREQ(PRO_OS_TYPE, "WIN32");
+}
+
+// Sets variables for one test and restores them after it.
+class EnvironmentTest : public ::testing::Test {
+ protected:
+  void Set(const char* name, const char* value) {
+    const char* old = getenv(name);
+    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  void TearDown() override {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      if (it->was_set)
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      else
+        unsetenv(it->name.c_str());
+  }
+
+ private:
+  struct Saved {
+    std::string name;
+    bool was_set;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST_F(EnvironmentTest, AltPmtStandsInForTheMachineTypeOnly) {
+  Set("PRO_MACHINE_TYPE", "x86e_win64");
+  Set("PRO_MACHINE_TYPE_X", "other");
+  Set("ALT_PMT", "alternate");
+  btkString value;
+  ASSERT_TRUE(btkstr_getenv("PRO_MACHINE_TYPE", &value));
+  EXPECT_STREQ(value.Text(), "alternate");
+  ASSERT_TRUE(btkstr_getenv("PRO_MACHINE_TYPE_X", &value)) << "a name that only begins alike is looked up as it is";
+  EXPECT_STREQ(value.Text(), "other");
+
+  Set("ALT_PMT", nullptr);
+  ASSERT_TRUE(btkstr_getenv("PRO_MACHINE_TYPE", &value));
+  EXPECT_STREQ(value.Text(), "x86e_win64");
+  // An unset variable leaves the string as it was; an empty one is set.
+  Set("QEV_BASELIB_UNSET", nullptr);
+  EXPECT_FALSE(btkstr_getenv("QEV_BASELIB_UNSET", &value));
+  EXPECT_STREQ(value.Text(), "x86e_win64");
+  Set("QEV_BASELIB_EMPTY", "");
+  ASSERT_TRUE(btkstr_getenv("QEV_BASELIB_EMPTY", &value));
+  EXPECT_STREQ(value.Text(), "");
+}
+
+TEST(StringFields, CutsAtTheSeparators) {
+  btkString source;
+  source.SetText("..example.com.");
+  btkString out;
+  // Leading and trailing dots go; the inner one stays.
+  EXPECT_EQ(btk_string_fields(&source, &out, 0, -1, ".", 0), &out);
+  EXPECT_STREQ(out.Text(), "example.com");
+  btk_string_fields(&source, &out, 1, -1, ".", 0);
+  EXPECT_STREQ(out.Text(), "com");
+  source.SetText("10.0.0.1, 10.0.0.2 10.0.0.3");
+  btk_string_fields(&source, &out, 2, 1, ", ", 0);
+  EXPECT_STREQ(out.Text(), "10.0.0.3");
 }
 
 }  // namespace

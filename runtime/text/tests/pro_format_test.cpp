@@ -73,6 +73,23 @@ TEST(ProSprintf, DestinationOrRing) {
   EXPECT_STREQ(first, "ring 10");  // the tenth call reuses the first buffer
 }
 
+// A caller buffer of known size is never written past, whatever the text.
+TEST(ProSnprintf, BoundedByTheCallersSize) {
+  char out[12];
+  memset(out, '#', sizeof out);
+  EXPECT_EQ(pro_snprintf(out, 6, "%s-%d", "abcdef", 12345), out);
+  EXPECT_STREQ(out, "abcde");
+  EXPECT_EQ(out[6], '#');
+  EXPECT_EQ(pro_snprintf(out, 12, "%d", 7), out);
+  EXPECT_STREQ(out, "7");
+  memset(out, '#', sizeof out);
+  EXPECT_EQ(pro_snprintf(out, 0, "x"), nullptr);
+  EXPECT_EQ(out[0], '#');
+  const char* ring = pro_snprintf(nullptr, 0, "r%d", 1);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_STREQ(ring, "r1");
+}
+
 TEST(ProPrintf, PrintsOnTheConsoleAndCountsBytes) {
   ConsoleCapture console;
   EXPECT_EQ(pro_printf("%s", ""), 0);
@@ -228,6 +245,11 @@ TEST(ProVsprintfLegacyDeathTest, UsesTheOlderFormatter) {
                           "1099511627776|a\\b\\c|w|  2.2") == 0;
         const char* ring = pro_sprintf(nullptr, "%X", 255);
         ok = ok && ring != nullptr && strcmp(ring, "FF") == 0;
+        // The bounded form cuts the older formatter's text too.
+        char small[8];
+        memset(small, '#', sizeof small);
+        ok = ok && pro_snprintf(small, 4, "%s%d", "ab", 12345) == small && strcmp(small, "ab1") == 0 &&
+             small[4] == '#';
         exit(ok ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");

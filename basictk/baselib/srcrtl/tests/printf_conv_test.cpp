@@ -87,6 +87,25 @@ TEST(PrintfFloating, Styles) {
   for (const Case& c : cases) EXPECT_EQ(F(c.format, c.value), c.expected) << c.format << " of " << c.value;
 }
 
+// Values whose digits sit close to a rounding boundary: the short path must
+// hand them to the exact one, and large fixed values keep every digit.
+TEST(PrintfFloating, CloseCallsAreCorrectlyRounded) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* expected;
+  } cases[] = {
+      {"%.7e", 896346.245, "8.9634624e+05"},      {"%.2f", 960310.245, "960310.24"},
+      {"%.2f", 991460.605, "991460.60"},          {"%.1f", 0.049999999999999996, "0.0"},
+      {"%.0f", 1000000000000001.5, "1000000000000002"}, {"%.0f", 1000000000000002.5, "1000000000000002"},
+      {"%.1f", 1e15 + 0.25, "1000000000000000.2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(F(c.format, c.value), c.expected) << c.format << " of " << c.value;
+    EXPECT_EQ(F(c.format, c.value), Glibc(c.format, c.value)) << c.format << " of " << c.value;
+  }
+}
+
 // Precisions that need more than the 512-element buffers: the text is
 // exact, and built outside the buffers.
 TEST(PrintfFloating, LargePrecisionsMatchTheExactDecimalExpansion) {

@@ -715,6 +715,83 @@ TEST(ScanAgainstGlibc, Doubles) {
   }
 }
 
+// Texts of chosen doubles: random bit patterns, near-ties (within 1e-40 of
+// the midpoint of two neighbours), powers of ten and subnormals, written
+// with their 17 (or 40) significant digits in varied shapes: the point
+// anywhere, leading zeros before and after it, the exponent compensating.
+// The engine folds the dropped zeros into the exponent before strtod, so
+// it must give strtod's bits for the text as written.
+std::string ShapedDecimal(std::mt19937_64& rng, double v) {
+  bool tie = rng() % 4 == 0;
+  char digits[64];
+  if (tie) {
+    long double mid = ((long double)v + (long double)nextafter(v, INFINITY)) / 2;
+    snprintf(digits, sizeof digits, "%.39Le", mid);
+  } else {
+    snprintf(digits, sizeof digits, "%.16e", v);
+  }
+  // digits: [-]d.ddd...e[+-]X
+  std::string text = digits;
+  bool negative = text[0] == '-';
+  if (negative) text.erase(0, 1);
+  size_t e = text.find('e');
+  int exponent = atoi(text.c_str() + e + 1);
+  std::string mantissa = text.substr(0, 1) + text.substr(2, e - 2);
+  // Place the point after `point` digits (may lie before the first digit:
+  // zeros are put in between) and compensate in the exponent.
+  int point = (int)(rng() % 24) - 6;
+  std::string body;
+  if (point <= 0) {
+    body = "0." + std::string((size_t)-point, '0') + mantissa;
+  } else if ((size_t)point >= mantissa.size()) {
+    body = mantissa + std::string((size_t)point - mantissa.size(), '0') + ".";
+  } else {
+    body = mantissa.substr(0, (size_t)point) + "." + mantissa.substr((size_t)point);
+  }
+  body = std::string(rng() % 4, '0') + body;
+  int shown = exponent - (point - 1);
+  std::string out = negative ? "-" : (rng() % 3 == 0 ? "+" : "");
+  out += body;
+  if (shown != 0 || rng() % 2) out += "e" + std::to_string(shown);
+  return out;
+}
+
+double ChosenDouble(std::mt19937_64& rng) {
+  double v;
+  switch (rng() % 4) {
+    case 0:
+      do {
+        uint64_t b = rng();
+        memcpy(&v, &b, 8);
+      } while (!isfinite(v));
+      return v;
+    case 1:
+      return pow(10.0, (double)((int)(rng() % 617) - 308));
+    case 2: {
+      uint64_t b = rng() % (UINT64_C(1) << 52);  // subnormal
+      memcpy(&v, &b, 8);
+      return v;
+    }
+    default:
+      return ldexp((double)(rng() >> 11), (int)(rng() % 200) - 150);
+  }
+}
+
+TEST(ScanAgainstGlibc, GeneratedDoublesMatchStrtod) {
+  std::mt19937_64 rng(20241212);
+  for (int i = 0; i < 4000; ++i) {
+    std::string text = ShapedDecimal(rng, ChosenDouble(rng));
+    ASSERT_LE(text.size(), 127u);
+    double ours = -7, theirs = -7;
+    int32_t n = -1;
+    ASSERT_EQ(btk_sscanf(text.c_str(), "%lf%n", &ours, &n), 1) << text;
+    ASSERT_EQ(n, (int32_t)text.size()) << text;
+    ASSERT_EQ(Bits(ours), Bits(strtod(text.c_str(), nullptr))) << text;
+    ASSERT_EQ(sscanf(text.c_str(), "%lf", &theirs), 1) << text;
+    ASSERT_EQ(Bits(ours), Bits(theirs)) << text;
+  }
+}
+
 TEST(ScanAgainstGlibc, FloatsWithFewDigits) {
   // Few significant digits, so that rounding through double cannot differ
   // from glibc's direct rounding to float.

@@ -100,6 +100,7 @@ void print_facts() {
   printf("fallback_wide_chars=%d\n", s.fallback_wide_chars);
   printf("extra_wide_chars=%d\n", s.extra_wide_chars);
   printf("tls_slot=%d\n", s.tls_slot != nullptr ? 1 : 0);
+  printf("lock=%d\n", s.converter_lock != nullptr ? 1 : 0);
   printf("class.alpha=0x%X\n", s.char_classes[1]);
   printf("map.toupper=%d\n", s.char_maps[0]);
 }
