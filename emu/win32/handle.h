@@ -20,6 +20,7 @@ enum {
   EMU_HANDLE_EVENT = 5,
   EMU_HANDLE_MUTEX = 6,
   EMU_HANDLE_MAPPING = 7,
+  EMU_HANDLE_REGKEY = 8,
 };
 
 /* Registers object under a new handle. close_fn (may be null) runs once, from

@@ -2,12 +2,15 @@
 #include <errno.h>
 #include <poll.h>
 
+#include "emu/win32/event.h"
 #include "emu/win32/fd_handle.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
 
 extern "C" DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
-  if (emu_handle_kind(h) != EMU_HANDLE_FILE) {
+  const int kind = emu_handle_kind(h);
+  if (kind == EMU_HANDLE_EVENT) return emu_event_wait(h, milliseconds);
+  if (kind != EMU_HANDLE_FILE) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }

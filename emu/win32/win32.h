@@ -18,6 +18,9 @@
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/debugger.h"
 #include "emu/win32/fileio.h"
+#include "emu/win32/event.h"
 #include "emu/win32/winsock.h"
+#include "emu/win32/registry.h"
+#include "emu/win32/account.h"
 
 #endif

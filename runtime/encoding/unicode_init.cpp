@@ -69,7 +69,7 @@ extern "C" int32_t btk_unicode_init(void) {
   if (g_running) return s.status;
   g_running = true;
 
-  btk_baselib_init_hook();
+  baselib_start_hook();
   btk_static_log("unicode layer start-up");
   btk_lang_build_indexes();
 

@@ -17,18 +17,18 @@ extern "C" void* btk_realloc(void* p, size_t n) { return btk_realloc_hook(p, n);
 // A start-up that left a hook unchanged would bring the call back here
 // forever; such a call fails instead.
 extern "C" void* btk_malloc_first(size_t n) {
-  btk_baselib_init_hook();
+  baselib_start_hook();
   if (btk_malloc_hook == btk_malloc_first) return nullptr;
   return btk_malloc_hook(n);
 }
 
 extern "C" void btk_free_first(void* p) {
-  btk_baselib_init_hook();
+  baselib_start_hook();
   if (btk_free_hook != btk_free_first) btk_free_hook(p);
 }
 
 extern "C" void* btk_realloc_first(void* p, size_t n) {
-  btk_baselib_init_hook();
+  baselib_start_hook();
   if (btk_realloc_hook == btk_realloc_first) return nullptr;
   return btk_realloc_hook(p, n);
 }

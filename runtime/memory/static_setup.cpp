@@ -105,7 +105,7 @@ constexpr Step kSetUp[] = {
     STEP("conversion table hook", btk_conv_table.init()),
     STEP("thread-safe statics set", g_statics_set.construct()),
     STEP("thr_statics_mutex", thr_statics_mutex.Register()),
-    STEP("base library hook", btk_baselib_init_hook()),
+    STEP("base library hook", baselib_start_hook()),
     STEP("spare mutex 1", g_spare_mutex_1.construct(THR_MUTEX_NON_RECURSIVE)),
     STEP("library guard 1", g_library_guard_1.construct()),
     STEP("empty strings", make_empty_strings()),

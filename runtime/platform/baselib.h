@@ -13,8 +13,8 @@ typedef int32_t (*btk_init_hook_fn)(void);
 
 // Calling through the hook runs the start-up the first time; afterwards it
 // only returns the status word (33 while the start-up runs, 0 after).
-extern btk_init_hook_fn btk_baselib_init_hook;
-int32_t btk_baselib_init(void);
+extern btk_init_hook_fn baselib_start_hook;
+int32_t baselib_start(void);
 // The status word: 33 (E_NOT_INITIALIZED) until the start-up has ended, 0 after.
 int32_t baselib_status(void);
 

@@ -188,7 +188,7 @@ void baselib_free_status_names(void) {
 }
 
 extern "C" const char* btk_status_name(int32_t code) {
-  btk_baselib_init_hook();
+  baselib_start_hook();
   if (code < 0 || code >= btk_status_names_count || btk_status_names == nullptr) return kUnknown;
   return btk_status_names[code];
 }

@@ -23,7 +23,7 @@ class btkOBSFunc {};
 
 // The multibyte-aware set, over the port table's functions. Its operations
 // are virtual so that another set could take its place.
-class btkMBSFunc : public btkOBSFunc {
+class btkMBSFunc final : public btkOBSFunc {
  public:
   // The byte length of the first character, at least 1.
   virtual int32_t CharLen(const char* text);

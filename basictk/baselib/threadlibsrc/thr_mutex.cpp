@@ -11,7 +11,7 @@ void thrMutex::Register() {
   mt_seen = thr_mt_active();
   // The registry's storage comes from btk_malloc, whose hooks the base
   // library's start-up installs.
-  btk_baselib_init_hook();
+  baselib_start_hook();
   thr_mutex_registry_add(this);
   section = static_cast<CRITICAL_SECTION*>(btk_malloc(sizeof(CRITICAL_SECTION)));
   // Without a section the mutex stays invalid, so lock and unlock do nothing

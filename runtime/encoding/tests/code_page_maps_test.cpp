@@ -28,10 +28,6 @@ std::string encode_peer(const char* code_page, const std::u16string& text) {
   return iconv_peer::convert(code_page, "UTF-16LE", text.data(), text.size() * 2).out;
 }
 
-std::u16string decode_peer(const char* code_page, const std::string& bytes) {
-  return iconv_peer::units_of(iconv_peer::convert("UTF-16LE", code_page, bytes.data(), bytes.size()).out);
-}
-
 std::u16string widen(const std::string& bytes, int32_t* status) {
   std::u16string out(bytes.size() + 1, u'\0');
   int32_t length = 0;

@@ -284,6 +284,22 @@ TEST(LegacyAtLoad, ConversionsAgainstIconv) {
   EXPECT_EQ(run["result"], "dst");
 }
 
+// A slot used before the table is filled runs both start-ups first and
+// then converts with what they chose: the code-page routine in "Legacy"
+// mode outside a UTF-8 locale.
+TEST(ConversionTable, FirstCallStartsBothLayers) {
+  const std::string units = units_hex(peer("UTF-16BE", "UTF-8", "\xC3\xA9\xE2\x82\xAC"));
+  const ProbeRun run = probe({"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=C"}, {"first-call", units});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run["before.unicode"], "33");
+  EXPECT_EQ(run["before.table"], "33");
+  EXPECT_EQ(run["status"], "0");
+  EXPECT_EQ(run["bytes"], "E980") << "code page 1252, not UTF-8";
+  EXPECT_EQ(run["after.unicode"], "0");
+  EXPECT_EQ(run["after.table"], "0");
+  EXPECT_EQ(run["hook_done"], "1");
+}
+
 TEST(EnvironmentBlock, NarrowFormOfTheRunningMode) {
   // UTF-8 in "Unicode" mode; the operating system's bytes in "Legacy" mode,
   // which here are the same bytes.

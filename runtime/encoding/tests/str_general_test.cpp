@@ -36,7 +36,9 @@ class Session {
     previous_ = lang_set_session_language(language);
     const char* locale = crt_setlocale(LC_CTYPE, nullptr);
     locale_ = locale != nullptr ? locale : "C";
-    if (crt_locale != nullptr) EXPECT_NE(crt_setlocale(LC_CTYPE, crt_locale), nullptr);
+    if (crt_locale != nullptr) {
+      EXPECT_NE(crt_setlocale(LC_CTYPE, crt_locale), nullptr);
+    }
   }
   ~Session() {
     lang_set_session_language(previous_);

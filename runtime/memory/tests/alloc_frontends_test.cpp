@@ -49,11 +49,11 @@ TEST(MemmgrMalloc, SizesBeyond32BitsAreNotCutShort) {
 }
 
 TEST(BtkMalloc, FirstCallsRunTheBaseLibraryStartUp) {
-  btk_init_hook_fn saved_init = btk_baselib_init_hook;
+  btk_init_hook_fn saved_init = baselib_start_hook;
   for (std::string which : {"free", "malloc", "realloc"}) {
     SCOPED_TRACE(which);
     // As before the start-up has run.
-    btk_baselib_init_hook = btk_baselib_init;
+    baselib_start_hook = baselib_start;
     btk_malloc_hook = btk_malloc_first;
     btk_free_hook = btk_free_first;
     btk_realloc_hook = btk_realloc_first;
@@ -66,12 +66,12 @@ TEST(BtkMalloc, FirstCallsRunTheBaseLibraryStartUp) {
       EXPECT_NE(p, nullptr);
       free(p);
     }
-    EXPECT_NE(btk_baselib_init_hook, btk_baselib_init);
+    EXPECT_NE(baselib_start_hook, baselib_start);
     EXPECT_EQ(btk_malloc_hook, malloc);
     EXPECT_EQ(btk_free_hook, free);
     EXPECT_EQ(btk_realloc_hook, realloc);
   }
-  btk_baselib_init_hook = saved_init;
+  baselib_start_hook = saved_init;
   // From then on C-runtime memory without a header, as with malloc itself.
   char* p = static_cast<char*>(btk_malloc(10));
   p = static_cast<char*>(btk_realloc(p, 1000));

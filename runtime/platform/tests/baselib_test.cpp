@@ -14,19 +14,19 @@
 namespace {
 
 TEST(BaseLibrary, StartsOnceThroughItsHook) {
-  EXPECT_EQ(btk_baselib_init_hook(), 0);
-  EXPECT_EQ(btk_baselib_init_hook, baselib_status);
+  EXPECT_EQ(baselib_start_hook(), 0);
+  EXPECT_EQ(baselib_start_hook, baselib_status);
   EXPECT_EQ(baselib_status(), 0);
   CRITICAL_SECTION* section = btk_baselib_facts.sections[0];
   const char** names = btk_status_names;
   // A second call changes nothing.
-  EXPECT_EQ(btk_baselib_init_hook(), 0);
+  EXPECT_EQ(baselib_start_hook(), 0);
   EXPECT_EQ(btk_baselib_facts.sections[0], section);
   EXPECT_EQ(btk_status_names, names);
 }
 
 TEST(BaseLibrary, RecordsTheSystemAndItsLimits) {
-  btk_baselib_init_hook();
+  baselib_start_hook();
   const baselib_facts& f = btk_baselib_facts;
   // The emulated system is of the NT family.
   EXPECT_EQ(f.os_major, 6);
@@ -56,7 +56,7 @@ TEST(BaseLibrary, TheLockHookSettlesOnTheFirstSection) {
 }
 
 TEST(StatusNames, EveryCodeUpTo465HasAName) {
-  btk_baselib_init_hook();
+  baselib_start_hook();
   ASSERT_EQ(btk_status_names_count, 466);
   const struct {
     int32_t code;
@@ -73,7 +73,9 @@ TEST(StatusNames, EveryCodeUpTo465HasAName) {
   int named = 0;
   for (int32_t i = 0; i < BTK_STATUS_NAME_ROWS; ++i) {
     const btk_status_name_row& row = btk_status_name_table[i];
-    if (i > 0) EXPECT_LT(btk_status_name_table[i - 1].code, row.code);
+    if (i > 0) {
+      EXPECT_LT(btk_status_name_table[i - 1].code, row.code);
+    }
     EXPECT_STREQ(btk_status_names[row.code], row.name);
   }
   for (int32_t code = 0; code < btk_status_names_count; ++code)

@@ -13,6 +13,9 @@
 //   encoding_probe env PREFIX      the entries of btk_get_environment_strings
 //                                  that begin with PREFIX, in hex
 //   encoding_probe exit            what btk_unicode_exit leaves behind
+//   encoding_probe first-call HEX  slot 1 of the conversion table called
+//                                  before anything has started
+
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,7 +40,8 @@ const char* text(const char* s) { return s != nullptr ? s : "(null)"; }
 
 std::string bytes_of_hex(const char* hex) {
   std::string out;
-  for (const char* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2) out.push_back(static_cast<char>(strtoul(std::string(p, 2).c_str(), nullptr, 16)));
+  for (const char* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2)
+    out.push_back(static_cast<char>(strtoul(std::string(p, 2).c_str(), nullptr, 16)));
   return out;
 }
 
@@ -118,11 +122,32 @@ void print_session() {
 
 }  // namespace
 
+// Slot 1 before any start-up: its first-call form runs both init hooks,
+// then the conversion the filled slot makes.
+void first_call(const char* hex) {
+  printf("before.unicode=%d\n", btk_unicode_state.status);
+  printf("before.table=%d\n", btk_conv_table.status);
+  const std::u16string units = units_of_hex(hex);
+  std::string out(units.size() * 4 + 1, '\xFF');
+  int32_t length = 0;
+  const int32_t status = btk_conv_table.wcs_to_mbs(out.data(), static_cast<int32_t>(out.size()), &length,
+                                                   units.c_str(), 0x7FFFFFFF);
+  printf("status=%d\n", status);
+  print_hex("bytes", out.data(), static_cast<size_t>(length));
+  printf("after.unicode=%d\n", btk_unicode_state.status);
+  printf("after.table=%d\n", btk_conv_table.status);
+  printf("hook_done=%d\n", btk_conv_table.init == btk_conv_table_status ? 1 : 0);
+}
+
 int main(int argc, char** argv) {
-  // The module's load: the conversion table's hook runs the start-up.
-  btk_conv_table.init();
   const std::string command = argc > 1 ? argv[1] : "";
   const char* arg = argc > 2 ? argv[2] : "";
+  if (command == "first-call") {
+    first_call(arg);
+    return 0;
+  }
+  // The module's load: the conversion table's hook runs the start-up.
+  btk_conv_table.init();
   if (command.empty()) {
     print_facts();
   } else if (command == "session") {

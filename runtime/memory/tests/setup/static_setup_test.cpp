@@ -56,8 +56,8 @@ TEST(StaticSetup, LeavesEveryStartUpDoneAndEveryNamedMutexRegistered) {
   EXPECT_EQ(btk_port_table.init(), 0);
   EXPECT_EQ(btk_conv_table.init(), 0);
   EXPECT_EQ(btk_unicode_state.init_hook(), 0);
-  EXPECT_EQ(btk_baselib_init_hook(), 0);
-  EXPECT_EQ(btk_baselib_init_hook, baselib_status);
+  EXPECT_EQ(baselib_start_hook(), 0);
+  EXPECT_EQ(baselib_start_hook, baselib_status);
   EXPECT_EQ(btk_static_log_count(), static_cast<int32_t>(kSetUpSteps.size())) << "nothing ran again";
 
   for (thrMutex* m : {&thr_statics_mutex, &btk_abort_mutex, &btk_string_mutex, &btk_event_kind_mutex}) {

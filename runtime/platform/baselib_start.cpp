@@ -54,16 +54,16 @@ void baselib_exit() {
 
 }  // namespace
 
-btk_init_hook_fn btk_baselib_init_hook = btk_baselib_init;
+btk_init_hook_fn baselib_start_hook = baselib_start;
 
 baselib_facts btk_baselib_facts = {5, 1, 4096, 1, {}, {nullptr, nullptr}};
 
 extern "C" int32_t baselib_status(void) { return g_status; }
 
-extern "C" int32_t btk_baselib_init(void) {
+extern "C" int32_t baselib_start(void) {
   // First step: every later call through the hook, also one made while
   // this start-up runs, only reads the status.
-  btk_baselib_init_hook = baselib_status;
+  baselib_start_hook = baselib_status;
   btk_static_log("base library start-up");
   baselib_facts& facts = btk_baselib_facts;
   record_os_version(facts);

@@ -1,0 +1,81 @@
+// Event objects over a mutex and a condition variable.
+#include "emu/win32/event.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <new>
+
+#include "emu/win32/handle.h"
+#include "emu/win32/lasterror.h"
+
+namespace {
+
+struct Event {
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+  bool manual_reset = false;
+  bool signalled = false;
+};
+
+void close_event(void* object) {
+  Event* e = static_cast<Event*>(object);
+  pthread_cond_destroy(&e->changed);
+  pthread_mutex_destroy(&e->lock);
+  delete e;
+}
+
+Event* event_of(HANDLE h) { return static_cast<Event*>(emu_handle_object(h, EMU_HANDLE_EVENT)); }
+
+BOOL set_state(HANDLE h, bool signalled) {
+  Event* e = event_of(h);
+  if (e == nullptr) return FALSE;
+  pthread_mutex_lock(&e->lock);
+  e->signalled = signalled;
+  if (signalled) pthread_cond_broadcast(&e->changed);
+  pthread_mutex_unlock(&e->lock);
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCWSTR) {
+  Event* e = new (std::nothrow) Event();
+  if (e == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  e->manual_reset = manual_reset != FALSE;
+  e->signalled = initial_state != FALSE;
+  HANDLE h = emu_handle_alloc(EMU_HANDLE_EVENT, e, close_event);
+  if (h == nullptr) close_event(e);
+  return h;
+}
+
+extern "C" BOOL SetEvent(HANDLE event) { return set_state(event, true); }
+
+extern "C" BOOL ResetEvent(HANDLE event) { return set_state(event, false); }
+
+extern "C" DWORD emu_event_wait(HANDLE event, DWORD milliseconds) {
+  Event* e = event_of(event);
+  if (e == nullptr) return WAIT_FAILED;
+  timespec deadline;
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  deadline.tv_sec += milliseconds / 1000;
+  deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+  pthread_mutex_lock(&e->lock);
+  int rc = 0;
+  while (!e->signalled && rc != ETIMEDOUT) {
+    rc = milliseconds == INFINITE ? pthread_cond_wait(&e->changed, &e->lock)
+                                  : pthread_cond_timedwait(&e->changed, &e->lock, &deadline);
+  }
+  bool released = e->signalled;
+  if (released && !e->manual_reset) e->signalled = false;
+  pthread_mutex_unlock(&e->lock);
+  return released ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}

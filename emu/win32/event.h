@@ -1,0 +1,25 @@
+/* Event objects: a signalled flag that WaitForSingleObject waits on. An
+   auto-reset event is cleared again by the wait that it releases. Names are
+   accepted but not shared between processes. */
+#ifndef EMU_WIN32_EVENT_H
+#define EMU_WIN32_EVENT_H
+
+#include "emu/win32/fileio.h"
+#include "emu/win32/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state, LPCWSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+
+/* WaitForSingleObject's part for events. */
+DWORD emu_event_wait(HANDLE event, DWORD milliseconds);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,101 @@
+// GetUserNameA/W over the account database of the effective user id.
+#include <errno.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "emu/win32/account.h"
+#include "emu/win32/codepage.h"
+#include "emu/win32/lasterror.h"
+#include "emu/win32/utf.h"
+
+namespace {
+
+constexpr size_t kMaxRecord = 1u << 20;  // beyond this a record is not worth chasing
+
+// The account name as new UTF-16 text (malloc), or null with *error set.
+char16_t* user_name_dup(DWORD* error) {
+  const long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+  size_t capacity = hint > 0 ? static_cast<size_t>(hint) : 1024;
+  for (;;) {
+    char* record = static_cast<char*>(malloc(capacity));
+    if (record == nullptr) {
+      *error = ERROR_NOT_ENOUGH_MEMORY;
+      return nullptr;
+    }
+    passwd entry;
+    passwd* found = nullptr;
+    const int rc = getpwuid_r(geteuid(), &entry, record, capacity, &found);
+    if (rc == ERANGE && capacity < kMaxRecord) {
+      free(record);
+      capacity *= 2;
+      continue;
+    }
+    char16_t* name = nullptr;
+    if (rc != 0) {
+      *error = emu_win32_error_from_errno(rc);
+    } else if (found == nullptr) {
+      *error = ERROR_NONE_MAPPED;
+    } else if ((name = emu_utf8_to_utf16_dup(entry.pw_name)) == nullptr) {
+      *error = errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_NO_UNICODE_TRANSLATION;
+    }
+    free(record);
+    return name;
+  }
+}
+
+// Whether count elements fit the caller's buffer; if not, the size needed
+// goes back with ERROR_INSUFFICIENT_BUFFER.
+bool fits(const void* buffer, LPDWORD size, size_t count) {
+  if (buffer != nullptr && count <= *size) return true;
+  *size = static_cast<DWORD>(count);
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return false;
+}
+
+}  // namespace
+
+extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
+  if (size == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD error = ERROR_SUCCESS;
+  char16_t* name = user_name_dup(&error);
+  if (name == nullptr) {
+    SetLastError(error);
+    return FALSE;
+  }
+  const size_t count = emu_u16len(name) + 1;
+  const bool ok = fits(buffer, size, count);
+  if (ok) {
+    memcpy(buffer, name, count * sizeof(char16_t));
+    *size = static_cast<DWORD>(count);
+  }
+  free(name);
+  return ok ? TRUE : FALSE;
+}
+
+extern "C" BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
+  if (size == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD error = ERROR_SUCCESS;
+  char16_t* name = user_name_dup(&error);
+  if (name == nullptr) {
+    SetLastError(error);
+    return FALSE;
+  }
+  // The length counts the terminator, which the conversion carries along.
+  const int count = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  bool ok = count > 0 && fits(buffer, size, static_cast<size_t>(count));
+  if (count <= 0) SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+  if (ok) {
+    WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, count, nullptr, nullptr);
+    *size = static_cast<DWORD>(count);
+  }
+  free(name);
+  return ok ? TRUE : FALSE;
+}
