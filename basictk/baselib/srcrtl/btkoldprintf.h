@@ -40,7 +40,7 @@ extern const btk_old_spec_row btk_old_spec_table[BTK_OLD_SPEC_ROWS];
 typedef struct btk_old_callbacks {
   // Writes the narrow form of a 16-bit text into destination (size bytes).
   void (*wide_to_narrow)(char* destination, const char16_t* text, int32_t size);
-  // May shorten the converted text in place to fit the specification's
+  // May shorten the converted text in place to fit the directive's
   // precision.
   void (*cut_precision)(const char* spec, char* text);
   // Rewrites a path's separators in place (1 for %pd, 0 for %pf).
@@ -60,7 +60,7 @@ char* btk_old_vsprintf(char* destination, int32_t size, const char* format, cons
                        va_list args);
 
 // The precision callback: cuts a narrow text at a character boundary so
-// that it keeps within the precision of the specification's %.Ns.
+// that it keeps within the precision of the directive's %.Ns.
 void btk_old_cut_precision(const char* spec, char* text);
 
 // Makes *cell (an xarray of bytes whose recorded capacity is given) hold at
@@ -73,7 +73,7 @@ void btk_old_ring_free(void* cell);
 
 // Shortens a three-digit exponent whose first digit is 0 ("1.5e+005" to
 // "1.5e+05") in a piece made for an 'e', 'E' or 'g' specification, putting
-// back one space of the specification's width. Returns 1 when it cut.
+// back one space of the directive's width. Returns 1 when it cut.
 int32_t btk_old_trim_exponent(const char* spec, char* piece);
 
 #ifdef __cplusplus

@@ -14,7 +14,7 @@ extern "C" void btk_old_cut_precision(const char* spec, char* text) {
   memcpy(copy, spec, n);
   copy[n] = '\0';
 
-  // The specification proper: its first '%' that does not start "%%", up
+  // The directive proper: its first '%' that does not start "%%", up
   // to the first 's' after it.
   char* percent = copy;
   while ((percent = strchr(percent, '%')) != nullptr && percent[1] == '%') percent += 2;

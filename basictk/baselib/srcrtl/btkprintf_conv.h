@@ -62,7 +62,7 @@ typedef struct btk_printf_arg {
 // One parsed specification.
 typedef struct btk_printf_spec {
   const void* start;   // the '%' in the format (narrow or 16-bit)
-  const void* end;     // first element after the specification
+  const void* end;     // first element after the directive
   int32_t conversion;  // as the piece is made: '%', 'd', 'o', 'x', 's', ...
   int32_t sign;        // 0, ' ', '+' or '-'
   int32_t position;    // 0-based argument slot; -1 = next in order

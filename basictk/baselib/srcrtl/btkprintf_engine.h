@@ -4,7 +4,7 @@
 // buffer) and in the unit type of format and output.
 //
 // One call: the literal scan looks for the next '%'; each specification is
-// parsed by the state table into a record of the specification table, its
+// parsed by the state table into a record of the directive table, its
 // argument taken as it is met; a specification is printed as soon as every
 // argument it needs has been read from the argument list. Arguments are read
 // strictly in order, each with its own type, so a positional reference to a

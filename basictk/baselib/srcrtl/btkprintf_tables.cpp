@@ -1,4 +1,4 @@
-// The data of the specification parser: one class per character code, and
+// The data of the directive parser: one class per character code, and
 // the state table that decides what each class does in each state.
 #include "basictk/baselib/srcrtl/btkprintf_conv.h"
 

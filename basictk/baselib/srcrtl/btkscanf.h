@@ -68,7 +68,7 @@ enum {
 
 // One conversion specification.
 typedef struct btk_scan_spec {
-  char conversion;  // the conversion character; 0 when the format ended inside the specification
+  char conversion;  // the conversion character; 0 when the format ended inside the directive
   int64_t width;    // maximum field width; 0 = none
   int16_t position; // n of "n$" (1-based), -1 when absent; out-of-range positions are kept as 0 or above 2048
   int16_t base;     // 0, 8, 10 or 16 for integer conversions
@@ -93,7 +93,7 @@ int32_t btk_scan_strtoul(const char* text, char** end, int base);
 int32_t btk_scan_engine(btk_scan_source* source, const btk_sink_ops* ops, const char* format, va_list args,
                         int32_t* count);
 
-// Reads the specification after a '%'; returns the format bytes it
+// Reads the directive after a '%'; returns the format bytes it
 // occupies, the conversion character included.
 int32_t btk_scan_parse_spec(const char* text, btk_scan_spec* spec);
 // Reads one size prefix that starts with c at p; ORs its bits into *flags

@@ -1,4 +1,4 @@
-// The specification parser of the scanf engine:
+// The directive parser of the scanf engine:
 //   '%' [digits '$'] ['*'] ['&'] [width digits] [size prefix] conversion
 // and the members of a scan set.
 #include <string.h>
