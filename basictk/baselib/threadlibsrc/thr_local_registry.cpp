@@ -2,6 +2,7 @@
 // lives from the first object to the last; its section and the TLS record
 // live as long as the process.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
+#include "basictk/baselib/threadlibsrc/thr_registry.h"
 
 static btkXArray<thrLocalObject*>* g_registry = nullptr;
 static thrTlsRecord* g_record = nullptr;
@@ -16,26 +17,14 @@ CRITICAL_SECTION* thr_local_registry_section(void) {
 void thr_local_registry_add(thrLocalObject* object) {
   CRITICAL_SECTION* section = thr_local_registry_section();
   EnterCriticalSection(section);
-  if (g_registry == nullptr) g_registry = new (std::nothrow) btkXArray<thrLocalObject*>();
-  if (g_registry != nullptr) g_registry->Append(object);
+  thr_registry_add(g_registry, object);
   LeaveCriticalSection(section);
 }
 
 void thr_local_registry_remove(thrLocalObject* object) {
   CRITICAL_SECTION* section = thr_local_registry_section();
   EnterCriticalSection(section);
-  if (g_registry != nullptr) {
-    for (uint32_t i = 0; i < g_registry->Count(); ++i) {
-      if ((*g_registry)[i] == object) {
-        g_registry->RemoveAt(i, 1);
-        break;
-      }
-    }
-    if (g_registry->Count() == 0) {
-      delete g_registry;
-      g_registry = nullptr;
-    }
-  }
+  thr_registry_remove(g_registry, object);
   LeaveCriticalSection(section);
 }
 

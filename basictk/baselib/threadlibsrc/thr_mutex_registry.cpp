@@ -4,6 +4,7 @@
 // section lives as long as the process: deleting it while another thread
 // waits to enter would pull the lock from under that thread.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
+#include "basictk/baselib/threadlibsrc/thr_registry.h"
 
 static btkXArray<thrMutex*>* g_registry = nullptr;
 
@@ -17,28 +18,16 @@ CRITICAL_SECTION* thr_mutex_registry_section(void) {
 void thr_mutex_registry_add(thrMutex* mutex) {
   CRITICAL_SECTION* section = thr_mutex_registry_section();
   EnterCriticalSection(section);
-  if (g_registry == nullptr) g_registry = new (std::nothrow) btkXArray<thrMutex*>();
   // Out of memory the mutex still works; it is only not found when its
   // thread's mutexes are released.
-  if (g_registry != nullptr) g_registry->Append(mutex);
+  thr_registry_add(g_registry, mutex);
   LeaveCriticalSection(section);
 }
 
 void thr_mutex_registry_remove(thrMutex* mutex) {
   CRITICAL_SECTION* section = thr_mutex_registry_section();
   EnterCriticalSection(section);
-  if (g_registry != nullptr) {
-    for (uint32_t i = 0; i < g_registry->Count(); ++i) {
-      if ((*g_registry)[i] == mutex) {
-        g_registry->RemoveAt(i, 1);
-        break;
-      }
-    }
-    if (g_registry->Count() == 0) {
-      delete g_registry;
-      g_registry = nullptr;
-    }
-  }
+  thr_registry_remove(g_registry, mutex);
   LeaveCriticalSection(section);
 }
 
