@@ -2,7 +2,9 @@
 // recording stubs from the binding tables.
 //
 // A table row: NAME PARAMS [DEPARTURE...]
-//   PARAMS      letters separated by commas: i (int32), p (64-bit value), d (double); () for none
+//   PARAMS      letters separated by commas: i (int32), p (64-bit value), d (double),
+//               w (a 64-bit value that points to a wide, UTF-16 string: the binding passes
+//               it as p, the simulated host's stub journals the text as UTF-8); () for none
 //   fail=N      value returned when the host entry is missing (default -1)
 //   void        the binding returns nothing
 //   dir=K@end   the directory K (menus, text, resource) follows the last parameter
@@ -85,7 +87,7 @@ std::vector<Row> read_table(const std::string& file) {
     std::string compact;
     for (char c : r.params) {
       if (c == ',') continue;
-      if (c != 'i' && c != 'p' && c != 'd') fail_at(file, line, "bad parameter letter");
+      if (c != 'i' && c != 'p' && c != 'd' && c != 'w') fail_at(file, line, "bad parameter letter");
       compact += c;
     }
     r.params = compact;
@@ -119,6 +121,7 @@ std::vector<Row> read_table(const std::string& file) {
   return rows;
 }
 
+// A wide string travels as any other 64-bit value; only the stub reads it.
 const char* c_type(char letter) {
   switch (letter) {
     case 'i': return "int32_t";

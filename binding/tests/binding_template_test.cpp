@@ -1,7 +1,10 @@
 // The binding template and its departures, through the probe module.
 #include <stdint.h>
 
+#include <stdio.h>
+
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "binding/api/tk_bindings.h"
@@ -9,34 +12,16 @@
 
 namespace {
 
-using ConsoleSink = int (*)(void*, int, const char*, size_t);
-using SetSink = ConsoleSink (*)(ConsoleSink, void*);
-
-int capture(void* ctx, int, const char* bytes, size_t n) {
-  static_cast<std::string*>(ctx)->append(bytes, n);
-  return (int)n;
-}
-
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
 }
 
-class BindingTest : public ProbeTest {
+class BindingTest : public ConsoleProbeTest {
  protected:
-  void SetUp() override {
-    ProbeTest::SetUp();
-    sym<SetSink>("emu_console_set_sink")(capture, &console);
-  }
-  void TearDown() override {
-    sym<SetSink>("emu_console_set_sink")(nullptr, nullptr);
-    ProbeTest::TearDown();
-  }
   void start() { ASSERT_EQ(module.initialize(host, args), 0); }
-  void report_missing_entries() { sym<int32_t (*)(int32_t)>("dbg_err_crash_enable")(1); }
-
-  std::string console;
+  void report_missing_entries() { enable_reports(); }
 };
 
 constexpr const char* kMissing = "couldn't find pointer to ZedI-side function";
@@ -80,12 +65,40 @@ TEST_F(BindingTest, DeparturesOnAMissingEntry) {
 }
 
 TEST_F(BindingTest, ReportNamesThatDepartFromTheEntryName) {
-  host.remove_function("ProExpldstateActivate_v");
+  struct Case {
+    const char* entry;   // the host entry that is missing
+    const char* report;  // the name the report gives
+    std::function<int32_t()> call;
+  };
+  const Case cases[] = {
+      {"ProExpldstateActivate_v", " ProExpldstateActivate_v",
+       [&] { return sym<decltype(&ProExpldstateActivate)>("ProExpldstateActivate")(nullptr, nullptr); }},
+      {"ProAppfeatureTypeGet", "ProAppfeatureTypeGet_v",
+       [&] { return sym<decltype(&ProAppfeatureTypeGet)>("ProAppfeatureTypeGet")(nullptr, nullptr); }},
+      {"ProEdgeNeighborsGet_v", "ProEdgeNeighboursGet_v",
+       [&] {
+         return sym<decltype(&ProEdgeNeighborsGet)>("ProEdgeNeighborsGet")(nullptr, nullptr, nullptr, nullptr, nullptr);
+       }},
+      {"ProSecerrorAlloc_v", "ProSecerrorAlloc",
+       [&] { return sym<decltype(&ProSecerrorAlloc)>("ProSecerrorAlloc")(nullptr); }},
+      {"ProTextFontNameToId_v", "ProTextFontNameToId",
+       [&] { return sym<decltype(&ProTextFontNameToId)>("ProTextFontNameToId")(nullptr, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(host.has_function(c.entry)) << c.entry;
+    host.remove_function(c.entry);
+  }
   host.startup.run_mode = 1;
   start();
   report_missing_entries();
-  EXPECT_EQ(sym<decltype(&ProExpldstateActivate)>("ProExpldstateActivate")(nullptr, nullptr), -1);
-  EXPECT_NE(console.find(std::string(" ProExpldstateActivate_v:  ") + kMissing), std::string::npos) << console;
+  const size_t calls = host.journal().size();
+  for (const Case& c : cases) {
+    console.clear();
+    EXPECT_EQ(c.call(), -1) << c.entry;
+    // The report's line begins with its name, exactly.
+    EXPECT_EQ(console.substr(0, console.find('\n')), std::string(c.report) + ":  " + kMissing) << c.entry;
+  }
+  EXPECT_EQ(host.journal().size(), calls) << host.journal_text();
 }
 
 TEST_F(BindingTest, FoundEntryIsCachedAcrossANewTable) {
@@ -103,17 +116,48 @@ TEST_F(BindingTest, FoundEntryIsCachedAcrossANewTable) {
 
 TEST_F(BindingTest, ApplicationIdFirstThenEachParameterAtItsWidth) {
   start();
-  void* model = reinterpret_cast<void*>(uintptr_t{0xF00DCAFE12345678});
-  sym<decltype(&ProMdlLoad)>("ProMdlLoad")(reinterpret_cast<const void*>(uintptr_t{0x8000000000000001}), INT32_MIN, -1,
-                                           model);
+  void* element = reinterpret_cast<void*>(uintptr_t{0xF00DCAFE12345678});
+  sym<decltype(&ProArrayObjectAdd)>("ProArrayObjectAdd")(reinterpret_cast<const void*>(uintptr_t{0x8000000000000001}),
+                                                         INT32_MIN, -1, element);
   const zozhost::Call& c = host.journal().back();
-  EXPECT_EQ(c.entry, "ProMdlLoad_v");
+  EXPECT_EQ(c.entry, "ProArrayObjectAdd_v");
   EXPECT_EQ(c.app_id, 7);
   ASSERT_EQ(c.args.size(), 4u);
   EXPECT_EQ(c.args[0].p, reinterpret_cast<const void*>(uintptr_t{0x8000000000000001}));
   EXPECT_EQ(c.args[1].i, INT32_MIN);
   EXPECT_EQ(c.args[2].i, -1);
-  EXPECT_EQ(c.args[3].p, model);
+  EXPECT_EQ(c.args[3].p, element);
+}
+
+// Wide names and paths reach the host as the same 64-bit value; the journal
+// shows their text in UTF-8, and a null one as null.
+TEST_F(BindingTest, WideStringsAreJournalledAsUtf8) {
+  start();
+  const void* const out = reinterpret_cast<const void*>(uintptr_t{0x5000});
+  char out_text[32];
+  snprintf(out_text, sizeof out_text, "%p", out);
+  const std::string o = out_text;
+  // A path with a Latin, a CJK and a supplementary character (a surrogate pair).
+  const char16_t* path = u"c:\\GBLib\\Bolt \u00e9\u87ba\U0001F529.prt";
+  const std::string path8 = "\"c:\\GBLib\\Bolt \xC3\xA9\xE8\x9E\xBA\xF0\x9F\x94\xA9.prt\"";
+  struct Case {
+    std::function<void()> call;
+    std::string line;
+  };
+  const Case cases[] = {
+      {[&] { sym<decltype(&ProMdlLoad)>("ProMdlLoad")(path, -1, 0, out); },
+       "ProMdlLoad_v(7, " + path8 + ", -1, 0, " + o + ")"},
+      {[&] { sym<decltype(&ProMdlLoad)>("ProMdlLoad")(nullptr, -1, 0, out); }, "ProMdlLoad_v(7, null, -1, 0, " + o + ")"},
+      {[&] { sym<decltype(&ProMdlInit)>("ProMdlInit")(u"GB5782-M8X40", 2, out); },
+       "ProMdlInit_v(7, \"GB5782-M8X40\", 2, " + o + ")"},
+      {[&] { sym<decltype(&ProMdlCopy)>("ProMdlCopy")(out, u"", out); }, "ProMdlCopy_v(7, " + o + ", \"\", " + o + ")"},
+      {[&] { sym<decltype(&ProParameterInit)>("ProParameterInit")(out, u"LENGTH", out); },
+       "ProParameterInit_v(7, " + o + ", \"LENGTH\", " + o + ")"},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    EXPECT_EQ(host.journal().back().str(), c.line);
+  }
 }
 
 TEST_F(BindingTest, DoublesArriveBitExact) {
@@ -145,6 +189,17 @@ TEST_F(BindingTest, DirectoriesArriveWhereTheirBindingsPlaceThem) {
   ASSERT_EQ(msg.args.size(), 13u);
   for (int k = 0; k < 12; ++k) EXPECT_EQ(msg.args[k].p, s[k]);
   EXPECT_EQ(msg.args[12].text, text);
+
+  // ProMessageToBuffer has one named parameter more: 13 slots, then the text directory.
+  const void* b[13];
+  for (int k = 0; k < 13; ++k) b[k] = reinterpret_cast<const void*>(uintptr_t(0x200 + k));
+  sym<decltype(&ProMessageToBuffer)>("ProMessageToBuffer")(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9],
+                                                           b[10], b[11], b[12]);
+  const zozhost::Call& buf = host.journal().back();
+  EXPECT_EQ(buf.entry, "ProMessageToBuffer_v");
+  ASSERT_EQ(buf.args.size(), 14u);
+  for (int k = 0; k < 13; ++k) EXPECT_EQ(buf.args[k].p, b[k]);
+  EXPECT_EQ(buf.args[13].text, text);
 
   sym<decltype(&ProMenuFileRegister)>("ProMenuFileRegister")("assembly", "assembly.mnu", nullptr);
   ASSERT_EQ(host.journal().back().args.size(), 4u);

@@ -55,3 +55,28 @@ class ProbeTest : public ModuleTest {
  protected:
   ProbeTest() : ModuleTest(QEV_PROBE_PATH) {}
 };
+
+// The probe module with its console output captured, for the toolkit's reports.
+class ConsoleProbeTest : public ProbeTest {
+ protected:
+  using ConsoleSink = int (*)(void*, int, const char*, size_t);
+  using SetSink = ConsoleSink (*)(ConsoleSink, void*);
+
+  void SetUp() override {
+    ProbeTest::SetUp();
+    if (!HasFatalFailure()) sym<SetSink>("emu_console_set_sink")(capture, &console);
+  }
+  void TearDown() override {
+    if (module.loaded()) sym<SetSink>("emu_console_set_sink")(nullptr, nullptr);
+    ProbeTest::TearDown();
+  }
+  // Serious-error reports stay silent until switched on.
+  void enable_reports() { sym<int32_t (*)(int32_t)>("dbg_err_crash_enable")(1); }
+
+  static int capture(void* ctx, int, const char* bytes, size_t n) {
+    static_cast<std::string*>(ctx)->append(bytes, n);
+    return (int)n;
+  }
+
+  std::string console;
+};

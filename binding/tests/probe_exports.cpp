@@ -16,10 +16,13 @@
 extern "C" __attribute__((used, visibility("default"))) void* const qevprobe_keep[] = {
     (void*)tk_lookup_host_func, (void*)tk_get_menus_dir, (void*)tk_get_text_dir, (void*)tk_get_resource_dir,
     (void*)dbg_err_crash_enable, (void*)btk_is_unicode_mode, (void*)get_run_mode, (void*)emu_console_set_sink,
-    (void*)ProMdlLoad, (void*)ProMdlCurrentGet, (void*)ProValueAlloc, (void*)ProIsZivModeler,
-    (void*)ProGraphicsCircleDraw, (void*)ProFeatinputFreeAllElems, (void*)ProMessageDisplay,
-    (void*)ProMenuFileRegister, (void*)ProCmdIconSet, (void*)ProUIDashboardpageoptionsAlloc,
-    (void*)ProGtolleadersFree, (void*)ProAppfeatureTypeGet, (void*)ProExpldstateActivate, (void*)pro_term_plus,
+    (void*)set_app_context, (void*)get_app_context, (void*)ProMdlLoad, (void*)ProMdlInit, (void*)ProMdlCopy,
+    (void*)ProParameterInit, (void*)ProArrayObjectAdd, (void*)ProMdlCurrentGet, (void*)ProValueAlloc,
+    (void*)ProIsZivModeler, (void*)ProGraphicsCircleDraw, (void*)ProFeatinputFreeAllElems,
+    (void*)ProMessageDisplay, (void*)ProMessageToBuffer, (void*)ProMenuFileRegister, (void*)ProCmdIconSet,
+    (void*)ProUIDashboardpageoptionsAlloc, (void*)ProGtolleadersFree, (void*)ProAppfeatureTypeGet,
+    (void*)ProExpldstateActivate, (void*)ProEdgeNeighborsGet, (void*)ProSecerrorAlloc, (void*)ProTextFontNameToId,
+    (void*)pro_term_plus,
     (void*)btk_static_log_count, (void*)btk_static_log_entry, (void*)btk_static_log_observe,
     (void*)btk_event_new_kind, (void*)&btk_socket_started,
 };

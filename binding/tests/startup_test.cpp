@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "binding/api/tk_bindings.h"
@@ -43,6 +44,16 @@ struct FailingStep {
   int32_t expected;
   size_t calls_made;  // how far into the full sequence the calls go
 };
+
+// What the test runner shows of a case: the host's change and the result.
+void PrintTo(const FailingStep& p, std::ostream* os) {
+  *os << p.entry;
+  if (p.remove)
+    *os << " missing";
+  else
+    *os << " answers " << p.status;
+  *os << " gives " << p.expected;
+}
 
 class StartupStepTest : public ModuleTest, public ::testing::WithParamInterface<FailingStep> {};
 
@@ -154,6 +165,75 @@ TEST_F(StartupProbeTest, RunModeAndTextDirectoriesComeFromStartUp) {
   EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_text_dir")()), args.text_root + "\\text");
   EXPECT_EQ(sym<int32_t (*)()>("get_run_mode")(), 9998);
   std::filesystem::remove_all(root);
+}
+
+TEST_F(StartupProbeTest, FailedRunModeQueryLeavesTheRunModeAtZero) {
+  // The host writes a mode and still fails the call: the mode is not taken.
+  host.set_function("ProRunmodeGet_v", (void*)+[](int32_t, int32_t* mode) -> int32_t {
+    *mode = 9998;
+    return -2;
+  });
+  EXPECT_EQ(module.initialize(host, args), -1);
+  EXPECT_EQ(sym<int32_t (*)()>("get_run_mode")(), 0);
+}
+
+using AppContextTest = ConsoleProbeTest;
+
+// set_app_context stores the id and text root and rebuilds the text
+// directories; get_app_context reads them back. Both report first while the
+// id or the language still holds its load-time value; the report names its
+// caller only in a non-zero run mode.
+TEST_F(AppContextTest, StoresAndReadsTheContextAndReportsWhenEarly) {
+  auto set = sym<int32_t (*)(int32_t, const char*)>("set_app_context");
+  auto get = sym<int32_t (*)(int32_t*, char**)>("get_app_context");
+  auto current = sym<decltype(&ProMdlCurrentGet)>("ProMdlCurrentGet");
+  enable_reports();
+  host.startup.run_mode = 1;
+  struct Case {
+    const char* name;
+    bool start;  // start up first with the id and language below
+    int32_t app_id, language;
+    bool set_reports, get_reports;  // set_app_context stores an id, so only the language can keep get early
+  } cases[] = {
+      {"before start-up", false, 0, 0, true, true},
+      {"started with id -1", true, -1, 0, true, false},
+      {"started with language -2", true, 7, -2, true, true},
+      {"started", true, 7, 0, false, false},
+  };
+  const char* roots[] = {"c:\\nowhere\\a", "c:\\nowhere\\b", "c:\\nowhere\\c", "c:\\nowhere\\d"};
+  int32_t k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.start) {
+      args.app_id = c.app_id;
+      args.language = c.language;
+      ASSERT_EQ(module.initialize(host, args), 0);
+    }
+    const bool named = c.start;  // the run mode is 1 once started, 0 before
+    auto report = [&](const std::string& name) {
+      return (named ? name + ":  called before PDP_INIT_FUNC\n" : std::string()) +
+             "dbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n";
+    };
+    console.clear();
+    EXPECT_EQ(set(21 + k, roots[k]), 0);
+    EXPECT_EQ(console, c.set_reports ? report("set_app_context") : "");
+
+    console.clear();
+    int32_t id = 0;
+    char* root = nullptr;
+    EXPECT_EQ(get(&id, &root), 0);
+    EXPECT_EQ(console, c.get_reports ? report("get_app_context") : "");
+    EXPECT_EQ(id, 21 + k);
+    EXPECT_EQ(root, roots[k]);  // the caller's own string, not a copy
+    EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_text_dir")()), std::string(roots[k]) + "\\text");
+    if (c.start) {
+      host.clear_journal();
+      current(nullptr);
+      ASSERT_EQ(host.journal().size(), 1u);
+      EXPECT_EQ(host.journal()[0].app_id, 21 + k);  // bindings pass the new id
+    }
+    ++k;
+  }
 }
 
 TEST_F(StartupProbeTest, AfterTerminationBindingsStillCallTheHostWithTheOldId) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,11 @@ const std::vector<std::string> kSetUpSteps = {
 // The tear-down, then the exit routines of the four start-ups in reverse
 // order of their registration: they run after the statics are gone.
 const std::vector<std::string> kUnloadSteps = {
-    "library guard 2 exit step", "~library guard 2", "~recursive spare mutex", "~spare mutex 3", "~sockets",
-    "~btk_event_kind_mutex", "~btk_string_mutex", "~spare mutex 2", "~empty strings", "~multibyte function set",
-    "~library guard 1", "~output string streams", "~spare mutex 1", "~thr_statics_mutex",
-    "~thread-safe statics set", "~btk_abort_mutex", "port table exit", "conversion table exit",
-    "unicode layer exit", "base library exit"};
+    "library guard 2 exit step", "~library guard 2", "~recursive spare mutex", "~spare mutex 3",
+    "~default process stream", "~sockets", "~btk_event_kind_mutex", "~btk_string_mutex", "~spare mutex 2",
+    "~empty strings", "~multibyte function set", "~library guard 1", "~output string streams", "~spare mutex 1",
+    "~thr_statics_mutex", "~thread-safe statics set", "~btk_abort_mutex", "port table exit",
+    "conversion table exit", "unicode layer exit", "base library exit"};
 
 using LogCountFn = int32_t (*)();
 using LogEntryFn = const char* (*)(int32_t);
@@ -150,6 +151,14 @@ struct Scenario {
   std::vector<std::string> variables;
   const char* expected;
 };
+
+// What the test runner shows of a scenario: the module, the variables set
+// and the flags expected.
+void PrintTo(const Scenario& s, std::ostream* os) {
+  *os << s.module;
+  for (const std::string& v : s.variables) *os << " " << v;
+  *os << " gives " << s.expected;
+}
 
 class StaticSetupScenarioTest : public ::testing::TestWithParam<Scenario> {};
 

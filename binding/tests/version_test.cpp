@@ -1,5 +1,6 @@
 // The version check against older hosts, with the module's own marker export
 // (this application accepts builds from 282007010 on).
+#include <ostream>
 #include <string>
 
 #include "binding/tests/module_fixture.h"
@@ -12,6 +13,9 @@ struct HostBuild {
   const char16_t* report;  // null when nothing is written
   const char16_t* datecode;
 };
+
+// What the test runner shows of a case: the host's build and the result.
+void PrintTo(const HostBuild& p, std::ostream* os) { *os << "build " << p.build << " gives " << p.expected; }
 
 class VersionCheckTest : public ModuleTest, public ::testing::WithParamInterface<HostBuild> {};
 

@@ -51,7 +51,9 @@ std::string Arg::str() const {
     case 'i': return std::to_string(i);
     case 'd': snprintf(buf, sizeof buf, "%.17g", d); return buf;
     case 't':
-    case 'w': return "\"" + text + "\"";
+    case 'w':
+      if (p == nullptr) return "null";
+      return "\"" + text + "\"";
     default:
       if (p == nullptr) return "null";
       snprintf(buf, sizeof buf, "%p", p);
@@ -148,6 +150,7 @@ int32_t tkhost_stub_call(const char* entry, int32_t app_id, const tkhost_arg* ar
     a.d = args[k].d;
     a.p = args[k].p;
     if (a.kind == 't') a.text = args[k].p ? static_cast<const char*>(args[k].p) : "(null)";
+    if (a.kind == 'w') a.text = zozhost::utf8_of(static_cast<const char16_t*>(args[k].p));
     call.args.push_back(std::move(a));
   }
   host.record(std::move(call));

@@ -23,9 +23,9 @@ struct Arg {
   char kind;  // 'i', 'd', 'p', 't' (narrow text), 'w' (wide text, kept as UTF-8)
   int32_t i = 0;
   double d = 0.0;
-  const void* p = nullptr;
+  const void* p = nullptr;  // a 'p' value, or the address of a text
   std::string text;
-  std::string str() const;
+  std::string str() const;  // a text quoted, a null text as null
 };
 
 struct Call {

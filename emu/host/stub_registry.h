@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 struct tkhost_arg {
-  char kind;  // 'i' int32, 'd' double, 'p' 64-bit value, 't' narrow text
+  char kind;  // 'i' int32, 'd' double, 'p' 64-bit value, 't' narrow text, 'w' wide (UTF-16) text
   int32_t i;
   double d;
   const void* p;
@@ -14,6 +14,7 @@ inline tkhost_arg tkhost_arg_i(int32_t v) { return {'i', v, 0.0, nullptr}; }
 inline tkhost_arg tkhost_arg_d(double v) { return {'d', 0, v, nullptr}; }
 inline tkhost_arg tkhost_arg_p(const void* v) { return {'p', 0, 0.0, v}; }
 inline tkhost_arg tkhost_arg_t(const char* v) { return {'t', 0, 0.0, v}; }
+inline tkhost_arg tkhost_arg_w(const void* v) { return {'w', 0, 0.0, v}; }
 
 // Records the call in the current host's journal and returns its answer.
 int32_t tkhost_stub_call(const char* entry, int32_t app_id, const tkhost_arg* args, int32_t count);
