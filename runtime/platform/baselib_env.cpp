@@ -1,4 +1,4 @@
-// Environment lookups into counted strings, and the field cut of a counted
+// Environment lookups into counted strings, and the field cuts of a counted
 // string, for the base library's callers.
 #include <string.h>
 
@@ -22,5 +22,12 @@ extern "C" btkString* btk_string_fields(const btkString* source, btkString* out,
                                         const char* separator, int32_t flags) {
   if (source == nullptr || out == nullptr) return out;
   source->GetFields(*out, first, count, separator, flags);
+  return out;
+}
+
+extern "C" btkString* btk_string_field(const btkString* source, btkString* out, int32_t field, const char* separator,
+                                       int32_t flags) {
+  if (source == nullptr || out == nullptr) return out;
+  source->GetField(*out, field, separator, flags);
   return out;
 }

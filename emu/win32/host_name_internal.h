@@ -1,0 +1,20 @@
+/* Shared between the host-name sources of emu/win32 only. */
+#ifndef EMU_WIN32_HOST_NAME_INTERNAL_H
+#define EMU_WIN32_HOST_NAME_INTERNAL_H
+
+#include "emu/win32/host_name.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The local host's name into out (EMU_HOST_NAME_MAX + 1 bytes): the
+   fixture's name when one is set (*from_fixture TRUE), else the system's.
+   FALSE when the system cannot tell it. */
+BOOL emu_local_host_name(char* out, BOOL* from_fixture);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
