@@ -9,9 +9,14 @@ namespace {
 
 std::atomic<int32_t> g_users{0};
 
+// Failures a test has asked of the next start-up or clean-up.
+std::atomic<int32_t> g_startup_failure{0};
+std::atomic<int32_t> g_cleanup_failure{0};
+
 }  // namespace
 
 extern "C" int WSAStartup(WORD version_requested, LPWSADATA data) {
+  if (const int32_t failure = g_startup_failure.exchange(0); failure != 0) return failure;
   const BYTE major = static_cast<BYTE>(version_requested & 0xFF);
   const BYTE minor = static_cast<BYTE>(version_requested >> 8);
   if (major < 1) return WSAVERNOTSUPPORTED;
@@ -26,6 +31,10 @@ extern "C" int WSAStartup(WORD version_requested, LPWSADATA data) {
 }
 
 extern "C" int WSACleanup(void) {
+  if (const int32_t failure = g_cleanup_failure.exchange(0); failure != 0) {
+    WSASetLastError(failure);
+    return SOCKET_ERROR;
+  }
   int32_t users = g_users.load();
   do {
     if (users == 0) {
@@ -39,3 +48,7 @@ extern "C" int WSACleanup(void) {
 extern "C" int WSAGetLastError(void) { return static_cast<int>(GetLastError()); }
 
 extern "C" void WSASetLastError(int error) { SetLastError(static_cast<DWORD>(error)); }
+
+extern "C" void emu_wsa_fail_next_startup(int32_t error) { g_startup_failure.store(error); }
+
+extern "C" void emu_wsa_fail_next_cleanup(int32_t error) { g_cleanup_failure.store(error); }

@@ -47,6 +47,12 @@ int WSACleanup(void);
 int WSAGetLastError(void);
 void WSASetLastError(int error);
 
+/* Test switches, each for the next call only (0 disarms): that WSAStartup
+   returns `error` without counting a user, or that WSACleanup fails with
+   `error` as the last error without taking one off the count. */
+void emu_wsa_fail_next_startup(int32_t error);
+void emu_wsa_fail_next_cleanup(int32_t error);
+
 #ifdef __cplusplus
 }
 static_assert(sizeof(WSADATA) == 408, "WSADATA");

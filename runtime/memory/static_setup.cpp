@@ -20,6 +20,7 @@
 #include "runtime/memory/static_setup.h"
 #include "runtime/memory/static_slot.h"
 #include "runtime/platform/baselib.h"
+#include "runtime/text/btk_process_stream.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_string.h"
 
@@ -127,6 +128,7 @@ constexpr Step kTearDown[] = {
     STEP("~library guard 2", g_library_guard_2.destroy()),
     STEP("~recursive spare mutex", g_recursive_spare_mutex.destroy()),
     STEP("~spare mutex 3", g_spare_mutex_3.destroy()),
+    STEP("~default process stream", btk_process_stream_reset()),
     STEP("~sockets", btksocket_cleanup()),
     STEP("~btk_event_kind_mutex", btk_event_kind_mutex.Unregister()),
     STEP("~btk_string_mutex", btk_string_mutex.Unregister()),

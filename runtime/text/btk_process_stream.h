@@ -26,7 +26,13 @@ class DefaultStream : public IStream, public OStream {
   int64_t NativeHandle() override { return -1; }
 };
 
-// Constant-initialised; lives for the whole process.
+// Constant-initialised; lives for the whole process. Only the static
+// tear-down ends it.
 extern DefaultStream StdStream;
 
 }  // namespace btkProcess
+
+// The static tear-down's reset of btkProcess::StdStream: its two parts go
+// back to the base interfaces (IStream, OStream). Does nothing a second
+// time; the stream is not made again by a later set-up in the same process.
+extern "C" void btk_process_stream_reset(void);

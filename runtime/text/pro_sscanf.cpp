@@ -48,7 +48,7 @@ extern "C" int32_t pro_swscanf(const char16_t* text, const char* format, ...) {
   if (units > (size_t)(xar_max_count(1) - 1) / 4) return -1;
   xar_alloc_or_resize(&g_scan_buffer, (int32_t)(4 * units + 1), 1, 1);
   if (g_scan_buffer == nullptr || xar_count(&g_scan_buffer) < (int32_t)(4 * units + 1)) return -1;
-  if (btk_wstr_to_str(g_scan_buffer, text) == nullptr) g_scan_buffer[0] = '\0';
+  if (btk_wstr_to_str_sized(g_scan_buffer, xar_count(&g_scan_buffer), text) == nullptr) g_scan_buffer[0] = '\0';
   va_list args;
   va_start(args, format);
   int32_t result = pro_vsscanf(g_scan_buffer, format, args);

@@ -13,11 +13,11 @@
 
 namespace {
 
-// The narrow form of a wide string argument in the session's encoding; the
-// destination was sized for it. A text that cannot be converted prints as
-// an empty piece.
+// The narrow form of a wide string argument in the session's encoding,
+// within the size bytes of the destination. A text that cannot be converted
+// or does not fit prints as an empty piece.
 void wide_to_narrow(char* destination, const char16_t* text, int32_t size) {
-  if (btk_wstr_to_str(destination, text) == nullptr && size > 0) destination[0] = '\0';
+  if (btk_wstr_to_str_sized(destination, size, text) == nullptr && size > 0) destination[0] = '\0';
 }
 
 // Paths print with '\' separators, for %pd and %pf alike.

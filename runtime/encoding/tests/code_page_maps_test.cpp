@@ -22,7 +22,7 @@ namespace {
 using enc_test::hex;
 using maps_test::MapsGuard;
 
-constexpr int32_t kEnglish = 1, kJapanese = 2, kKorean = 8, kChineseCn = 10;
+constexpr int32_t kEnglish = 1, kJapanese = 2, kRussian = 5, kKorean = 8, kChineseCn = 10;
 
 std::string encode_peer(const char* code_page, const std::u16string& text) {
   return iconv_peer::convert(code_page, "UTF-16LE", text.data(), text.size() * 2).out;
@@ -271,6 +271,295 @@ TEST(CompatibilitySteps, EdgesOfTheSteps) {
   int32_t status = 0;
   EXPECT_TRUE(btk_cmap_os_to_utf8(&status, &b, bytes + 16, &in, wide + 2));
   EXPECT_EQ(std::string(bytes, b), "\xC3\xA9\xE2\x82\xAC");
+}
+
+// ------------------------------------ the second stage, and the steps alone
+
+// What a step made of its input: its status, what it wrote and how much of
+// the input it took.
+struct StepResult {
+  int32_t status = 0;
+  std::u16string out;
+  size_t taken = 0;
+};
+
+// Unicode text into the C library's wide characters in the given mode
+// (0 strict), with room for `room` units.
+StepResult to_os(const std::u16string& text, int32_t mode = 0, int32_t room = 64) {
+  std::vector<char16_t> out(static_cast<size_t>(room));
+  char16_t* o = out.data();
+  const char16_t* in = text.data();
+  btk_cmap_state state = {0, nullptr, mode};
+  const bool ok = btk_cmap_utf16_to_os(&state, &o, out.data() + room, &in, text.data() + text.size());
+  EXPECT_EQ(ok, state.status >= 0);
+  return {state.status, std::u16string(out.data(), o), static_cast<size_t>(in - text.data())};
+}
+
+// The C library's wide characters into UTF-16, with room for `room` units.
+StepResult from_os(const std::u16string& wide, int32_t room = 64) {
+  std::vector<char16_t> out(static_cast<size_t>(room));
+  char16_t* o = out.data();
+  const char16_t* in = wide.data();
+  int32_t status = 0;
+  const bool ok = btk_cmap_os_to_utf16(&status, &o, out.data() + room, &in, wide.data() + wide.size());
+  EXPECT_EQ(ok, status >= 0);
+  return {status, std::u16string(out.data(), o), static_cast<size_t>(in - wide.data())};
+}
+
+std::u16string peer_units(iconv_peer::Converter& peer, const std::string& bytes) {
+  return iconv_peer::units_of(peer.run(bytes.data(), bytes.size()).out);
+}
+
+// The legacy code-page entries: the wide character of a byte sequence and
+// the bytes of a wide character (each map searched whole).
+uint32_t legacy_wide_of(const std::string& bytes) {
+  const btk_unicode_state_rec& s = btk_unicode_state;
+  btk_mbcs_map_entry key = {0, {0, 0, 0, 0}};
+  memcpy(key.bytes, bytes.data(), bytes.size());
+  for (int32_t i = 0; i < s.legacy_cp_count; ++i)
+    if (memcmp(s.legacy_cp_by_bytes[i].bytes, key.bytes, 4) == 0) return s.legacy_cp_by_bytes[i].wide;
+  return 0xFFFFFFFF;
+}
+
+std::string legacy_bytes_of(uint16_t wide) {
+  const btk_unicode_state_rec& s = btk_unicode_state;
+  std::string found;
+  for (int32_t i = 0; i < s.legacy_cp_count; ++i) {
+    const btk_mbcs_map_entry& e = s.legacy_cp_by_wide[i];
+    if (e.wide != wide) continue;
+    if (!found.empty()) return "more than one";
+    found.assign(reinterpret_cast<const char*>(e.bytes), strnlen(reinterpret_cast<const char*>(e.bytes), 4));
+  }
+  return found;
+}
+
+// A Japanese session on code page 932 with EUC-JP as the legacy encoding:
+// some EUC-JP characters, carried over to code page 932, are read by the C
+// library as another character that code page 932 has in its own right
+// (the wave dash becomes the fullwidth tilde). From Unicode the legacy
+// character goes to that wide character; back from it, the wide character
+// stands for itself alone, as the legacy entry is out of the lookups by
+// wide character. glibc gives the legacy character (EUC-JP), its place in
+// code page 932 (Shift_JIS) and what the C library reads there (CP932).
+TEST(CompatibilityMaps, CollisionsOfTheLegacyRepertoireLeaveTheWideCharacterToItself) {
+  MapsGuard guard;
+  guard.build("japanese", "windows-932", kJapanese);
+  const btk_unicode_state_rec& s = btk_unicode_state;
+  ASSERT_GT(s.compat_count, 0);
+  EXPECT_GT(s.legacy_cp_count, s.cp_count) << "the legacy maps are EUC-JP's own, JIS X 0212 included";
+  iconv_peer::Converter euc("UTF-16LE", "EUC-JP"), sjis("SHIFT_JIS", "EUC-JP"), cp932("UTF-16LE", "CP932");
+  ASSERT_TRUE(euc.ok() && sjis.ok() && cp932.ok());
+  // Wave dash, double vertical line, minus sign.
+  for (const char* bytes : {"\xA1\xC1", "\xA1\xC2", "\xA1\xDD"}) {
+    const std::string legacy = bytes;
+    SCOPED_TRACE(hex(legacy));
+    const std::u16string m = peer_units(euc, legacy);
+    const std::u16string w = peer_units(cp932, sjis.run(legacy.data(), legacy.size()).out);
+    ASSERT_EQ(m.size(), 1u);
+    ASSERT_EQ(w.size(), 1u);
+    ASSERT_NE(m, w);
+    StepResult r = to_os(m);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(hex(r.out), hex(w));
+    r = from_os(w);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(hex(r.out), hex(w));
+    // The legacy maps read the legacy bytes as that wide character too.
+    EXPECT_EQ(legacy_wide_of(legacy), uint32_t{w[0]});
+  }
+  EXPECT_GE(s.fallback_wide_chars, 3);
+  // An EUC-JP character that code page 932 reads as itself passes both ways.
+  const std::u16string hiragana = peer_units(euc, "\xA4\xA2");
+  EXPECT_EQ(hex(to_os(hiragana).out), hex(hiragana));
+  EXPECT_EQ(hex(from_os(hiragana).out), hex(hiragana));
+}
+
+// The legacy byte 0x80 always stands for the euro sign. When the legacy
+// encoding has the euro sign elsewhere (code page 1251 at 0x88), that entry
+// keeps writing it and the character the encoding has at 0x80 (U+0402)
+// drops out of the compatibility maps; without a euro sign of its own
+// (ISO-8859-1) the entry of byte 0x80 becomes the euro sign's, both ways.
+// glibc gives what the legacy encoding holds at 0x80 and where it keeps
+// the euro sign.
+TEST(CompatibilityMaps, TheLegacyEuroFixUp) {
+  struct Case {
+    const char* crt_locale;
+    const char* icu_name;
+    int32_t record;
+    const char* legacy_peer;
+  };
+  const Case cases[] = {
+      {"english.1252", "windows-1252", kEnglish, "ISO-8859-1"},
+      {"russian", "windows-1251", kRussian, "CP1251"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legacy_peer);
+    MapsGuard guard;
+    guard.build(c.crt_locale, c.icu_name, c.record);
+    const btk_unicode_state_rec& s = btk_unicode_state;
+    ASSERT_GT(s.compat_count, 0);
+    iconv_peer::Converter decode("UTF-16LE", c.legacy_peer);
+    const std::u16string displaced = peer_units(decode, "\x80");
+    ASSERT_EQ(displaced.size(), 1u);
+    const iconv_peer::Result euro = iconv_peer::convert(c.legacy_peer, "UTF-16LE", u"\u20AC", 2);
+    const bool has_euro = euro.error == 0 && !euro.out.empty();
+    EXPECT_EQ(s.has_mb_euro, 1);
+    EXPECT_EQ(s.has_uc_euro, has_euro ? 1 : 0);
+
+    EXPECT_EQ(legacy_wide_of("\x80"), 0x20ACu);
+    EXPECT_EQ(hex(legacy_bytes_of(0x20AC)), hex(has_euro ? euro.out : std::string("\x80")));
+    StepResult r = to_os(u"\u20AC");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, u"\u20AC");
+    r = from_os(u"\u20AC");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, u"\u20AC");
+    EXPECT_EQ(to_os(displaced).status, -42) << hex(displaced);
+    EXPECT_EQ(from_os(displaced).status, -42) << hex(displaced);
+  }
+}
+
+// Small compatibility maps put in place for a test, with the state's own
+// put back afterwards: U+00E9 is wide 0x00E9, U+20AC wide 0x0080, U+1F600
+// wide 0xE000; wide 0xE001 and 0xE002 stand for code points that have no
+// encoding (a surrogate, one past U+10FFFF).
+class HandMadeMaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    btk_unicode_state_rec& s = btk_unicode_state;
+    saved_ = {s.compat_by_code_point, s.compat_by_wide, s.compat_count};
+    s.compat_by_code_point = by_code_point_;
+    s.compat_by_wide = by_wide_;
+    s.compat_count = 5;
+  }
+  void TearDown() override {
+    btk_unicode_state_rec& s = btk_unicode_state;
+    s.compat_by_code_point = saved_.by_code_point;
+    s.compat_by_wide = saved_.by_wide;
+    s.compat_count = saved_.count;
+  }
+
+ private:
+  struct Saved {
+    btk_wc_map_entry* by_code_point;
+    btk_wc_map_entry* by_wide;
+    int32_t count;
+  } saved_{};
+  btk_wc_map_entry by_code_point_[5] = {
+      {0x00E9, 0x00E9}, {0x0080, 0x20AC}, {0xE001, 0xD800}, {0xE000, 0x1F600}, {0xE002, 0x110000}};
+  btk_wc_map_entry by_wide_[5] = {
+      {0x0080, 0x20AC}, {0x00E9, 0x00E9}, {0xE000, 0x1F600}, {0xE001, 0xD800}, {0xE002, 0x110000}};
+};
+
+TEST_F(HandMadeMaps, WideCharactersToUtf16AndTheirCounts) {
+  struct Case {
+    std::u16string wide;
+    int32_t room;
+    int32_t status;
+    std::u16string out;
+    size_t taken;
+  };
+  const Case cases[] = {
+      {u"", 4, 0, u"", 0},
+      {u"a\u00E9\u0080", 4, 1, u"a\u00E9\u20AC", 3},
+      {u"\uE000", 3, 1, u"\U0001F600", 1},
+      // The pair needs two units and one more free.
+      {u"\uE000", 2, -7, u"", 0},
+      {u"a\u00E9", 2, -7, u"a", 1},
+      {u"a\u00FF", 8, -42, u"a", 1},
+      {u"\uE001", 8, -42, u"", 0},
+      {u"\uE002", 8, -42, u"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex(c.wide) + " room " + std::to_string(c.room));
+    const StepResult r = from_os(c.wide, c.room);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(hex(r.out), hex(c.out));
+    EXPECT_EQ(r.taken, c.taken);
+    // The counting step goes as far, without a bound on the output.
+    int64_t count = 5;
+    int32_t status = 0;
+    const char16_t* in = c.wide.data();
+    const bool ok = btk_cmap_os_to_utf16_count(&status, &count, &in, c.wide.data() + c.wide.size());
+    EXPECT_EQ(ok, status >= 0);
+    if (c.status != -7) {
+      EXPECT_EQ(status, c.status);
+      EXPECT_EQ(count, 5 + static_cast<int64_t>(c.out.size())) << "added to the caller's count";
+      EXPECT_EQ(static_cast<size_t>(in - c.wide.data()), c.taken);
+    }
+  }
+  // Into UTF-8: 1, 2, 3 and 4 bytes, counted the same.
+  const std::u16string wide = u"a\u00E9\u0080\uE000";
+  int64_t count = 0;
+  int32_t status = 0;
+  const char16_t* in = wide.data();
+  EXPECT_TRUE(btk_cmap_os_to_utf8_count(&status, &count, &in, wide.data() + wide.size()));
+  EXPECT_EQ(count, 10);
+  char bytes[16];
+  char* b = bytes;
+  in = wide.data();
+  EXPECT_TRUE(btk_cmap_os_to_utf8(&status, &b, bytes + 16, &in, wide.data() + wide.size()));
+  EXPECT_EQ(hex(std::string(bytes, b)), hex(std::string("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")));
+  // The four bytes with exactly four of room: taken back.
+  in = wide.data() + 3;
+  b = bytes;
+  EXPECT_FALSE(btk_cmap_os_to_utf8(&status, &b, bytes + 4, &in, wide.data() + wide.size()));
+  EXPECT_EQ(status, -7);
+  EXPECT_EQ(b, bytes);
+}
+
+// The counting steps from Unicode add what the converting steps write, in
+// every substitution mode, from UTF-16 and UTF-8 alike.
+TEST_F(HandMadeMaps, CountsFromUnicodeMatchWhatIsWritten) {
+  // a, é, U+4E2D and U+1F601 (both missing), U+1F600 (mapped).
+  const std::u16string text = u"a\u00E9\u4E2D\U0001F601\U0001F600";
+  const std::string utf8 = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x81\xF0\x9F\x98\x80";
+  struct Case {
+    int32_t mode;
+    int32_t status;
+    int64_t count;
+    size_t taken16, taken8;
+    int32_t loss;
+  };
+  const Case cases[] = {
+      {-1, 2, 1 + 1 + 9 + 12 + 1, 7, 14, 1},  // the escapes: 9 units, 12 for a pair
+      {'?', 2, 5, 7, 14, 1},                  // one unit for each missing character
+      {0, -42, 2, 2, 3, 0},                   // strict: stops at U+4E2D
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    int32_t loss = 0;
+    btk_cmap_state state = {0, &loss, c.mode};
+    int64_t count = 3;
+    const char16_t* in16 = text.data();
+    btk_cmap_utf16_to_os_count(&state, &count, &in16, text.data() + text.size());
+    EXPECT_EQ(state.status, c.status);
+    EXPECT_EQ(count, 3 + c.count);
+    EXPECT_EQ(static_cast<size_t>(in16 - text.data()), c.taken16);
+    EXPECT_EQ(loss, c.loss);
+
+    loss = 0;
+    count = 0;
+    const char* in8 = utf8.data();
+    const bool ok = btk_cmap_utf8_to_os_count(&state, &count, &in8, utf8.data() + utf8.size());
+    EXPECT_EQ(ok, c.status >= 0);
+    EXPECT_EQ(state.status, c.status == 2 ? 4 : c.status) << "the width of the last character in bytes";
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(static_cast<size_t>(in8 - utf8.data()), c.taken8);
+    EXPECT_EQ(loss, c.loss);
+
+    const StepResult written = to_os(text, c.mode);
+    EXPECT_EQ(written.status, c.status);
+    EXPECT_EQ(static_cast<int64_t>(written.out.size()), c.count);
+    if (c.mode == '?') {
+      EXPECT_EQ(written.out, u"a\u00E9??\uE000");
+    }
+    char16_t out[64];
+    char16_t* o = out;
+    in8 = utf8.data();
+    btk_cmap_utf8_to_os(&state, &o, out + 64, &in8, utf8.data() + utf8.size());
+    EXPECT_EQ(hex(std::u16string(out, o)), hex(written.out));
+  }
 }
 
 }  // namespace

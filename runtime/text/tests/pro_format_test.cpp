@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/console.h"
 #include "runtime/text/pro_format.h"
+#include "runtime/text/pro_format_internal.h"
 
 namespace {
 
@@ -230,7 +232,62 @@ TEST(ProWcsHelpers, Find) {
   for (const Case& c : cases) EXPECT_EQ(pro_wcs_find(c.text, c.pattern), c.index);
 }
 
+// The older formatter's narrowing of a wide string argument into a
+// destination of `size` bytes: a text that does not fit, or cannot be
+// converted, gives an empty piece; a size of 0 writes nothing.
+struct NarrowCase {
+  const char16_t* text;
+  int32_t size;
+  const char* expected;  // null: the destination stays untouched
+  bool unicode_only;     // the legacy routes read these units differently
+};
+
+const NarrowCase kNarrowCases[] = {
+    {u"abc", 4, "abc", false},
+    {u"abcd", 4, "", false},
+    {u"abcdefghijkl", 3, "", false},
+    {u"x", 0, nullptr, false},
+    {u"\u00E9\u00E9", 5, "\xC3\xA9\xC3\xA9", true},
+    {u"\u00E9\u00E9", 4, "", true},
+    {u"\u4E2D", 3, "", true},
+    {u"a\xD800" u"b", 8, "", true},
+};
+
+// Runs the cases, each in a heap block of exactly its size so that a write
+// past it stops the run; the failures, one per line.
+std::string NarrowingFailures(bool legacy) {
+  std::string failures;
+  for (const NarrowCase& c : kNarrowCases) {
+    if (legacy && c.unicode_only) continue;
+    const size_t bytes = c.size > 0 ? static_cast<size_t>(c.size) : 1;
+    std::unique_ptr<char[]> destination(new char[bytes]);
+    memset(destination.get(), '#', bytes);
+    pro_legacy_callbacks.wide_to_narrow(destination.get(), c.text, c.size);
+    const std::string got = c.expected != nullptr ? std::string(destination.get(), strnlen(destination.get(), bytes))
+                                                  : std::string(1, destination[0]);
+    const std::string want = c.expected != nullptr ? c.expected : "#";
+    if (got != want) failures += "size " + std::to_string(c.size) + ": got \"" + got + "\", want \"" + want + "\"\n";
+  }
+  return failures;
+}
+
+TEST(ProLegacyCallbacks, WideTextStaysInsideTheDestination) {
+  EXPECT_EQ(NarrowingFailures(false), "");
+}
+
 // ------------------------------------------------------------- "Legacy" mode
+
+TEST(ProLegacyCallbacksDeathTest, WideTextStaysInsideTheDestinationInLegacyMode) {
+  // The switch to "Legacy" mode cannot be undone: it runs in a child.
+  EXPECT_EXIT(
+      {
+        btk_set_legacy_mode();
+        const std::string failures = NarrowingFailures(true);
+        fputs(failures.c_str(), stderr);
+        exit(failures.empty() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST(ProVsprintfLegacyDeathTest, UsesTheOlderFormatter) {
   // The switch to "Legacy" mode cannot be undone: it runs in a child.

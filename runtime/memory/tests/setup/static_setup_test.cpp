@@ -1,6 +1,9 @@
 // The static set-up and tear-down as a test program runs them: the order of
 // the steps, what they leave behind, and a tear-down that can be followed
 // by a new set-up.
+#include <string.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "runtime/memory/static_log.h"
 #include "runtime/memory/tests/static_setup_environment.h"
 #include "runtime/platform/baselib.h"
+#include "runtime/text/btk_process_stream.h"
 #include "runtime/text/btk_string.h"
 
 namespace {
@@ -33,10 +37,10 @@ const std::vector<std::string> kSetUpSteps = {
     "library guard 2"};
 
 const std::vector<std::string> kTearDownSteps = {
-    "library guard 2 exit step", "~library guard 2", "~recursive spare mutex", "~spare mutex 3", "~sockets",
-    "~btk_event_kind_mutex", "~btk_string_mutex", "~spare mutex 2", "~empty strings", "~multibyte function set",
-    "~library guard 1", "~output string streams", "~spare mutex 1", "~thr_statics_mutex",
-    "~thread-safe statics set", "~btk_abort_mutex"};
+    "library guard 2 exit step", "~library guard 2", "~recursive spare mutex", "~spare mutex 3",
+    "~default process stream", "~sockets", "~btk_event_kind_mutex", "~btk_string_mutex", "~spare mutex 2",
+    "~empty strings", "~multibyte function set", "~library guard 1", "~output string streams", "~spare mutex 1",
+    "~thr_statics_mutex", "~thread-safe statics set", "~btk_abort_mutex"};
 
 std::vector<std::string> log_from(int32_t first) {
   std::vector<std::string> steps;
@@ -85,13 +89,40 @@ struct Console {
   }
 };
 
+// Whether btkProcess::StdStream has been ended: neither of its two dispatch
+// pointers is a live DefaultStream's any more. (Its destructor sets them
+// back to the base interfaces; a sanitizer build clears them instead.)
+bool std_stream_is_reset() {
+  static_assert(sizeof(btkProcess::DefaultStream) == 2 * sizeof(void*));
+  const btkProcess::DefaultStream live;
+  const void* parts[2];
+  const void* live_parts[2];
+  memcpy(parts, &btkProcess::StdStream, sizeof parts);
+  memcpy(live_parts, &live, sizeof live_parts);
+  return parts[0] != live_parts[0] && parts[1] != live_parts[1];
+}
+
+// The steps of the tear-down that found the default process stream reset
+// when they began.
+void note_reset(void* context, const char* step) {
+  if (std_stream_is_reset()) static_cast<std::vector<std::string>*>(context)->push_back(step);
+}
+
 TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
   const int32_t before = btk_static_log_count();
+  EXPECT_FALSE(std_stream_is_reset());
+  std::vector<std::string> after_reset;
+  btk_static_log_observer previous_observer = btk_static_log_observe(note_reset, &after_reset);
   Console console;
   emu_console_sink previous = emu_console_set_sink(&Console::take, &console);
   btk_static_teardown();
   emu_console_set_sink(previous, nullptr);
+  btk_static_log_observe(previous_observer, nullptr);
   EXPECT_EQ(log_from(before), kTearDownSteps);
+  // The stream is reset at its own step, before the sockets are released.
+  const auto reset_step = std::find(kTearDownSteps.begin(), kTearDownSteps.end(), "~default process stream");
+  ASSERT_NE(reset_step, kTearDownSteps.end());
+  EXPECT_EQ(after_reset, std::vector<std::string>(reset_step + 1, kTearDownSteps.end()));
   // The set of thread-safe statics is empty, so its exit check says nothing;
   // nor does the release of the sockets.
   EXPECT_EQ(console.text, "");
