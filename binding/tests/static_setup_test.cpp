@@ -13,30 +13,22 @@
 #include <vector>
 
 #include "binding/tests/module_fixture.h"
+#include "runtime/memory/tests/static_setup_steps.h"
 
 extern char** environ;
 
 namespace {
 
-const std::vector<std::string> kSetUpSteps = {
-    // The port table's hook runs the four nested start-ups; their work is
-    // done base library first.
-    "port table hook", "base library start-up", "unicode layer start-up", "conversion table start-up",
-    "port table start-up", "default stdio record", "stream stdio record", "running mode",
-    "unicode layer hook", "runtime state flags", "btk_abort_mutex", "conversion table hook",
-    "thread-safe statics set", "thr_statics_mutex", "base library hook", "spare mutex 1", "library guard 1",
-    "empty strings", "spare mutex 2", "character-type locale", "btk_string_mutex", "btk_event_kind_mutex",
-    "first event kind", "sockets", "spare mutex 3", "recursive spare mutex", "second event kind",
-    "library guard 2"};
-
 // The tear-down, then the exit routines of the four start-ups in reverse
 // order of their registration: they run after the statics are gone.
-const std::vector<std::string> kUnloadSteps = {
-    "library guard 2 exit step", "~library guard 2", "~recursive spare mutex", "~spare mutex 3",
-    "~default process stream", "~sockets", "~btk_event_kind_mutex", "~btk_string_mutex", "~spare mutex 2",
-    "~empty strings", "~multibyte function set", "~library guard 1", "~output string streams", "~spare mutex 1",
-    "~thr_statics_mutex", "~thread-safe statics set", "~btk_abort_mutex", "port table exit",
-    "conversion table exit", "unicode layer exit", "base library exit"};
+std::vector<std::string> unload_steps() {
+  std::vector<std::string> steps = kTearDownSteps;
+  for (const char* exit : {"port table exit", "conversion table exit", "unicode layer exit", "base library exit"})
+    steps.push_back(exit);
+  return steps;
+}
+
+const std::vector<std::string> kUnloadSteps = unload_steps();
 
 using LogCountFn = int32_t (*)();
 using LogEntryFn = const char* (*)(int32_t);
