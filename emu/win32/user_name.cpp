@@ -54,19 +54,24 @@ bool fits(const void* buffer, LPDWORD size, size_t count) {
   return false;
 }
 
-}  // namespace
-
-extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
+// The user's name for a call with a size pointer; null with the last error
+// set when there is none or it cannot be read.
+char16_t* user_name_for(LPDWORD size) {
   if (size == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return nullptr;
   }
   DWORD error = ERROR_SUCCESS;
   char16_t* name = user_name_dup(&error);
-  if (name == nullptr) {
-    SetLastError(error);
-    return FALSE;
-  }
+  if (name == nullptr) SetLastError(error);
+  return name;
+}
+
+}  // namespace
+
+extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
+  char16_t* name = user_name_for(size);
+  if (name == nullptr) return FALSE;
   const size_t count = emu_u16len(name) + 1;
   const bool ok = fits(buffer, size, count);
   if (ok) {
@@ -78,16 +83,8 @@ extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
 }
 
 extern "C" BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
-  if (size == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  DWORD error = ERROR_SUCCESS;
-  char16_t* name = user_name_dup(&error);
-  if (name == nullptr) {
-    SetLastError(error);
-    return FALSE;
-  }
+  char16_t* name = user_name_for(size);
+  if (name == nullptr) return FALSE;
   // The length counts the terminator, which the conversion carries along.
   const int count = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
   bool ok = count > 0 && fits(buffer, size, static_cast<size_t>(count));
