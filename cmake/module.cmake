@@ -1,19 +1,20 @@
-# The plug-in module: the plug-in's own code plus the toolkit's static
-# libraries, exporting only what its version script names. module_statics
-# runs the toolkit's static set-up at load and its tear-down at unload.
-set(QEV_PLUGIN_SOURCES
-  ${CMAKE_SOURCE_DIR}/plugin/plugin_entry.cpp
-  ${CMAKE_SOURCE_DIR}/plugin/module_statics.cpp)
+# The plug-in module: the plug-in's objects (plugin/, target plugin_objects)
+# plus the toolkit's static libraries, exporting only what its version script
+# names. module_statics runs the toolkit's static set-up at load and its
+# tear-down at unload.
+set(QEV_PLUGIN_SOURCES ${CMAKE_SOURCE_DIR}/plugin/module_statics.cpp)
 
 # qev_add_module(<target> VERSION_SCRIPT <map> [SOURCES <extra sources>])
 function(qev_add_module target)
   cmake_parse_arguments(M "" "VERSION_SCRIPT" "SOURCES" ${ARGN})
-  add_library(${target} SHARED ${QEV_PLUGIN_SOURCES} ${M_SOURCES} $<TARGET_OBJECTS:binding_exports>)
+  add_library(${target} SHARED ${QEV_PLUGIN_SOURCES} ${M_SOURCES} $<TARGET_OBJECTS:plugin_objects>
+    $<TARGET_OBJECTS:binding_exports>)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     PREFIX "lib")
-  target_link_libraries(${target} PRIVATE binding_api binding_startup runtime_memory)
+  target_link_libraries(${target} PRIVATE binding_api binding_startup runtime_memory
+    $<TARGET_PROPERTY:plugin_objects,INTERFACE_LINK_LIBRARIES>)
   target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT})
   if(NOT QEV_SANITIZE)
     # Sanitizer runtimes resolve from the loading program, so only plain

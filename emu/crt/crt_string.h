@@ -28,6 +28,13 @@ int _strnicoll(const char* a, const char* b, size_t count);
 int32_t crt_strtol(const char* text, char** end, int base);
 uint32_t crt_strtoul(const char* text, char** end, int base);
 
+/* The C runtime's atoi and _wtoi: white space, an optional sign and decimal
+   digits, read as crt_strtol does with base 10, so a value beyond the
+   32-bit range gives INT32_MAX or INT32_MIN with ERANGE; no digits give 0.
+   The wide form skips the same (ASCII) white space and reads ASCII digits. */
+int32_t crt_atoi(const char* text);
+int32_t crt_wtoi(const char16_t* text);
+
 /* Wide forms over 16-bit units. */
 int _wcsicmp(const char16_t* a, const char16_t* b);
 int _wcsnicmp(const char16_t* a, const char16_t* b, size_t count);

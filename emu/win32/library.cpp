@@ -8,6 +8,8 @@
 // dlopen, dlsym and dlclose run outside the registry lock (library
 // constructors may call back in); GetProcAddress pins the entry meanwhile,
 // and the last FreeLibrary of a pinned module leaves its dlclose to the unpin.
+// Names that are no loadable module and handles the registry never issued
+// are offered to the resource-module hooks (resource_module.cpp).
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include "emu/win32/internal.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/library.h"
+#include "emu/win32/library_internal.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"
 
@@ -42,7 +45,16 @@ HMODULE to_handle(uint64_t token) { return reinterpret_cast<HMODULE>(static_cast
 
 // Tokens look like Windows module addresses: aligned, and never small
 // integers that could be ordinals.
-uint64_t make_token() { return uint64_t{0x7e0000000000} + (g_next_token++ << 16); }
+constexpr uint64_t kTokenBase = 0x7e0000000000;
+uint64_t make_token() { return kTokenBase + (g_next_token++ << 16); }
+
+// Whether the registry ever issued h (live or released).
+bool issued_locked(HMODULE h) {
+  uint64_t v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
+  if (v < kTokenBase || ((v - kTokenBase) & 0xFFFF) != 0) return false;
+  uint64_t serial = (v - kTokenBase) >> 16;
+  return serial >= 1 && serial < g_next_token;
+}
 
 Module* find_token_locked(HMODULE h) {
   uint64_t token = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
@@ -66,8 +78,9 @@ bool has_separator(const char* s) { return strchr(s, '\\') != nullptr || strchr(
 
 // Why dlopen failed for a file name: a file that exists but is not ELF is a
 // bad image; anything else (missing file, missing dependency) is
-// ERROR_MOD_NOT_FOUND.
-DWORD load_error(const char* linux_path) {
+// ERROR_MOD_NOT_FOUND. *elf tells an ELF file that failed from the rest.
+DWORD load_error(const char* linux_path, bool* elf) {
+  *elf = false;
   int fd = open(linux_path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ERROR_MOD_NOT_FOUND;
   struct stat st;
@@ -81,8 +94,20 @@ DWORD load_error(const char* linux_path) {
     n = read(fd, magic, sizeof magic);
   } while (n < 0 && errno == EINTR);
   close(fd);
-  bool elf = n == 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
-  return elf ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT;
+  *elf = n == 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+  return *elf ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT;
+}
+
+// A name that is no loadable module: the resource-module hook may serve it,
+// otherwise LoadLibrary fails with error.
+HMODULE not_a_module(const char* name, DWORD error) {
+  HMODULE resource = emu_resource_module_open(name);
+  if (resource != nullptr) {
+    SetLastError(ERROR_SUCCESS);
+    return resource;
+  }
+  SetLastError(error);
+  return nullptr;
 }
 
 }  // namespace
@@ -98,16 +123,24 @@ extern "C" HMODULE LoadLibraryA(LPCSTR name) {
     DWORD error = ERROR_SUCCESS;
     linux_path = emu_path_to_linux_dup(name, &error);
     if (linux_path == nullptr) {
-      SetLastError(error == ERROR_INVALID_NAME || error == ERROR_NOT_ENOUGH_MEMORY ? error : ERROR_MOD_NOT_FOUND);
-      return nullptr;
+      if (error == ERROR_INVALID_NAME || error == ERROR_NOT_ENOUGH_MEMORY) {
+        SetLastError(error);
+        return nullptr;
+      }
+      return not_a_module(name, ERROR_MOD_NOT_FOUND);  // unmapped drive or share
     }
     target = linux_path;
   }
   void* dl = dlopen(target, RTLD_NOW | RTLD_LOCAL);
   if (dl == nullptr) {
-    SetLastError(linux_path != nullptr ? load_error(linux_path) : ERROR_MOD_NOT_FOUND);
+    bool elf = false;
+    DWORD error = linux_path != nullptr ? load_error(linux_path, &elf) : ERROR_MOD_NOT_FOUND;
     free(linux_path);
-    return nullptr;
+    if (elf) {
+      SetLastError(error);  // a module that failed, not a resource file
+      return nullptr;
+    }
+    return not_a_module(name, error);
   }
   free(linux_path);
   pthread_mutex_lock(&g_lock);
@@ -193,7 +226,11 @@ extern "C" BOOL FreeLibrary(HMODULE module) {
   pthread_mutex_lock(&g_lock);
   Module* m = find_token_locked(module);
   if (m == nullptr || m->refs == 0) {
+    bool foreign = module != nullptr && !issued_locked(module);
     pthread_mutex_unlock(&g_lock);
+    // A handle the registry never issued may be a resource-only module.
+    BOOL released = FALSE;
+    if (foreign && emu_resource_module_close(module, &released) && released) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -17,7 +17,8 @@ extern "C" {
    system search applies; any other name is translated as a Windows file name
    (see path.h). Loaded with RTLD_NOW | RTLD_LOCAL; no ".dll" is appended.
    Failures: null with ERROR_MOD_NOT_FOUND (missing, or unresolved
-   dependencies), ERROR_BAD_EXE_FORMAT (file exists but is not ELF),
+   dependencies), ERROR_BAD_EXE_FORMAT (file exists but is not ELF; either
+   may be served as a resource-only module, see below),
    ERROR_INVALID_NAME, ERROR_INVALID_PARAMETER (null or empty name),
    ERROR_NOT_ENOUGH_MEMORY. */
 HMODULE LoadLibraryA(LPCSTR name);
@@ -31,6 +32,33 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 /* Drops one reference. FALSE with ERROR_INVALID_HANDLE for unknown or
    released modules. */
 BOOL FreeLibrary(HMODULE module);
+
+/* Resource-only modules: a higher layer (the application framework) can
+   serve files that are no loadable module, such as resource files, through
+   a pair of hooks.
+   - open: LoadLibraryA/W call it, with the name as the caller gave it (the
+     wide form as UTF-8), when loading failed because the file is missing
+     or is not ELF (not for an ELF file that failed to load, nor for an
+     invalid or null name). A non-null result is returned by LoadLibrary
+     with ERROR_SUCCESS; null lets LoadLibrary fail with its own error
+     (ERROR_MOD_NOT_FOUND, ERROR_BAD_EXE_FORMAT).
+   - close: FreeLibrary calls it with a non-null handle that the registry
+     has never issued; TRUE when the hook released one of its own handles,
+     FALSE when the handle is not its own (FreeLibrary then fails with
+     ERROR_INVALID_HANDLE).
+   The hooks own their handles and any counting of them; the handles must
+   be distinct from the registry's (the address of an object of the hook
+   layer is). GetProcAddress refuses them with ERROR_INVALID_HANDLE.
+   Hooks run with no lock of this layer held and may call the library
+   functions themselves.
+   Setting (null, null) removes the hooks: loading is then exactly as
+   without them. Setting replaces both at once and returns only after every
+   hook call in progress on another thread has returned, so a layer may
+   remove its hooks and then be unloaded; it must not be called from inside
+   a hook. */
+typedef HMODULE (*emu_resource_module_open_fn)(const char* windows_name_utf8);
+typedef BOOL (*emu_resource_module_close_fn)(HMODULE module);
+void emu_set_resource_module_hooks(emu_resource_module_open_fn open, emu_resource_module_close_fn close);
 
 #ifdef __cplusplus
 }

@@ -1,19 +1,13 @@
 // Reading registry values, in both character widths.
-#include <errno.h>
-#include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/codepage.h"
+#include <new>
+
 #include "emu/win32/registry_internal.h"
-#include "emu/win32/utf.h"
 
-namespace {
+namespace emu_reg {
 
-bool is_string_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
-
-// Hands n bytes to the caller: the size alone without a buffer, else the
-// bytes when they fit.
-LONG give(const BYTE* bytes, DWORD n, LPBYTE data, LPDWORD size) {
+LONG give_data(const BYTE* bytes, DWORD n, LPBYTE data, LPDWORD size) {
   if (data == nullptr) {
     if (size != nullptr) *size = n;
     return ERROR_SUCCESS;
@@ -27,97 +21,57 @@ LONG give(const BYTE* bytes, DWORD n, LPBYTE data, LPDWORD size) {
   return ERROR_SUCCESS;
 }
 
-// A copy of the value named name8 (UTF-8) of an open key or root.
-LONG read_value(HKEY key, const char* name8, DWORD* type, BYTE** bytes, DWORD* n) {
-  HKEY root;
-  char* path;
-  DWORD error = emu_reg_resolve(key, &root, &path);
-  if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
-  error = emu_reg_value_copy(root, path, name8, type, bytes, n);
-  free(path);
-  return static_cast<LONG>(error);
+DWORD read_value(HKEY key, const std::string& name, DWORD* type, std::vector<BYTE>* data) {
+  Session session;
+  Node node;
+  const DWORD error = session.open(key, 0, false, &node);
+  if (error != ERROR_SUCCESS) return error;
+  const Value* value = find_value(*node.key(), name);
+  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+  *type = value->type;
+  *data = value->data;
+  return ERROR_SUCCESS;
 }
 
-// The value name in UTF-8 (a null name is the default value, ""); null with
-// *error set when it cannot be had.
-char* name_utf8(LPCWSTR name, LONG* error) {
-  char* name8 = name != nullptr ? emu_utf16_to_utf8_dup(name) : strdup("");
-  // No value carries a name that is not valid UTF-16.
-  if (name8 == nullptr) *error = name != nullptr && errno != ENOMEM ? ERROR_FILE_NOT_FOUND : ERROR_NOT_ENOUGH_MEMORY;
-  return name8;
-}
+}  // namespace emu_reg
 
-// UTF-16LE string data as ANSI code-page text (a new block, null for none);
-// every unit converts, terminators included.
-LONG to_acp(const BYTE* bytes, DWORD n, BYTE** out, DWORD* out_n) {
-  *out = nullptr;
-  *out_n = 0;
-  const int units = static_cast<int>(n / sizeof(char16_t));
-  if (units == 0) return ERROR_SUCCESS;
-  char16_t* wide = static_cast<char16_t*>(malloc(static_cast<size_t>(units) * sizeof(char16_t)));
-  if (wide == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  memcpy(wide, bytes, static_cast<size_t>(units) * sizeof(char16_t));  // the store's bytes need not be aligned
-  LONG error = ERROR_SUCCESS;
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) {
-    error = ERROR_NO_UNICODE_TRANSLATION;
-  } else if ((*out = static_cast<BYTE*>(malloc(static_cast<size_t>(length)))) == nullptr) {
-    error = ERROR_NOT_ENOUGH_MEMORY;
-  } else {
-    WideCharToMultiByte(CP_ACP, 0, wide, units, reinterpret_cast<char*>(*out), length, nullptr, nullptr);
-    *out_n = static_cast<DWORD>(length);
-  }
-  free(wide);
-  return error;
-}
-
-}  // namespace
+using namespace emu_reg;
 
 extern "C" LONG RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                  LPDWORD size) {
-  (void)reserved;
   if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
-  LONG error = ERROR_SUCCESS;
-  char* name8 = name_utf8(value_name, &error);
-  if (name8 == nullptr) return error;
-  DWORD t = REG_NONE, n = 0;
-  BYTE* bytes = nullptr;
-  error = read_value(key, name8, &t, &bytes, &n);
-  free(name8);
-  if (error != ERROR_SUCCESS) return error;
-  if (type != nullptr) *type = t;
-  error = give(bytes, n, data, size);
-  free(bytes);
-  return error;
+  try {
+    std::string name;
+    DWORD t = REG_NONE;
+    std::vector<BYTE> bytes;
+    // No value carries a name that is not valid UTF-16.
+    DWORD error = name_from_wide(value_name, ERROR_FILE_NOT_FOUND, &name);
+    if (error == ERROR_SUCCESS) error = read_value(key, name, &t, &bytes);
+    if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
+    if (type != nullptr) *type = t;
+    return give_data(bytes.data(), static_cast<DWORD>(bytes.size()), data, size);
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
 }
 
 extern "C" LONG RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                  LPDWORD size) {
-  (void)reserved;
   if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
-  char16_t* wide_name = nullptr;
-  if (value_name != nullptr && (wide_name = emu_reg_acp_to_utf16_dup(value_name)) == nullptr)
-    return ERROR_NOT_ENOUGH_MEMORY;
-  LONG error = ERROR_SUCCESS;
-  char* name8 = name_utf8(wide_name, &error);
-  free(wide_name);
-  if (name8 == nullptr) return error;
-  DWORD t = REG_NONE, n = 0;
-  BYTE* bytes = nullptr;
-  error = read_value(key, name8, &t, &bytes, &n);
-  free(name8);
-  if (error == ERROR_SUCCESS && is_string_type(t)) {
-    BYTE* narrow = nullptr;
-    DWORD narrow_n = 0;
-    error = to_acp(bytes, n, &narrow, &narrow_n);
-    free(bytes);
-    bytes = narrow;
-    n = narrow_n;
-  }
-  if (error == ERROR_SUCCESS) {
+  try {
+    std::string name;
+    DWORD t = REG_NONE;
+    std::vector<BYTE> bytes, narrow;
+    DWORD error = name_from_acp(value_name, ERROR_FILE_NOT_FOUND, &name);
+    if (error == ERROR_SUCCESS) error = read_value(key, name, &t, &bytes);
+    if (error == ERROR_SUCCESS && is_string_type(t)) {
+      error = data_to_acp(bytes, &narrow);
+      bytes.swap(narrow);
+    }
+    if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
     if (type != nullptr) *type = t;
-    error = give(bytes, n, data, size);
+    return give_data(bytes.data(), static_cast<DWORD>(bytes.size()), data, size);
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
   }
-  free(bytes);
-  return error;
 }

@@ -58,6 +58,18 @@ typedef struct emu_system_info {
 /* Page size and processor count of this machine. */
 void GetSystemInfo(LPSYSTEM_INFO info);
 
+/* The emulated Windows directory: "C:\WINDOWS" (on the default drive table
+   the Linux directory /WINDOWS, which need not exist), or the Windows name
+   in the environment variable EMU_WINDIR when that is set and not empty,
+   in absolute form (path.h; only a root ends with a separator). Fits (size >
+   length): the length without terminator. Otherwise the size needed
+   including the terminator, buffer untouched. 0 with the last error on
+   failure (ERROR_INVALID_PARAMETER for a null buffer with a non-zero size,
+   the path error of an EMU_WINDIR that is not a valid name). The wide form
+   counts UTF-16 units. */
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
+
 #ifdef __cplusplus
 }
 static_assert(sizeof(OSVERSIONINFOW) == 276, "OSVERSIONINFOW");

@@ -22,5 +22,8 @@
 #include "emu/win32/winsock.h"
 #include "emu/win32/registry.h"
 #include "emu/win32/account.h"
+#include "emu/win32/collate.h"
+#include "emu/win32/command_line.h"
+#include "emu/win32/winexec.h"
 
 #endif

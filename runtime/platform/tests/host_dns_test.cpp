@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,32 @@
 #include "basictk/baselib/inc/btkxarray.h"
 #include "emu/win32/host_name.h"
 #include "emu/win32/registry.h"
+#include "emu/win32/tests/temp_dir.h"
 #include "runtime/encoding/running_mode.h"
 #include "runtime/platform/baselib.h"
 
 namespace {
+
+// The registry of this program is a store in a fresh temporary folder,
+// never the user's, and goes with the folder at the end.
+class RegistryStoreEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    store_ = std::make_unique<TempDir>();
+    ASSERT_FALSE(store_->path().empty());
+    setenv("EMU_REGISTRY_DIR", store_->path().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("EMU_REGISTRY_DIR");
+    store_.reset();
+  }
+
+ private:
+  std::unique_ptr<TempDir> store_;
+};
+
+const ::testing::Environment* const kRegistryStore =
+    ::testing::AddGlobalTestEnvironment(new RegistryStoreEnvironment);
 
 typedef btkClassXArray<btkString> ServerList;
 

@@ -1,0 +1,693 @@
+// The registry: keys and values in both widths, the hive files on disk
+// (atomic writes, corrupt files, several processes at once) and volatile
+// keys in the runtime folder. Child processes are this program run again
+// for one of the hidden RegistryChild cases.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "emu/win32/registry_internal.h"
+#include "emu/win32/tests/temp_dir.h"
+#include "emu/win32/win32.h"
+
+extern char** environ;
+
+namespace {
+
+// Set in child processes, which use the folders of their parent.
+const char kChildMark[] = "EMU_REG_TEST_CHILD";
+
+// Every test of this program runs on a store and a runtime folder of its
+// own, never on the user's; they are removed at the end.
+class RegistryEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (getenv(kChildMark) != nullptr) return;
+    dir_ = std::make_unique<TempDir>();
+    ASSERT_TRUE(dir_->mkdir("run"));
+    ASSERT_EQ(chmod((*dir_ / "run").c_str(), 0700), 0);
+    setenv("EMU_REGISTRY_DIR", (*dir_ / "store").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (*dir_ / "run").c_str(), 1);
+  }
+  void TearDown() override {
+    if (dir_ == nullptr) return;
+    unsetenv("EMU_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    dir_.reset();
+  }
+
+ private:
+  std::unique_ptr<TempDir> dir_;
+};
+
+const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new RegistryEnvironment);
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+std::string StoreDir() { return getenv("EMU_REGISTRY_DIR"); }
+std::string RuntimeDir() { return std::string(getenv("XDG_RUNTIME_DIR")) + "/qevparts-registry"; }
+std::string HiveFile() { return StoreDir() + "/HKCU.hive"; }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const BYTE* Bytes(const void* p) { return static_cast<const BYTE*>(p); }
+
+// A string value's bytes: UTF-16LE with its terminator.
+std::vector<BYTE> Sz(const std::u16string& text) {
+  const BYTE* b = Bytes(text.c_str());
+  return std::vector<BYTE>(b, b + (text.size() + 1) * sizeof(char16_t));
+}
+
+LONG SetW(HKEY key, const char16_t* name, DWORD type, const std::vector<BYTE>& data) {
+  return RegSetValueExW(key, name, 0, type, data.data(), static_cast<DWORD>(data.size()));
+}
+
+LONG SetDword(HKEY key, const char16_t* name, DWORD value) {
+  return RegSetValueExW(key, name, 0, REG_DWORD, Bytes(&value), sizeof value);
+}
+
+// A value's type and bytes, or the error as type with no bytes.
+struct Read {
+  LONG status;
+  DWORD type;
+  std::vector<BYTE> data;
+  bool operator==(const Read& o) const { return status == o.status && type == o.type && data == o.data; }
+};
+
+Read QueryW(HKEY key, const char16_t* name) {
+  Read r{0, REG_NONE, std::vector<BYTE>(256)};
+  DWORD size = static_cast<DWORD>(r.data.size());
+  r.status = RegQueryValueExW(key, name, nullptr, &r.type, r.data.data(), &size);
+  r.data.resize(r.status == ERROR_SUCCESS ? size : 0);
+  if (r.status != ERROR_SUCCESS) r.type = REG_NONE;
+  return r;
+}
+
+DWORD QueryDword(HKEY key, const char16_t* name) {
+  const Read r = QueryW(key, name);
+  DWORD value = 0xFFFFFFFFu;
+  if (r.status == ERROR_SUCCESS && r.data.size() == sizeof value) memcpy(&value, r.data.data(), sizeof value);
+  return value;
+}
+
+HKEY CreateW(HKEY base, const char16_t* path, DWORD options = REG_OPTION_NON_VOLATILE, LONG* status = nullptr) {
+  HKEY key = nullptr;
+  const LONG rc = RegCreateKeyExW(base, path, 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (status != nullptr) *status = rc;
+  return rc == ERROR_SUCCESS ? key : nullptr;
+}
+
+// The sub-key names in enumeration order, joined by '|'.
+std::u16string SubKeysW(HKEY key) {
+  std::u16string all;
+  char16_t name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = 256;
+    const LONG rc = RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) return u"error";
+    all += (i > 0 ? u"|" : u"") + std::u16string(name, size);
+  }
+  return all;
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { emu_registry_clear(); }
+  void TearDown() override {
+    emu_reg_fault_next_write(EMU_REG_FAULT_NONE);
+    emu_registry_clear();
+  }
+};
+
+TEST_F(Registry, WideKeysAndValuesIgnoreCase) {
+  DWORD disposition = 0;
+  HKEY app = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Qev\\App", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &app, &disposition),
+            0);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  HKEY same = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\qev\\APP\\", 0, nullptr, 0, KEY_READ, nullptr, &same,
+                            &disposition),
+            0);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+
+  ASSERT_EQ(SetW(app, u"Name", REG_SZ, Sz(u"Zeta")), 0);
+  ASSERT_EQ(SetDword(app, u"Count", 7), 0);
+  ASSERT_EQ(SetW(app, nullptr, REG_SZ, Sz(u"default")), 0);
+  ASSERT_EQ(SetW(app, u"Blob", REG_BINARY, {1, 2, 3}), 0);
+  ASSERT_EQ(SetDword(app, u"COUNT", 8), 0) << "replaces Count";
+  EXPECT_EQ(QueryW(same, u"name"), (Read{0, REG_SZ, Sz(u"Zeta")}));
+  EXPECT_EQ(QueryDword(same, u"count"), 8u);
+  EXPECT_EQ(QueryW(same, u""), (Read{0, REG_SZ, Sz(u"default")}));
+  EXPECT_EQ(QueryW(same, u"missing").status, static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+
+  // Sub-keys come in the order they were made, with the spelling they were
+  // made with.
+  for (const char16_t* name : {u"beta", u"Alpha", u"gamma"}) RegCloseKey(CreateW(app, name));
+  EXPECT_EQ(SubKeysW(same), u"beta|Alpha|gamma");
+  char16_t name[8];
+  DWORD size = 4;
+  EXPECT_EQ(RegEnumKeyExW(same, 1, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 4u) << "untouched";
+  size = 6;
+  FILETIME written{0, 0};
+  ASSERT_EQ(RegEnumKeyExW(same, 1, name, &size, nullptr, nullptr, nullptr, &written), 0);
+  EXPECT_EQ(std::u16string(name, size), u"Alpha");
+  EXPECT_NE(written.dwHighDateTime, 0u);
+
+  // Values likewise; the name must fit before anything is given.
+  const struct {
+    std::u16string name;
+    DWORD type;
+    std::vector<BYTE> data;
+  } values[] = {{u"Name", REG_SZ, Sz(u"Zeta")},
+                {u"Count", REG_DWORD, {8, 0, 0, 0}},
+                {u"", REG_SZ, Sz(u"default")},
+                {u"Blob", REG_BINARY, {1, 2, 3}}};
+  for (DWORD i = 0; i < 4; ++i) {
+    char16_t value_name[16];
+    DWORD name_size = 16, type = 0;
+    BYTE data[32];
+    DWORD data_size = sizeof data;
+    ASSERT_EQ(RegEnumValueW(same, i, value_name, &name_size, nullptr, &type, data, &data_size), 0) << i;
+    EXPECT_EQ(std::u16string(value_name, name_size), values[i].name);
+    EXPECT_EQ(type, values[i].type);
+    EXPECT_EQ(std::vector<BYTE>(data, data + data_size), values[i].data);
+  }
+  DWORD name_size = 16, data_size = 2;
+  BYTE small[2];
+  EXPECT_EQ(RegEnumValueW(same, 0, name, &name_size, nullptr, nullptr, small, &data_size), ERROR_MORE_DATA);
+  EXPECT_EQ(data_size, 10u) << "the size needed";
+  name_size = 16;
+  EXPECT_EQ(RegEnumValueW(same, 4, name, &name_size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+
+  DWORD sub_keys = 0, longest_key = 0, count = 0, longest_name = 0, largest = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(same, nullptr, nullptr, nullptr, &sub_keys, &longest_key, nullptr, &count, &longest_name,
+                             &largest, nullptr, nullptr),
+            0);
+  EXPECT_EQ(sub_keys, 3u);
+  EXPECT_EQ(longest_key, 5u);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(longest_name, 5u);
+  EXPECT_EQ(largest, 16u) << "\"default\" with its terminator";
+
+  // Deleting: values by any case, keys only without sub-keys; a handle on a
+  // deleted key stays dead even when the key is made again.
+  EXPECT_EQ(RegDeleteValueW(app, u"BLOB"), 0);
+  EXPECT_EQ(RegDeleteValueW(app, u"Blob"), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Qev\\App"), static_cast<LONG>(ERROR_ACCESS_DENIED));
+  HKEY alpha = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(app, u"ALPHA", 0, KEY_READ, &alpha), 0);
+  EXPECT_EQ(RegDeleteKeyW(app, u"alpha"), 0);
+  EXPECT_EQ(SubKeysW(same), u"beta|gamma");
+  RegCloseKey(CreateW(app, u"Alpha"));
+  EXPECT_EQ(QueryW(alpha, u"x").status, static_cast<LONG>(ERROR_KEY_DELETED));
+  EXPECT_EQ(SubKeysW(alpha), u"error");
+  RegCloseKey(alpha);
+  for (const char16_t* n : {u"beta", u"gamma", u"alpha"}) EXPECT_EQ(RegDeleteKeyW(app, n), 0);
+  EXPECT_EQ(RegDeleteKeyW(app, u""), 0) << "the key itself";
+  EXPECT_EQ(QueryW(same, u"Name").status, static_cast<LONG>(ERROR_KEY_DELETED));
+  RegCloseKey(same);
+  RegCloseKey(app);
+  EXPECT_EQ(RegCloseKey(app), static_cast<LONG>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(Registry, NarrowFormsUseTheAnsiCodePage) {
+  ScopedEnv acp("EMU_ACP", "1252");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
+                            "Software\\Gr\xFC\xDF"
+                            "e",
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            0);
+  // The narrow value "Gr\xFC\xDF" with its terminator is five bytes here and
+  // ten bytes of UTF-16 in the store.
+  ASSERT_EQ(RegSetValueExA(key,
+                           "Stra\xDF"
+                           "e",
+                           0, REG_SZ, Bytes("Gr\xFC\xDF"), 5),
+            0);
+  ASSERT_EQ(RegSetValueExA(key, "List", 0, REG_MULTI_SZ, Bytes("a\0b\0"), 5), 0);
+  HKEY wide = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\GR\u00DCße", 0, KEY_READ, &wide), 0);
+  EXPECT_EQ(QueryW(wide, u"STRASSE").status, static_cast<LONG>(ERROR_FILE_NOT_FOUND)) << "\u00DF does not fold";
+  EXPECT_EQ(QueryW(wide, u"STRAße"), (Read{0, REG_SZ, Sz(u"Gr\u00FC\u00DF")}));
+  EXPECT_EQ(QueryW(wide, u"list"), (Read{0, REG_MULTI_SZ, Sz(std::u16string(u"a\0b\0", 4))}));
+  ASSERT_EQ(SetW(wide, u"Omega\u03A9", REG_SZ, Sz(u"\u03A9")), static_cast<LONG>(ERROR_ACCESS_DENIED))
+      << "opened for reading";
+  ASSERT_EQ(SetW(key, u"Omega\u03A9", REG_SZ, Sz(u"\u03A9")), 0);
+
+  char text[16];
+  DWORD size = sizeof text, type = 0;
+  ASSERT_EQ(RegQueryValueExA(key,
+                             "stra\xDF"
+                             "e",
+                             nullptr, &type, reinterpret_cast<LPBYTE>(text), &size),
+            0);
+  EXPECT_EQ(std::string(text, size), std::string("Gr\xFC\xDF", 5));
+
+  HKEY software = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE", 0, KEY_READ, &software), 0);
+  char name[16];
+  size = 5;
+  EXPECT_EQ(RegEnumKeyExA(software, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA)
+      << "five bytes and the terminator";
+  size = 6;
+  ASSERT_EQ(RegEnumKeyExA(software, 0, name, &size, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(std::string(name, size),
+            "Gr\xFC\xDF"
+            "e");
+
+  // A character the code page lacks comes out as '?'.
+  const struct {
+    const char* name;
+    DWORD type;
+    std::string data;
+  } values[] = {{"Stra\xDF"
+                 "e",
+                 REG_SZ, std::string("Gr\xFC\xDF", 5)},
+                {"List", REG_MULTI_SZ, std::string("a\0b\0", 5)},
+                {"Omega?", REG_SZ, std::string("?", 2)}};
+  for (DWORD i = 0; i < 3; ++i) {
+    DWORD name_size = sizeof name, data_size = sizeof text;
+    ASSERT_EQ(RegEnumValueA(key, i, name, &name_size, nullptr, &type, reinterpret_cast<LPBYTE>(text), &data_size), 0);
+    EXPECT_EQ(std::string(name, name_size), values[i].name);
+    EXPECT_EQ(type, values[i].type);
+    EXPECT_EQ(std::string(text, data_size), values[i].data);
+  }
+  // Sizes count what each width hands out.
+  DWORD longest_name = 0, largest = 0, longest_key = 0;
+  ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest_name,
+                             &largest, nullptr, nullptr),
+            0);
+  EXPECT_EQ(longest_name, 6u);
+  EXPECT_EQ(largest, 5u);
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest_name,
+                             &largest, nullptr, nullptr),
+            0);
+  EXPECT_EQ(largest, 10u);
+  ASSERT_EQ(RegQueryInfoKeyA(software, nullptr, nullptr, nullptr, nullptr, &longest_key, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr),
+            0);
+  EXPECT_EQ(longest_key, 5u);
+
+  EXPECT_EQ(RegDeleteValueA(key,
+                            "STRA\xDF"
+                            "E"),
+            0);
+  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER,
+                          "software\\gr\xDC\xDF"
+                          "e"),
+            0);
+  for (HKEY k : {key, wide, software}) RegCloseKey(k);
+}
+
+TEST_F(Registry, BadArgumentsAreRefused) {
+  const std::u16string long_name(256, u'k');
+  const struct {
+    const char16_t* sub_key;
+    DWORD options;
+    LONG want;
+  } creates[] = {
+      {u"\\Software", 0, ERROR_BAD_PATHNAME},          {u"Software\\\\x", 0, ERROR_BAD_PATHNAME},
+      {long_name.c_str(), 0, ERROR_INVALID_PARAMETER}, {u"Software", 2, ERROR_INVALID_PARAMETER},
+      {nullptr, 0, ERROR_INVALID_PARAMETER},           {u"Bad\xD800", 0, ERROR_NO_UNICODE_TRANSLATION},
+  };
+  for (const auto& c : creates) {
+    HKEY key = nullptr;
+    EXPECT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, c.sub_key, 0, nullptr, c.options, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        c.want)
+        << (c.sub_key != nullptr ? std::string(c.sub_key, c.sub_key + 3) : "null");
+  }
+  EXPECT_EQ(SubKeysW(HKEY_CURRENT_USER), u"") << "nothing was made";
+
+  HKEY key = CreateW(HKEY_CURRENT_USER, u"Software");
+  HKEY reader = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &reader), 0);
+  HKEY sub = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(reader, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+            static_cast<LONG>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(RegDeleteValueW(reader, u"x"), static_cast<LONG>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(RegSetValueExW(key, u"x", 0, REG_BINARY, nullptr, 1), static_cast<LONG>(ERROR_NOACCESS));
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Missing", 0, KEY_READ, &sub),
+            static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Missing"), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u""), static_cast<LONG>(ERROR_ACCESS_DENIED)) << "a root";
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, nullptr), static_cast<LONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, nullptr),
+            static_cast<LONG>(ERROR_INVALID_PARAMETER));
+  char16_t name[4];
+  DWORD size = 4;
+  EXPECT_EQ(RegEnumKeyExW(HKEY_CURRENT_USER, 0, name, &size, nullptr, name, nullptr, nullptr),
+            static_cast<LONG>(ERROR_INVALID_PARAMETER))
+      << "class without its size";
+  const HKEY bogus = reinterpret_cast<HKEY>(uintptr_t{0x1234});
+  EXPECT_EQ(RegSetValueExW(bogus, u"x", 0, REG_NONE, nullptr, 0), static_cast<LONG>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(RegQueryInfoKeyW(bogus, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr),
+            static_cast<LONG>(ERROR_INVALID_HANDLE));
+  RegCloseKey(reader);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, FixtureWritesThroughToTheHiveFile) {
+  ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software\\Fixture", "Answer", REG_BINARY, "\x2a", 1), 0);
+  EXPECT_NE(ReadFile(HiveFile()).find("Answer"), std::string::npos);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\fixture", 0, KEY_READ, &key), 0);
+  EXPECT_EQ(QueryW(key, u"answer"), (Read{0, REG_BINARY, {0x2a}}));
+  RegCloseKey(key);
+  emu_registry_clear();
+  EXPECT_FALSE(Exists(HiveFile()));
+  EXPECT_TRUE(Exists(StoreDir() + "/HKCU.lock")) << "a lock file is never removed under another holder";
+}
+
+TEST_F(Registry, ThreadsWritingOneKeyKeepAllValues) {
+  HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Threads");
+  ASSERT_NE(key, nullptr);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([key, t] {
+      for (int i = 0; i < 25; ++i) {
+        const std::string name = std::to_string(t) + "-" + std::to_string(i);
+        const DWORD value = static_cast<DWORD>(t * 100 + i);
+        EXPECT_EQ(RegSetValueExA(key, name.c_str(), 0, REG_DWORD, Bytes(&value), sizeof value), 0);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  DWORD count = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                             nullptr, nullptr),
+            0);
+  EXPECT_EQ(count, 100u);
+  RegCloseKey(key);
+}
+
+// An interrupted write (a crash before the rename, a full disk) leaves the
+// hive as it was; a stale temporary file is never read and the next write
+// replaces it.
+TEST_F(Registry, InterruptedWriteLeavesTheOldHive) {
+  const struct {
+    int fault;
+    LONG want;
+    bool temp_left;
+  } cases[] = {
+      {EMU_REG_FAULT_STOP_BEFORE_RENAME, ERROR_REGISTRY_IO_FAILED, true},
+      {EMU_REG_FAULT_DISK_FULL, ERROR_DISK_FULL, false},
+  };
+  for (const auto& c : cases) {
+    emu_registry_clear();
+    HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Safe");
+    ASSERT_EQ(SetDword(key, u"A", 1), 0);
+    const std::string before = ReadFile(HiveFile());
+    emu_reg_fault_next_write(c.fault);
+    EXPECT_EQ(SetDword(key, u"A", 2), c.want) << c.fault;
+    EXPECT_EQ(ReadFile(HiveFile()), before) << c.fault;
+    EXPECT_EQ(Exists(HiveFile() + ".tmp"), c.temp_left) << c.fault;
+    EXPECT_EQ(QueryDword(key, u"A"), 1u) << c.fault;
+    ASSERT_EQ(SetDword(key, u"B", 3), 0) << c.fault;
+    EXPECT_FALSE(Exists(HiveFile() + ".tmp")) << c.fault;
+    EXPECT_EQ(QueryDword(key, u"A"), 1u) << c.fault;
+    EXPECT_EQ(QueryDword(key, u"B"), 3u) << c.fault;
+    RegCloseKey(key);
+  }
+}
+
+// A hive file that is not whole is refused for reading and never written
+// over; the other hives go on working.
+TEST_F(Registry, CorruptHiveIsRefused) {
+  const struct {
+    const char* what;
+    std::string (*damage)(std::string);
+  } cases[] = {
+      {"garbage", [](std::string) { return std::string("this is not a hive file at all, not even close"); }},
+      {"empty", [](std::string) { return std::string(); }},
+      {"truncated", [](std::string s) { return s.substr(0, s.size() - 1); }},
+      {"cut in half", [](std::string s) { return s.substr(0, s.size() / 2); }},
+      {"flipped byte", [](std::string s) { return s[s.size() / 2] ^= 0x20, s; }},
+      {"other version", [](std::string s) { return s[8] = 2, s; }},
+  };
+  for (const auto& c : cases) {
+    emu_registry_clear();
+    HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Keep");
+    ASSERT_EQ(SetW(key, u"Text", REG_SZ, Sz(u"a value long enough to be cut")), 0);
+    const std::string damaged = c.damage(ReadFile(HiveFile()));
+    WriteFile(HiveFile(), damaged);
+    const LONG corrupt = ERROR_REGISTRY_CORRUPT;
+    HKEY other = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &other), corrupt) << c.what;
+    EXPECT_EQ(QueryW(key, u"Text").status, corrupt) << c.what;
+    EXPECT_EQ(SetDword(key, u"New", 1), corrupt) << c.what;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other, nullptr),
+              corrupt)
+        << c.what;
+    EXPECT_EQ(SubKeysW(HKEY_CURRENT_USER), u"error") << c.what;
+    EXPECT_EQ(ReadFile(HiveFile()), damaged) << c.what << ": left for inspection";
+    EXPECT_EQ(emu_registry_set_value(HKEY_LOCAL_MACHINE, "Software", "Fine", REG_DWORD, "\1\0\0\0", 4), 0);
+    RegCloseKey(key);
+  }
+}
+
+TEST_F(Registry, VolatileKeysLiveInTheRuntimeFolder) {
+  HKEY software = CreateW(HKEY_CURRENT_USER, u"Software");
+  DWORD disposition = 0;
+  HKEY session = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(software, u"Session\\State", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                            &session, &disposition),
+            0);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  ASSERT_EQ(SetDword(session, u"Pid", 42), 0);
+  RegCloseKey(CreateW(software, u"Later"));
+
+  struct stat st;
+  ASSERT_EQ(lstat(RuntimeDir().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(ReadFile(HiveFile()).find("Session"), std::string::npos) << "not in the store folder";
+
+  // Volatile keys show in their parent like any key; what is below them is
+  // volatile too.
+  EXPECT_EQ(SubKeysW(software), u"Later|Session");
+  LONG status = 0;
+  EXPECT_EQ(CreateW(session, u"Child", REG_OPTION_NON_VOLATILE, &status), nullptr);
+  EXPECT_EQ(status, static_cast<LONG>(ERROR_CHILD_MUST_BE_VOLATILE));
+  HKEY child = CreateW(session, u"Child", REG_OPTION_VOLATILE);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(RegDeleteKeyW(software, u"Session"), static_cast<LONG>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(RegDeleteKeyW(software, u"session\\state\\child"), 0);
+  EXPECT_EQ(QueryDword(session, u"pid"), 42u);
+
+  // A folder others could write to, or someone else's, is not trusted: its
+  // keys are not seen and no volatile key is made there; the store goes on.
+  const std::string run = RuntimeDir();
+  const struct {
+    const char* what;
+    bool (*damage)(const std::string&);
+    bool (*repair)(const std::string&);
+  } untrusted[] = {
+      {"open to others", [](const std::string& d) { return chmod(d.c_str(), 0755) == 0; },
+       [](const std::string& d) { return chmod(d.c_str(), 0700) == 0; }},
+      {"another owner", [](const std::string& d) { return chown(d.c_str(), geteuid() + 1, -1) == 0; },
+       [](const std::string& d) { return chown(d.c_str(), geteuid(), -1) == 0; }},
+  };
+  for (const auto& u : untrusted) {
+    if (!u.damage(run)) continue;  // only root gives a folder away
+    EXPECT_EQ(QueryW(session, u"Pid").status, static_cast<LONG>(ERROR_KEY_DELETED)) << u.what;
+    EXPECT_EQ(CreateW(software, u"More", REG_OPTION_VOLATILE, &status), nullptr) << u.what;
+    EXPECT_EQ(status, static_cast<LONG>(ERROR_ACCESS_DENIED)) << u.what;
+    EXPECT_EQ(SubKeysW(software), u"Later") << u.what;
+    ASSERT_TRUE(u.repair(run)) << u.what;
+    EXPECT_EQ(QueryDword(session, u"pid"), 42u) << u.what;
+  }
+
+  // The keys end with the runtime folder.
+  TempDir scratch;
+  ASSERT_EQ(rename(RuntimeDir().c_str(), (scratch / "gone").c_str()), 0);
+  EXPECT_EQ(QueryW(session, u"Pid").status, static_cast<LONG>(ERROR_KEY_DELETED));
+  EXPECT_EQ(SubKeysW(software), u"Later");
+  for (HKEY k : {child, session, software}) RegCloseKey(k);
+}
+
+// ---- Several processes -------------------------------------------------
+
+// Starts this program again for one hidden RegistryChild case, with the
+// variables given ("NAME=value") replacing those of this process.
+pid_t StartChild(const char* test, const std::vector<std::string>& variables) {
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    bool replaced = false;
+    for (const std::string& v : variables) replaced = replaced || strncmp(*e, v.c_str(), v.find('=') + 1) == 0;
+    if (!replaced) env_text.push_back(*e);
+  }
+  env_text.push_back(std::string(kChildMark) + "=1");
+  env_text.insert(env_text.end(), variables.begin(), variables.end());
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(&e[0]);
+  envp.push_back(nullptr);
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = '\0';
+  std::string filter = std::string("--gtest_filter=RegistryChild.DISABLED_") + test;
+  char disabled[] = "--gtest_also_run_disabled_tests";
+  char brief[] = "--gtest_brief=1";
+  char* argv[] = {self, &filter[0], disabled, brief, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self, &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+bool EndedWell(pid_t pid) {
+  int status = -1;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(Registry, ValuesCrossProcesses) {
+  ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software\\Shared", "FromParent", REG_SZ, u"hello", 12), 0);
+  ASSERT_TRUE(EndedWell(StartChild("Exchange", {})));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\shared", 0, KEY_READ, &key), 0);
+  EXPECT_EQ(QueryDword(key, u"FromChild"), 42u);
+  EXPECT_EQ(SubKeysW(key), u"Volatile") << "volatile keys outlive the process that made them";
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, ConcurrentWritersKeepEachOthersValues) {
+  // Both children wait on the pipe until it closes, so their writes overlap.
+  // Only its reading end is inherited.
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  ASSERT_EQ(fcntl(gate[1], F_SETFD, FD_CLOEXEC), 0);
+  const std::string gate_fd = "EMU_REG_TEST_GATE=" + std::to_string(gate[0]);
+  const pid_t a = StartChild("Writer", {"EMU_REG_TEST_TAG=a", gate_fd});
+  const pid_t b = StartChild("Writer", {"EMU_REG_TEST_TAG=b", gate_fd});
+  close(gate[0]);
+  close(gate[1]);
+  EXPECT_TRUE(EndedWell(a));
+  EXPECT_TRUE(EndedWell(b));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Race", 0, KEY_READ, &key), 0);
+  DWORD count = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                             nullptr, nullptr),
+            0);
+  EXPECT_EQ(count, 400u);
+  for (const char* tag : {"a", "b"})
+    for (DWORD i = 0; i < 200; ++i) {
+      const std::string name = tag + std::to_string(i);
+      const std::u16string wide(name.begin(), name.end());
+      ASSERT_EQ(QueryDword(key, wide.c_str()), i) << name;
+    }
+  RegCloseKey(key);
+}
+
+TEST(RegistryDefaultFolder, FollowsTheDataHome) {
+  TempDir home;
+  const struct {
+    std::vector<std::string> variables;
+    std::string hive;
+  } cases[] = {
+      {{"EMU_REGISTRY_DIR=", "XDG_DATA_HOME=", "HOME=" + home.path()},
+       home / ".local/share/qevparts/registry/HKCU.hive"},
+      {{"EMU_REGISTRY_DIR=", "XDG_DATA_HOME=" + (home / "data"), "HOME=" + home.path()},
+       home / "data/qevparts/registry/HKCU.hive"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(EndedWell(StartChild("WriteOne", c.variables))) << c.hive;
+    EXPECT_TRUE(Exists(c.hive)) << c.hive;
+  }
+}
+
+// Hidden cases run only as children of the tests above.
+
+TEST(RegistryChild, DISABLED_Exchange) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Shared", 0, KEY_ALL_ACCESS, &key), 0);
+  EXPECT_EQ(QueryW(key, u"FromParent"), (Read{0, REG_SZ, Sz(u"hello")}));
+  EXPECT_EQ(SetDword(key, u"FromChild", 42), 0);
+  HKEY made = CreateW(key, u"Volatile", REG_OPTION_VOLATILE);
+  EXPECT_NE(made, nullptr);
+  RegCloseKey(made);
+  RegCloseKey(key);
+}
+
+TEST(RegistryChild, DISABLED_Writer) {
+  const char* tag = getenv("EMU_REG_TEST_TAG");
+  const char* gate = getenv("EMU_REG_TEST_GATE");
+  ASSERT_TRUE(tag != nullptr && gate != nullptr);
+  char c;
+  while (read(atoi(gate), &c, 1) > 0) {
+  }
+  HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Race");
+  ASSERT_NE(key, nullptr);
+  for (DWORD i = 0; i < 200; ++i) {
+    const std::string name = tag + std::to_string(i);
+    ASSERT_EQ(RegSetValueExA(key, name.c_str(), 0, REG_DWORD, Bytes(&i), sizeof i), 0) << name;
+  }
+  RegCloseKey(key);
+}
+
+TEST(RegistryChild, DISABLED_WriteOne) {
+  ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software", "One", REG_DWORD, "\1\0\0\0", 4), 0);
+  emu_registry_clear();  // no EMU_REGISTRY_DIR: the user's own store stays
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), 0);
+  EXPECT_EQ(QueryDword(key, u"One"), 1u);
+  RegCloseKey(key);
+}
+
+}  // namespace

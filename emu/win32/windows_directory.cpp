@@ -1,0 +1,80 @@
+// GetWindowsDirectoryA/W: the emulated Windows directory.
+#include <stdlib.h>
+#include <string.h>
+
+#include "emu/win32/internal.h"
+#include "emu/win32/lasterror.h"
+#include "emu/win32/path.h"
+#include "emu/win32/sysinfo.h"
+#include "emu/win32/utf.h"
+
+namespace {
+
+const char kDefault[] = "C:\\WINDOWS";
+const char kVariable[] = "EMU_WINDIR";
+
+// The directory in absolute Windows form (malloc), or null with *error set.
+char* windows_directory(DWORD* error) {
+  emu_env_lock();
+  const char* entry = emu_env_find_locked(kVariable, sizeof kVariable - 1);
+  const char* value = entry != nullptr ? entry + sizeof kVariable : nullptr;
+  char* name = strdup(value != nullptr && value[0] != '\0' ? value : kDefault);
+  emu_env_unlock();
+  if (name == nullptr) {
+    *error = ERROR_NOT_ENOUGH_MEMORY;
+    return nullptr;
+  }
+  char* full = emu_path_full_dup(name, error);
+  free(name);
+  return full;  // null or the full form, whose only trailing separator is a root's
+}
+
+}  // namespace
+
+extern "C" UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  if (buffer == nullptr && size != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  DWORD error = ERROR_SUCCESS;
+  char* dir = windows_directory(&error);
+  if (dir == nullptr) {
+    SetLastError(error);
+    return 0;
+  }
+  size_t len = strlen(dir);
+  UINT result = static_cast<UINT>(len + 1);
+  if (len < size) {
+    memcpy(buffer, dir, len + 1);
+    result = static_cast<UINT>(len);
+  }
+  free(dir);
+  return result;
+}
+
+extern "C" UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
+  if (buffer == nullptr && size != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  DWORD error = ERROR_SUCCESS;
+  char* dir = windows_directory(&error);
+  if (dir == nullptr) {
+    SetLastError(error);
+    return 0;
+  }
+  size_t n = strlen(dir);
+  size_t len = emu_utf8_to_utf16(dir, n, nullptr, 0);
+  UINT result = 0;
+  if (len == EMU_UTF_INVALID) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+  } else if (len < size) {
+    emu_utf8_to_utf16(dir, n, buffer, len);
+    buffer[len] = 0;
+    result = static_cast<UINT>(len);
+  } else {
+    result = static_cast<UINT>(len + 1);
+  }
+  free(dir);
+  return result;
+}

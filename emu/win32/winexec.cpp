@@ -1,0 +1,167 @@
+// WinExec over posix_spawn, from an intermediate child so that nobody has to
+// wait for the program.
+//
+// Everything the start needs (argument vector, Linux paths, spawn
+// attributes) is prepared before the fork: the intermediate child only calls
+// posix_spawn, write and _exit. It reports posix_spawn's result through a
+// close-on-exec pipe, which the program does not inherit, so the read ends
+// as soon as the intermediate child does.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "emu/win32/command_line.h"
+#include "emu/win32/internal.h"
+#include "emu/win32/lasterror.h"
+#include "emu/win32/path.h"
+#include "emu/win32/winexec.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr UINT kStarted = 33;
+
+bool has_directory(const char* name) {
+  return strpbrk(name, "\\/") != nullptr || (name[0] != '\0' && name[1] == ':');
+}
+
+// WinExec's result for a posix_spawn error; linux_path is the translated
+// program, null for a bare name looked up along the PATH.
+UINT spawn_error(int err, const char* linux_path) {
+  switch (err) {
+    case ENOENT:
+      return linux_path != nullptr ? emu_missing_path_error(linux_path) : ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case ENOEXEC:
+    case EISDIR:
+    case ETXTBSY:
+    case ELIBBAD:
+      return ERROR_BAD_FORMAT;
+    default:  // ENOMEM, EAGAIN, E2BIG, EMFILE ...
+      return 0;
+  }
+}
+
+// The Linux directory the program starts in: the emulated current directory
+// if it exists (a missing one would fail the start as if the program were
+// missing), else null.
+char* start_directory() {
+  DWORD error = ERROR_SUCCESS;
+  char* dir = emu_path_to_linux_dup(".", &error);
+  struct stat st;
+  if (dir != nullptr && (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode))) {
+    free(dir);
+    dir = nullptr;
+  }
+  return dir;
+}
+
+// Starts the program from an intermediate child and reaps that child.
+// Returns posix_spawn's error (0 when the program started), or -1 when the
+// intermediate child could not be made or did not report.
+int start_detached(const char* file, bool search, char* const* argv, const char* dir) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  if (posix_spawnattr_init(&attr) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
+  int status = 0;
+  if (dir != nullptr) status = posix_spawn_file_actions_addchdir_np(&actions, dir);
+  // Only the standard descriptors go to the program, whatever their flags.
+  if (status == 0) status = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // Default handling and an empty mask for every signal, SIGPIPE included.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  if (status == 0) status = posix_spawnattr_setsigmask(&attr, &none);
+  if (status == 0) status = posix_spawnattr_setsigdefault(&attr, &all);
+  if (status == 0) status = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  int report[2] = {-1, -1};
+  int result = -1;
+  if (status != 0) {
+    result = status;
+  } else if (pipe2(report, O_CLOEXEC) == 0) {
+    // The environment lock keeps this layer's own changes out of the
+    // snapshot the fork takes.
+    emu_env_lock();
+    pid_t middle = fork();
+    if (middle == 0) {
+      pid_t pid;
+      int rc = search ? posix_spawnp(&pid, file, &actions, &attr, argv, environ)
+                      : posix_spawn(&pid, file, &actions, &attr, argv, environ);
+      ssize_t written = write(report[1], &rc, sizeof rc);
+      _exit(written == static_cast<ssize_t>(sizeof rc) ? 0 : 1);
+    }
+    emu_env_unlock();
+    close(report[1]);
+    if (middle > 0) {
+      int rc = 0;
+      ssize_t got;
+      do {
+        got = read(report[0], &rc, sizeof rc);
+      } while (got < 0 && errno == EINTR);
+      if (got == static_cast<ssize_t>(sizeof rc)) result = rc;
+      // A process that ignores SIGCHLD has the child reaped already (ECHILD).
+      while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    close(report[0]);
+  }
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+UINT fail(UINT code) {
+  SetLastError(code == 0 ? ERROR_NOT_ENOUGH_MEMORY : code);
+  return code;
+}
+
+}  // namespace
+
+extern "C" UINT WinExec(LPCSTR cmdline, UINT show) {
+  (void)show;
+  if (cmdline == nullptr) return fail(ERROR_FILE_NOT_FOUND);
+  while (*cmdline == ' ' || *cmdline == '\t') ++cmdline;
+  char** argv = emu_split_command_line(cmdline);
+  if (argv == nullptr) return fail(0);
+  const char* program = argv[0];
+  if (program == nullptr || program[0] == '\0') {
+    free(argv);
+    return fail(ERROR_FILE_NOT_FOUND);
+  }
+  char* linux_path = nullptr;
+  if (has_directory(program)) {
+    DWORD error = ERROR_SUCCESS;
+    linux_path = emu_path_to_linux_dup(program, &error);
+    if (linux_path == nullptr) {
+      free(argv);
+      if (error == ERROR_NOT_ENOUGH_MEMORY) return fail(0);
+      return fail(error == ERROR_INVALID_NAME ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    }
+  }
+  char* dir = start_directory();
+  int err = start_detached(linux_path != nullptr ? linux_path : program, linux_path == nullptr, argv, dir);
+  UINT result = err == 0 ? kStarted : err < 0 ? 0 : spawn_error(err, linux_path);
+  free(dir);
+  free(linux_path);
+  free(argv);
+  return result == kStarted ? result : fail(result);
+}
