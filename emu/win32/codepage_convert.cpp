@@ -1,4 +1,4 @@
-// MultiByteToWideChar and WideCharToMultiByte over the per-thread ICU
+// MultiByteToWideChar and WideCharToMultiByte over the cached ICU
 // converters.
 #include <string.h>
 #include <unicode/ucnv_cb.h>
@@ -72,7 +72,8 @@ int convert(Out* out, int out_size, const In* in, int in_length, Step step) {
 
 extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR multi_byte, int multi_byte_length, LPWSTR wide,
                                    int wide_size) {
-  UConverter* c = emu_cp_converter(code_page);
+  const emu_cp::Converter lease(code_page);
+  UConverter* c = lease.get();
   if (c == nullptr || multi_byte == nullptr || multi_byte_length == 0 || multi_byte_length < -1 || wide_size < 0 ||
       (wide == nullptr && wide_size != 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -93,7 +94,8 @@ extern "C" int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR multi_byt
 extern "C" int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length, LPSTR multi_byte,
                                    int multi_byte_size, LPCSTR default_char, LPBOOL used_default) {
   const bool utf8 = emu_cp_resolve(code_page) == CP_UTF8;
-  UConverter* c = emu_cp_converter(code_page);
+  const emu_cp::Converter lease(code_page);
+  UConverter* c = lease.get();
   if (c == nullptr || wide == nullptr || wide_length == 0 || wide_length < -1 || multi_byte_size < 0 ||
       (multi_byte == nullptr && multi_byte_size != 0) ||
       (utf8 && (default_char != nullptr || used_default != nullptr))) {

@@ -18,11 +18,6 @@ UINT emu_cp_resolve(UINT code_page);
    "ISO-8859-1" ...), 0 when unknown. */
 UINT emu_cp_of_codeset(const char* codeset, size_t length);
 
-/* An ICU converter for a code page, owned by the calling thread and kept for
-   its next call: reset, ICU's stop callbacks installed, fallback off. Null
-   when ICU has no converter for the page. */
-UConverter* emu_cp_converter(UINT code_page);
-
 /* The lead-byte flags of a code page (all 0 for single-byte pages and
    UTF-8); false when the page cannot be opened. */
 int emu_cp_lead_bytes(UINT code_page, UBool starters[256]);
@@ -47,6 +42,28 @@ const emu_locale_row* emu_locale_by_posix(const char* name, size_t length);
 
 #ifdef __cplusplus
 }
+
+namespace emu_cp {
+
+/* An ICU converter for a code page, the holder's alone while it lives:
+   reset, ICU's stop callbacks installed, fallback off. It comes from a small
+   process-wide cache and goes back there at the end. get() is null when ICU
+   has no converter for the page. */
+class Converter {
+ public:
+  explicit Converter(UINT code_page);
+  ~Converter();
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  UConverter* get() const { return converter_; }
+
+ private:
+  UINT code_page_;  /* resolved */
+  UConverter* converter_;
+};
+
+}  // namespace emu_cp
 #endif
 
 #endif

@@ -1,6 +1,8 @@
-// lstrcmpA/W over an ICU root collator kept per thread.
+// lstrcmpA/W over one ICU root collator shared by the process.
 #include <stdlib.h>
 #include <string.h>
+
+#include <mutex>
 
 #include <unicode/ucol.h>
 
@@ -9,21 +11,29 @@
 
 namespace {
 
-// The thread's collator: opened at its first comparison, closed when the
-// thread (or the process) ends. A collator per thread needs no lock; ICU
-// shares the root data among them.
-struct CollatorSlot {
-  UCollator* collator = nullptr;
-  ~CollatorSlot() {
-    if (collator != nullptr) ucol_close(collator);
+// The collator, opened at the first comparison. Not one per thread: on glibc
+// a thread_local with a destructor keeps a dlopen'ed module that links this
+// library mapped after dlclose until the calling thread ends. The lock and
+// the pointer have no destructors, so threads that compare after the closer
+// below has run stay safe.
+std::mutex g_lock;
+UCollator* g_collator = nullptr;
+bool g_closed = false;  // after the closer ran: compare by units, open nothing
+
+// Closes the collator at exit or when the module holding this copy unloads.
+struct CollatorCloser {
+  ~CollatorCloser() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_collator != nullptr) ucol_close(g_collator);
+    g_collator = nullptr;
+    g_closed = true;
   }
-};
+} g_closer;
 
-thread_local CollatorSlot t_slot;
-
-UCollator* thread_collator() {
-  CollatorSlot& slot = t_slot;
-  if (slot.collator == nullptr) {
+// The shared collator, opened if need be; call with g_lock held. Null when
+// ICU cannot open it.
+UCollator* collator_locked() {
+  if (g_collator == nullptr && !g_closed) {
     UErrorCode status = U_ZERO_ERROR;
     UCollator* c = ucol_open("", &status);
     if (U_SUCCESS(status)) {
@@ -35,9 +45,9 @@ UCollator* thread_collator() {
       if (c != nullptr) ucol_close(c);
       return nullptr;
     }
-    slot.collator = c;
+    g_collator = c;
   }
-  return slot.collator;
+  return g_collator;
 }
 
 int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
@@ -89,20 +99,26 @@ class WideText {
 extern "C" int lstrcmpW(LPCWSTR a, LPCWSTR b) {
   int result;
   if (compare_nulls(a, b, &result)) return result;
-  UCollator* c = thread_collator();
-  if (c == nullptr) return compare_units(a, b);
-  return sign(static_cast<int>(ucol_strcoll(c, a, -1, b, -1)));
+  {
+    // Comparing does not change an ICU collator, but the lock also keeps it
+    // from being closed under a comparison at unload.
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (UCollator* c = collator_locked()) return sign(static_cast<int>(ucol_strcoll(c, a, -1, b, -1)));
+  }
+  return compare_units(a, b);
 }
 
 extern "C" int lstrcmpA(LPCSTR a, LPCSTR b) {
   int result;
   if (compare_nulls(a, b, &result)) return result;
-  UCollator* c = thread_collator();
-  if (c != nullptr && GetACP() == CP_UTF8) {
+  if (GetACP() == CP_UTF8) {
     // ICU reads UTF-8 itself, ill-formed bytes as U+FFFD like the converter.
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationResult r = ucol_strcollUTF8(c, a, -1, b, -1, &status);
-    if (U_SUCCESS(status)) return sign(static_cast<int>(r));
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (UCollator* c = collator_locked()) {
+      UErrorCode status = U_ZERO_ERROR;
+      UCollationResult r = ucol_strcollUTF8(c, a, -1, b, -1, &status);
+      if (U_SUCCESS(status)) return sign(static_cast<int>(r));
+    }
   }
   WideText wa(a), wb(b);
   if (wa.get() == nullptr || wb.get() == nullptr) return sign(strcmp(a, b));  // out of memory

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <string.h>
 
+#include <optional>
+
 #include "emu/crt/crt_errno.h"
 #include "emu/win32/codepage_internal.h"
 #include "emu/win32/crt_locale.h"
@@ -20,7 +22,9 @@ int decode(char16_t units[2], int* unit_count, const char* text, size_t n) {
     return 0;
   }
   const UINT code_page = crt_locale_code_page();
-  UConverter* c = code_page != 0 ? emu_cp_converter(code_page) : nullptr;
+  std::optional<emu_cp::Converter> lease;
+  if (code_page != 0) lease.emplace(code_page);
+  UConverter* c = lease ? lease->get() : nullptr;
   if (c == nullptr) {
     units[0] = static_cast<unsigned char>(*text);
     return 1;
@@ -49,7 +53,9 @@ int decode(char16_t units[2], int* unit_count, const char* text, size_t n) {
 // 8 bytes). Returns the bytes written or -1.
 int encode(char* out, const char16_t* units, int unit_count) {
   const UINT code_page = crt_locale_code_page();
-  UConverter* c = code_page != 0 ? emu_cp_converter(code_page) : nullptr;
+  std::optional<emu_cp::Converter> lease;
+  if (code_page != 0) lease.emplace(code_page);
+  UConverter* c = lease ? lease->get() : nullptr;
   if (c == nullptr) {
     if (unit_count != 1 || units[0] > 0xFF) return -1;
     *out = static_cast<char>(units[0]);

@@ -2,7 +2,6 @@
 // per-drive current directories.
 #include <errno.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 
 #include "emu/win32/internal.h"
@@ -54,12 +53,7 @@ extern "C" DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
     SetLastError(error);
     return 0;
   }
-  size_t len = strlen(cwd);
-  DWORD result = static_cast<DWORD>(len + 1);
-  if (len < size) {
-    memcpy(buffer, cwd, len + 1);
-    result = static_cast<DWORD>(len);
-  }
+  const DWORD result = emu_result_text_a(cwd, buffer, size);
   free(cwd);
   return result;
 }
@@ -75,18 +69,7 @@ extern "C" DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
     SetLastError(error);
     return 0;
   }
-  size_t n = strlen(cwd);
-  size_t len = emu_utf8_to_utf16(cwd, n, nullptr, 0);
-  DWORD result = 0;
-  if (len == EMU_UTF_INVALID) {
-    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-  } else if (len < size) {
-    emu_utf8_to_utf16(cwd, n, buffer, len);
-    buffer[len] = 0;
-    result = static_cast<DWORD>(len);
-  } else {
-    result = static_cast<DWORD>(len + 1);
-  }
+  const DWORD result = emu_result_text_w(cwd, buffer, size);
   free(cwd);
   return result;
 }

@@ -36,6 +36,14 @@ DWORD emu_path_state_set_cwd(const char* full);
    null with *error set. */
 char* emu_path_linux_from_full(const char* full, DWORD* error);
 
+/* Hands a result text (UTF-8) to a caller's buffer of size units: when it
+   fits with its terminator, copies both and returns its length; otherwise
+   copies nothing and returns the size needed, terminator included. The W
+   form counts and copies UTF-16 units; for text that is not UTF-8 it sets
+   ERROR_NO_UNICODE_TRANSLATION and returns 0. */
+DWORD emu_result_text_a(const char* text, LPSTR buffer, DWORD size);
+DWORD emu_result_text_w(const char* text, LPWSTR buffer, DWORD size);
+
 /* Growing byte string; data is NUL-terminated whenever it is not null. */
 typedef struct emu_strbuf {
   char* data;

@@ -6,7 +6,6 @@
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/sysinfo.h"
-#include "emu/win32/utf.h"
 
 namespace {
 
@@ -42,12 +41,7 @@ extern "C" UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     SetLastError(error);
     return 0;
   }
-  size_t len = strlen(dir);
-  UINT result = static_cast<UINT>(len + 1);
-  if (len < size) {
-    memcpy(buffer, dir, len + 1);
-    result = static_cast<UINT>(len);
-  }
+  const UINT result = emu_result_text_a(dir, buffer, size);
   free(dir);
   return result;
 }
@@ -63,18 +57,7 @@ extern "C" UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
     SetLastError(error);
     return 0;
   }
-  size_t n = strlen(dir);
-  size_t len = emu_utf8_to_utf16(dir, n, nullptr, 0);
-  UINT result = 0;
-  if (len == EMU_UTF_INVALID) {
-    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-  } else if (len < size) {
-    emu_utf8_to_utf16(dir, n, buffer, len);
-    buffer[len] = 0;
-    result = static_cast<UINT>(len);
-  } else {
-    result = static_cast<UINT>(len + 1);
-  }
+  const UINT result = emu_result_text_w(dir, buffer, size);
   free(dir);
   return result;
 }

@@ -9,34 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/win32.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
 
 // glibc iconv, the independent peer.
 std::string iconv_convert(const char* to, const char* from, const std::string& in) {

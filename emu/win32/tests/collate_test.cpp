@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/win32.h"
 
 namespace {
@@ -59,19 +60,15 @@ TEST(Collate, NarrowTextIsReadInTheAnsiCodePage) {
   // 0xE9 is e-acute in code page 1252, and sorts between "e" and "f" there;
   // in UTF-8 the same byte is ill-formed and compares as U+FFFD, after the
   // letters.
-  const char* old = getenv("EMU_ACP");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("EMU_ACP", "1252", 1);
-  EXPECT_EQ(lstrcmpA("e", "\xe9"), -1);
-  EXPECT_EQ(lstrcmpA("\xe9", "f"), -1);
-  EXPECT_EQ(lstrcmpA("\xe9", "\xc9"), -1) << "lower case first";
-  EXPECT_EQ(lstrcmpA("r\xe9sum\xe9", "resumes"), -1);
-  setenv("EMU_ACP", "65001", 1);
+  {
+    ScopedEnv acp("EMU_ACP", "1252");
+    EXPECT_EQ(lstrcmpA("e", "\xe9"), -1);
+    EXPECT_EQ(lstrcmpA("\xe9", "f"), -1);
+    EXPECT_EQ(lstrcmpA("\xe9", "\xc9"), -1) << "lower case first";
+    EXPECT_EQ(lstrcmpA("r\xe9sum\xe9", "resumes"), -1);
+  }
+  ScopedEnv acp("EMU_ACP", "65001");
   EXPECT_EQ(lstrcmpA("\xe9", "f"), 1);
-  if (old != nullptr)
-    setenv("EMU_ACP", saved.c_str(), 1);
-  else
-    unsetenv("EMU_ACP");
 }
 
 TEST(Collate, ThreadsCompareAtTheSameTime) {

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/registry_internal.h"
+#include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "emu/win32/win32.h"
 
@@ -55,28 +56,6 @@ class RegistryEnvironment : public ::testing::Environment {
 };
 
 const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new RegistryEnvironment);
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
 
 std::string StoreDir() { return getenv("EMU_REGISTRY_DIR"); }
 std::string RuntimeDir() { return std::string(getenv("XDG_RUNTIME_DIR")) + "/qevparts-registry"; }

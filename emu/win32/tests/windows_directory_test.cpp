@@ -1,38 +1,15 @@
 // GetWindowsDirectoryA/W: the default, the EMU_WINDIR override and the
 // Windows buffer rules.
-#include <stdlib.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/win32.h"
 
 namespace {
 
-// Sets EMU_WINDIR (null: unsets it) for the life of the object.
-class ScopedWindir {
- public:
-  explicit ScopedWindir(const char* value) {
-    const char* old = getenv("EMU_WINDIR");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr)
-      setenv("EMU_WINDIR", value, 1);
-    else
-      unsetenv("EMU_WINDIR");
-  }
-  ~ScopedWindir() {
-    if (had_)
-      setenv("EMU_WINDIR", old_.c_str(), 1);
-    else
-      unsetenv("EMU_WINDIR");
-  }
-
- private:
-  bool had_;
-  std::string old_;
-};
+const char kWindir[] = "EMU_WINDIR";
 
 std::string Narrow() {
   char buffer[MAX_PATH];
@@ -42,27 +19,27 @@ std::string Narrow() {
 
 TEST(WindowsDirectory, DefaultAndOverride) {
   {
-    ScopedWindir unset(nullptr);
+    ScopedEnv unset(kWindir, nullptr);
     EXPECT_EQ(Narrow(), "C:\\WINDOWS");
     char16_t wide[MAX_PATH];
     EXPECT_EQ(GetWindowsDirectoryW(wide, MAX_PATH), 10u);
     EXPECT_EQ(std::u16string(wide), u"C:\\WINDOWS");
   }
   {
-    ScopedWindir empty("");
+    ScopedEnv empty(kWindir, "");
     EXPECT_EQ(Narrow(), "C:\\WINDOWS");
   }
   {
     // The variable holds a Windows name; the result is its absolute form.
-    ScopedWindir set("d:/Win\\x\\..\\Sys\\");
+    ScopedEnv set(kWindir, "d:/Win\\x\\..\\Sys\\");
     EXPECT_EQ(Narrow(), "D:\\Win\\Sys");
   }
   {
-    ScopedWindir root("e:\\");
+    ScopedEnv root(kWindir, "e:\\");
     EXPECT_EQ(Narrow(), "E:\\");
   }
   {
-    ScopedWindir bad("C:\\a|b");
+    ScopedEnv bad(kWindir, "C:\\a|b");
     SetLastError(0);
     EXPECT_EQ(Narrow(), "<0>");
     EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
@@ -70,7 +47,7 @@ TEST(WindowsDirectory, DefaultAndOverride) {
 }
 
 TEST(WindowsDirectory, BufferRules) {
-  ScopedWindir set("C:\\Win\u00e9");  // 8 bytes, 7 UTF-16 units
+  ScopedEnv set(kWindir, "C:\\Win\u00e9");  // 8 bytes, 7 UTF-16 units
   char narrow[16];
   char16_t wide[16];
   // Too small, the terminator included: the size needed, buffer untouched.

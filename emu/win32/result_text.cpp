@@ -1,0 +1,27 @@
+// The Windows rule for handing a result text to a caller's buffer, shared by
+// the Get...A/W calls that return a length.
+#include <string.h>
+
+#include "emu/win32/internal.h"
+#include "emu/win32/lasterror.h"
+#include "emu/win32/utf.h"
+
+extern "C" DWORD emu_result_text_a(const char* text, LPSTR buffer, DWORD size) {
+  const size_t len = strlen(text);
+  if (len >= size) return static_cast<DWORD>(len + 1);
+  memcpy(buffer, text, len + 1);
+  return static_cast<DWORD>(len);
+}
+
+extern "C" DWORD emu_result_text_w(const char* text, LPWSTR buffer, DWORD size) {
+  const size_t n = strlen(text);
+  const size_t len = emu_utf8_to_utf16(text, n, nullptr, 0);
+  if (len == EMU_UTF_INVALID) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  if (len >= size) return static_cast<DWORD>(len + 1);
+  emu_utf8_to_utf16(text, n, buffer, len);
+  buffer[len] = 0;
+  return static_cast<DWORD>(len);
+}
