@@ -18,6 +18,10 @@ bool ViewerControl::Invoke(int32_t dispatch_id, const char16_t* path) {
   return true;
 }
 
+void ViewerControl::LoadState(const uint8_t* data, size_t size) {
+  state_.assign(data, data + (data != nullptr ? size : 0));
+}
+
 const std::vector<std::u16string>& shown_paths() { return process_log(); }
 void clear_shown_paths() { process_log().clear(); }
 

@@ -8,28 +8,14 @@
 #include <string>
 
 #include "emu/afx/afx_string.h"
+#include "emu/win32/tests/scoped_env.h"
 
 namespace {
 
 // Sets the emulated ANSI code page for the life of the object.
-class ScopedAcp {
+class ScopedAcp : public ScopedEnv {
  public:
-  explicit ScopedAcp(const char* code_page) {
-    const char* old = getenv("EMU_ACP");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("EMU_ACP", code_page, 1);
-  }
-  ~ScopedAcp() {
-    if (had_)
-      setenv("EMU_ACP", old_.c_str(), 1);
-    else
-      unsetenv("EMU_ACP");
-  }
-
- private:
-  bool had_;
-  std::string old_;
+  explicit ScopedAcp(const char* code_page) : ScopedEnv("EMU_ACP", code_page) {}
 };
 
 std::string str(const CString& s) { return std::string(s.GetString(), static_cast<size_t>(s.GetLength())); }
