@@ -17,8 +17,8 @@ namespace {
 char* CopyText(const char* text) {
   if (text == nullptr) text = "";
   const size_t n = strlen(text) + 1;
-  char* copy = static_cast<char*>(malloc(n));
-  if (copy != nullptr) memcpy(copy, text, n);
+  char* copy = new char[n];
+  memcpy(copy, text, n);
   return copy;
 }
 
@@ -64,23 +64,14 @@ int32_t CSortListCtrl::AddRow(const char* const* texts, int32_t count) {
   const int32_t row = InsertItem(GetItemCount(), first);
   if (row < 0) return row;
   const int32_t columns = m_nColumnCount > 0 ? m_nColumnCount : 1;
-  char** copies = static_cast<char**>(calloc(static_cast<size_t>(columns), sizeof(char*)));
-  ListRowRecord* record = static_cast<ListRowRecord*>(malloc(sizeof(ListRowRecord)));
-  if (copies == nullptr || record == nullptr) {
-    free(copies);
-    free(record);
-    DeleteItem(row);
-    return -1;
-  }
+  char** copies = new char*[static_cast<size_t>(columns)];
   copies[0] = CopyText(first);
   for (int32_t column = 1; column < columns; ++column) {
     const char* text = column < count && texts[column] != nullptr ? texts[column] : "";
     SetItemText(row, column, text);
     copies[column] = CopyText(text);
   }
-  record->texts = copies;
-  record->userData = 0;
-  SetItemData(row, reinterpret_cast<DWORD_PTR>(record));
+  SetItemData(row, reinterpret_cast<DWORD_PTR>(new ListRowRecord{copies, 0}));
   return row;
 }
 
@@ -93,9 +84,9 @@ void CSortListCtrl::FreeRowTexts(int32_t row) {
   if (record == nullptr) return;
   // A record holds one text per column, or one when there are no columns.
   const int32_t columns = m_nColumnCount > 0 ? m_nColumnCount : 1;
-  for (int32_t column = 0; column < columns; ++column) free(record->texts[column]);
-  free(record->texts);
-  free(record);
+  for (int32_t column = 0; column < columns; ++column) delete[] record->texts[column];
+  delete[] record->texts;
+  delete record;
   SetItemData(row, 0);
 }
 
@@ -115,10 +106,8 @@ BOOL CSortListCtrl::SetCellText(int32_t row, int32_t column, const char* text) {
   if (!SetItemText(row, column, text)) return FALSE;
   ListRowRecord* record = RecordOf(row);
   if (record == nullptr || column < 0 || column >= m_nColumnCount) return TRUE;
-  char* copy = CopyText(text);
-  if (copy == nullptr) return FALSE;
-  free(record->texts[column]);
-  record->texts[column] = copy;
+  delete[] record->texts[column];
+  record->texts[column] = CopyText(text);
   return TRUE;
 }
 

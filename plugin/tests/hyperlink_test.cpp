@@ -147,6 +147,20 @@ TEST_F(HyperlinkTest, FailedLookupShowsTheShellsErrorWithABeep) {
   EXPECT_EQ(emuafx::LogMatching("beep"), (std::vector<std::string>{"beep 0x00000030"}));
 }
 
+TEST_F(HyperlinkTest, BrowserThatCannotStartShowsItsOwnResultWithABeep) {
+  SetClassesDefault(".htm", "qevtest.htmlfile");
+  const std::string command = "\"" + PluginEnvironment::root() + "/no_such_browser\" \"%1\"";
+  SetClassesDefault("qevtest.htmlfile\\shell\\open\\command", command.c_str());
+  BOOL visited = TRUE;
+  RunDialog(emuafx::Script().Click(kIdBanner).Run([&](CDialog& d) { visited = Banner(d).GetVisitedState(); }));
+  EXPECT_FALSE(visited);
+  const auto boxes = emuafx::LogMatching("msgbox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Unable to open hyperlink:\\n\\nThe specified file was not found."), std::string::npos)
+      << boxes[0];
+  EXPECT_EQ(emuafx::LogCountPrefix("beep 0x00000030"), 1u);
+}
+
 TEST_F(HyperlinkTest, OverlongClassOrCommandIsAFailedLookupNeverAnOverrun) {
   const struct {
     std::string cls;
