@@ -104,12 +104,13 @@ TEST_F(BindingTest, ReportNamesThatDepartFromTheEntryName) {
 TEST_F(BindingTest, FoundEntryIsCachedAcrossANewTable) {
   start();
   auto current = sym<decltype(&ProMdlCurrentGet)>("ProMdlCurrentGet");
-  EXPECT_EQ(current(nullptr), 0);
+  // -2 is the host's own answer to a null out-pointer; a missing entry gives -1.
+  EXPECT_EQ(current(nullptr), -2);
   // The new table lacks the entry, but the cell keeps the function found first.
   host.remove_function("ProMdlCurrentGet_v");
   args.app_id = 12;
   start();
-  EXPECT_EQ(current(nullptr), 0);
+  EXPECT_EQ(current(nullptr), -2);
   ASSERT_EQ(journal_count("ProMdlCurrentGet_v"), 2u);
   EXPECT_EQ(host.journal().back().app_id, 12);  // the id is read at each call
 }

@@ -15,15 +15,29 @@ const std::vector<std::string> kFullSequence = {
     "ProToolkitUnicodeencodingIsEnabled_v", "prodev_pass_version_info_v", "ProRunmodeGet_v",
     "ProZediDisplayversionGet_v", "ProUndoclearBypassInitialize_v", "ProStringFree_v"};
 
+// The toolkit's own calls: the journal without the plug-in's start-up, which
+// only registers menus.
+std::vector<std::string> ToolkitCalls(const zozhost::Host& host) {
+  std::vector<std::string> calls;
+  for (const std::string& entry : host.journal_entries())
+    if (entry.rfind("ProMenu", 0) != 0) calls.push_back(entry);
+  return calls;
+}
+
 using StartupTest = ModuleTest;
 
 TEST_F(StartupTest, NormalStartRunsEveryStepInOrder) {
   EXPECT_EQ(module.initialize(host, args), 0);
-  EXPECT_EQ(host.journal_entries(), kFullSequence);
+  EXPECT_EQ(ToolkitCalls(host), kFullSequence);
+  // The plug-in starts last, before the display version is released.
+  const std::vector<std::string> entries = host.journal_entries();
+  ASSERT_GT(entries.size(), kFullSequence.size());
+  EXPECT_EQ(entries[5], "ProMenuFileRegister_v");
+  EXPECT_EQ(entries.back(), "ProStringFree_v");
   for (const zozhost::Call& c : host.journal()) EXPECT_EQ(c.app_id, 7) << c.entry;
   // The toolkit's version code is handed over; the display version comes back.
   EXPECT_EQ(host.journal()[1].args[0].i, 282010040);
-  EXPECT_EQ(host.journal()[5].args[0].text, host.startup.display_version);
+  EXPECT_EQ(host.journal().back().args[0].text, host.startup.display_version);
   EXPECT_EQ(host.strings_outstanding(), 0u);
 }
 
@@ -67,7 +81,7 @@ TEST_P(StartupStepTest, StepResultDecidesWhatRuns) {
   std::vector<std::string> expected;
   for (size_t k = 0; k < p.calls_made; ++k)
     if (!(p.remove && kFullSequence[k] == p.entry)) expected.push_back(kFullSequence[k]);
-  EXPECT_EQ(host.journal_entries(), expected) << host.journal_text();
+  EXPECT_EQ(ToolkitCalls(host), expected) << host.journal_text();
   EXPECT_EQ(host.strings_outstanding(), 0u);
 }
 
@@ -102,7 +116,7 @@ TEST_F(StartupTest, SecondStartOverwritesTheIdButCellsKeepTheFirstFunctions) {
   host.clear_journal();
   EXPECT_EQ(module.initialize(host, args), 0);
   EXPECT_EQ(second_calls, 0);
-  ASSERT_EQ(host.journal_entries(), kFullSequence);
+  ASSERT_EQ(ToolkitCalls(host), kFullSequence);
   for (const zozhost::Call& c : host.journal()) EXPECT_EQ(c.app_id, 9);
 }
 
@@ -240,7 +254,8 @@ TEST_F(StartupProbeTest, AfterTerminationBindingsStillCallTheHostWithTheOldId) {
   ASSERT_EQ(module.initialize(host, args), 0);
   module.terminate();
   host.clear_journal();
-  EXPECT_EQ(sym<decltype(&ProMdlCurrentGet)>("ProMdlCurrentGet")(nullptr), 0);
+  // The host's answer to a null out-pointer (-2), not the binding's -1 for a missing entry.
+  EXPECT_EQ(sym<decltype(&ProMdlCurrentGet)>("ProMdlCurrentGet")(nullptr), -2);
   ASSERT_EQ(host.journal().size(), 1u);
   EXPECT_EQ(host.journal()[0].app_id, 7);
 }

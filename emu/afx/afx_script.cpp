@@ -16,6 +16,11 @@ std::deque<Script>& queue() {
   return *q;
 }
 
+ScriptProvider& provider() {
+  static auto* p = new ScriptProvider;
+  return *p;
+}
+
 Script& add(Script& s, std::vector<Script::Step>& steps, Script::Kind kind, int id = 0, int value = 0) {
   Script::Step step;
   step.kind = kind;
@@ -68,6 +73,11 @@ bool QueueScriptText(const std::string& text, std::string* error) {
   return true;
 }
 
+void SetScriptProvider(ScriptProvider fn) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  provider() = std::move(fn);
+}
+
 size_t QueuedScripts() {
   std::lock_guard<std::mutex> hold(g_lock);
   return queue().size();
@@ -103,6 +113,7 @@ void ClearLog() { emu_ui_log_clear(); }
 
 void Reset() {
   detail::ClearScripts();
+  SetScriptProvider(nullptr);
   detail::ClearPosted();
   detail::SetFocusTo(nullptr);
   ReleaseCapture();
@@ -126,6 +137,23 @@ bool TakeScript(Script* script) {
 void ClearScripts() {
   std::lock_guard<std::mutex> hold(g_lock);
   queue().clear();
+}
+
+// The provider is called unlocked: its steps may open further dialogs.
+ScriptProvider current_provider() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return provider();
+}
+
+bool ProvideScript(CDialog& dialog, Script* script) {
+  ScriptProvider fn = current_provider();
+  *script = Script();
+  return fn && fn(dialog, script) && !script->steps().empty();
+}
+
+void EndProvidedScript(CDialog& dialog) {
+  ScriptProvider fn = current_provider();
+  if (fn) fn(dialog, nullptr);
 }
 
 }  // namespace detail

@@ -8,6 +8,16 @@
 // ends it with IDCANCEL if even that leaves it open); a dialog without a
 // script is cancelled at once; steps left when the dialog ends are dropped.
 //
+// When no script is queued, DoModal asks the script provider (if one is
+// set) for steps, and asks it again each time the steps it gave have run
+// and the dialog is still open; a provider that feeds one step at a time
+// thus sees the dialog as each step left it, and is not asked once the
+// dialog has ended. The provider's "no" (false, or no steps) ends its
+// dialog as a script that ends does. Once the dialog has ended (whatever
+// ended it; its handlers have returned, its window is not yet destroyed),
+// the provider is called one last time with a null script, so that it
+// knows the dialog took no more steps.
+//
 // The line form, one step per line ('#' starts a comment line):
 //   click-row <list> <row>      selects the row, then NM_CLICK to the parent
 //   click-empty <list>          clears the selection, then NM_CLICK (row -1)
@@ -44,6 +54,7 @@
 //   dialog.begin <template>            dialog.end <template> result=<n>
 //   dialog.enddialog <template> <n>
 //   script.begin <template> steps=<n>  script.none <template>
+//   script.provided <template> steps=<n>
 //   script.step <line form>            script.cancel <template>
 //   script.dropped <template> steps=<n>  script.forced <template>
 //   wnd.invalidate <w> erase=<0|1>  wnd.update <w>  wnd.redraw <w> flags=0x...
@@ -120,6 +131,12 @@ bool QueueScriptText(const std::string& text, std::string* error = nullptr);
 bool ParseScript(const std::string& text, Script* script, std::string* error);
 size_t QueuedScripts();
 
+// Steps for a dialog that has no queued script (see above): true with at
+// least one step in *script, or false; a null script tells that the dialog
+// has ended. A null provider removes it.
+using ScriptProvider = std::function<bool(CDialog& dialog, Script* script)>;
+void SetScriptProvider(ScriptProvider provider);
+
 // Runs the posted messages and the pending paints, as after a script step.
 void RunPending();
 
@@ -158,8 +175,8 @@ void DeleteRecordingDC(HDC dc);
 size_t LiveWindows();
 size_t AttachedModules();
 
-// Clears the log, the queued scripts, answers and results and the cursor
-// registrations; for the start of a test.
+// Clears the log, the queued scripts, the script provider, answers and
+// results and the cursor registrations; for the start of a test.
 void Reset();
 
 }  // namespace emuafx

@@ -295,33 +295,57 @@ void cancel(Run& run) {
   }
 }
 
-}  // namespace
-
-void RunScript(CDialog* dialog) {
-  Run run{dialog, dialog->m_hWnd, static_cast<UINT>(DialogTemplateOf(dialog))};
-  Script script;
-  if (!TakeScript(&script)) {
-    emu_ui_logf("script.none %u", run.template_id);
-    RunPendingWork();
-    if (open(run)) cancel(run);
-    return;
-  }
+// Runs the steps while the dialog is open; false when it ended first (the
+// steps left are dropped).
+bool run_steps(Run& run, const Script& script) {
   const std::vector<Script::Step>& steps = script.steps();
-  emu_ui_logf("script.begin %u steps=%zu", run.template_id, steps.size());
-  RunPendingWork();
   for (size_t i = 0; i < steps.size(); ++i) {
     if (!open(run)) {
       emu_ui_logf("script.dropped %u steps=%zu", run.template_id, steps.size() - i);
-      return;
+      return false;
     }
     emu_ui_logf("script.step %s", StepText(steps[i]).c_str());
     step(run, steps[i]);
     RunPendingWork();
   }
+  return true;
+}
+
+// The steps of a provider, batch after batch while the dialog stays open.
+void run_provided(Run& run, Script& script) {
+  do {
+    emu_ui_logf("script.provided %u steps=%zu", run.template_id, script.steps().size());
+    if (!run_steps(run, script)) return;
+  } while (open(run) && ProvideScript(*run.dialog, &script));
   if (open(run)) {
     emu_ui_logf("script.cancel %u", run.template_id);
     cancel(run);
   }
+}
+
+}  // namespace
+
+void RunScript(CDialog* dialog) {
+  Run run{dialog, dialog->m_hWnd, static_cast<UINT>(DialogTemplateOf(dialog))};
+  Script script;
+  if (TakeScript(&script)) {
+    emu_ui_logf("script.begin %u steps=%zu", run.template_id, script.steps().size());
+    RunPendingWork();
+    if (run_steps(run, script) && open(run)) {
+      emu_ui_logf("script.cancel %u", run.template_id);
+      cancel(run);
+    }
+    return;
+  }
+  if (ProvideScript(*dialog, &script)) {
+    RunPendingWork();
+    run_provided(run, script);
+  } else {
+    emu_ui_logf("script.none %u", run.template_id);
+    RunPendingWork();
+    if (open(run)) cancel(run);
+  }
+  EndProvidedScript(*dialog);
 }
 
 }  // namespace emuafx::detail

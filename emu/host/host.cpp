@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "emu/host/host_calls.h"
+#include "emu/host/host_state.h"
 #include "emu/host/startup_functions.h"
 #include "emu/host/stub_registry.h"
 
@@ -67,12 +69,20 @@ std::string Call::str() const {
   return s + ")";
 }
 
-Host::Host() {
+Host::Host() : state_(std::make_unique<HostState>()) {
   if (g_current != nullptr) throw std::logic_error("only one simulated host at a time");
   g_current = this;
   for (int32_t k = 0; k < tkhost_generated_stub_count; ++k)
     functions_[tkhost_generated_stubs[k].entry] = tkhost_generated_stubs[k].func;
+  // The real host functions take the place of their stubs.
   install_startup_functions(*this);
+  install_model_functions(*this);
+  install_famtable_functions(*this);
+  install_array_functions(*this);
+  install_parameter_functions(*this);
+  install_assembly_functions(*this);
+  install_window_functions(*this);
+  install_menu_functions(*this);
 }
 
 Host::~Host() {
@@ -124,6 +134,13 @@ std::string Host::journal_text() const {
   return s;
 }
 
+std::vector<SessionModel> Host::session() const {
+  std::vector<SessionModel> out;
+  for (const auto& [serial, m] : state_->models)
+    out.push_back({m->name, m->type, m->generic_name, m->regenerations, m->handle});
+  return out;
+}
+
 char* Host::hand_out_string(const std::string& text) {
   char* s = strdup(text.c_str());
   if (s != nullptr) handed_out_.insert(s);
@@ -143,16 +160,16 @@ bool Host::take_back_string(const void* s) {
 // Every generated stub lands here: record the call, give the fixed answer.
 int32_t tkhost_stub_call(const char* entry, int32_t app_id, const tkhost_arg* args, int32_t count) {
   zozhost::Host& host = zozhost::Host::current();
-  zozhost::Call call{entry, app_id, {}};
+  std::vector<zozhost::Arg> journaled;
   for (int32_t k = 0; k < count; ++k) {
-    zozhost::Arg a{args[k].kind};
-    a.i = args[k].i;
-    a.d = args[k].d;
-    a.p = args[k].p;
-    if (a.kind == 't') a.text = args[k].p ? static_cast<const char*>(args[k].p) : "(null)";
-    if (a.kind == 'w') a.text = zozhost::utf8_of(static_cast<const char16_t*>(args[k].p));
-    call.args.push_back(std::move(a));
+    switch (args[k].kind) {
+      case 'i': journaled.push_back(zozhost::arg_i(args[k].i)); break;
+      case 'd': journaled.push_back(zozhost::arg_d(args[k].d)); break;
+      case 't': journaled.push_back(zozhost::arg_t(static_cast<const char*>(args[k].p))); break;
+      case 'w': journaled.push_back(zozhost::arg_w(static_cast<const char16_t*>(args[k].p))); break;
+      default: journaled.push_back(zozhost::arg_p(args[k].p)); break;
+    }
   }
-  host.record(std::move(call));
-  return host.answer(entry, 0);
+  // A stub does nothing else: the status set for its entry is its answer.
+  return zozhost::enter(host, entry, app_id, std::move(journaled));
 }

@@ -5,11 +5,45 @@
 #include <stdint.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "binding/api/host_records.h"
+
 namespace zozhost {
+
+// Statuses of the host functions.
+enum : int32_t {
+  kHostOk = 0,
+  kHostError = -1,      // a model file that is not a well-formed model, or another failure
+  kHostBadInputs = -2,  // an argument the call cannot take: not a live handle, a null or foreign pointer
+  kHostAborted = -3,    // the user ended an interaction
+  kHostNotFound = -4,   // no such file, model, table, parameter, menu or window
+  kHostInUse = -5,      // a model that an assembly or a window still uses
+};
+
+// A model of the session, for the scenario runner and tests.
+struct SessionModel {
+  std::string name;     // file name without version, as stored; an instance model's instance name
+  int32_t type = 0;     // 1 assembly, 2 part
+  std::string generic;  // an instance model's generic, else empty
+  int32_t regenerations = 0;
+  ProMdl handle = nullptr;
+};
+
+// A component of an assembly, for the scenario runner and tests.
+struct ComponentInfo {
+  int32_t feature_id = 0;
+  std::string model;     // the generic's name for an instance
+  std::string instance;  // the instance name, or "-"
+  std::string length;    // the model's LENGTH after its last regeneration, or "-"
+  bool constrained = false;
+  std::string line() const;  // "40 BOLT_M10.PRT M10X40 100"
+};
+
+struct HostState;  // the session behind the host functions (host_state.h)
 
 // One row of the table handed to the module: 16 bytes, as the module reads it.
 struct HostFuncRow {
@@ -78,12 +112,44 @@ class Host {
   bool take_back_string(const void* s);
   size_t strings_outstanding() const { return handed_out_.size(); }
 
+  // The host's own doings, for the scenario runner and tests (not journaled).
+  // Loads a model file (a Windows name) as ProMdlLoad does and shows it in the
+  // current window: a new window, or the one that already shows it.
+  int32_t open(const std::string& windows_path);
+  ProMdl current_model() const;
+  int32_t current_window() const;        // 0 when none
+  int32_t refreshes(int32_t window) const;
+  // Menu picks, taken in order by ProMenuProcess and by the host's own loop.
+  void queue_pick(const std::string& menu, const std::string& button);
+  size_t picks_pending() const;
+  // The host's loop picks a button of a menu it shows itself (such as
+  // "assembly"): -4 for an unknown menu or button, -2 for a menu that the
+  // module creates and processes; otherwise the action's result.
+  int32_t pick(const std::string& menu, const std::string& button);
+  // Picks every queued pick with pick(); stops at the first that fails.
+  int32_t run_picks();
+  // Picks that ProMenuProcess took but could not run (no such button), "menu/button".
+  std::vector<std::string> dropped_picks() const;
+  // Answers for the next component assembled, each taken by that insertion:
+  // ProAsmcompIsUnderconstrained's flag (else 1) and the status with which
+  // the constraint dialog ends (0 accept, -3 abort, -2 error; else -3).
+  void script_underconstrained(int32_t flag);
+  void script_constraint_answer(int32_t status);
+  std::vector<SessionModel> session() const;
+  std::vector<ComponentInfo> components() const;  // of the current model, when an assembly
+  std::vector<ComponentInfo> components(ProMdl assembly) const;
+  // A parameter's value after the model's last regeneration.
+  bool parameter(ProMdl model, const std::string& name, double* value) const;
+  size_t arrays_outstanding() const;
+  HostState& state() { return *state_; }
+
  private:
   std::map<std::string, void*> functions_;
   std::map<std::string, int32_t> answers_;
   std::vector<std::vector<HostFuncRow>> tables_;  // every table handed out, kept alive
   std::vector<Call> journal_;
   std::set<const void*> handed_out_;
+  std::unique_ptr<HostState> state_;
 };
 
 // UTF-16 to UTF-8 for the journal.

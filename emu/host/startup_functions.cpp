@@ -4,26 +4,15 @@
 #include <stdint.h>
 
 #include "emu/host/host.h"
+#include "emu/host/host_calls.h"
 #include "emu/host/startup_functions.h"
 
 namespace zozhost {
 namespace {
 
-Arg int_arg(int32_t v) {
-  Arg a{'i'};
-  a.i = v;
-  return a;
-}
-
-Arg ptr_arg(const void* v) {
-  Arg a{'p'};
-  a.p = v;
-  return a;
-}
-
 int32_t unicode_is_enabled(int32_t app, int32_t* enabled) {
   Host& h = Host::current();
-  h.record({"ProToolkitUnicodeencodingIsEnabled_v", app, {ptr_arg(enabled)}});
+  h.record({"ProToolkitUnicodeencodingIsEnabled_v", app, {arg_p(enabled)}});
   int32_t status = h.answer("ProToolkitUnicodeencodingIsEnabled_v", 0);
   if (status == 0 && enabled != nullptr) *enabled = h.startup.unicode_enabled;
   return status;
@@ -31,13 +20,13 @@ int32_t unicode_is_enabled(int32_t app, int32_t* enabled) {
 
 int32_t pass_version_info(int32_t app, int32_t code) {
   Host& h = Host::current();
-  h.record({"prodev_pass_version_info_v", app, {int_arg(code)}});
+  h.record({"prodev_pass_version_info_v", app, {arg_i(code)}});
   return h.answer("prodev_pass_version_info_v", h.startup.accept_version);
 }
 
 int32_t runmode_get(int32_t app, int32_t* mode) {
   Host& h = Host::current();
-  h.record({"ProRunmodeGet_v", app, {ptr_arg(mode)}});
+  h.record({"ProRunmodeGet_v", app, {arg_p(mode)}});
   int32_t status = h.answer("ProRunmodeGet_v", 0);
   if (status == 0 && mode != nullptr) *mode = h.startup.run_mode;
   return status;
@@ -45,7 +34,7 @@ int32_t runmode_get(int32_t app, int32_t* mode) {
 
 int32_t display_version_get(int32_t app, char** out) {
   Host& h = Host::current();
-  h.record({"ProZediDisplayversionGet_v", app, {ptr_arg(out)}});
+  h.record({"ProZediDisplayversionGet_v", app, {arg_p(out)}});
   int32_t status = h.answer("ProZediDisplayversionGet_v", 0);
   if (status == 0 && out != nullptr) *out = h.hand_out_string(h.startup.display_version);
   return status;

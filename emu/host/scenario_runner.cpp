@@ -1,0 +1,172 @@
+// The scenario runner (scenario_runner.h): the host's loop over the steps,
+// the picks handed to the module's menus, and the framework's provider of
+// dialog steps.
+#include "emu/host/scenario_runner.h"
+
+#include "emu/host/host_state.h"
+#include "emu/host/scenario_dialog.h"
+
+namespace zozhost {
+
+using Kind = ScenarioStep::Kind;
+
+ScenarioRunner::ScenarioRunner(Host& host, std::vector<ScenarioStep> steps, std::string library, FILE* out)
+    : host_(host), steps_(std::move(steps)), library_(std::move(library)), out_(out) {
+  size_t picks = 0;
+  for (const ScenarioStep& s : steps_) pick_number_.push_back(picks += s.kind == Kind::kPick ? 1 : 0);
+}
+
+ScenarioRunner::~ScenarioRunner() { emuafx::SetScriptProvider(nullptr); }
+
+bool ScenarioRunner::Run() {
+  emuafx::SetScriptProvider([this](CDialog& dialog, emuafx::Script* script) { return Provide(dialog, script); });
+  while (!failed_) {
+    PollLog();
+    Advance();
+    if (failed_ || next_ == steps_.size()) break;
+    const ScenarioStep& step = steps_[next_++];
+    if (step.kind == Kind::kOpen) {
+      std::string path = library_ + "\\" + step.text;
+      for (char& c : path) c = c == '/' ? '\\' : c;
+      int32_t status = host_.open(path);
+      if (status != kHostOk) Fail(step.line, "cannot open " + path + " (status " + std::to_string(status) + ")");
+    } else if (step.kind == Kind::kPick) {
+      TopLevelPick(step);
+    } else {
+      Fail(step.line, "no dialog is open");
+    }
+  }
+  PollLog();
+  emuafx::SetScriptProvider(nullptr);
+  return !failed_;
+}
+
+// Answers are applied as soon as the steps before them have been taken;
+// queued picks are passed, as the module's menus take them themselves.
+void ScenarioRunner::Advance() {
+  while (!failed_ && next_ < steps_.size()) {
+    const ScenarioStep& step = steps_[next_];
+    if (step.is_answer())
+      ApplyAnswer(step);
+    else if (step.kind != Kind::kPick || next_ >= span_end_)
+      return;
+    ++next_;
+  }
+}
+
+void ScenarioRunner::ApplyAnswer(const ScenarioStep& step) {
+  if (step.kind == Kind::kAnswer) {
+    emuafx::QueueMessageBoxAnswer(step.number);
+    return;
+  }
+  if (step.kind == Kind::kUnderconstrained) {
+    host_.script_underconstrained(step.number);
+  } else {
+    host_.script_constraint_answer(step.text == "accept"  ? kHostOk
+                                   : step.text == "abort" ? kHostAborted
+                                                          : kHostBadInputs);
+  }
+}
+
+bool ScenarioRunner::IsHostMenu(const std::string& menu) const {
+  auto it = host_.state().menus.find(menu);
+  return it != host_.state().menus.end() && !it->second.module_run;
+}
+
+size_t ScenarioRunner::PicksTaken() const { return picks_given_ - host_.state().picks.size(); }
+
+void ScenarioRunner::TopLevelPick(const ScenarioStep& step) {
+  if (!IsHostMenu(step.text)) {
+    Fail(step.line, "no menu \"" + step.text + "\" is open");
+    return;
+  }
+  // The picks of the module's menus that follow, for ProMenuProcess.
+  const size_t start = next_;
+  size_t end = next_;
+  for (; end < steps_.size() && steps_[end].kind != Kind::kOpen; ++end) {
+    const ScenarioStep& s = steps_[end];
+    if (s.kind != Kind::kPick) continue;
+    if (IsHostMenu(s.text)) break;
+    host_.queue_pick(s.text, s.button);
+    ++picks_given_;
+  }
+  span_end_ = end;
+  ++picks_given_;
+  size_t dropped = host_.dropped_picks().size();
+  int32_t status = host_.pick(step.text, step.button);
+  if (status == kHostNotFound) {
+    Fail(step.line, "menu \"" + step.text + "\" has no button \"" + step.button + "\"");
+    return;
+  }
+  PollLog();
+  Advance();
+  if (failed_) return;
+  // Every pick handed to the module's menus must have been taken and run.
+  std::vector<std::string> now_dropped = host_.dropped_picks();
+  for (size_t i = dropped; i < now_dropped.size(); ++i) {
+    for (size_t k = start; k < span_end_; ++k) {
+      const ScenarioStep& s = steps_[k];
+      if (s.kind == Kind::kPick && s.text + "/" + s.button == now_dropped[i]) {
+        Fail(s.line, "menu \"" + s.text + "\" has no button \"" + s.button + "\"");
+        return;
+      }
+    }
+  }
+  if (!host_.state().picks.empty()) {
+    size_t first_left = PicksTaken() + 1;
+    for (size_t k = start; k < span_end_; ++k)
+      if (steps_[k].kind == Kind::kPick && pick_number_[k] == first_left) {
+        Fail(steps_[k].line, "menu \"" + steps_[k].text + "\" is not being processed");
+        return;
+      }
+    Fail(step.line, "picks were left untaken");
+  }
+}
+
+bool ScenarioRunner::Provide(CDialog& dialog, emuafx::Script* script) {
+  if (script == nullptr) {
+    // The dialog has ended: what it showed is printed, answers that follow
+    // its last step are applied before anything else happens.
+    PollLog();
+    if (!dialogs_.empty() && dialogs_.back().first == dialog.m_hWnd) dialogs_.pop_back();
+    Advance();
+    return false;
+  }
+  if (dialogs_.empty() || dialogs_.back().first != dialog.m_hWnd) {
+    dialogs_.emplace_back(dialog.m_hWnd, PicksTaken());
+    fprintf(out_, "dialog: %s\n", DialogCaption(dialog).c_str());
+  }
+  PollLog();
+  Advance();
+  if (failed_ || next_ == steps_.size() || !steps_[next_].is_dialog_step()) return false;
+  const ScenarioStep& step = steps_[next_];
+  size_t owner = pick_number_[next_];
+  size_t opener = dialogs_.back().second;
+  if (owner > opener) return false;  // a step for the dialog of a later pick
+  if (owner < opener) {
+    Fail(step.line, "no dialog is open");
+    return false;
+  }
+  std::string why;
+  if (!DialogStepScript(dialog, step, script, &why)) {
+    Fail(step.line, why + " (dialog \"" + DialogCaption(dialog) + "\")");
+    return false;
+  }
+  last_dialog_step_ = next_++;
+  return true;
+}
+
+void ScenarioRunner::PollLog() {
+  std::vector<std::string> errors = log_.Poll(out_);
+  if (!errors.empty() && !failed_) Fail(steps_.empty() ? 0 : steps_[last_dialog_step_].line, errors.front());
+}
+
+void ScenarioRunner::Fail(int32_t line, const std::string& why) {
+  if (failed_) return;
+  failed_ = true;
+  error_ = "line " + std::to_string(line) + ": " + why;
+  // Nothing more is picked: the menus being processed return.
+  host_.state().picks.clear();
+}
+
+}  // namespace zozhost
