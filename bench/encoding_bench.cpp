@@ -4,7 +4,8 @@
 // the same text divided by its own as the counter "x_peer" (above 1: faster
 // than the peer; 0.83 is 1.2 times the peer's time). The code-page ones also
 // report "x_icu", ICU's own converter called directly on the same text,
-// which shows what the conversion adds to ICU.
+// which shows what the conversion adds to ICU. The streaming converter
+// object and the Windows stand-in's UTF converters are timed the same way.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <unicode/ucnv.h>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "emu/win32/utf.h"
 #include "runtime/encoding/conv_dispatch.h"
 #include "runtime/encoding/running_mode.h"
+#include "runtime/encoding/uconverter.h"
 #include "runtime/encoding/whole_string.h"
 #include "runtime/memory/btk_alloc.h"
 
@@ -66,6 +69,28 @@ void Measure(benchmark::State& state, size_t bytes, Call ours, const std::functi
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// ICU's own UTF-8 conversions over the same text and output, the peers of
+// the UTF-8 benchmarks.
+std::function<void()> IcuFromUtf8(const std::string& text, std::vector<char16_t>& out) {
+  return [&text, &out] {
+    int32_t length = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                  static_cast<int32_t>(text.size()), &error);
+    benchmark::DoNotOptimize(length);
+  };
+}
+
+std::function<void()> IcuToUtf8(const std::u16string& text, std::vector<char>& out) {
+  return [&text, &out] {
+    int32_t length = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                static_cast<int32_t>(text.size()), &error);
+    benchmark::DoNotOptimize(length);
+  };
+}
+
 void BM_Utf8ToUtf16(benchmark::State& state) {
   btk_unicode_init();
   const std::string text = Utf8Of(Text16(static_cast<int>(state.range(0))));
@@ -78,12 +103,7 @@ void BM_Utf8ToUtf16(benchmark::State& state) {
         int32_t length = 0;
         benchmark::DoNotOptimize(btk_utf8_to_utf16_str(out.data(), cap, &length, text.data(), n));
       },
-      [&] {
-        int32_t length = 0;
-        UErrorCode error = U_ZERO_ERROR;
-        u_strFromUTF8(out.data(), cap, &length, text.data(), n, &error);
-        benchmark::DoNotOptimize(length);
-      });
+      IcuFromUtf8(text, out));
 }
 
 void BM_Utf16ToUtf8(benchmark::State& state) {
@@ -98,12 +118,7 @@ void BM_Utf16ToUtf8(benchmark::State& state) {
         int32_t length = 0;
         benchmark::DoNotOptimize(btk_utf16_to_utf8_str(out.data(), cap, &length, text.data(), n));
       },
-      [&] {
-        int32_t length = 0;
-        UErrorCode error = U_ZERO_ERROR;
-        u_strToUTF8(out.data(), cap, &length, text.data(), n, &error);
-        benchmark::DoNotOptimize(length);
-      });
+      IcuToUtf8(text, out));
 }
 
 // The allocating forms against ICU's measure-then-convert into a new block.
@@ -223,6 +238,132 @@ void BM_Cp936ToUtf16(benchmark::State& state) {
   iconv_close(cd);
 }
 
+// Code page 936 text of a kind, as the runtime writes it.
+std::string Cp936Of(const std::u16string& text16) {
+  std::string text(text16.size() * 2 + 1, '\0');
+  btk_from_utf16_state s{};
+  s.row = BTK_ENC_GBK;
+  int32_t length = 0;
+  btk_utf16_to_enc_str(text.data(), static_cast<int32_t>(text.size()), &length, text16.data(),
+                       static_cast<int32_t>(text16.size()), &s);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// The ICU loops of the conversion states between UTF-8, code page 936 and
+// GB2312 (row 45). range(0): the text's kind; range(1): 0 fills a bounded
+// output, 1 counts (null output), 2 allocates. Peer: glibc iconv.
+enum class Route { kUtf8ToCp936, kCp936ToUtf8, kCp936ToGb2312 };
+
+void StateLoop(benchmark::State& state, Route route) {
+  btk_unicode_init();
+  const std::u16string text16 = Text16(static_cast<int>(state.range(0)));
+  const int how = static_cast<int>(state.range(1));
+  const std::string text = route == Route::kUtf8ToCp936 ? Utf8Of(text16) : Cp936Of(text16);
+  std::vector<char> out(text.size() * 2 + 16);
+  const int32_t n = static_cast<int32_t>(text.size());
+  const int32_t cap = static_cast<int32_t>(out.size());
+  char* const dst = how == 0 ? out.data() : nullptr;
+  iconv_t cd = route == Route::kUtf8ToCp936   ? iconv_open("CP936", "UTF-8")
+               : route == Route::kCp936ToUtf8 ? iconv_open("UTF-8", "CP936")
+                                              : iconv_open("GB2312", "CP936");
+  Measure(
+      state, text.size(),
+      [&] {
+        int32_t length = 0;
+        char* made = nullptr;
+        if (route == Route::kUtf8ToCp936) {
+          btk_from_utf16_state s{};
+          s.row = BTK_ENC_GBK;
+          s.context.row = BTK_ENC_GBK;
+          benchmark::DoNotOptimize(btk_utf8_to_enc_str(dst, how == 0 ? cap : 0, &length, text.data(), n, &s));
+        } else if (route == Route::kCp936ToUtf8) {
+          btk_to_utf16_state s{};
+          s.row = BTK_ENC_GBK;
+          if (how == 2)
+            benchmark::DoNotOptimize(btk_enc_to_utf8_alloc(&made, &length, text.data(), n, &s, 0, 0));
+          else
+            benchmark::DoNotOptimize(btk_enc_to_utf8_str(dst, how == 0 ? cap : 0, &length, text.data(), n, &s, 0, 0));
+        } else {
+          btk_transcode_state s{};
+          s.target_row = BTK_ENC_GB2312;
+          s.source_row = BTK_ENC_GBK;
+          s.context.row = BTK_ENC_GB2312;
+          if (how == 2)
+            benchmark::DoNotOptimize(btk_enc_to_enc_alloc(&made, &length, text.data(), n, &s));
+          else
+            benchmark::DoNotOptimize(btk_enc_to_enc_str(dst, how == 0 ? cap : 0, &length, text.data(), n, &s));
+        }
+        if (made != nullptr) memmgr_free(made);
+      },
+      [&] { benchmark::DoNotOptimize(Iconv(cd, text.data(), text.size(), out.data(), out.size())); });
+  iconv_close(cd);
+}
+
+void BM_Utf8ToCp936(benchmark::State& state) { StateLoop(state, Route::kUtf8ToCp936); }
+void BM_Cp936ToUtf8(benchmark::State& state) { StateLoop(state, Route::kCp936ToUtf8); }
+void BM_Cp936ToGb2312(benchmark::State& state) { StateLoop(state, Route::kCp936ToGb2312); }
+
+// The streaming converter object of code page 936, fed in pieces of 256
+// bytes or 128 units, flushing with the last; peer: iconv over the whole
+// text. step(object, &out, out_end, &in, piece_end, flush) is one call.
+template <typename In, typename Out, typename Step>
+void StreamPieces(benchmark::State& state, const std::basic_string<In>& text, Step step, const char* to,
+                  const char* from) {
+  std::vector<Out> out(text.size() * 2 + 16);
+  btkUConverter* object = nullptr;
+  btk_uconv_create(&object, BTK_ENC_GBK, 0);
+  iconv_t cd = iconv_open(to, from);
+  const size_t bytes = text.size() * sizeof(In);
+  Measure(
+      state, bytes,
+      [&] {
+        btk_uconv_reset(object);
+        Out* o = out.data();
+        const In* in = text.data();
+        const In* const end = text.data() + text.size();
+        while (in < end) {
+          const In* piece_end = end - in > 256 / static_cast<int>(sizeof(In)) ? in + 256 / sizeof(In) : end;
+          step(object, &o, out.data() + out.size(), &in, piece_end, piece_end == end);
+        }
+        benchmark::DoNotOptimize(o);
+      },
+      [&] { benchmark::DoNotOptimize(Iconv(cd, text.data(), bytes, out.data(), out.size() * sizeof(Out))); });
+  iconv_close(cd);
+  btk_uconv_release(&object);
+}
+
+void BM_StreamCp936ToUtf16(benchmark::State& state) {
+  btk_unicode_init();
+  StreamPieces<char, char16_t>(state, Cp936Of(Text16(static_cast<int>(state.range(0)))), btk_uconv_to_utf16,
+                               "UTF-16LE", "CP936");
+}
+
+void BM_StreamUtf16ToCp936(benchmark::State& state) {
+  btk_unicode_init();
+  StreamPieces<char16_t, char>(state, Text16(static_cast<int>(state.range(0))), btk_uconv_from_utf16, "CP936",
+                               "UTF-16LE");
+}
+
+// The Windows stand-in's strict converters against ICU's.
+void BM_EmuUtf8ToUtf16(benchmark::State& state) {
+  const std::string text = Utf8Of(Text16(static_cast<int>(state.range(0))));
+  std::vector<char16_t> out(text.size() + 1);
+  Measure(
+      state, text.size(),
+      [&] { benchmark::DoNotOptimize(emu_utf8_to_utf16(text.data(), text.size(), out.data(), out.size())); },
+      IcuFromUtf8(text, out));
+}
+
+void BM_EmuUtf16ToUtf8(benchmark::State& state) {
+  const std::u16string text = Text16(static_cast<int>(state.range(0)));
+  std::vector<char> out(text.size() * 3 + 1);
+  Measure(
+      state, text.size() * 2,
+      [&] { benchmark::DoNotOptimize(emu_utf16_to_utf8(text.data(), text.size(), out.data(), out.size())); },
+      IcuToUtf8(text, out));
+}
+
 // Arguments: 0 ASCII, 1 mixed, 2 Chinese.
 BENCHMARK(BM_Utf8ToUtf16)->DenseRange(0, 2);
 BENCHMARK(BM_Utf16ToUtf8)->DenseRange(0, 2);
@@ -230,5 +371,12 @@ BENCHMARK(BM_Utf8ToUtf16Alloc)->DenseRange(0, 2);
 BENCHMARK(BM_Utf16ToUtf8Alloc)->DenseRange(0, 2);
 BENCHMARK(BM_Utf16ToCp936)->DenseRange(1, 2);
 BENCHMARK(BM_Cp936ToUtf16)->DenseRange(1, 2);
+BENCHMARK(BM_Utf8ToCp936)->ArgsProduct({{1, 2}, {0, 1}});
+BENCHMARK(BM_Cp936ToUtf8)->ArgsProduct({{1, 2}, {0, 1, 2}});
+BENCHMARK(BM_Cp936ToGb2312)->ArgsProduct({{1, 2}, {0, 1, 2}});
+BENCHMARK(BM_StreamCp936ToUtf16)->DenseRange(0, 2);
+BENCHMARK(BM_StreamUtf16ToCp936)->DenseRange(0, 2);
+BENCHMARK(BM_EmuUtf8ToUtf16)->DenseRange(0, 2);
+BENCHMARK(BM_EmuUtf16ToUtf8)->DenseRange(0, 2);
 
 }  // namespace

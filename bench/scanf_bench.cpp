@@ -1,5 +1,6 @@
 // The scanf engine (btk_sscanf) against glibc's sscanf and against the
-// bare conversion (strtol, strtod) on integers and doubles. Each engine
+// bare conversion (strtol, strtod) on integers and doubles, and on UTF-8
+// words read into wide targets (glibc reads them as bytes). Each engine
 // benchmark reports its own time over the same texts divided by each
 // peer's, as the counters "ratio_sscanf" and "ratio_strtol" /
 // "ratio_strtod" (below 1: faster than the peer), like printf_bench.
@@ -51,6 +52,24 @@ const std::vector<std::string>& DoubleTexts() {
   return texts;
 }
 
+// 1024 UTF-8 words of 2 to 12 characters, ASCII letters mixed with
+// Chinese ones and now and then one beyond U+FFFF, followed by a space.
+const std::vector<std::string>& WordTexts() {
+  static const std::vector<std::string> texts = [] {
+    const char* const pieces[] = {"a", "Q", "\xE5\x85\xAD", "\xE8\xA7\x92", "\xE5\xA4\xB4", "\xC3\xA9",
+                                  "\xF0\x9F\x98\x80"};
+    std::mt19937 rng(235);
+    std::vector<std::string> v(1024);
+    for (std::string& s : v) {
+      int characters = 2 + (int)(rng() % 11);
+      for (int i = 0; i < characters; ++i) s += pieces[rng() % 13 < 12 ? rng() % 6 : 6];
+      s += " rest";
+    }
+    return v;
+  }();
+  return texts;
+}
+
 // Nanoseconds per text of one conversion function over the texts.
 template <typename Convert>
 double Nanoseconds(const std::vector<std::string>& texts, Convert convert) {
@@ -94,6 +113,16 @@ auto glibc_double = [](const char* s) {
   benchmark::DoNotOptimize(v);
 };
 auto strtod_double = [](const char* s) { benchmark::DoNotOptimize(strtod(s, nullptr)); };
+auto btk_wide_word = [](const char* s) {
+  char16_t word[64];
+  btk_sscanf(s, "%S", word);
+  benchmark::DoNotOptimize(word);
+};
+auto glibc_word = [](const char* s) {
+  char word[64];
+  sscanf(s, "%63s", word);
+  benchmark::DoNotOptimize(word);
+};
 
 void BM_Integer_BtkSscanf(benchmark::State& state) {
   const std::vector<std::string>& texts = IntegerTexts();
@@ -115,11 +144,20 @@ void BM_Double_BtkSscanf(benchmark::State& state) {
 void BM_Double_GlibcSscanf(benchmark::State& state) { Run(state, DoubleTexts(), glibc_double); }
 void BM_Double_Strtod(benchmark::State& state) { Run(state, DoubleTexts(), strtod_double); }
 
+void BM_WideWord_BtkSscanf(benchmark::State& state) {
+  const std::vector<std::string>& texts = WordTexts();
+  Run(state, texts, btk_wide_word);
+  state.counters["ratio_sscanf"] = Nanoseconds(texts, btk_wide_word) / Nanoseconds(texts, glibc_word);
+}
+void BM_Word_GlibcSscanf(benchmark::State& state) { Run(state, WordTexts(), glibc_word); }
+
 BENCHMARK(BM_Integer_BtkSscanf);
 BENCHMARK(BM_Integer_GlibcSscanf);
 BENCHMARK(BM_Integer_Strtol);
 BENCHMARK(BM_Double_BtkSscanf);
 BENCHMARK(BM_Double_GlibcSscanf);
 BENCHMARK(BM_Double_Strtod);
+BENCHMARK(BM_WideWord_BtkSscanf);
+BENCHMARK(BM_Word_GlibcSscanf);
 
 }  // namespace

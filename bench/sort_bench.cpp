@@ -1,7 +1,7 @@
-// The pointer sort against std::sort and the priority queue against
-// std::priority_queue, timed in the same loop on the same data so that both
-// see the same machine state. Counters: ours_ns and peer_ns per element,
-// ratio = ours / peer.
+// The pointer sort against std::sort, the priority queues against
+// std::priority_queue and the binary searches against std::lower_bound,
+// timed in the same loop on the same data so that both see the same machine
+// state. Counters: ours_ns and peer_ns per element, ratio = ours / peer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,23 +11,16 @@
 #include <random>
 #include <vector>
 
+#include "bench/peer_timing.h"
 #include "runtime/memory/pqueue.h"
+#include "runtime/memory/search.h"
 #include "runtime/memory/sort.h"
+#include "runtime/memory/sorted_set.h"
 #include "runtime/memory/xarray.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Nanos(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::nano>(b - a).count();
-}
-
-void Report(benchmark::State& state, double ours, double peer, double elements) {
-  state.counters["ours_ns"] = ours / elements;
-  state.counters["peer_ns"] = peer / elements;
-  state.counters["ratio"] = ours / peer;
-}
+using namespace peer_timing;
 
 struct Record {
   int32_t key;
@@ -108,6 +101,23 @@ __attribute__((noinline)) int32_t TableOrder(void* table, int32_t a, int32_t b) 
   return (keys[a] > keys[b]) - (keys[a] < keys[b]);
 }
 
+// The peer of both queues: std::priority_queue pushing all the items and
+// popping them all, with room for them made outside the timing (as our
+// queues get it at creation). Its nanoseconds.
+template <typename After>
+double PeerQueueNanos(const std::vector<int32_t>& items, After after, int64_t* checksum) {
+  std::vector<int32_t> storage;
+  storage.reserve(items.size());
+  std::priority_queue<int32_t, std::vector<int32_t>, After> pq(after, std::move(storage));
+  auto t0 = Clock::now();
+  for (int32_t x : items) pq.push(x);
+  while (!pq.empty()) {
+    *checksum += pq.top();
+    pq.pop();
+  }
+  return Nanos(t0, Clock::now());
+}
+
 // n pushes then n pops. range(1) = 0: numeric items, peer std::greater;
 // 1: items indexing a key table through a compare function, peer the same
 // compare called from its comparator.
@@ -133,20 +143,8 @@ void BM_Pqueue_vs_StdPriorityQueue(benchmark::State& state) {
     auto after = [with_compare, table](int32_t a, int32_t b) {
       return with_compare ? TableOrder(table, a, b) > 0 : a > b;
     };
-    // Both queues start with room for n items, made outside the timing.
-    std::vector<int32_t> storage;
-    storage.reserve(n);
-    std::priority_queue<int32_t, std::vector<int32_t>, decltype(after)> pq(after,
-                                                                           std::move(storage));
-    auto t2 = Clock::now();
-    for (int32_t x : items) pq.push(x);
-    while (!pq.empty()) {
-      checksum += pq.top();
-      pq.pop();
-    }
-    auto t3 = Clock::now();
     ours += Nanos(t0, t1);
-    peer += Nanos(t2, t3);
+    peer += PeerQueueNanos(items, after, &checksum);
   }
   benchmark::DoNotOptimize(checksum);
   Report(state, ours, peer, (double)state.iterations() * n);
@@ -156,5 +154,138 @@ BENCHMARK(BM_Pqueue_vs_StdPriorityQueue)
     ->Args({100000, 0})
     ->Args({1000, 1})
     ->Args({100000, 1});
+
+
+// The deletable queue: n pushes, then n/2 deletions at the positions the
+// owner was told of, then pops of the rest; every move is reported to the
+// owner's position table. Peer: std::priority_queue pushing and popping n.
+struct QueueOwner {
+  int32_t* keys;
+  int32_t* positions;
+};
+int32_t OwnerOrder(void* owner, int32_t a, int32_t b) {
+  return TableOrder(static_cast<QueueOwner*>(owner)->keys, a, b);
+}
+void OwnerPosition(void* owner, int32_t item, int32_t position) {
+  static_cast<QueueOwner*>(owner)->positions[item] = position;
+}
+
+void BM_Pqueued_vs_StdPriorityQueue(benchmark::State& state) {
+  const int32_t n = (int32_t)state.range(0);
+  std::mt19937 rng(11);
+  std::vector<int32_t> keys(n), positions(n), items(n);
+  for (int32_t i = 0; i < n; i++) {
+    keys[i] = (int32_t)rng();
+    items[i] = i;
+  }
+  QueueOwner owner{keys.data(), positions.data()};
+  double ours = 0, peer = 0;
+  int64_t checksum = 0;
+  for (auto _ : state) {
+    pqueued* q = pqueued_create(OwnerOrder, OwnerPosition, &owner, n, 0);
+    auto t0 = Clock::now();
+    for (int32_t x : items) pqueued_push(q, x);
+    for (int32_t i = 0; i < n; i += 2) checksum += pqueued_del(q, positions[i]);
+    while (!pqueued_is_empty(q)) checksum += pqueued_pop(q);
+    auto t1 = Clock::now();
+    pqueued_free(&q);
+    int32_t* table = keys.data();
+    ours += Nanos(t0, t1);
+    peer += PeerQueueNanos(items, [table](int32_t a, int32_t b) { return TableOrder(table, a, b) > 0; }, &checksum);
+  }
+  benchmark::DoNotOptimize(checksum);
+  Report(state, ours, peer, (double)state.iterations() * n);
+}
+BENCHMARK(BM_Pqueued_vs_StdPriorityQueue)->Arg(1000)->Arg(100000);
+
+// Lookups of keys (half present) in a sorted table of n, each through the
+// search named by range(1): 0 binary_search_array with an out-of-line
+// compare, 1 binary_search_int, 2 int_set_contains, 3 interval_search; the
+// peer is std::lower_bound (std::upper_bound for intervals) over the same
+// table.
+__attribute__((noinline)) int32_t IntOrder(const void* a, const void* b) {
+  int32_t x = *static_cast<const int32_t*>(a), y = *static_cast<const int32_t*>(b);
+  return (x > y) - (x < y);
+}
+
+void BM_Search_vs_LowerBound(benchmark::State& state) {
+  const int32_t n = (int32_t)state.range(0);
+  const int kind = (int)state.range(1);
+  std::mt19937 rng(5);
+  std::vector<int32_t> table(n);
+  for (int32_t i = 0; i < n; i++) table[i] = 2 * i;
+  std::vector<double> reals(table.begin(), table.end());
+  std::vector<int32_t> keys(4096);
+  for (int32_t& k : keys) k = (int32_t)(rng() % (uint32_t)(2 * n));
+  int32_t* set = nullptr;
+  for (int32_t v : table) int_set_add(&set, v);
+  double ours = 0, peer = 0;
+  int64_t checksum = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int32_t k : keys) {
+      int32_t position = 0;
+      switch (kind) {
+        case 0:
+          checksum += binary_search_array(n, IntOrder, sizeof(int32_t), &k, table.data(), &position) + position;
+          break;
+        case 1:
+          checksum += binary_search_int(n, table.data(), k);
+          break;
+        case 2:
+          checksum += int_set_contains(&set, k);
+          break;
+        default:
+          checksum += interval_search(n, reals.data(), k + 0.5);
+          break;
+      }
+    }
+    auto t1 = Clock::now();
+    for (int32_t k : keys) {
+      if (kind == 3) {
+        checksum += std::upper_bound(reals.begin(), reals.end(), k + 0.5) - reals.begin() - 1;
+      } else if (kind == 0) {
+        checksum += std::lower_bound(table.begin(), table.end(), k,
+                                     [](int32_t a, int32_t b) { return IntOrder(&a, &b) < 0; }) -
+                    table.begin();
+      } else {
+        checksum += std::lower_bound(table.begin(), table.end(), k) - table.begin();
+      }
+    }
+    auto t2 = Clock::now();
+    ours += Nanos(t0, t1);
+    peer += Nanos(t1, t2);
+  }
+  xar_free(&set);
+  benchmark::DoNotOptimize(checksum);
+  Report(state, ours, peer, (double)state.iterations() * keys.size());
+}
+BENCHMARK(BM_Search_vs_LowerBound)->ArgsProduct({{1000, 100000}, {0, 1, 2, 3}});
+
+// A set of doubles built by n inserts of random values; peer: the same
+// values put in order into a std::vector by lower_bound and insert.
+void BM_DoubleSetInsert_vs_SortedVector(benchmark::State& state) {
+  const int32_t n = (int32_t)state.range(0);
+  std::mt19937_64 rng(9);
+  std::uniform_real_distribution<double> value(0.0, 1000.0);
+  std::vector<double> values(n);
+  for (double& v : values) v = value(rng);
+  double ours = 0, peer = 0;
+  for (auto _ : state) {
+    double* set = nullptr;
+    auto t0 = Clock::now();
+    for (double v : values) double_set_insert(v, &set);
+    auto t1 = Clock::now();
+    std::vector<double> sorted;
+    for (double v : values) sorted.insert(std::lower_bound(sorted.begin(), sorted.end(), v), v);
+    auto t2 = Clock::now();
+    benchmark::DoNotOptimize(sorted.data());
+    xar_free(&set);
+    ours += Nanos(t0, t1);
+    peer += Nanos(t1, t2);
+  }
+  Report(state, ours, peer, (double)state.iterations() * n);
+}
+BENCHMARK(BM_DoubleSetInsert_vs_SortedVector)->Arg(1000)->Arg(10000);
 
 }  // namespace

@@ -11,22 +11,13 @@
 #include <set>
 #include <vector>
 
+#include "bench/peer_timing.h"
 #include "runtime/memory/btree.h"
 #include "runtime/memory/memmgr.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Nanos(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::nano>(b - a).count();
-}
-
-void Report(benchmark::State& state, double ours, double peer, double operations) {
-  state.counters["ours_ns"] = ours / operations;
-  state.counters["peer_ns"] = peer / operations;
-  state.counters["ratio"] = ours / peer;
-}
+using namespace peer_timing;
 
 struct Item {
   int64_t key;

@@ -1,21 +1,46 @@
-# qev_folder_library(<target> [LIBS <targets...>])
-# A static library of every .cpp in the calling folder, and (when the folder
-# has a tests/ directory) one GoogleTest program of every *_test.cpp in it.
+# Headers are included by path from the repository root: every library
+# makes the root available to itself and to what links it, and lists in its
+# link libraries only the layers below it (scripts/check_layers.sh checks).
+
+# qev_layer_part(<target> LAYER <layer library> SOURCES <files...> [LIBS <targets...>])
+# The objects of one folder (or part of one) that belong to a layer library:
+# folders that call each other by design are one layer and one library.
+# LIBS are the libraries below the layer that the part uses; the layer
+# library links them too.
+function(qev_layer_part target)
+  cmake_parse_arguments(P "" "LAYER" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} OBJECT ${P_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${P_LIBS})
+  target_sources(${P_LAYER} PRIVATE $<TARGET_OBJECTS:${target}>)
+  target_link_libraries(${P_LAYER} PUBLIC ${P_LIBS})
+endfunction()
+
+# qev_folder_library(<target> [LAYER <layer library>] [LIBS <targets...>]
+#                    [TEST_LIBS <targets...>] [EXCLUDE <files...>])
+# Every .cpp in the calling folder (but the EXCLUDEd ones): a static library
+# of its own, or, with LAYER, a part of that layer library. When the folder
+# has a tests/ directory, one GoogleTest program of every *_test.cpp in it,
+# linked with the library (the layer library for a part).
 function(qev_folder_library target)
-  cmake_parse_arguments(F "" "" "LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "LAYER" "LIBS;TEST_LIBS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    # A folder whose code has not landed yet.
-    add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE ${F_LIBS})
-    return()
+  foreach(excluded ${F_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  if(F_LAYER)
+    qev_layer_part(${target} LAYER ${F_LAYER} SOURCES ${sources} LIBS ${F_LIBS})
+    set(library ${F_LAYER})
+  else()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${F_LIBS})
+    set(library ${target})
   endif()
-  add_library(${target} STATIC ${sources})
-  target_link_libraries(${target} PUBLIC ${F_LIBS})
   if(QEV_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
     if(tests)
-      qev_add_test(${target}_tests SOURCES ${tests} LIBS ${target} ${F_TEST_LIBS})
+      qev_add_test(${target}_tests SOURCES ${tests} LIBS ${library} ${F_TEST_LIBS})
     endif()
   endif()
 endfunction()

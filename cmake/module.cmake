@@ -1,7 +1,7 @@
 # The plug-in module: the plug-in's objects (plugin/, target plugin_objects)
 # plus the toolkit's static libraries, exporting only what its version script
-# names. module_statics runs the toolkit's static set-up at load and its
-# tear-down at unload.
+# names. module_statics hands the table of the toolkit's static set-up
+# (btk_statics) to the runner at load, and runs the tear-down at unload.
 set(QEV_PLUGIN_SOURCES ${CMAKE_SOURCE_DIR}/plugin/module_statics.cpp)
 
 # qev_add_module(<target> VERSION_SCRIPT <map> [SOURCES <extra sources>])
@@ -13,7 +13,7 @@ function(qev_add_module target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     PREFIX "lib")
-  target_link_libraries(${target} PRIVATE binding_api binding_startup runtime_memory
+  target_link_libraries(${target} PRIVATE btk_statics binding_api binding_startup
     $<TARGET_PROPERTY:plugin_objects,INTERFACE_LINK_LIBRARIES>)
   target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT})
   if(NOT QEV_SANITIZE)

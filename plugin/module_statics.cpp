@@ -6,7 +6,7 @@
 #include "runtime/memory/btk_event.h"
 #include "runtime/memory/init_order.h"
 #include "runtime/memory/memmgr.h"
-#include "runtime/memory/static_setup.h"
+#include "runtime/memory/statics/toolkit_statics.h"
 #include "runtime/platform/baselib.h"
 #include "runtime/text/btk_process_stream.h"
 
@@ -24,7 +24,7 @@ struct MemoryManagerRelease {
 MemoryManagerRelease memory_manager_release __attribute__((init_priority(QEV_INIT_PRIORITY_MEMORY)));
 
 struct ToolkitStatics {
-  ToolkitStatics() { btk_static_setup(); }
+  ToolkitStatics() { btk_static_setup(&btk_toolkit_statics); }
   ~ToolkitStatics() { btk_static_teardown(); }
   ToolkitStatics(const ToolkitStatics&) = delete;
   ToolkitStatics& operator=(const ToolkitStatics&) = delete;

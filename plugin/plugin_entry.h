@@ -1,14 +1,4 @@
-// The plug-in's start-up and end entries, called by the toolkit.
+// The plug-in's start-up and end entries, called by the toolkit. The
+// toolkit declares them (it calls them), and the plug-in defines them.
 #pragma once
-#include <stdint.h>
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-int32_t PluginInitialize(int32_t argc, char** argv, const char* version, const char* build, char16_t* err_text);
-void PluginTerminate(void);
-
-#ifdef __cplusplus
-}
-#endif
+#include "binding/startup/tk_startup.h"

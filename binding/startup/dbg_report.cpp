@@ -6,8 +6,8 @@
 
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
+#include "binding/startup/tk_services.h"
 #include "emu/win32/exception.h"
-#include "runtime/platform/nt_console.h"
 
 static int32_t g_enabled = 0;
 static int32_t g_reentered = 0;
@@ -23,7 +23,7 @@ extern "C" int32_t dbg_err_crash_enabled(void) { return g_enabled; }
 static void print_report(const char* name, const char* format, va_list va, const char* tail) {
   char text[1024] = "";
   if (format != nullptr) vsnprintf(text, sizeof text, format, va);
-  nt_printf("%s:  %s%s\n", name, text, tail);
+  tk_console_printf("%s:  %s%s\n", name, text, tail);
 }
 
 // The serious-error report once its format is known. Switched off, or called
@@ -32,7 +32,7 @@ static int32_t report_serious(const char* name, const char* format, va_list va) 
   if (!g_enabled || g_reentered) return 0;
   g_reentered = 1;
   if (get_run_mode() != 0 && name != nullptr) print_report(name, format, va, "");
-  nt_printf("dbg_err_crash() -- continuing from serious error (%s).\n", "ORDER_DEBUG");
+  tk_console_printf("dbg_err_crash() -- continuing from serious error (%s).\n", "ORDER_DEBUG");
   g_reentered = 0;
   return 1;
 }
@@ -71,9 +71,9 @@ extern "C" int32_t dbg_info_msg_va(const char* name, const char* format, va_list
   char text[1024] = "";
   if (format != nullptr) vsnprintf(text, sizeof text, format, va);
   if (name != nullptr)
-    nt_printf("%s:  %s (INFO MESSAGE)\n", name, text);
+    tk_console_printf("%s:  %s (INFO MESSAGE)\n", name, text);
   else
-    nt_printf("%s\n", text);
+    tk_console_printf("%s\n", text);
   return 1;
 }
 
@@ -96,7 +96,7 @@ extern "C" int32_t dbg_info_msg(const char* name, const char* format, ...) {
 extern "C" int32_t tk_crash_out(void) {
   RaiseException(TK_CRASH_OUT_EXCEPTION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   if (tk_get_runmode_flag() == 0) {
-    nt_printf("Serious internal error; cannot continue.\n");
+    tk_console_printf("Serious internal error; cannot continue.\n");
     emu_process_exit(TK_CRASH_OUT_STATUS);
   }
   raise(SIGSEGV);

@@ -6,7 +6,6 @@
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "binding/startup/tk_version.h"
-#include "plugin/plugin_entry.h"
 
 // Asks the host whether it runs with Unicode encoding; a "no" switches the
 // runtime to Legacy conversions. The result is the query's own status.

@@ -46,6 +46,12 @@ ProTkStatus user_initialize_plus(int32_t argc, char** argv, const char* version,
                                  int32_t language);
 void user_terminate_plus(void);
 
+// The application's start-up and end entries: the application linked with
+// the toolkit (the plug-in) defines them, and the two entry points above
+// call them.
+int32_t PluginInitialize(int32_t argc, char** argv, const char* version, const char* build, char16_t* err_text);
+void PluginTerminate(void);
+
 int32_t set_app_context(int32_t app_id, const char* text_root);
 int32_t get_app_context(int32_t* app_id, char** text_root);
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "binding/tests/module_fixture.h"
-#include "runtime/memory/tests/static_setup_steps.h"
+#include "runtime/memory/tests/static_setup_log.h"
 
 extern char** environ;
 
@@ -21,14 +21,12 @@ namespace {
 
 // The tear-down, then the exit routines of the four start-ups in reverse
 // order of their registration: they run after the statics are gone.
-std::vector<std::string> unload_steps() {
-  std::vector<std::string> steps = kTearDownSteps;
+std::vector<std::string> unload_steps(const btk_static_steps& table) {
+  std::vector<std::string> steps = btk_static_teardown_log(table);
   for (const char* exit : {"port table exit", "conversion table exit", "unicode layer exit", "base library exit"})
     steps.push_back(exit);
   return steps;
 }
-
-const std::vector<std::string> kUnloadSteps = unload_steps();
 
 using LogCountFn = int32_t (*)();
 using LogEntryFn = const char* (*)(int32_t);
@@ -40,6 +38,10 @@ void collect(void* context, const char* step) { static_cast<std::vector<std::str
 using StaticSetupProbeTest = ProbeTest;
 
 TEST_F(StaticSetupProbeTest, LoadRunsTheSetUpAndUnloadItsReverse) {
+  // The module's own table, read before the unload takes its names away.
+  const btk_static_steps& table = *sym<const btk_static_steps*>("btk_toolkit_statics");
+  const std::vector<std::string> kSetUpSteps = btk_static_setup_log(table);
+  const std::vector<std::string> kUnloadSteps = unload_steps(table);
   auto count = sym<LogCountFn>("btk_static_log_count");
   auto entry = sym<LogEntryFn>("btk_static_log_entry");
   std::vector<std::string> loaded;
@@ -54,6 +56,8 @@ TEST_F(StaticSetupProbeTest, LoadRunsTheSetUpAndUnloadItsReverse) {
 }
 
 TEST_F(StaticSetupProbeTest, EveryLoadStartsAfresh) {
+  const std::vector<std::string> kSetUpSteps =
+      btk_static_setup_log(*sym<const btk_static_steps*>("btk_toolkit_statics"));
   auto kind = sym<int32_t*>("_ZN8btkEvent11CurrentKindE");
   EXPECT_EQ(*kind, 2);
   EXPECT_EQ(sym<int32_t (*)()>("btk_event_new_kind")(), 3);

@@ -7,6 +7,7 @@
 #include "emu/crt/crt_mbcs.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/crt_locale.h"
+#include "emu/win32/utf.h"
 
 namespace {
 
@@ -18,18 +19,8 @@ constexpr size_t kIncomplete = static_cast<size_t>(-2);
 bool is_prefix(const unsigned char* s, size_t count) {
   const UINT code_page = crt_locale_code_page();
   if (code_page == CP_UTF8) {
-    unsigned lead = s[0];
-    size_t need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (need == 0 || count >= need) return false;
-    for (size_t i = 1; i < count; ++i) {
-      unsigned lo = 0x80, hi = 0xBF;
-      if (i == 1 && lead == 0xE0) lo = 0xA0;
-      if (i == 1 && lead == 0xED) hi = 0x9F;
-      if (i == 1 && lead == 0xF0) lo = 0x90;
-      if (i == 1 && lead == 0xF4) hi = 0x8F;
-      if (s[i] < lo || s[i] > hi) return false;
-    }
-    return true;
+    uint32_t cp = 0;
+    return emu_utf8_decode_part(reinterpret_cast<const char*>(s), count, &cp) == EMU_UTF8_SHORT;
   }
   return code_page != 0 && count == 1 && IsDBCSLeadByteEx(code_page, s[0]);
 }

@@ -5,25 +5,17 @@
 #include "emu/crt/stdio_internal.h"
 
 extern "C" crt_wint_t crt_fgetwc(FILE* stream) {
-  if (stream == nullptr) {
-    errno = CRT_EINVAL;
-    return CRT_WEOF;
-  }
-  flockfile(stream);
-  int32_t unit = crt_getwc_locked(stream, crt_stream_find(stream));
-  funlockfile(stream);
-  return unit < 0 ? CRT_WEOF : static_cast<crt_wint_t>(unit);
+  return crt_locked(stream, crt_wint_t{CRT_WEOF}, [&] {
+    const int32_t unit = crt_getwc_locked(stream, crt_stream_find(stream));
+    return unit < 0 ? CRT_WEOF : static_cast<crt_wint_t>(unit);
+  });
 }
 
 extern "C" crt_wint_t crt_fputwc(char16_t unit, FILE* stream) {
-  if (stream == nullptr) {
-    errno = CRT_EINVAL;
-    return CRT_WEOF;
-  }
-  flockfile(stream);
-  int32_t rc = crt_putwc_locked(unit, stream, crt_stream_find(stream));
-  funlockfile(stream);
-  return rc < 0 ? CRT_WEOF : unit;
+  return crt_locked(stream, crt_wint_t{CRT_WEOF}, [&] {
+    const int32_t rc = crt_putwc_locked(unit, stream, crt_stream_find(stream));
+    return rc < 0 ? CRT_WEOF : static_cast<crt_wint_t>(unit);
+  });
 }
 
 // A binary stream takes the unit back as its two bytes; a text stream holds

@@ -25,12 +25,5 @@ extern "C" size_t _fread_nolock(void* buffer, size_t size, size_t count, FILE* s
 }
 
 extern "C" size_t crt_fread(void* buffer, size_t size, size_t count, FILE* stream) {
-  if (stream == nullptr) {
-    errno = CRT_EINVAL;
-    return 0;
-  }
-  flockfile(stream);
-  size_t n = _fread_nolock(buffer, size, count, stream);
-  funlockfile(stream);
-  return n;
+  return crt_locked(stream, size_t{0}, [&] { return _fread_nolock(buffer, size, count, stream); });
 }

@@ -16,14 +16,7 @@ extern "C" size_t _fwrite_nolock(const void* buffer, size_t size, size_t count, 
 }
 
 extern "C" size_t crt_fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
-  if (stream == nullptr) {
-    errno = CRT_EINVAL;
-    return 0;
-  }
-  flockfile(stream);
-  size_t n = _fwrite_nolock(buffer, size, count, stream);
-  funlockfile(stream);
-  return n;
+  return crt_locked(stream, size_t{0}, [&] { return _fwrite_nolock(buffer, size, count, stream); });
 }
 
 extern "C" int32_t _putc_nolock(int32_t c, FILE* stream) { return putc_unlocked(c, stream); }

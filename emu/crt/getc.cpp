@@ -19,14 +19,7 @@ int crt_getc_locked(FILE* file, const crt_stream* entry) {
 extern "C" int32_t _getc_nolock(FILE* stream) { return crt_getc_locked(stream, crt_stream_find(stream)); }
 
 extern "C" int32_t crt_fgetc(FILE* stream) {
-  if (stream == nullptr) {
-    errno = CRT_EINVAL;
-    return EOF;
-  }
-  flockfile(stream);
-  int c = _getc_nolock(stream);
-  funlockfile(stream);
-  return c;
+  return crt_locked(stream, int32_t{EOF}, [&] { return _getc_nolock(stream); });
 }
 
 extern "C" int32_t crt_ungetc(int32_t c, FILE* stream) {

@@ -2,10 +2,12 @@
 #ifndef EMU_CRT_STDIO_INTERNAL_H
 #define EMU_CRT_STDIO_INTERNAL_H
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <sys/types.h>
 
+#include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_stdio.h"
 
 // What the C runtime knows about a stream beyond glibc's FILE. One entry per
@@ -75,5 +77,50 @@ void crt_drop_held_units(crt_stream* entry);
 
 // Waits for a command of _popen; its exit code, or -1 with ECHILD.
 int32_t crt_wait_command(pid_t child);
+
+// Calls f() with the stream locked and returns what it returns; a null
+// stream fails at once with CRT_EINVAL and `failure`.
+template <typename R, typename F>
+R crt_locked(FILE* stream, R failure, F f) {
+  if (stream == nullptr) {
+    errno = CRT_EINVAL;
+    return failure;
+  }
+  flockfile(stream);
+  const R result = f();
+  funlockfile(stream);
+  return result;
+}
+
+// The line reader of fgets and fgetws: elements through the first LF, or
+// size - 1 of them, always terminated; null for bad arguments, for size 0,
+// and at the end of the input before any element. get(file, entry) reads
+// one element with the stream locked, negative at the end.
+template <typename Char, typename Get>
+Char* crt_read_line(Char* buffer, int32_t size, FILE* stream, Get get) {
+  if ((buffer == nullptr && size != 0) || size < 0 || stream == nullptr) {
+    errno = CRT_EINVAL;
+    return nullptr;
+  }
+  if (size == 0) return nullptr;
+  flockfile(stream);
+  crt_stream* entry = crt_stream_find(stream);
+  Char* p = buffer;
+  for (int32_t room = size - 1; room > 0; --room) {
+    const int32_t c = get(stream, entry);
+    if (c < 0) {
+      if (p == buffer) {
+        funlockfile(stream);
+        return nullptr;
+      }
+      break;
+    }
+    *p++ = static_cast<Char>(c);
+    if (c == '\n') break;
+  }
+  *p = 0;
+  funlockfile(stream);
+  return buffer;
+}
 
 #endif

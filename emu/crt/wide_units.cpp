@@ -7,6 +7,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/stdio_internal.h"
+#include "emu/win32/utf.h"
 
 static bool is_text(const crt_stream* entry) {
   return entry != nullptr && (entry->flags & CRT_STREAM_TEXT) != 0;
@@ -16,41 +17,29 @@ void crt_drop_held_units(crt_stream* entry) {
   if (entry != nullptr) entry->flags &= ~(CRT_STREAM_UNIT_IN | CRT_STREAM_HIGH_OUT);
 }
 
-// Decodes one UTF-8 character whose lead byte is at least 0x80.
+// Decodes one UTF-8 character whose lead byte is at least 0x80, taking its
+// bytes one at a time while they are a valid start; the byte that breaks the
+// sequence goes back, since it may start the next character.
 static int32_t read_utf8_locked(FILE* file, crt_stream* entry, int lead) {
-  int need;
-  int low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 2;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no encoded surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 3;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
+  char bytes[4] = {static_cast<char>(lead)};
+  size_t n = 1;
+  uint32_t cp = 0;
+  size_t len;
+  while ((len = emu_utf8_decode_part(bytes, n, &cp)) == EMU_UTF8_SHORT) {
+    int c = crt_getc_locked(file, entry);
+    if (c == EOF) break;
+    bytes[n++] = static_cast<char>(c);
+  }
+  if (len == 0 || len == EMU_UTF8_SHORT) {
+    if (len == 0 && n > 1) ungetc(static_cast<unsigned char>(bytes[n - 1]), file);
     errno = CRT_EILSEQ;
     return -1;
   }
-  uint32_t cp = static_cast<uint32_t>(lead) & (0x3Fu >> need);
-  for (int k = 0; k < need; ++k) {
-    int c = crt_getc_locked(file, entry);
-    if (c < low || c > high) {
-      if (c != EOF) ungetc(c, file);  // the byte may start the next character
-      errno = CRT_EILSEQ;
-      return -1;
-    }
-    cp = cp << 6 | (static_cast<uint32_t>(c) & 0x3F);
-    low = 0x80;
-    high = 0xBF;
-  }
-  if (cp < 0x10000) return static_cast<int32_t>(cp);
-  cp -= 0x10000;
-  entry->unit_in = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  char16_t units[2];
+  if (emu_utf16_put(units, cp) == 1) return units[0];
+  entry->unit_in = units[1];
   entry->flags |= CRT_STREAM_UNIT_IN;
-  return static_cast<int32_t>(0xD800 + (cp >> 10));
+  return units[0];
 }
 
 int32_t crt_getwc_locked(FILE* file, crt_stream* entry) {
@@ -75,13 +64,11 @@ static int32_t write_bytes_locked(FILE* file, const unsigned char* bytes, size_t
 }
 
 int32_t crt_putwc_locked(char16_t unit, FILE* file, crt_stream* entry) {
-  unsigned char bytes[4];
   if (!is_text(entry)) {
-    bytes[0] = static_cast<unsigned char>(unit & 0xFF);
-    bytes[1] = static_cast<unsigned char>(unit >> 8);
+    unsigned char bytes[2] = {static_cast<unsigned char>(unit & 0xFF), static_cast<unsigned char>(unit >> 8)};
     return write_bytes_locked(file, bytes, 2) == 0 ? unit : -1;
   }
-  bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+  const bool high = emu_is_high_surrogate(unit), low = emu_is_low_surrogate(unit);
   uint32_t cp = unit;
   if ((entry->flags & CRT_STREAM_HIGH_OUT) != 0) {
     entry->flags &= ~CRT_STREAM_HIGH_OUT;
@@ -89,7 +76,7 @@ int32_t crt_putwc_locked(char16_t unit, FILE* file, crt_stream* entry) {
       errno = CRT_EILSEQ;  // the waiting high surrogate has no partner
       return -1;
     }
-    cp = 0x10000 + ((static_cast<uint32_t>(entry->high_out) - 0xD800) << 10) + (unit - 0xDC00u);
+    cp = emu_utf16_join(entry->high_out, unit);
   } else if (high) {
     entry->high_out = unit;
     entry->flags |= CRT_STREAM_HIGH_OUT;
@@ -98,25 +85,7 @@ int32_t crt_putwc_locked(char16_t unit, FILE* file, crt_stream* entry) {
     errno = CRT_EILSEQ;
     return -1;
   }
-  size_t n;
-  if (cp < 0x80) {
-    bytes[0] = static_cast<unsigned char>(cp);
-    n = 1;
-  } else if (cp < 0x800) {
-    bytes[0] = static_cast<unsigned char>(0xC0 | cp >> 6);
-    bytes[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    n = 2;
-  } else if (cp < 0x10000) {
-    bytes[0] = static_cast<unsigned char>(0xE0 | cp >> 12);
-    bytes[1] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
-    bytes[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    n = 3;
-  } else {
-    bytes[0] = static_cast<unsigned char>(0xF0 | cp >> 18);
-    bytes[1] = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
-    bytes[2] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
-    bytes[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    n = 4;
-  }
-  return write_bytes_locked(file, bytes, n) == 0 ? unit : -1;
+  char bytes[4];
+  const size_t n = emu_utf8_encode(cp, bytes);
+  return write_bytes_locked(file, reinterpret_cast<const unsigned char*>(bytes), n) == 0 ? unit : -1;
 }

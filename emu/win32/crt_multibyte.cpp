@@ -8,6 +8,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/win32/codepage_internal.h"
 #include "emu/win32/crt_locale.h"
+#include "emu/win32/utf.h"
 
 namespace {
 
@@ -39,13 +40,7 @@ int decode(char16_t units[2], int* unit_count, const char* text, size_t n) {
   UErrorCode error = U_ZERO_ERROR;
   const UChar32 cp = ucnv_getNextUChar(c, &source, text + window, &error);
   if (U_FAILURE(error)) return -1;
-  if (cp > 0xFFFF) {
-    units[0] = static_cast<char16_t>(0xD7C0 + (cp >> 10));
-    units[1] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-    *unit_count = 2;
-  } else {
-    units[0] = static_cast<char16_t>(cp);
-  }
+  *unit_count = static_cast<int>(emu_utf16_put(units, static_cast<uint32_t>(cp)));
   return static_cast<int>(source - text);
 }
 
@@ -66,9 +61,6 @@ int encode(char* out, const char16_t* units, int unit_count) {
   const int32_t length = ucnv_fromUChars(c, out, 8, units, unit_count, &error);
   return U_FAILURE(error) ? -1 : length;
 }
-
-bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
@@ -94,7 +86,7 @@ extern "C" int crt_mbtowc(char16_t* out, const char* text, size_t n) {
 
 extern "C" int crt_wctomb(char* out, char16_t unit) {
   if (out == nullptr) return 0;
-  if (is_high(unit) || is_low(unit)) {
+  if (emu_is_high_surrogate(unit) || emu_is_low_surrogate(unit)) {
     errno = CRT_EILSEQ;
     return -1;
   }
@@ -139,11 +131,11 @@ extern "C" size_t crt_wcstombs(char* out, const char16_t* text, size_t count) {
       if (out != nullptr && written < count) out[written] = '\0';
       return written;
     }
-    const int unit_count = is_high(text[0]) && is_low(text[1]) ? 2 : 1;
+    const int unit_count = emu_is_high_surrogate(text[0]) && emu_is_low_surrogate(text[1]) ? 2 : 1;
     char bytes[8];
-    const int length = is_high(text[0]) && unit_count == 1 ? -1
-                       : is_low(text[0])                   ? -1
-                                                           : encode(bytes, text, unit_count);
+    const int length = emu_is_high_surrogate(text[0]) && unit_count == 1 ? -1
+                       : emu_is_low_surrogate(text[0])                   ? -1
+                                                                         : encode(bytes, text, unit_count);
     if (length < 0) {
       errno = CRT_EILSEQ;
       return static_cast<size_t>(-1);

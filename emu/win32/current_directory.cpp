@@ -32,9 +32,10 @@ extern "C" BOOL SetCurrentDirectoryA(LPCSTR name) {
 }
 
 extern "C" BOOL SetCurrentDirectoryW(LPCWSTR name) {
-  char* name8 = emu_utf16_to_utf8_dup(name);
+  DWORD error = ERROR_SUCCESS;
+  char* name8 = emu_wide_name_dup(name, &error);
   if (name8 == nullptr) {
-    SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errno == EINVAL ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME);
+    SetLastError(error);
     return FALSE;
   }
   BOOL ok = SetCurrentDirectoryA(name8);
@@ -43,33 +44,15 @@ extern "C" BOOL SetCurrentDirectoryW(LPCWSTR name) {
 }
 
 extern "C" DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
-  if (buffer == nullptr && size != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  DWORD error;
+  if (!emu_result_buffer_usable(buffer, size)) return 0;
+  DWORD error = ERROR_SUCCESS;
   char* cwd = emu_path_state_cwd(0, &error);
-  if (cwd == nullptr) {
-    SetLastError(error);
-    return 0;
-  }
-  const DWORD result = emu_result_text_a(cwd, buffer, size);
-  free(cwd);
-  return result;
+  return emu_result_made_a(cwd, error, buffer, size);
 }
 
 extern "C" DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
-  if (buffer == nullptr && size != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  DWORD error;
+  if (!emu_result_buffer_usable(buffer, size)) return 0;
+  DWORD error = ERROR_SUCCESS;
   char* cwd = emu_path_state_cwd(0, &error);
-  if (cwd == nullptr) {
-    SetLastError(error);
-    return 0;
-  }
-  const DWORD result = emu_result_text_w(cwd, buffer, size);
-  free(cwd);
-  return result;
+  return emu_result_made_w(cwd, error, buffer, size);
 }

@@ -34,16 +34,25 @@ ssize_t write_without_sigpipe(int fd, const char* bytes, size_t n) {
   return w;
 }
 
+// The checks both calls begin with, the count done cleared first: a file
+// handle, no overlapped I/O, a buffer unless the count is 0. Null (the last
+// error set) when one fails.
+emu_fd_object* checked_object(HANDLE h, const void* buffer, DWORD n, LPDWORD done, LPVOID overlapped) {
+  if (done != nullptr) *done = 0;
+  emu_fd_object* o = emu_fd_object_of(h);
+  if (o == nullptr) return nullptr;
+  if (overlapped != nullptr || (buffer == nullptr && n != 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return o;
+}
+
 }  // namespace
 
 extern "C" BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD done, LPVOID overlapped) {
-  if (done != nullptr) *done = 0;
-  emu_fd_object* o = emu_fd_object_of(h);
+  emu_fd_object* o = checked_object(h, buffer, n, done, overlapped);
   if (o == nullptr) return FALSE;
-  if (overlapped != nullptr || (buffer == nullptr && n != 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   if (n == 0) return TRUE;
   ssize_t got;
   do {
@@ -62,13 +71,8 @@ extern "C" BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD done, LPVOID 
 }
 
 extern "C" BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD n, LPDWORD done, LPVOID overlapped) {
-  if (done != nullptr) *done = 0;
-  emu_fd_object* o = emu_fd_object_of(h);
+  emu_fd_object* o = checked_object(h, buffer, n, done, overlapped);
   if (o == nullptr) return FALSE;
-  if (overlapped != nullptr || (buffer == nullptr && n != 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   const char* bytes = static_cast<const char*>(buffer);
   DWORD written = 0;
   while (written < n) {

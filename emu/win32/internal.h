@@ -43,6 +43,17 @@ char* emu_path_linux_from_full(const char* full, DWORD* error);
    ERROR_NO_UNICODE_TRANSLATION and returns 0. */
 DWORD emu_result_text_a(const char* text, LPSTR buffer, DWORD size);
 DWORD emu_result_text_w(const char* text, LPWSTR buffer, DWORD size);
+/* The same for a text just made (from malloc; freed here): a null text is a
+   failure whose Windows error is error, and gives 0. */
+DWORD emu_result_made_a(char* text, DWORD error, LPSTR buffer, DWORD size);
+DWORD emu_result_made_w(char* text, DWORD error, LPWSTR buffer, DWORD size);
+/* A wide name (file, directory, library) as UTF-8, from malloc; null with
+   *error ERROR_NOT_ENOUGH_MEMORY, ERROR_INVALID_PARAMETER for a null name, or
+   ERROR_INVALID_NAME for ill-formed UTF-16. */
+char* emu_wide_name_dup(const char16_t* name, DWORD* error);
+
+/* False, with ERROR_INVALID_PARAMETER, for a null buffer of non-zero size. */
+BOOL emu_result_buffer_usable(const void* buffer, DWORD size);
 
 /* Growing byte string; data is NUL-terminated whenever it is not null. */
 typedef struct emu_strbuf {
@@ -52,10 +63,6 @@ typedef struct emu_strbuf {
 } emu_strbuf;
 /* Appends n bytes; 0, or -1 when out of memory (the buffer is unchanged). */
 int emu_strbuf_append(emu_strbuf* b, const char* s, size_t n);
-
-/* Decodes one UTF-8 sequence at s (n bytes available) into *cp and returns
-   its length; 0 for an ill-formed sequence. */
-size_t emu_utf8_decode(const char* s, size_t n, uint32_t* cp);
 
 /* Simple upper-case mapping used for case-free name comparison. */
 uint32_t emu_fold_case(uint32_t cp);

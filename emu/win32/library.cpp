@@ -172,9 +172,10 @@ extern "C" HMODULE LoadLibraryA(LPCSTR name) {
 }
 
 extern "C" HMODULE LoadLibraryW(LPCWSTR name) {
-  char* name8 = emu_utf16_to_utf8_dup(name);
+  DWORD error = ERROR_SUCCESS;
+  char* name8 = emu_wide_name_dup(name, &error);
   if (name8 == nullptr) {
-    SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errno == EINVAL ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME);
+    SetLastError(error);
     return nullptr;
   }
   HMODULE h = LoadLibraryA(name8);

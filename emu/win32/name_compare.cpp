@@ -3,6 +3,7 @@
 
 #include "emu/win32/internal.h"
 #include "emu/win32/path.h"
+#include "emu/win32/utf.h"
 
 extern "C" int emu_name_compare_nocase(const char* a, const char* b) {
   size_t na = strlen(a), nb = strlen(b);

@@ -61,35 +61,21 @@ int append_component(emu_strbuf* out, const char* comp, size_t len, bool* resolv
 
 extern "C" char* emu_path_linux_from_full(const char* full, DWORD* error) {
   emu_strbuf out = {nullptr, 0, 0};
-  const char* s;
-  if (full[1] == ':') {
-    char* dir = emu_path_state_drive_dir(full[0]);
-    if (dir == nullptr) {
-      *error = ERROR_PATH_NOT_FOUND;
-      return nullptr;
-    }
-    int rc = emu_strbuf_append(&out, dir, strlen(dir));
-    free(dir);
-    if (rc != 0) {
-      *error = ERROR_NOT_ENOUGH_MEMORY;
-      return nullptr;
-    }
-    s = full + 2;
-  } else {
-    // Server and share are directories under the network root.
-    char* dir = emu_path_state_netroot();
-    if (dir == nullptr) {
-      *error = ERROR_BAD_NETPATH;
-      return nullptr;
-    }
-    int rc = emu_strbuf_append(&out, dir, strlen(dir));
-    free(dir);
-    if (rc != 0) {
-      *error = ERROR_NOT_ENOUGH_MEMORY;
-      return nullptr;
-    }
-    s = full + 2;
+  // A drive's directory, or for \\server\share the network root, under
+  // which server and share are directories.
+  const bool drive = full[1] == ':';
+  char* dir = drive ? emu_path_state_drive_dir(full[0]) : emu_path_state_netroot();
+  if (dir == nullptr) {
+    *error = drive ? ERROR_PATH_NOT_FOUND : ERROR_BAD_NETPATH;
+    return nullptr;
   }
+  int rc = emu_strbuf_append(&out, dir, strlen(dir));
+  free(dir);
+  if (rc != 0) {
+    *error = ERROR_NOT_ENOUGH_MEMORY;
+    return nullptr;
+  }
+  const char* s = full + 2;
   bool resolving = true;
   while (*s != '\0') {
     while (*s == '\\') ++s;
@@ -118,11 +104,8 @@ extern "C" char* emu_path_to_linux_dup(const char* winname, DWORD* error) {
 extern "C" char* emu_path_to_linux_wdup(const char16_t* winname, DWORD* error) {
   DWORD dummy;
   if (error == nullptr) error = &dummy;
-  char* name = emu_utf16_to_utf8_dup(winname);
-  if (name == nullptr) {
-    *error = errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : errno == EINVAL ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME;
-    return nullptr;
-  }
+  char* name = emu_wide_name_dup(winname, error);
+  if (name == nullptr) return nullptr;
   char* linux_path = emu_path_to_linux_dup(name, error);
   free(name);
   return linux_path;

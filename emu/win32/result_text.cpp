@@ -1,5 +1,6 @@
 // The Windows rule for handing a result text to a caller's buffer, shared by
 // the Get...A/W calls that return a length.
+#include <stdlib.h>
 #include <string.h>
 
 #include "emu/win32/internal.h"
@@ -24,4 +25,33 @@ extern "C" DWORD emu_result_text_w(const char* text, LPWSTR buffer, DWORD size) 
   emu_utf8_to_utf16(text, n, buffer, len);
   buffer[len] = 0;
   return static_cast<DWORD>(len);
+}
+
+namespace {
+
+template <typename Char>
+DWORD give_made(char* text, DWORD error, Char* buffer, DWORD size, DWORD (*give)(const char*, Char*, DWORD)) {
+  if (text == nullptr) {
+    SetLastError(error);
+    return 0;
+  }
+  const DWORD result = give(text, buffer, size);
+  free(text);
+  return result;
+}
+
+}  // namespace
+
+extern "C" DWORD emu_result_made_a(char* text, DWORD error, LPSTR buffer, DWORD size) {
+  return give_made(text, error, buffer, size, emu_result_text_a);
+}
+
+extern "C" DWORD emu_result_made_w(char* text, DWORD error, LPWSTR buffer, DWORD size) {
+  return give_made(text, error, buffer, size, emu_result_text_w);
+}
+
+extern "C" BOOL emu_result_buffer_usable(const void* buffer, DWORD size) {
+  if (buffer != nullptr || size == 0) return TRUE;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
 }

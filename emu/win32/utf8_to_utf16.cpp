@@ -1,5 +1,4 @@
 // UTF-8 -> UTF-16, rejecting ill-formed sequences.
-#include "emu/win32/internal.h"
 #include "emu/win32/utf.h"
 
 extern "C" size_t emu_utf8_to_utf16(const char* src, size_t srclen, char16_t* dst, size_t dstcap) {
@@ -14,12 +13,10 @@ extern "C" size_t emu_utf8_to_utf16(const char* src, size_t srclen, char16_t* ds
     i += len;
     size_t units = c >= 0x10000 ? 2 : 1;
     if (room && out + units <= dstcap) {
-      if (units == 1) {
+      if (units == 1)
         dst[out] = static_cast<char16_t>(c);
-      } else {
-        dst[out] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        dst[out + 1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      }
+      else
+        emu_utf16_put(dst + out, c);
     } else {
       room = false;
     }

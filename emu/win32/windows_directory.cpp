@@ -31,33 +31,15 @@ char* windows_directory(DWORD* error) {
 }  // namespace
 
 extern "C" UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
-  if (buffer == nullptr && size != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  if (!emu_result_buffer_usable(buffer, size)) return 0;
   DWORD error = ERROR_SUCCESS;
   char* dir = windows_directory(&error);
-  if (dir == nullptr) {
-    SetLastError(error);
-    return 0;
-  }
-  const UINT result = emu_result_text_a(dir, buffer, size);
-  free(dir);
-  return result;
+  return emu_result_made_a(dir, error, buffer, size);
 }
 
 extern "C" UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
-  if (buffer == nullptr && size != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  if (!emu_result_buffer_usable(buffer, size)) return 0;
   DWORD error = ERROR_SUCCESS;
   char* dir = windows_directory(&error);
-  if (dir == nullptr) {
-    SetLastError(error);
-    return 0;
-  }
-  const UINT result = emu_result_text_w(dir, buffer, size);
-  free(dir);
-  return result;
+  return emu_result_made_w(dir, error, buffer, size);
 }

@@ -60,22 +60,20 @@ int errno_of(int32_t status) {
   return status == E_NO_MEMORY ? CRT_ENOMEM : CRT_EILSEQ;
 }
 
+// A zero-terminated copy through an allocating conversion, errno set from
+// its status; null for a null source.
+template <typename Out, typename In>
+Out* dup_through(int32_t (*convert)(Out**, int32_t*, const In*, int32_t, int32_t*), const In* src) {
+  if (src == nullptr) return nullptr;
+  Out* result = nullptr;
+  int32_t status = 0;
+  convert(&result, nullptr, src, 0x7FFFFFFF, &status);
+  errno = errno_of(status);
+  return result;
+}
+
 }  // namespace
 
-extern "C" char* btk_wstr_dup_utf8(const char16_t* src) {
-  if (src == nullptr) return nullptr;
-  char* result = nullptr;
-  int32_t status = 0;
-  btk_utf16_to_utf8_alloc(&result, nullptr, src, 0x7FFFFFFF, &status);
-  errno = errno_of(status);
-  return result;
-}
+extern "C" char* btk_wstr_dup_utf8(const char16_t* src) { return dup_through(btk_utf16_to_utf8_alloc, src); }
 
-extern "C" char16_t* btk_str_dup_wide(const char* src) {
-  if (src == nullptr) return nullptr;
-  char16_t* result = nullptr;
-  int32_t status = 0;
-  btk_utf8_to_utf16_alloc(&result, nullptr, src, 0x7FFFFFFF, &status);
-  errno = errno_of(status);
-  return result;
-}
+extern "C" char16_t* btk_str_dup_wide(const char* src) { return dup_through(btk_utf8_to_utf16_alloc, src); }

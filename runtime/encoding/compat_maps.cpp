@@ -4,8 +4,8 @@
 
 #include "runtime/encoding/inband_escape.h"
 #include "runtime/encoding/unicode_state.h"
-#include "runtime/encoding/utf8_encode.h"
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 
 using namespace btk_utf8;
 
@@ -49,15 +49,8 @@ uint32_t code_point_of(uint32_t wide) {
 
 // Reads one code point; its width in input elements, or kIllegal.
 int32_t read(const char16_t* p, const char16_t* end, uint32_t* cp) {
-  const uint32_t u = *p;
-  if (is_low_surrogate(u)) return kIllegal;
-  if (!is_high_surrogate(u)) {
-    *cp = u;
-    return 1;
-  }
-  if (end - p < 2 || !is_low_surrogate(p[1])) return kIllegal;
-  *cp = pair_to_code_point(u, p[1]);
-  return 2;
+  const int32_t units = next_utf16(p, end, cp);
+  return units > 0 ? units : kIllegal;
 }
 
 int32_t read(const char* p, const char* end, uint32_t* cp) {
@@ -90,14 +83,7 @@ bool to_os(btk_cmap_state* state, int64_t* count, char16_t** out, char16_t* out_
       break;
     } else if (state->mode == -1) {
       char16_t utf16[2];
-      int32_t count16 = 1;
-      if (cp >= 0x10000) {
-        utf16[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        utf16[1] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-        count16 = 2;
-      } else {
-        utf16[0] = static_cast<char16_t>(cp);
-      }
+      const int32_t count16 = static_cast<int32_t>(put_utf16(utf16, cp) - utf16);
       n = btk_esc_encode_units(units, utf16, count16);
       substituted = true;
     } else {
@@ -130,7 +116,7 @@ bool from_os(int32_t* status_out, int64_t* count, Out** out, Out* out_end, const
   while (*in < in_end) {
     const uint32_t wide = **in;
     const uint32_t cp = wide < 0x80 ? wide : code_point_of(wide);
-    if ((cp == 0 && wide != 0) || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    if ((cp == 0 && wide != 0) || !is_scalar(cp)) {
       status = kIllegal;
       break;
     }
@@ -138,20 +124,16 @@ bool from_os(int32_t* status_out, int64_t* count, Out** out, Out* out_end, const
     if constexpr (sizeof(Out) == 1)
       n = encoded_length(cp);
     else
-      n = cp >= 0x10000 ? 2 : 1;
+      n = utf16_length(cp);
     if (out != nullptr) {
       if (out_end - *out <= n) {
         status = kNoRoom;
         break;
       }
-      if constexpr (sizeof(Out) == 1) {
+      if constexpr (sizeof(Out) == 1)
         *out = put(*out, cp);
-      } else if (n == 2) {
-        *(*out)++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        *(*out)++ = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-      } else {
-        *(*out)++ = static_cast<char16_t>(cp);
-      }
+      else
+        *out = put_utf16(*out, cp);
     } else {
       *count += n;
     }

@@ -14,105 +14,82 @@ namespace {
 
 bool utf8_locale() { return btk_unicode_state.utf8_locale != 0; }
 
-// Native bytes into wide characters.
-struct CpToWide : NoConverter {
-  using Src = char;
-  using Dst = char16_t;
+// The outputs of both members over one loop: each character is coded by
+// M::code into at most four elements, which a bounded area (its last
+// element kept free for the terminator), a count or a pool takes.
+template <class M, typename S, typename D>
+struct CodePageMember : NoConverter {
+  using Src = S;
+  using Dst = D;
   using State = int32_t;
+
+  template <typename Put>
+  static int32_t each(const Src** in, const Src* in_end, Put put) {
+    while (*in < in_end) {
+      Dst items[4];
+      int32_t used = 0;
+      const int32_t n = M::code(*in, in_end, items, &used);
+      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
+      const int32_t status = put(items, n);
+      if (status != E_OK) return status;
+      *in += used;
+    }
+    return E_OK;
+  }
+  static int32_t fill(State*, Dst** o, Dst* end, const Src** in, const Src* in_end) {
+    return each(in, in_end, [&](const Dst* items, int32_t n) {
+      if (end - *o <= n) return E_BUFFER_OVERFLOW;
+      for (int32_t i = 0; i < n; ++i) *(*o)++ = items[i];
+      return E_OK;
+    });
+  }
+  static int32_t count(State*, int64_t* total, const Src** in, const Src* in_end) {
+    return each(in, in_end, [&](const Dst*, int32_t n) {
+      *total += n;
+      return E_OK;
+    });
+  }
+  // A sequence may straddle two chunks of the pool.
+  template <typename Pool>
+  static int32_t pool(State*, Pool* pool, Dst** o, Dst** end, const Src** in, const Src* in_end) {
+    return each(in, in_end,
+                [&](const Dst* items, int32_t n) { return pool_put(pool, o, end, items, n) ? E_OK : E_NO_MEMORY; });
+  }
+};
+
+// Native bytes into wide characters.
+struct CpToWide : CodePageMember<CpToWide, char, char16_t> {
   static constexpr Form kSrc = Form::kBytes, kDst = Form::kUnits;
   static constexpr bool kEscapes = false, kEuro = false;
 
-  // One character: its length and unit, or a negative status.
-  static int32_t decode(const char* in, const char* in_end, char16_t* unit) {
+  // One character: its unit (one element) and its length, or a negative
+  // status.
+  static int32_t code(const char* in, const char* in_end, char16_t* unit, int32_t* used) {
     const unsigned char c = static_cast<unsigned char>(*in);
     if (c < 0x80) {
       *unit = c;
+      *used = 1;
       return 1;
     }
-    return btk_cp_decode_char(in, in_end - in, unit);
-  }
-  static int32_t fill(State*, char16_t** o, char16_t* end, const char** in, const char* in_end) {
-    while (*in < in_end) {
-      char16_t unit = 0;
-      const int32_t n = decode(*in, in_end, &unit);
-      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
-      if (end - *o <= 1) return E_BUFFER_OVERFLOW;
-      *(*o)++ = unit;
-      *in += n;
-    }
-    return E_OK;
-  }
-  static int32_t count(State*, int64_t* total, const char** in, const char* in_end) {
-    while (*in < in_end) {
-      char16_t unit = 0;
-      const int32_t n = decode(*in, in_end, &unit);
-      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
-      ++*total;
-      *in += n;
-    }
-    return E_OK;
-  }
-  static int32_t pool(State*, btk_out_pool_units* pool, char16_t** o, char16_t** end, const char** in,
-                      const char* in_end) {
-    while (*in < in_end) {
-      char16_t unit = 0;
-      const int32_t n = decode(*in, in_end, &unit);
-      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
-      if (!btk_out_pool_put_units(pool, o, end, &unit, 1)) return E_NO_MEMORY;
-      *in += n;
-    }
-    return E_OK;
+    *used = btk_cp_decode_char(in, in_end - in, unit);
+    return *used < 0 ? *used : 1;
   }
 };
 
 // Wide characters into native bytes.
-struct WideToCp : NoConverter {
-  using Src = char16_t;
-  using Dst = char;
-  using State = int32_t;
+struct WideToCp : CodePageMember<WideToCp, char16_t, char> {
   static constexpr Form kSrc = Form::kUnits, kDst = Form::kBytes;
   static constexpr bool kEscapes = false, kEuro = false;
 
-  static int32_t encode(char16_t unit, char bytes[4]) {
+  // One unit: its bytes and their number, or a negative status.
+  static int32_t code(const char16_t* in, const char16_t*, char bytes[4], int32_t* used) {
+    *used = 1;
+    const char16_t unit = *in;
     if (unit < 0x80) {
       bytes[0] = static_cast<char>(unit);
       return 1;
     }
     return btk_cp_encode_char(unit, bytes);
-  }
-  static int32_t fill(State*, char** o, char* end, const char16_t** in, const char16_t* in_end) {
-    while (*in < in_end) {
-      char bytes[4];
-      const int32_t n = encode(**in, bytes);
-      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
-      // The last element stays free for the terminator.
-      if (end - *o <= n) return E_BUFFER_OVERFLOW;
-      for (int32_t i = 0; i < n; ++i) *(*o)++ = bytes[i];
-      ++*in;
-    }
-    return E_OK;
-  }
-  static int32_t count(State*, int64_t* total, const char16_t** in, const char16_t* in_end) {
-    while (*in < in_end) {
-      char bytes[4];
-      const int32_t n = encode(**in, bytes);
-      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
-      *total += n;
-      ++*in;
-    }
-    return E_OK;
-  }
-  // A sequence may straddle two chunks of the pool.
-  static int32_t pool(State*, btk_out_pool* pool, char** o, char** end, const char16_t** in,
-                      const char16_t* in_end) {
-    while (*in < in_end) {
-      char bytes[4];
-      const int32_t n = encode(**in, bytes);
-      if (n < 0) return E_INVALID_CHAR_SEQUENCE;
-      if (!btk_out_pool_put_bytes(pool, o, end, bytes, n)) return E_NO_MEMORY;
-      ++*in;
-    }
-    return E_OK;
   }
 };
 

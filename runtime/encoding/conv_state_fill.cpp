@@ -2,8 +2,8 @@
 // with source offsets, so that a full output can be cut back to the first
 // byte of the last character written: the area never ends with part of a
 // character, and one element stays free for the caller's terminator.
+#include "runtime/encoding/conv_loop.h"
 #include "runtime/encoding/conv_state.h"
-#include "runtime/encoding/utf_primitives.h"
 
 namespace {
 
@@ -13,14 +13,12 @@ constexpr int32_t kPiece = 256;
 constexpr int32_t kOffsets = kPiece * 16;
 constexpr int32_t kPivot = 512;
 
-bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-
 // The end of the next piece of at most kPiece units, never between the two
 // units of a pair.
 const char16_t* piece_end(const char16_t* in, const char16_t* in_end) {
   if (in_end - in <= kPiece) return in_end;
   const char16_t* end = in + kPiece;
-  return is_high(end[-1]) ? end - 1 : end;
+  return btk_utf8::is_high_surrogate(end[-1]) ? end - 1 : end;
 }
 
 // Converts units into the output. When the output ends up full, the last
@@ -55,6 +53,28 @@ bool from_unicode_bounded(UConverter* c, char** out, char* out_end, const char16
   return false;
 }
 
+// The pivot loop's outputs: the bytes of a row, and UTF-8.
+struct FillBytes {
+  UConverter* converter;
+  char** out;
+  char* out_end;
+  bool operator()(const char16_t** q, const char16_t* end, bool flush, UErrorCode* error) const {
+    return from_unicode_bounded(converter, out, out_end, q, end, flush, error);
+  }
+};
+
+struct FillUtf8 {
+  char** out;
+  char* out_end;
+  bool operator()(const char16_t** q, const char16_t* end, bool, UErrorCode* error) const {
+    if (*q == end) return true;
+    const int32_t written = btk_utf16_to_utf8_bounded(out, out_end, q, end);
+    if (written >= 0) return true;
+    *error = written == BTK_UTF_NO_ROOM ? U_BUFFER_OVERFLOW_ERROR : U_ILLEGAL_CHAR_FOUND;
+    return false;
+  }
+};
+
 }  // namespace
 
 extern "C" bool btk_from_utf16_state_fill(btk_from_utf16_state* s, char** out, char* out_end, const char16_t** in,
@@ -78,68 +98,19 @@ extern "C" bool btk_from_utf16_state_fill(btk_from_utf16_state* s, char** out, c
   return true;
 }
 
+using namespace btk_conv_loop;
+
 extern "C" bool btk_transcode_state_fill(btk_transcode_state* s, char** out, char* out_end, const char** in,
                                          const char* in_end) {
-  if (U_FAILURE(s->icu_error)) return false;
-  UChar pivot[kPiece];
-  for (;;) {
-    UErrorCode source_error = U_ZERO_ERROR;
-    UChar* p = pivot;
-    ucnv_toUnicode(s->source, &p, pivot + kPiece, in, in_end, nullptr, true, &source_error);
-    const bool more = source_error == U_BUFFER_OVERFLOW_ERROR;
-    const char16_t* q = pivot;
-    if (!from_unicode_bounded(s->target, out, out_end, &q, p, !more && *in == in_end, &s->icu_error)) return false;
-    if (U_FAILURE(source_error) && !more) {
-      s->icu_error = source_error;
-      return false;
-    }
-    if (!more) return true;
-  }
+  return run<kPiece, false>(&s->icu_error, IcuSource{s->source, in, in_end}, FillBytes{s->target, out, out_end});
 }
 
 extern "C" bool btk_from_utf16_state_fill_utf8(btk_from_utf16_state* s, char** out, char* out_end, const char** in,
                                                const char* in_end) {
-  if (U_FAILURE(s->icu_error)) return false;
-  UChar load[kPiece];
-  for (;;) {
-    UChar* l = load;
-    const int32_t decoded = btk_utf8_to_utf16_span(&l, load + kPiece, in, in_end);
-    const bool last = decoded >= 0 && *in == in_end;
-    const char16_t* q = load;
-    if (!from_unicode_bounded(s->converter, out, out_end, &q, l, last || decoded == BTK_UTF_ILLEGAL, &s->icu_error))
-      return false;
-    if (decoded == BTK_UTF_ILLEGAL) {
-      s->icu_error = U_INVALID_CHAR_FOUND;
-      return false;
-    }
-    if (last) return true;
-  }
+  return run<kPiece, false>(&s->icu_error, Utf8Source{in, in_end}, FillBytes{s->converter, out, out_end});
 }
 
 extern "C" bool btk_to_utf16_state_fill_utf8(btk_to_utf16_state* s, char** out, char* out_end, const char** in,
                                              const char* in_end) {
-  if (U_FAILURE(s->icu_error)) return false;
-  UChar pivot[kPivot + 1];
-  bool held = false;
-  for (;;) {
-    UChar* p = held ? pivot + 1 : pivot;
-    s->icu_error = U_ZERO_ERROR;
-    ucnv_toUnicode(s->converter, &p, pivot + kPivot + 1, in, in_end, nullptr, true, &s->icu_error);
-    const bool more = s->icu_error == U_BUFFER_OVERFLOW_ERROR;
-    if (more) s->icu_error = U_ZERO_ERROR;
-    const char16_t* q = pivot;
-    const char16_t* end = p;
-    held = more && end > pivot && is_high(end[-1]);
-    if (held) --end;
-    if (q < end) {
-      const int32_t written = btk_utf16_to_utf8_bounded(out, out_end, &q, end);
-      if (written < 0) {
-        s->icu_error = written == BTK_UTF_NO_ROOM ? U_BUFFER_OVERFLOW_ERROR : U_ILLEGAL_CHAR_FOUND;
-        return false;
-      }
-    }
-    if (held) pivot[0] = *end;
-    if (U_FAILURE(s->icu_error)) return false;
-    if (!more) return true;
-  }
+  return run<kPivot, true>(&s->icu_error, IcuSource{s->converter, in, in_end}, FillUtf8{out, out_end});
 }

@@ -16,29 +16,31 @@ int32_t first_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* s
 int32_t first_mbs_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src, int32_t n);
 int32_t first_mbs_to_wcs_alloc(char16_t** result, int32_t* length, const char* src, int32_t n);
 
-int32_t first_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t n) {
+// Runs the init hook, then the slot, or `unfilled` while the slot still
+// holds its first-call form `self`.
+template <typename Fn, typename... Args>
+int32_t through_slot(Fn btk_conv_table_rec::*slot_of, Fn self, Fn unfilled, Args... args) {
   btk_conv_table.init();
-  btk_wcs_to_mbs_fn slot = btk_conv_table.wcs_to_mbs;
-  if (slot == first_wcs_to_mbs) slot = btk_utf16_to_utf8_str;
-  return slot(dst, capacity, length, src, n);
+  Fn slot = btk_conv_table.*slot_of;
+  if (slot == self) slot = unfilled;
+  return slot(args...);
+}
+
+int32_t first_wcs_to_mbs(char* dst, int32_t capacity, int32_t* length, const char16_t* src, int32_t n) {
+  return through_slot(&btk_conv_table_rec::wcs_to_mbs, first_wcs_to_mbs, btk_utf16_to_utf8_str, dst, capacity, length,
+                      src, n);
 }
 int32_t first_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src, int32_t n) {
-  btk_conv_table.init();
-  btk_wcs_to_mbs_alloc_fn slot = btk_conv_table.wcs_to_mbs_alloc;
-  if (slot == first_wcs_to_mbs_alloc) slot = btk_wcs_to_mbs_alloc;
-  return slot(result, length, src, n);
+  return through_slot(&btk_conv_table_rec::wcs_to_mbs_alloc, first_wcs_to_mbs_alloc, btk_wcs_to_mbs_alloc, result,
+                      length, src, n);
 }
 int32_t first_mbs_to_wcs(char16_t* dst, int32_t capacity, int32_t* length, const char* src, int32_t n) {
-  btk_conv_table.init();
-  btk_mbs_to_wcs_fn slot = btk_conv_table.mbs_to_wcs;
-  if (slot == first_mbs_to_wcs) slot = btk_utf8_to_utf16_str;
-  return slot(dst, capacity, length, src, n);
+  return through_slot(&btk_conv_table_rec::mbs_to_wcs, first_mbs_to_wcs, btk_utf8_to_utf16_str, dst, capacity, length,
+                      src, n);
 }
 int32_t first_mbs_to_wcs_alloc(char16_t** result, int32_t* length, const char* src, int32_t n) {
-  btk_conv_table.init();
-  btk_mbs_to_wcs_alloc_fn slot = btk_conv_table.mbs_to_wcs_alloc;
-  if (slot == first_mbs_to_wcs_alloc) slot = btk_mbs_to_wcs_alloc;
-  return slot(result, length, src, n);
+  return through_slot(&btk_conv_table_rec::mbs_to_wcs_alloc, first_mbs_to_wcs_alloc, btk_mbs_to_wcs_alloc, result,
+                      length, src, n);
 }
 
 // Set while btk_conv_table_init runs, so that a call through the hook from

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "runtime/encoding/cp_map_build.h"
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/memory/btk_alloc.h"
 
 namespace {
@@ -53,13 +54,7 @@ extern "C" btk_mbcs_map_entry* btk_cmap_new_mb(int64_t n) { return new_zeroed<bt
 extern "C" btk_wc_map_entry* btk_cmap_new_wc(int64_t n) { return new_zeroed<btk_wc_map_entry>(n); }
 
 extern "C" int32_t btk_cmap_utf16_of(uint32_t code_point, char16_t units[2]) {
-  if (code_point < 0x10000) {
-    units[0] = static_cast<char16_t>(code_point);
-    return 1;
-  }
-  units[0] = static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10));
-  units[1] = static_cast<char16_t>(0xDC00 | (code_point & 0x3FF));
-  return 2;
+  return static_cast<int32_t>(btk_utf8::put_utf16(units, code_point) - units);
 }
 
 extern "C" int32_t btk_cmap_bytes_of(UConverter* converter, uint32_t code_point, char bytes[8]) {

@@ -11,13 +11,12 @@
 #include "runtime/encoding/encoding_table.h"
 #include "runtime/encoding/language_table.h"
 #include "runtime/encoding/uconv_cache.h"
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/memory/btk_alloc.h"
 
 namespace {
 
 constexpr uint16_t kEuro = 0x20AC;
-
-bool is_surrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
 // The first stage's maps are final.
 void keep_first_stage(btk_unicode_state_rec& s) {
@@ -115,7 +114,7 @@ extern "C" void btk_cmap_build_legacy(void) {
   for (int32_t r = 0; r < legacy_set.getRangeCount(); ++r) {
     const uint32_t last = static_cast<uint32_t>(legacy_set.getRangeEnd(r));
     for (uint32_t m = static_cast<uint32_t>(legacy_set.getRangeStart(r)); m <= last; ++m) {
-      if (is_surrogate(m)) continue;
+      if (btk_utf8::is_surrogate(m)) continue;
       char bytes[8];
       const int32_t length = btk_cmap_bytes_of(legacy, m, bytes);
       if (length < 0) continue;
@@ -164,7 +163,7 @@ extern "C" void btk_cmap_build_legacy(void) {
   for (int32_t r = 0; r < native_set.getRangeCount(); ++r) {
     const uint32_t last = static_cast<uint32_t>(native_set.getRangeEnd(r));
     for (uint32_t m = static_cast<uint32_t>(native_set.getRangeStart(r)); m <= last; ++m) {
-      if (is_surrogate(m)) continue;
+      if (btk_utf8::is_surrogate(m)) continue;
       char bytes[8];
       const int32_t length = btk_cmap_bytes_of(native, m, bytes);
       char16_t wide = 0;

@@ -9,6 +9,7 @@
 #include "runtime/encoding/encoding_table.h"
 #include "runtime/encoding/language_table.h"
 #include "runtime/encoding/uconv_cache.h"
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/memory/btk_alloc.h"
 
 namespace {
@@ -82,7 +83,7 @@ extern "C" void btk_cmap_build_native(void) {
   for (int32_t r = 0; r < repertoire.getRangeCount(); ++r) {
     const uint32_t last = static_cast<uint32_t>(repertoire.getRangeEnd(r));
     for (uint32_t cp = static_cast<uint32_t>(repertoire.getRangeStart(r)); cp <= last; ++cp) {
-      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+      if (btk_utf8::is_surrogate(cp)) continue;
       char bytes[8];
       const int32_t length = btk_cmap_bytes_of(converter, cp, bytes);
       if (length < 0) continue;

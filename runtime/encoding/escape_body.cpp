@@ -3,8 +3,8 @@
 #include <unicode/utypes.h>
 
 #include "runtime/encoding/inband_escape.h"
-#include "runtime/encoding/utf8_encode.h"
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 
 using namespace btk_utf8;
 
@@ -87,7 +87,7 @@ Outcome decode_body(const Char** cursor, const Char* end, Sink& sink) {
 struct CountUtf16 {
   int64_t count = 0;
   bool put(uint32_t cp) {
-    count += cp >= 0x10000 ? 2 : 1;
+    count += utf16_length(cp);
     return true;
   }
 };
@@ -104,14 +104,8 @@ struct WriteUtf16 {
   char16_t* o;
   char16_t* end;
   bool put(uint32_t cp) {
-    const int32_t units = cp >= 0x10000 ? 2 : 1;
-    if (end - o <= units) return false;
-    if (units == 2) {
-      *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      *o++ = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-    } else {
-      *o++ = static_cast<char16_t>(cp);
-    }
+    if (end - o <= utf16_length(cp)) return false;
+    o = put_utf16(o, cp);
     return true;
   }
 };
@@ -140,66 +134,58 @@ bool report_signed(int32_t* status, Outcome outcome) {
   return outcome == Outcome::kDone;
 }
 
-}  // namespace
-
-extern "C" bool btk_esc_count_bytes_utf16(int32_t* status, int64_t* count, const char** cursor, const char* end) {
-  CountUtf16 sink;
+// The entries: the body decoded into a counting or a writing sink, the
+// outcome reported as Report does.
+template <typename Sink, bool (*Report)(int32_t*, Outcome), typename In>
+bool count(int32_t* status, int64_t* count, const In** cursor, const In* end) {
+  Sink sink;
   const Outcome outcome = decode_body(cursor, end, sink);
   *count = sink.count;
-  return report_icu(status, outcome);
+  return Report(status, outcome);
+}
+
+template <typename Sink, bool (*Report)(int32_t*, Outcome), typename Out, typename In>
+bool write(int32_t* status, Out** out, Out* out_end, const In** cursor, const In* end) {
+  Sink sink{*out, out_end};
+  const Outcome outcome = decode_body(cursor, end, sink);
+  *out = sink.o;
+  return Report(status, outcome);
+}
+
+}  // namespace
+
+extern "C" bool btk_esc_count_bytes_utf16(int32_t* status, int64_t* n, const char** cursor, const char* end) {
+  return count<CountUtf16, report_icu>(status, n, cursor, end);
 }
 
 extern "C" bool btk_esc_decode_bytes_utf16(int32_t* status, char16_t** out, char16_t* out_end, const char** cursor,
                                            const char* end) {
-  WriteUtf16 sink{*out, out_end};
-  const Outcome outcome = decode_body(cursor, end, sink);
-  *out = sink.o;
-  return report_icu(status, outcome);
+  return write<WriteUtf16, report_icu>(status, out, out_end, cursor, end);
 }
 
-extern "C" bool btk_esc_count_units_utf16(int32_t* status, int64_t* count, const char16_t** cursor,
-                                          const char16_t* end) {
-  CountUtf16 sink;
-  const Outcome outcome = decode_body(cursor, end, sink);
-  *count = sink.count;
-  return report_signed(status, outcome);
+extern "C" bool btk_esc_count_units_utf16(int32_t* status, int64_t* n, const char16_t** cursor, const char16_t* end) {
+  return count<CountUtf16, report_signed>(status, n, cursor, end);
 }
 
 extern "C" bool btk_esc_decode_units_utf16(int32_t* status, char16_t** out, char16_t* out_end,
                                            const char16_t** cursor, const char16_t* end) {
-  WriteUtf16 sink{*out, out_end};
-  const Outcome outcome = decode_body(cursor, end, sink);
-  *out = sink.o;
-  return report_signed(status, outcome);
+  return write<WriteUtf16, report_signed>(status, out, out_end, cursor, end);
 }
 
-extern "C" bool btk_esc_count_bytes_utf8(int32_t* status, int64_t* count, const char** cursor, const char* end) {
-  CountUtf8 sink;
-  const Outcome outcome = decode_body(cursor, end, sink);
-  *count = sink.count;
-  return report_icu(status, outcome);
+extern "C" bool btk_esc_count_bytes_utf8(int32_t* status, int64_t* n, const char** cursor, const char* end) {
+  return count<CountUtf8, report_icu>(status, n, cursor, end);
 }
 
 extern "C" bool btk_esc_decode_bytes_utf8(int32_t* status, char** out, char* out_end, const char** cursor,
                                           const char* end) {
-  WriteUtf8 sink{*out, out_end};
-  const Outcome outcome = decode_body(cursor, end, sink);
-  *out = sink.o;
-  return report_icu(status, outcome);
+  return write<WriteUtf8, report_icu>(status, out, out_end, cursor, end);
 }
 
-extern "C" bool btk_esc_count_units_utf8(int32_t* status, int64_t* count, const char16_t** cursor,
-                                         const char16_t* end) {
-  CountUtf8 sink;
-  const Outcome outcome = decode_body(cursor, end, sink);
-  *count = sink.count;
-  return report_signed(status, outcome);
+extern "C" bool btk_esc_count_units_utf8(int32_t* status, int64_t* n, const char16_t** cursor, const char16_t* end) {
+  return count<CountUtf8, report_signed>(status, n, cursor, end);
 }
 
 extern "C" bool btk_esc_decode_units_utf8(int32_t* status, char** out, char* out_end, const char16_t** cursor,
                                           const char16_t* end) {
-  WriteUtf8 sink{*out, out_end};
-  const Outcome outcome = decode_body(cursor, end, sink);
-  *out = sink.o;
-  return report_signed(status, outcome);
+  return write<WriteUtf8, report_signed>(status, out, out_end, cursor, end);
 }

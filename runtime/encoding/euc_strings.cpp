@@ -1,11 +1,11 @@
 // The string conversions of a Japanese "Legacy" session: EUC-JP text and
 // wide text, through code page 932 and the JIS byte arithmetic.
+#include "binding/startup/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/encoding/jis_codes.h"
 #include "runtime/encoding/lang_session.h"
 #include "runtime/encoding/language_table.h"
-#include "runtime/platform/nt_console.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ char* encode(char* destination, const char16_t* source, bool euc, const char* na
     const int n = WideCharToMultiByte(code_page, 0, in, 1, reinterpret_cast<char*>(bytes), 4, nullptr, nullptr);
     ++in;
     if (n < 1) {
-      nt_printf("%s:Error - %d\n", name, static_cast<int>(GetLastError()));
+      tk_console_printf("%s:Error - %d\n", name, static_cast<int>(GetLastError()));
       *out++ = ' ';
       continue;
     }
@@ -103,7 +103,7 @@ extern "C" char16_t* euc_str_to_unicode_str(char16_t* destination, const char* s
       }
       const int count = IsDBCSLeadByteEx(code_page, *in) && in[1] != 0 ? 2 : 1;
       if (MultiByteToWideChar(code_page, MB_PRECOMPOSED, reinterpret_cast<const char*>(in), count, out, 1) < 1) {
-        nt_printf("euc_str_to_unicode_str:Error - %d\n", static_cast<int>(GetLastError()));
+        tk_console_printf("euc_str_to_unicode_str:Error - %d\n", static_cast<int>(GetLastError()));
         break;
       }
       ++out;

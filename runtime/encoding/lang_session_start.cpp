@@ -7,11 +7,11 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/tk_runmode.h"
+#include "binding/startup/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/crt_locale.h"
 #include "runtime/encoding/lang_session.h"
 #include "runtime/encoding/unicode_init_internal.h"
-#include "runtime/platform/nt_console.h"
 
 extern bool btk_lang_start_complete;
 
@@ -42,7 +42,7 @@ const char* locale_name_from_environment() {
   const char* pro_lang = btk_getenv("PRO_LANG");
   if (pro_lang != nullptr) {
     if (lang_id_of_locale_name(pro_lang) == -2) {
-      nt_printf("WANRNING: PRO_LANG=%s is an invalid setting.\n", pro_lang);
+      tk_console_printf("WANRNING: PRO_LANG=%s is an invalid setting.\n", pro_lang);
     } else {
       snprintf(g_lang_assignment, sizeof g_lang_assignment, "LANG=%s", pro_lang);
       btk_putenv(g_lang_assignment);
@@ -68,7 +68,8 @@ extern "C" int32_t lang_session_start(void) {
   int32_t id = 0;
   const char* name = locale_name_from_environment();
   if (name == nullptr) {
-    if (get_run_mode() != 0) nt_printf("\nWARNING: LANG environment is not set. Using default (%s).\n", default_name);
+    if (get_run_mode() != 0)
+      tk_console_printf("\nWARNING: LANG environment is not set. Using default (%s).\n", default_name);
   } else {
     if (holds_utf(name)) {
       g_utf_name = name;

@@ -1,10 +1,10 @@
 // The legacy route of a session language, and the messages of a failed
 // Windows conversion.
+#include "binding/startup/tk_services.h"
 #include "runtime/encoding/legacy_route.h"
 
 #include "emu/win32/lasterror.h"
 #include "emu/win32/types.h"
-#include "runtime/platform/nt_console.h"
 
 namespace {
 
@@ -30,19 +30,19 @@ extern "C" void btk_print_code_page_error(const char* prefix) {
   const DWORD error = GetLastError();
   switch (error) {
     case ERROR_INVALID_PARAMETER:
-      nt_printf("%s:ERROR_INVALID_PARAMETER\n", prefix);
+      tk_console_printf("%s:ERROR_INVALID_PARAMETER\n", prefix);
       break;
     case ERROR_INSUFFICIENT_BUFFER:
-      nt_printf("%s:ERROR_INSUFFICIENT_BUFFER\n", prefix);
+      tk_console_printf("%s:ERROR_INSUFFICIENT_BUFFER\n", prefix);
       break;
     case kErrorInvalidFlags:
-      nt_printf("%s:ERROR_INVALID_FLAGS\n", prefix);
+      tk_console_printf("%s:ERROR_INVALID_FLAGS\n", prefix);
       break;
     case ERROR_NO_UNICODE_TRANSLATION:
-      nt_printf("%s:ERROR_NO_UNICODE_TRANSLATION\n", prefix);
+      tk_console_printf("%s:ERROR_NO_UNICODE_TRANSLATION\n", prefix);
       break;
     default:
-      nt_printf("%s:Error - %d\n", prefix, static_cast<int>(error));
+      tk_console_printf("%s:Error - %d\n", prefix, static_cast<int>(error));
       break;
   }
 }

@@ -5,8 +5,8 @@
 
 #include "runtime/encoding/inband_escape.h"
 #include "runtime/encoding/out_pool.h"
-#include "runtime/encoding/utf8_encode.h"
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 
 namespace {
 
@@ -66,14 +66,9 @@ extern "C" int32_t btk_out_pool_put_utf16_as_utf8(btk_out_pool* pool, char** out
     if (*in == in_end) break;
     // The next character does not fit the rest of the chunk: its bytes end
     // this chunk and begin the next.
-    uint32_t cp = **in;
-    int32_t units = 1;
-    if (btk_utf8::is_low_surrogate(cp)) return BTK_UTF_ILLEGAL;
-    if (btk_utf8::is_high_surrogate(cp)) {
-      if (in_end - *in < 2 || !btk_utf8::is_low_surrogate((*in)[1])) return BTK_UTF_ILLEGAL;
-      cp = btk_utf8::pair_to_code_point(cp, (*in)[1]);
-      units = 2;
-    }
+    uint32_t cp = 0;
+    const int32_t units = btk_utf8::next_utf16(*in, in_end, &cp);
+    if (units == 0) return BTK_UTF_ILLEGAL;
     char bytes[4];
     const int32_t length = static_cast<int32_t>(btk_utf8::put(bytes, cp) - bytes);
     if (!put(pool, out, chunk_end, bytes, length)) return kNoChunk;

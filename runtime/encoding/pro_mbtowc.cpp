@@ -1,12 +1,12 @@
 // Single characters between narrow text of the session and wide units.
 #include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/encoding/lang_session.h"
 #include "runtime/encoding/language_table.h"
 #include "runtime/encoding/running_mode.h"
 #include "runtime/encoding/str_general.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 extern "C" int32_t pro_mbtowc(char16_t* destination, const char* source, int32_t size) {
@@ -24,7 +24,7 @@ extern "C" int32_t pro_mbtowc(char16_t* destination, const char* source, int32_t
     dbg_order_debug_msg("pro_mbtowc", "input spec says convert <=%d bytes; local rule says convert more (%d)", size,
                         length);
   if (MultiByteToWideChar(code_page, MB_PRECOMPOSED, source, length, destination, 1) > 0) return length;
-  nt_printf("pro_mbtowc:Error - %d\n", static_cast<int>(GetLastError()));
+  tk_console_printf("pro_mbtowc:Error - %d\n", static_cast<int>(GetLastError()));
   return -1;
 }
 
@@ -39,6 +39,6 @@ extern "C" int32_t pro_wctomb(char* destination, char16_t unit) {
   const UINT code_page = static_cast<UINT>(lang_get_code_page(-1));
   const int n = WideCharToMultiByte(code_page, 0, &unit, 1, destination, 4, nullptr, nullptr);
   if (n > 0) return n;
-  nt_printf("pro_wctomb:Error - %d\n", static_cast<int>(GetLastError()));
+  tk_console_printf("pro_wctomb:Error - %d\n", static_cast<int>(GetLastError()));
   return -1;
 }

@@ -14,34 +14,19 @@ bool identity() { return btk_unicode_state.utf8_locale != 0; }
 
 int32_t map_status(int32_t status) { return utf_status(status < 0 ? status : 0); }
 
-// UTF-16 copied as it is, one element kept free; a pair that would fill the
-// output is taken back whole.
-int32_t copy_units(char16_t** out, char16_t* out_end, const char16_t** in, const char16_t* in_end) {
+// UTF-16 copied as it is, or counted with a null output; one element is kept
+// free, and a pair that would fill the output is taken back whole.
+int32_t pass_units(int64_t* count, char16_t** out, char16_t* out_end, const char16_t** in, const char16_t* in_end) {
   while (*in < in_end) {
-    const char16_t u = **in;
-    int32_t n = 1;
-    if (is_low(u)) return E_INVALID_CHAR_SEQUENCE;
-    if (is_high(u)) {
-      if (in_end - *in < 2 || !is_low((*in)[1])) return E_INVALID_CHAR_SEQUENCE;
-      n = 2;
+    uint32_t cp = 0;
+    const int32_t n = btk_utf8::next_utf16(*in, in_end, &cp);
+    if (n == 0) return E_INVALID_CHAR_SEQUENCE;
+    if (out != nullptr) {
+      if (out_end - *out <= n) return E_BUFFER_OVERFLOW;
+      for (int32_t i = 0; i < n; ++i) *(*out)++ = (*in)[i];
+    } else {
+      *count += n;
     }
-    if (out_end - *out <= n) return E_BUFFER_OVERFLOW;
-    for (int32_t i = 0; i < n; ++i) *(*out)++ = (*in)[i];
-    *in += n;
-  }
-  return E_OK;
-}
-
-int32_t count_units(int64_t* count, const char16_t** in, const char16_t* in_end) {
-  while (*in < in_end) {
-    const char16_t u = **in;
-    int32_t n = 1;
-    if (is_low(u)) return E_INVALID_CHAR_SEQUENCE;
-    if (is_high(u)) {
-      if (in_end - *in < 2 || !is_low((*in)[1])) return E_INVALID_CHAR_SEQUENCE;
-      n = 2;
-    }
-    *count += n;
     *in += n;
   }
   return E_OK;
@@ -57,12 +42,12 @@ struct Utf16ToOs : MapMember {
   static constexpr Form kSrc = Form::kUnits, kDst = Form::kUnits;
   static constexpr bool kEscapes = false, kEuro = false;
   static int32_t fill(State* s, char16_t** o, char16_t* end, const char16_t** in, const char16_t* in_end) {
-    if (identity()) return copy_units(o, end, in, in_end);
+    if (identity()) return pass_units(nullptr, o, end, in, in_end);
     btk_cmap_utf16_to_os(s, o, end, in, in_end);
     return map_status(s->status);
   }
   static int32_t count(State* s, int64_t* n, const char16_t** in, const char16_t* in_end) {
-    if (identity()) return count_units(n, in, in_end);
+    if (identity()) return pass_units(n, nullptr, nullptr, in, in_end);
     btk_cmap_utf16_to_os_count(s, n, in, in_end);
     return map_status(s->status);
   }
@@ -74,12 +59,12 @@ struct OsToUtf16 : MapMember {
   static constexpr Form kSrc = Form::kUnits, kDst = Form::kUnits;
   static constexpr bool kEscapes = true, kEuro = false;
   static int32_t fill(State* s, char16_t** o, char16_t* end, const char16_t** in, const char16_t* in_end) {
-    if (identity()) return copy_units(o, end, in, in_end);
+    if (identity()) return pass_units(nullptr, o, end, in, in_end);
     btk_cmap_os_to_utf16(&s->status, o, end, in, in_end);
     return map_status(s->status);
   }
   static int32_t count(State* s, int64_t* n, const char16_t** in, const char16_t* in_end) {
-    if (identity()) return count_units(n, in, in_end);
+    if (identity()) return pass_units(n, nullptr, nullptr, in, in_end);
     btk_cmap_os_to_utf16_count(&s->status, n, in, in_end);
     return map_status(s->status);
   }

@@ -2,6 +2,7 @@
 // session language.
 #include <string.h>
 
+#include "binding/startup/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/crt_locale.h"
 #include "runtime/encoding/jis_codes.h"
@@ -9,7 +10,6 @@
 #include "runtime/encoding/language_table.h"
 #include "runtime/encoding/legacy_route.h"
 #include "runtime/encoding/str_general.h"
-#include "runtime/platform/nt_console.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void code_page_to_units(char16_t* out, const char* in, int32_t language) {
 
 extern "C" char16_t* strtows(char16_t* destination, const char* source) {
   if (destination == nullptr || source == nullptr) {
-    nt_printf("STRTOWS :Illegal NULL pointer !!!");
+    tk_console_printf("STRTOWS :Illegal NULL pointer !!!");
     if (destination != nullptr) destination[0] = 0;
     return destination;
   }

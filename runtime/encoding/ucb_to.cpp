@@ -26,6 +26,22 @@ void write_bytes_as_units(UConverterToUnicodeArgs* args, const char* bytes, int3
   }
 }
 
+// The EUC-JP second try: the bytes read as Shift-JIS. Bytes that neither
+// reads raise the flag and, with bytes_as_units, go out as units.
+void eucjp_fallback(const void* context, UConverterToUnicodeArgs* args, const char* bytes, int32_t length,
+                    UConverterCallbackReason reason, UErrorCode* error, bool bytes_as_units) {
+  if (reason > UCNV_IRREGULAR || length <= 0) return;
+  UChar units[8];
+  int32_t count = length < 8 ? length : 8;
+  if (U_FAILURE(btk_eucjp_fallback_decode(bytes, &count, reason, units))) {
+    raise_flag(context);
+    if (bytes_as_units) write_bytes_as_units(args, bytes, length, error);
+    return;
+  }
+  *error = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, units, count, 0, error);
+}
+
 }  // namespace
 
 extern "C" void btk_ucb_to_strict(const void* context, UConverterToUnicodeArgs*, const char*, int32_t,
@@ -51,27 +67,10 @@ extern "C" void btk_ucb_to_bytes_as_units(const void* context, UConverterToUnico
 
 extern "C" void btk_ucb_to_eucjp_fallback(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
                                           int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
-  if (reason > UCNV_IRREGULAR || length <= 0) return;
-  UChar units[8];
-  int32_t count = length < 8 ? length : 8;
-  if (U_FAILURE(btk_eucjp_fallback_decode(bytes, &count, reason, units))) {
-    raise_flag(context);
-    return;
-  }
-  *error = U_ZERO_ERROR;
-  ucnv_cbToUWriteUChars(args, units, count, 0, error);
+  eucjp_fallback(context, args, bytes, length, reason, error, false);
 }
 
 extern "C" void btk_ucb_to_eucjp_fallback_units(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
                                                 int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
-  if (reason > UCNV_IRREGULAR || length <= 0) return;
-  UChar units[8];
-  int32_t count = length < 8 ? length : 8;
-  if (U_FAILURE(btk_eucjp_fallback_decode(bytes, &count, reason, units))) {
-    raise_flag(context);
-    write_bytes_as_units(args, bytes, length, error);
-    return;
-  }
-  *error = U_ZERO_ERROR;
-  ucnv_cbToUWriteUChars(args, units, count, 0, error);
+  eucjp_fallback(context, args, bytes, length, reason, error, true);
 }

@@ -7,16 +7,12 @@
 namespace {
 
 void reset_to_side(btkUConverter* o) {
-  o->held_read = o->held_write = 0;
-  o->queued_read = o->queued_write = 0;
-  o->to_overflow = false;
+  o->to.clear();
   ucnv_resetToUnicode(o->converter);
 }
 
 void reset_from_side(btkUConverter* o) {
-  o->units_read = o->units_write = 0;
-  o->queued_bytes_read = o->queued_bytes_write = 0;
-  o->from_overflow = false;
+  o->from.clear();
   ucnv_resetFromUnicode(o->converter);
 }
 

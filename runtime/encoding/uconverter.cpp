@@ -113,12 +113,8 @@ extern "C" int32_t btk_uconv_create(btkUConverter** out, btk_encoding_id id, int
 
 extern "C" void btk_uconv_reset(btkUConverter* o) {
   if (o == nullptr) return;
-  o->held_read = o->held_write = 0;
-  o->queued_read = o->queued_write = 0;
-  o->to_overflow = false;
-  o->units_read = o->units_write = 0;
-  o->queued_bytes_read = o->queued_bytes_write = 0;
-  o->from_overflow = false;
+  o->to.clear();
+  o->from.clear();
   if (o->converter != nullptr) {
     ucnv_resetToUnicode(o->converter);
     ucnv_resetFromUnicode(o->converter);
@@ -127,7 +123,7 @@ extern "C" void btk_uconv_reset(btkUConverter* o) {
 
 extern "C" int32_t btk_uconv_to_utf16_pending(btkUConverter* o) {
   if (o == nullptr) return 0;
-  if (o->held_write > o->held_read) return o->held_write - o->held_read;
+  if (o->to.held_count() > 0) return o->to.held_count();
   if (o->converter == nullptr) return 0;
   UErrorCode error = U_ZERO_ERROR;
   const int32_t n = ucnv_toUCountPending(o->converter, &error);
@@ -136,7 +132,7 @@ extern "C" int32_t btk_uconv_to_utf16_pending(btkUConverter* o) {
 
 extern "C" int32_t btk_uconv_from_utf16_pending(btkUConverter* o) {
   if (o == nullptr) return 0;
-  if (o->units_write > o->units_read) return o->units_write - o->units_read;
+  if (o->from.held_count() > 0) return o->from.held_count();
   if (o->converter == nullptr) return 0;
   UErrorCode error = U_ZERO_ERROR;
   const int32_t n = ucnv_fromUCountPending(o->converter, &error);

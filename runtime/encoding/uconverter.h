@@ -24,6 +24,28 @@
 #ifdef __cplusplus
 #include "runtime/platform/btk_object.h"
 
+// One direction's state across calls: input held back (a run or an escape
+// not yet decided, and what followed it), output queued (the elements of a
+// run or escape not yet written), and whether ICU holds output it could not
+// write.
+template <typename In, int32_t HeldN, typename Out, int32_t QueuedN>
+struct btk_uconv_side {
+  In held[HeldN] = {};
+  int32_t held_read = 0;
+  int32_t held_write = 0;
+  Out queued[QueuedN] = {};
+  int32_t queued_read = 0;
+  int32_t queued_write = 0;
+  bool overflow = false;
+
+  void clear() {
+    held_read = held_write = 0;
+    queued_read = queued_write = 0;
+    overflow = false;
+  }
+  int32_t held_count() const { return held_write > held_read ? held_write - held_read : 0; }
+};
+
 class btkUConverter : public btkObject {
  public:
   enum {
@@ -45,26 +67,10 @@ class btkUConverter : public btkObject {
   uint8_t euro_byte = 0;
   uint8_t second_euro_byte = 0;
 
-  // Bytes to UTF-16: bytes held from earlier calls (a run or an escape not
-  // yet decided, and what followed it), units of a run or escape not yet
-  // written, and whether ICU holds units it could not write.
-  char held[kHeldBytes] = {};
-  int32_t held_read = 0;
-  int32_t held_write = 0;
+  // Bytes to UTF-16, and UTF-16 to bytes.
+  btk_uconv_side<char, kHeldBytes, char16_t, kQueuedUnits> to;
   btk_to_ucb_context* to_context = nullptr;
-  char16_t queued[kQueuedUnits] = {};
-  int32_t queued_read = 0;
-  int32_t queued_write = 0;
-  bool to_overflow = false;
-
-  // UTF-16 to bytes, likewise.
-  char16_t held_units[kHeldUnits] = {};
-  int32_t units_read = 0;
-  int32_t units_write = 0;
-  char queued_bytes[kQueuedBytes] = {};
-  int32_t queued_bytes_read = 0;
-  int32_t queued_bytes_write = 0;
-  bool from_overflow = false;
+  btk_uconv_side<char16_t, kHeldUnits, char, kQueuedBytes> from;
   btk_from_ucb_context* from_context = nullptr;
 };
 #else

@@ -6,8 +6,8 @@
 // surrogates and the ends of the areas to the general path.
 #include <string.h>
 
-#include "runtime/encoding/utf8_encode.h"
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 
 using namespace btk_utf8;
 
@@ -54,7 +54,7 @@ inline int32_t fast_encode(char** out, char* out_end, const char16_t** in, const
         o[1] = static_cast<char>(0x80 | (u & 0x3F));
         o += 2;
         last = 2;
-      } else if (u < 0xD800 || u > 0xDFFF) {
+      } else if (!is_surrogate(u)) {
         const uint32_t word = (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
         memcpy(o, &word, 4);
         o += 3;
@@ -73,52 +73,17 @@ done:
 
 }  // namespace
 
-// Reads the character at p: its code point and its length in units (1 or 2),
-// or 0 when p holds an unpaired surrogate.
-static int32_t next_char(const char16_t* p, const char16_t* end, uint32_t* cp) {
-  const uint32_t u = *p;
-  if (is_low_surrogate(u)) return 0;
-  if (!is_high_surrogate(u)) {
-    *cp = u;
-    return 1;
-  }
-  if (p + 1 >= end || !is_low_surrogate(p[1])) return 0;
-  *cp = pair_to_code_point(u, p[1]);
-  return 2;
-}
-
-extern "C" int32_t btk_utf16_to_utf8_span(char** out, char* out_end, const char16_t** in, const char16_t* in_end) {
-  int32_t result = fast_encode(out, out_end, in, in_end, 0, 0, false);
+// The general path behind the inline loop, one character at a time, from
+// the result so far. Bounded keeps one byte free for a terminator (a
+// character that would fill the output is taken back, the unit cursor
+// behind it) and counts ASCII in the result.
+template <bool Bounded>
+static int32_t encode_rest(char** out, char* out_end, const char16_t** in, const char16_t* in_end, int32_t result) {
   char* o = *out;
   const char16_t* p = *in;
-  while (p < in_end) {
+  while ((!Bounded || result >= 0) && p < in_end) {
     uint32_t cp = 0;
-    const int32_t units = next_char(p, in_end, &cp);
-    if (units == 0) {
-      result = BTK_UTF_ILLEGAL;
-      break;
-    }
-    const int32_t length = encoded_length(cp);
-    if (out_end - o < length) {
-      result = BTK_UTF_NO_ROOM;
-      break;
-    }
-    o = put(o, cp);
-    p += units;
-    if (length > 1) result = length;
-  }
-  *out = o;
-  *in = p;
-  return result;
-}
-
-extern "C" int32_t btk_utf16_to_utf8_bounded(char** out, char* out_end, const char16_t** in, const char16_t* in_end) {
-  int32_t result = *out < out_end ? fast_encode(out, out_end, in, in_end, 1, 0, true) : BTK_UTF_NO_ROOM;
-  char* o = *out;
-  const char16_t* p = *in;
-  while (result >= 0 && p < in_end) {
-    uint32_t cp = 0;
-    const int32_t units = next_char(p, in_end, &cp);
+    const int32_t units = next_utf16(p, in_end, &cp);
     if (units == 0) {
       result = BTK_UTF_ILLEGAL;
       break;
@@ -129,18 +94,27 @@ extern "C" int32_t btk_utf16_to_utf8_bounded(char** out, char* out_end, const ch
       break;
     }
     p += units;
-    if (out_end - o == length) {
+    if (Bounded && out_end - o == length) {
       // Writing it would leave no byte for the terminator: take it back,
       // with the unit cursor behind it; the caller reports the overflow.
       result = BTK_UTF_NO_ROOM;
       break;
     }
     o = put(o, cp);
-    result = length;
+    if (Bounded || length > 1) result = length;
   }
   *out = o;
   *in = p;
   return result;
+}
+
+extern "C" int32_t btk_utf16_to_utf8_span(char** out, char* out_end, const char16_t** in, const char16_t* in_end) {
+  return encode_rest<false>(out, out_end, in, in_end, fast_encode(out, out_end, in, in_end, 0, 0, false));
+}
+
+extern "C" int32_t btk_utf16_to_utf8_bounded(char** out, char* out_end, const char16_t** in, const char16_t* in_end) {
+  const int32_t result = *out < out_end ? fast_encode(out, out_end, in, in_end, 1, 0, true) : BTK_UTF_NO_ROOM;
+  return encode_rest<true>(out, out_end, in, in_end, result);
 }
 
 extern "C" bool btk_utf16_utf8_length(int32_t* status, int64_t* count, const char16_t** in, const char16_t* in_end) {
@@ -149,12 +123,12 @@ extern "C" bool btk_utf16_utf8_length(int32_t* status, int64_t* count, const cha
   int32_t result = 0;
   for (; p < in_end; ++p) {
     const uint32_t u = *p;
-    if (u >= 0xD800 && u <= 0xDFFF) break;
+    if (is_surrogate(u)) break;
     bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
   }
   while (p < in_end) {
     uint32_t cp = 0;
-    const int32_t units = next_char(p, in_end, &cp);
+    const int32_t units = next_utf16(p, in_end, &cp);
     if (units == 0) {
       result = BTK_UTF_ILLEGAL;
       break;

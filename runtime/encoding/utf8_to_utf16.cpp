@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 
 namespace {
 
@@ -23,18 +24,17 @@ inline bool eight_ascii(const char* p) {
 // Decodes the two- or three-byte sequence at p (at least four bytes
 // readable) into *unit; its length, or 0 for anything else.
 inline int32_t short_sequence(const unsigned char* p, char16_t* unit) {
+  using namespace btk_utf8;
   const uint32_t b = p[0];
-  if (b >= 0xC2 && b <= 0xDF) {
-    if ((p[1] & 0xC0) != 0x80) return 0;
-    *unit = static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F));
+  const int32_t length = sequence_length(b);
+  if (length == 2) {
+    if (!is_continuation(p[1])) return 0;
+    *unit = static_cast<char16_t>(add_continuation(lead_bits(b, 2), p[1]));
     return 2;
   }
-  if ((b & 0xF0) == 0xE0) {
-    const uint32_t c1 = p[1];
-    const uint32_t low = b == 0xE0 ? 0xA0 : 0x80;
-    const uint32_t high = b == 0xED ? 0x9F : 0xBF;
-    if (c1 < low || c1 > high || (p[2] & 0xC0) != 0x80) return 0;
-    *unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (p[2] & 0x3F));
+  if (length == 3) {
+    if (!second_fits(b, p[1]) || !is_continuation(p[2])) return 0;
+    *unit = static_cast<char16_t>(add_continuation(add_continuation(lead_bits(b, 3), p[1]), p[2]));
     return 3;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include "runtime/encoding/conv_state.h"
 #include "runtime/encoding/uconv_cache.h"
 #include "runtime/encoding/unicode_state.h"
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/encoding/whole_string_walk.h"
 
 namespace btk_walk {
@@ -18,9 +19,6 @@ inline bool row_whole(btk_encoding_id id) {
   const btk_encoding_entry& e = btk_encoding_table[row];
   return e.stateful || (e.unicode_form && row != BTK_ENC_UTF8);
 }
-
-inline bool is_high(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-inline bool is_low(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Members without a converter.
 struct NoConverter {
@@ -118,7 +116,7 @@ struct EncToUtf16 : OneConverter<btk_to_utf16_state> {
     // ICU writes up to the last element but one, the terminator's place.
     char16_t* const start = *o;
     ucnv_toUnicode(s->converter, o, end - 1, in, in_end, nullptr, true, &s->icu_error);
-    if (s->icu_error == U_BUFFER_OVERFLOW_ERROR && *o > start && is_high((*o)[-1])) --*o;
+    if (s->icu_error == U_BUFFER_OVERFLOW_ERROR && *o > start && btk_utf8::is_high_surrogate((*o)[-1])) --*o;
     return btk_icu_status(s->icu_error);
   }
   static int32_t count(State* s, int64_t* n, const char** in, const char* in_end) {

@@ -1,5 +1,6 @@
 // wstostr: wide text into narrow text of a "Legacy" session, routed by the
 // session language.
+#include "binding/startup/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/crt_locale.h"
 #include "runtime/encoding/jis_codes.h"
@@ -7,7 +8,6 @@
 #include "runtime/encoding/language_table.h"
 #include "runtime/encoding/legacy_route.h"
 #include "runtime/encoding/str_general.h"
-#include "runtime/platform/nt_console.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void code_page_to_bytes(char* out, const char16_t* in, int32_t language) {
 
 extern "C" char* wstostr(char* destination, const char16_t* source, int32_t target) {
   if (destination == nullptr || source == nullptr) {
-    nt_printf("WSTOSTR :  Illegal NULL pointer !!!");
+    tk_console_printf("WSTOSTR :  Illegal NULL pointer !!!");
     if (destination != nullptr) destination[0] = '\0';
     return destination;
   }

@@ -1,27 +1,14 @@
-// Binary search with insert position over fixed-size items: halves over
-// lo = 0, hi = n - 1; among equal items it finds one of them, not
+// Binary search with insert position over fixed-size items, through the
+// halving of search.h; among equal items it finds one of them, not
 // necessarily the first. The other item searches adapt their compare to it.
 #include "runtime/memory/search.h"
 
 extern "C" int32_t binary_search_array_data(int32_t n, search_key_compare_fn compare,
                                             int32_t item_size, const void* key, const void* items,
                                             int32_t* position, void* data) {
-  if (n < 1) {
-    *position = 0;
-    return 0;
-  }
   const char* base = static_cast<const char*>(items);
-  int32_t lo = 0, hi = n - 1, mid = 0, r = 0;
-  do {
-    mid = lo + (hi - lo) / 2;
-    r = compare(key, base + (size_t)mid * item_size, data);
-    if (r <= 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-  } while (r != 0 && hi >= lo);
-  *position = r > 0 ? mid + 1 : mid;
-  return r == 0;
+  return search_halving(
+      n, [&](int32_t i) { return compare(key, base + (size_t)i * item_size, data); }, position);
 }
 
 static int32_t key_and_item(const void* key, const void* item, void* compare) {

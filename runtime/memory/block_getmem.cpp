@@ -2,10 +2,10 @@
 // are taken from the last block; a piece that does not fit opens a new one.
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/memmgr.h"
 #include "runtime/memory/pool.h"
 #include "runtime/memory/xarray.h"
-#include "runtime/platform/nt_console.h"
 
 #define BLOCK_LIST_DEFAULT 65435u
 #define BLOCK_LIST_STEP 10
@@ -21,7 +21,7 @@ extern "C" void* block_getmem(void* list, uint32_t n, uint32_t block_size, uint3
   const uint64_t piece = ((uint64_t)n + 7u) & ~(uint64_t)7u;
   const uint64_t need = (uint64_t)reserve + piece;
   if (size < need) {
-    nt_printf("block_getmem: requested size larger than block!\n");
+    tk_console_printf("block_getmem: requested size larger than block!\n");
     if (get_run_mode() != 0) tk_crash_out();
     return nullptr;
   }
@@ -53,7 +53,7 @@ extern "C" void block_truncate(void* list, uint32_t n) {
     last->used -= (int32_t)n;
     return;
   }
-  nt_printf("block_truncate: requested size larger than block!\n");
+  tk_console_printf("block_truncate: requested size larger than block!\n");
   if (get_run_mode() != 0) tk_crash_out();
 }
 

@@ -1,9 +1,9 @@
 // Yes/no lookup of an environment variable through the port.
-#include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/btk_alloc.h"
 
 extern "C" bool btk_get_env_var(const char* name, char** value) {
-  char* found = btk_getenv(name);
+  char* found = tk_getenv(name);
   if (found == nullptr) return false;
   *value = found;
   return true;

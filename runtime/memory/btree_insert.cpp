@@ -1,7 +1,7 @@
 // Plain insertion: an unbalanced descent to the first missing child. Equal
 // data follow the duplicate mode.
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/btree_internal.h"
-#include "runtime/platform/nt_console.h"
 
 extern "C" int32_t insert_into_btree(btree* tree, btree_node** node, void* data,
                                      btree_compare_fn compare, int32_t mode) {
@@ -21,7 +21,7 @@ extern "C" int32_t insert_into_btree(btree* tree, btree_node** node, void* data,
     } else if (mode == BTREE_DUP_RIGHT) {
       link = &parent->right;
     } else {
-      nt_printf("Illegal mode in insert_into_btree().\n");
+      tk_console_printf("Illegal mode in insert_into_btree().\n");
       return 0;
     }
   }

@@ -45,3 +45,32 @@ static inline int32_t& rb_colour(btree_node* node) {
 static inline bool rb_is_red(btree_node* node) {
   return node != nullptr && rb_colour(node) == RB_BTREE_RED;
 }
+
+// The red-black operations come in two mirror images. A side names a node's
+// child links as Near, the side an operation starts from, and Far.
+using btree_link = btree_node* btree_node::*;
+
+// Puts y in x's place under x's parent, or as the root.
+static inline void btree_replace_child(btree* tree, btree_node* x, btree_node* y) {
+  btree_node* parent = x->parent;
+  y->parent = parent;
+  if (parent == nullptr)
+    tree->root = y;
+  else if (parent->left == x)
+    parent->left = y;
+  else
+    parent->right = y;
+}
+
+// Rotates x down toward Near: its Far child takes its place. A node without
+// a Far child is left as it is. <left, right> is the left rotation.
+template <btree_link Near, btree_link Far>
+inline void rb_rotate(btree* tree, btree_node* x) {
+  btree_node* y = x->*Far;
+  if (y == nullptr) return;
+  x->*Far = y->*Near;
+  if (y->*Near != nullptr) (y->*Near)->parent = x;
+  btree_replace_child(tree, x, y);
+  y->*Near = x;
+  x->parent = y;
+}

@@ -1,6 +1,6 @@
 // In-order stepping through a tree, both ways.
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/btree_internal.h"
-#include "runtime/platform/nt_console.h"
 
 static btree_node* leftmost(btree_node* n) {
   while (n->left != nullptr) n = n->left;
@@ -14,7 +14,7 @@ static btree_node* rightmost(btree_node* n) {
 
 extern "C" btree_node* next_btree_node(btree* tree, btree_node* node, int32_t mode) {
   if (mode != BTREE_NEXT && mode != BTREE_PREVIOUS) {
-    nt_printf("Unknown mode in next_btree_node()\n");
+    tk_console_printf("Unknown mode in next_btree_node()\n");
     return nullptr;
   }
   if (tree == nullptr) return nullptr;

@@ -1,5 +1,6 @@
 // Sorted sets of doubles in which values within a tolerance count as one.
 #include "binding/startup/tk_dbg.h"
+#include "runtime/memory/search.h"
 #include "runtime/memory/sorted_set.h"
 #include "runtime/memory/xarray_internal.h"
 
@@ -26,14 +27,7 @@ extern "C" int32_t double_set_insert_tol(double x, double** set, double toleranc
   const double* values = *set;
   int32_t n = xar_count(set);
   // The first i with x < values[i] + tolerance; the sums rise with i.
-  int32_t lo = 0, hi = n;
-  while (lo < hi) {
-    int32_t mid = lo + (hi - lo) / 2;
-    if (x < values[mid] + tolerance)
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
+  const int32_t lo = search_partition(n, [&](int32_t i) { return !(x < values[i] + tolerance); });
   if (lo < n && !(x < values[lo] - tolerance)) return 0;
   return xar_insert(set, lo, 1, &x) != nullptr;
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
+#include "runtime/memory/search.h"
 #include "runtime/memory/sort_internal.h"
 #include "runtime/memory/xarray_internal.h"
 
@@ -75,14 +76,8 @@ static int32_t by_base(const void* a, const void* b) {
 
 // The overall index of the element at an address.
 static int64_t index_of(const chunk_base* bases, int32_t count, const char* p, int32_t size) {
-  int32_t lo = 0, hi = count - 1;
-  while (lo < hi) {
-    int32_t mid = lo + (hi - lo + 1) / 2;
-    if (bases[mid].base <= p)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
+  // The last chunk whose base is at or below p; the first one is.
+  const int32_t lo = search_partition(count - 1, [&](int32_t i) { return bases[i + 1].base <= p; });
   return bases[lo].first + (p - bases[lo].base) / size;
 }
 

@@ -2,6 +2,10 @@
 // (lower numbers are constructed first, and destroyed last).
 #pragma once
 
+// The services the base layer calls above itself (binding/startup/tk_services.h):
+// installed before any other static of the toolkit is built. Nothing else
+// at this rank depends on them or they on it.
+#define QEV_INIT_PRIORITY_SERVICES 101
 // The memory manager's release: constructed first, so that it runs last at
 // unload, after every static that may still free a block.
 #define QEV_INIT_PRIORITY_MEMORY 101

@@ -1,28 +1,15 @@
 // Sorted int sets in an xarray, found by binary search.
 #include "binding/startup/tk_dbg.h"
+#include "runtime/memory/search.h"
 #include "runtime/memory/sorted_set.h"
 #include "runtime/memory/xarray_internal.h"
 
 #define INT_SET_STEP 2
 
-// The halving of binary_search_array_data with numeric compares: 1 when
-// found; *position is the match or the insert position.
+// The halving of the searches with numeric compares: 1 when found;
+// *position is the match or the insert position.
 static int32_t find_int(const int32_t* values, int32_t n, int32_t key, int32_t* position) {
-  int32_t lo = 0, hi = n - 1, mid = 0, r = 0;
-  if (n < 1) {
-    *position = 0;
-    return 0;
-  }
-  do {
-    mid = lo + (hi - lo) / 2;
-    r = key < values[mid] ? -1 : key > values[mid] ? 1 : 0;
-    if (r <= 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-  } while (r != 0 && hi >= lo);
-  *position = r > 0 ? mid + 1 : mid;
-  return r == 0;
+  return search_halving(n, [&](int32_t i) { return key < values[i] ? -1 : key > values[i] ? 1 : 0; }, position);
 }
 
 // A set of another element size would be read and written out of step.

@@ -1,5 +1,5 @@
 // Clump creation and the registration of a size-class pool in a clump.
-#include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/memmgr_internal.h"
 #include "runtime/memory/pool.h"
 
@@ -44,7 +44,7 @@ extern "C" void memmgr_register_clump(clump* c, uint16_t size) {
     pool** grown = static_cast<pool**>(memmgr_crt.realloc(c->pool_table, (k + 1) * sizeof(pool*)));
     if (grown == nullptr) {
       memmgr_g.out_of_memory_seen = 1;
-      btk_printf(" Serious error - out of virtual memory.\n");
+      tk_out_printf(" Serious error - out of virtual memory.\n");
       return;
     }
     for (uint32_t i = c->pool_table_len; i <= k; i++) grown[i] = nullptr;

@@ -1,6 +1,6 @@
 // Start-up: the global clump, the locks, the main-thread clump and the trap
 // stacks' thread-local object.
-#include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "binding/startup/tk_services.h"
 #include "emu/win32/exception.h"
 #include "runtime/memory/memmgr_internal.h"
 #include "runtime/memory/pool.h"
@@ -36,7 +36,7 @@ extern "C" void memmgr_init(void) {
   memmgr_g.locks_made = 1;
   memmgr_g.table_lock = memmgr_new_lock();
   if (memmgr_g.table_lock == nullptr && memmgr_g.multithreading) {
-    btk_printf("Unable to initialize memory manager locks.  Exiting.\n");
+    tk_out_printf("Unable to initialize memory manager locks.  Exiting.\n");
     emu_process_exit(1);
   }
   for (int32_t i = MEMMGR_MAX_CLUMPS - 1; i >= 0; i--)

@@ -1,5 +1,5 @@
 // The out-of-memory path of allocations, reallocations and clump creation.
-#include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/memmgr_internal.h"
 #include "runtime/memory/trap.h"
 
@@ -20,7 +20,7 @@ extern "C" void memmgr_out_of_memory_raise(void) {
 
 extern "C" void* memmgr_out_of_memory(void) {
   memmgr_g.out_of_memory_seen = 1;
-  btk_printf(" Serious error - out of virtual memory.\n");
+  tk_out_printf(" Serious error - out of virtual memory.\n");
   memmgr_out_of_memory_raise();
   return nullptr;
 }

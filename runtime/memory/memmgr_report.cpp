@@ -1,20 +1,19 @@
 // Reports of the memory manager and the containers, and the stop that ends
 // the process after a misuse report.
-#include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "binding/startup/tk_services.h"
 #include "emu/win32/exception.h"
 #include "runtime/memory/memmgr_internal.h"
-#include "runtime/platform/nt_console.h"
 
 // Exit status of a stop: an abnormal end, as after abort().
 #define MEMMGR_STOP_STATUS 3
 
 extern "C" void memmgr_info(const char* name, const char* format, ...) {
-  if (name != nullptr) btk_printf("%s: ", name);
+  if (name != nullptr) tk_out_printf("%s: ", name);
   va_list va;
   va_start(va, format);
-  btk_vprintf(format, va);
+  tk_out_vprintf(format, va);
   va_end(va);
-  btk_printf(" (MEMMGR_INFO)\n");
+  tk_out_printf(" (MEMMGR_INFO)\n");
 }
 
 extern "C" void memmgr_break(void) {
@@ -23,10 +22,10 @@ extern "C" void memmgr_break(void) {
 }
 
 extern "C" void memmgr_fatal(const char* name, const char* message) {
-  btk_printf("%s:  %s\n", name, message);
+  tk_out_printf("%s:  %s\n", name, message);
   memmgr_break();
 }
 
 extern "C" void memmgr_message(const char* name, const char* message) {
-  nt_printf("%s:  %s\n", name, message);
+  tk_console_printf("%s:  %s\n", name, message);
 }

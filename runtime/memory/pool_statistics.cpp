@@ -1,7 +1,7 @@
 // Consistency checks over the pools of the clumps: every free list stays on
 // slot boundaries and free slots, every used slot knows its own position,
 // and the pages linked match the pool's page count.
-#include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/memmgr_internal.h"
 #include "runtime/memory/pool.h"
 #include "runtime/memory/pool_list.h"
@@ -29,7 +29,7 @@ extern "C" void pool_slot_statistics(pool* p, pool_page* page, pool_slot_header*
       if (c->debug_ops != nullptr && c->debug_ops->describe != nullptr)
         c->debug_ops->describe(c, c->debug_ops, slot->track_id, text);
       text[POOL_DESCRIBE_TEXT - 1] = '\0';
-      btk_printf("      slot %d: %s\n", position, text);
+      tk_out_printf("      slot %d: %s\n", position, text);
     }
   } else if (slot->tag != POOL_SLOT_FREE) {
     memmgr_info("memmgr_pool_visit_slots", "invalid password found in slot %d", position);
@@ -58,7 +58,7 @@ extern "C" int32_t pool_page_statistics(pool* p, pool_page* page, int32_t page_i
     position = slot->position;
   }
   if (list)
-    btk_printf("   page %d: %d free slots (%d alloc)\n", page_index, free_count, (int)page->used);
+    tk_out_printf("   page %d: %d free slots (%d alloc)\n", page_index, free_count, (int)page->used);
   const bool list_slots = list && page->used < 10;
   for (uint32_t offset = POOL_PAGE_HEADER; offset + p->slot_stride <= p->page_bytes;
        offset += p->slot_stride)

@@ -1,26 +1,13 @@
 // Sorted sets of pointers, ordered as unsigned 64-bit numbers.
 #include "binding/startup/tk_dbg.h"
+#include "runtime/memory/search.h"
 #include "runtime/memory/sorted_set.h"
 #include "runtime/memory/xarray_internal.h"
 
 #define PTR_SET_STEP 2
 
 static int32_t find_pointer(const uint64_t* values, int32_t n, uint64_t key, int32_t* position) {
-  int32_t lo = 0, hi = n - 1, mid = 0, r = 0;
-  if (n < 1) {
-    *position = 0;
-    return 0;
-  }
-  do {
-    mid = lo + (hi - lo) / 2;
-    r = key < values[mid] ? -1 : key > values[mid] ? 1 : 0;
-    if (r <= 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-  } while (r != 0 && hi >= lo);
-  *position = r > 0 ? mid + 1 : mid;
-  return r == 0;
+  return search_halving(n, [&](int32_t i) { return key < values[i] ? -1 : key > values[i] ? 1 : 0; }, position);
 }
 
 extern "C" int32_t ptr_set_find_or_insert(void* set, const void* pointer, int32_t insert,

@@ -3,58 +3,43 @@
 // for by a black placeholder while the tree is rebalanced.
 #include "runtime/memory/btree_internal.h"
 
+// One step from x, which carries an extra black and is its parent's Near
+// child (so its sibling exists): when the sibling's children are both black
+// the extra black moves up to the parent, which is returned; otherwise
+// rotations settle it and the root is returned, which ends the loop.
+template <btree_link Near, btree_link Far>
+static btree_node* delete_fixup_step(btree* tree, btree_node* parent) {
+  btree_node* w = parent->*Far;
+  if (rb_is_red(w)) {
+    rb_colour(w) = RB_BTREE_BLACK;
+    rb_colour(parent) = RB_BTREE_RED;
+    rb_rotate<Near, Far>(tree, parent);
+    w = parent->*Far;
+  }
+  if (!rb_is_red(w->left) && !rb_is_red(w->right)) {
+    rb_colour(w) = RB_BTREE_RED;
+    return parent;
+  }
+  if (!rb_is_red(w->*Far)) {
+    rb_colour(w->*Near) = RB_BTREE_BLACK;
+    rb_colour(w) = RB_BTREE_RED;
+    rb_rotate<Far, Near>(tree, w);
+    w = parent->*Far;
+  }
+  rb_colour(w) = rb_colour(parent);
+  rb_colour(parent) = RB_BTREE_BLACK;
+  if (w->*Far != nullptr) rb_colour(w->*Far) = RB_BTREE_BLACK;
+  rb_rotate<Near, Far>(tree, parent);
+  return tree->root;
+}
+
 static void delete_fixup(btree* tree, btree_node* x) {
   while (x != tree->root && !rb_is_red(x)) {
     btree_node* parent = x->parent;
-    if (x == parent->left) {
-      // x carries an extra black, so its sibling exists.
-      btree_node* w = parent->right;
-      if (rb_is_red(w)) {
-        rb_colour(w) = RB_BTREE_BLACK;
-        rb_colour(parent) = RB_BTREE_RED;
-        rb_btree_rotate_left(tree, parent);
-        w = parent->right;
-      }
-      if (!rb_is_red(w->left) && !rb_is_red(w->right)) {
-        rb_colour(w) = RB_BTREE_RED;
-        x = parent;
-        continue;
-      }
-      if (!rb_is_red(w->right)) {
-        rb_colour(w->left) = RB_BTREE_BLACK;
-        rb_colour(w) = RB_BTREE_RED;
-        rb_btree_rotate_right(tree, w);
-        w = parent->right;
-      }
-      rb_colour(w) = rb_colour(parent);
-      rb_colour(parent) = RB_BTREE_BLACK;
-      if (w->right != nullptr) rb_colour(w->right) = RB_BTREE_BLACK;
-      rb_btree_rotate_left(tree, parent);
-    } else {
-      btree_node* w = parent->left;
-      if (rb_is_red(w)) {
-        rb_colour(w) = RB_BTREE_BLACK;
-        rb_colour(parent) = RB_BTREE_RED;
-        rb_btree_rotate_right(tree, parent);
-        w = parent->left;
-      }
-      if (!rb_is_red(w->left) && !rb_is_red(w->right)) {
-        rb_colour(w) = RB_BTREE_RED;
-        x = parent;
-        continue;
-      }
-      if (!rb_is_red(w->left)) {
-        rb_colour(w->right) = RB_BTREE_BLACK;
-        rb_colour(w) = RB_BTREE_RED;
-        rb_btree_rotate_left(tree, w);
-        w = parent->left;
-      }
-      rb_colour(w) = rb_colour(parent);
-      rb_colour(parent) = RB_BTREE_BLACK;
-      if (w->left != nullptr) rb_colour(w->left) = RB_BTREE_BLACK;
-      rb_btree_rotate_right(tree, parent);
-    }
-    x = tree->root;
+    if (x == parent->left)
+      x = delete_fixup_step<&btree_node::left, &btree_node::right>(tree, parent);
+    else
+      x = delete_fixup_step<&btree_node::right, &btree_node::left>(tree, parent);
   }
   rb_colour(x) = RB_BTREE_BLACK;
 }

@@ -93,3 +93,41 @@ int32_t merge_sorted_harrays_copy(const void* a, const void* b, search_context_c
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// The halving behind every search of this header, for callers with an
+// inline compare. compare(i) orders the key against item i of [0, n): negative
+// when the key comes first, 0 when equal. Halves over lo = 0, hi = n - 1 and
+// stops at the first equal item it meets (one of several equal items, not
+// necessarily the first). 1 when found; *position is the match or the insert
+// position (0 for n < 1).
+template <typename Compare>
+inline int32_t search_halving(int32_t n, const Compare& compare, int32_t* position) {
+  int32_t lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const int32_t r = compare(mid);
+    if (r == 0) {
+      *position = mid;
+      return 1;
+    }
+    if (r < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  // Missing: lo is one past the last item below the key.
+  *position = lo;
+  return 0;
+}
+
+// The partition point of [0, n) under a predicate that holds for a first run
+// of items and then no more: the index of the first item for which below(i)
+// is false (n when it holds throughout, 0 for n < 1).
+template <typename Below>
+inline int32_t search_partition(int32_t n, const Below& below) {
+  int32_t position = 0;
+  search_halving(n, [&](int32_t i) { return below(i) ? 1 : -1; }, &position);
+  return position;
+}
+#endif

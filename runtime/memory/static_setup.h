@@ -1,16 +1,11 @@
-// The toolkit's static set-up and tear-down: the one ordered sequence that
-// builds the toolkit's statics at load, and its reverse at unload. The
-// module runs it from one load-time constructor (after the plug-in's own
-// statics) and its destructor; test programs that need the loaded state
-// run it from a test environment. Nothing relies on static initialisers
-// of the archives.
-//
-// Order of the work: the base library, the unicode layer, the conversion
-// table and the port table (nested start-ups behind the port table's
-// hook); the stdio records; the running mode; the runtime state flags; the
-// mutexes and the set of thread-safe statics; the shared empty strings and
-// the character-type locale; the event kinds; Windows Sockets. Every step
-// is logged by name (static_log.h).
+// The runner of the toolkit's static set-up and tear-down: it runs, in
+// order, the steps of a table that it is handed, and at the tear-down the
+// reverse steps of that same table. The table itself names the statics of
+// every layer, so it lives above them all (runtime/memory/statics); the
+// module runs the runner from one load-time constructor (after the
+// plug-in's own statics) and its destructor, and test programs that need
+// the loaded state from a test environment. Nothing relies on static
+// initialisers of the archives. Every step is logged by name (static_log.h).
 #pragma once
 #include <stdint.h>
 
@@ -18,16 +13,27 @@
 extern "C" {
 #endif
 
-// Runs the set-up once; a second call does nothing. 0.
-int32_t btk_static_setup(void);
+// One step: the name the log gives it, and its work.
+typedef struct btk_static_step {
+  const char* name;
+  void (*run)(void);
+} btk_static_step;
 
-// Runs the tear-down in reverse order when the set-up has run; afterwards
-// the set-up may run again.
+// The steps of a set-up in the order they run, and those of its tear-down.
+typedef struct btk_static_steps {
+  const btk_static_step* set_up;
+  int32_t set_up_count;
+  const btk_static_step* tear_down;
+  int32_t tear_down_count;
+} btk_static_steps;
+
+// Runs the set-up steps of the table once; a second call does nothing
+// until the tear-down has run. 0.
+int32_t btk_static_setup(const btk_static_steps* steps);
+
+// Runs the tear-down steps of the table the set-up ran, when it has run;
+// afterwards the set-up may run again.
 void btk_static_teardown(void);
-
-// The two event kinds taken at load (1 and 2 after the set-up).
-extern int32_t btk_load_event_kind_first;
-extern int32_t btk_load_event_kind_second;
 
 #ifdef __cplusplus
 }

@@ -7,8 +7,8 @@
 // unlock their mutexes themselves.
 #include <string.h>
 
-#include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/btk_alloc.h"
 #include "runtime/memory/trap_stack.h"
 
@@ -50,6 +50,6 @@ extern "C" void trap_raise(int32_t condition) {
       _longjmp(copy.jump, 1);
     }
   }
-  btk_printf(" ALL TRAPS EXAUSTED\n");
+  tk_out_printf(" ALL TRAPS EXAUSTED\n");
   stack->busy = 0;
 }

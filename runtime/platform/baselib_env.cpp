@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "runtime/memory/btk_alloc.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 extern "C" bool btkstr_getenv(const char* name, btkString* value) {
   if (name == nullptr || value == nullptr) return false;

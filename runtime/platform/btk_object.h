@@ -29,5 +29,5 @@ class btkObject {
 
  private:
   std::atomic<int32_t> ref_count_{0};
-  int32_t reserved_ = 0;
+  [[maybe_unused]] int32_t reserved_ = 0;  // keeps the object's size for derived layouts
 };

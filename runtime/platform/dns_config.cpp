@@ -3,7 +3,7 @@
 // protocol is bound to, in binding order.
 #include "basictk/baselib/inc/btkxarray.h"
 #include "runtime/encoding/os_wrappers.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 namespace {
 

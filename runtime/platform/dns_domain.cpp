@@ -4,7 +4,7 @@
 
 #include "basictk/baselib/inc/btkxarray.h"
 #include "emu/win32/host_name.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 namespace {
 

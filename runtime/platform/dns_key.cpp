@@ -1,7 +1,7 @@
 // The DNS domain and name servers held by one TCP/IP registry key.
 #include "basictk/baselib/inc/btkxarray.h"
 #include "runtime/encoding/os_wrappers.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 namespace {
 

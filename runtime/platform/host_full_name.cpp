@@ -2,7 +2,7 @@
 // the caller's buffer.
 #include <string.h>
 
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 namespace {
 

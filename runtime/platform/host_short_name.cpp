@@ -1,6 +1,6 @@
 // The short name of the local host: the first field of its official name.
 #include "emu/win32/host_name.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 namespace {
 

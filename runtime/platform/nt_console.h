@@ -2,6 +2,7 @@
 // redirection to files, remote-copy paths, pipes and raw handles, and the
 // small platform stubs.
 #pragma once
+#include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -16,6 +17,7 @@ extern "C" {
 // written, or -1 when the redirect file cannot be opened (the next call
 // tries again).
 int32_t nt_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int32_t nt_vprintf(const char* format, va_list va);
 // As nt_printf for a stream: only the standard-error stream is redirected
 // (to "std.err") or sent to the debugger; every other stream, standard
 // output included, gets the line itself.

@@ -82,7 +82,9 @@ int32_t to_debugger(const char* fmt, va_list va) {
 bool is_stdout(FILE* stream) { return stream != nullptr && (stream == btk_get_stdout() || stream == stdout); }
 bool is_stderr(FILE* stream) { return stream != nullptr && (stream == btk_get_stderr() || stream == stderr); }
 
-int32_t nt_vprintf(const char* fmt, va_list va) {
+}  // namespace
+
+extern "C" int32_t nt_vprintf(const char* fmt, va_list va) {
   if (nt_console.redirect != 0) {
     FILE* file = redirect_stream(nt_console.out);
     return file != nullptr ? vwrite(kStream, file, fmt, va) : -1;
@@ -90,6 +92,8 @@ int32_t nt_vprintf(const char* fmt, va_list va) {
   if (IsDebuggerPresent()) return to_debugger(fmt, va);
   return vwrite(kConsoleOut, nullptr, fmt, va);
 }
+
+namespace {
 
 int32_t nt_vfprintf(FILE* stream, const char* fmt, va_list va) {
   if (stream == nullptr) return -1;

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "runtime/encoding/os_wrappers.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 namespace {
 

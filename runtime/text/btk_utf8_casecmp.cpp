@@ -7,13 +7,13 @@
 #include <unicode/utf16.h>
 
 #include "runtime/encoding/language_table.h"
-#include "runtime/encoding/utf8_encode.h"
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {
 
-bool is_continuation(int b) { return b >= 0x80 && b <= 0xBF; }
+using btk_utf8::is_continuation;
 
 struct Side {
   const unsigned char* start;  // the text

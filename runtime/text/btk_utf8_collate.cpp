@@ -4,12 +4,13 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {
 constexpr uint32_t kFoldOptions = 0x18000;
 int32_t clamp_length(size_t count) { return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(count); }
-bool is_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+using btk_utf8::is_surrogate;
 }  // namespace
 
 extern "C" int32_t btk_utf8_strcoll(const char* a, const char* b) {

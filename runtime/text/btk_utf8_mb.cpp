@@ -3,11 +3,10 @@
 
 #include "emu/crt/crt_errno.h"
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
-namespace {
-bool is_continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
-}  // namespace
+using btk_utf8::is_continuation;
 
 extern "C" int32_t btk_utf8_mblen(const char* text, size_t count) {
   if (text == nullptr || count == 0) return 0;
@@ -53,24 +52,11 @@ extern "C" int32_t btk_utf8_mbtowc(char16_t* target, const char* text, size_t co
 
 extern "C" int32_t btk_utf8_wctomb(char* buffer, char16_t unit) {
   if (buffer == nullptr) return 0;
-  unsigned char* out = reinterpret_cast<unsigned char*>(buffer);
-  if (unit < 0x80) {
-    out[0] = static_cast<unsigned char>(unit);
-    return 1;
-  }
-  if (unit >= 0xD800 && unit <= 0xDFFF) {
+  if (btk_utf8::is_surrogate(unit)) {
     errno = CRT_EILSEQ;
     return -1;
   }
-  if (unit < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | (unit >> 6));
-    out[1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<unsigned char>(0xE0 | (unit >> 12));
-  out[1] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-  return 3;
+  return static_cast<int32_t>(btk_utf8::put(buffer, unit) - buffer);
 }
 
 extern "C" crt_wint_t btk_utf8_btowc(int32_t c) {

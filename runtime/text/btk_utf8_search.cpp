@@ -5,8 +5,8 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_errno.h"
-#include "runtime/encoding/utf8_encode.h"
 #include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf_rules.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {
@@ -49,7 +49,7 @@ char* change_case(char* text) {
 extern "C" char* btk_utf8_strchr(const char* text, uint32_t code_point) {
   if (code_point < 0x80) return const_cast<char*>(strchr(text, static_cast<int>(code_point)));
   if (*text == '\0') return nullptr;
-  if ((code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) {
+  if (!btk_utf8::is_scalar(code_point)) {
     errno = CRT_EILSEQ;
     return nullptr;
   }

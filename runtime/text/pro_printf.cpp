@@ -3,8 +3,8 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/memmgr.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/pro_format.h"
 
@@ -19,7 +19,7 @@ extern "C" int32_t pro_printf(const char* format, ...) {
   char* copy = static_cast<char*>(memmgr_getmem((uint32_t)length + 1));
   if (copy == nullptr) return 0;
   memcpy(copy, text, length + 1);
-  nt_printf("%s", copy);
+  tk_console_printf("%s", copy);
   memmgr_freemem(copy);
   return (int32_t)length;
 }

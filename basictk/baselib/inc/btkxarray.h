@@ -153,6 +153,13 @@ class btkXArrayBase : public Impl {
     explicit Iter(btkXArrayBase* container) : IterImpl(container) {}
     T* Item() { return static_cast<T*>(this->Current()); }
   };
+
+ private:
+  // The untyped slots are named here only so that the typed forms above do
+  // not hide them unseen: a call that would pick an untyped slot over a typed
+  // form fails to compile. Reach them through Slots().
+  using Impl::InsertAt;
+  using Impl::SetAt;
 };
 
 template <class T>

@@ -74,7 +74,7 @@ int32_t btk_growstr_refill(btk_scan_source* record);
 // Per-descriptor stdio records.
 
 typedef struct btk_stdio_record btk_stdio_record;
-struct btkFILEImpl;
+class btkFILEImpl;
 
 // Each function takes the C runtime function's arguments and the record.
 struct btk_stdio_record {
@@ -96,7 +96,7 @@ struct btk_stdio_record {
   crt_wint_t (*fputwc)(char16_t c, FILE* file, btk_stdio_record* record);
   int32_t (*ungetc)(int32_t c, FILE* file, btk_stdio_record* record);
   crt_wint_t (*ungetwc)(crt_wint_t c, FILE* file, btk_stdio_record* record);
-  struct btkFILEImpl* stream;  // null, or the stream object over the FILE
+  btkFILEImpl* stream;  // null, or the stream object over the FILE
 };
 
 enum { BTK_STDIO_RECORDS = 2050, BTK_STDIO_FIRST_FD = -2 };

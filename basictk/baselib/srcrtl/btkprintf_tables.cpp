@@ -12,13 +12,13 @@ constexpr auto make_classes() {
     uint8_t c[128];
   } t{};
   for (auto& c : t.c) c = kOther;
-  t.c['0'] = kZero;
+  t.c[(int)'0'] = kZero;
   for (int d = '1'; d <= '9'; d++) t.c[d] = kDigit;
-  t.c['$'] = kDollar;
+  t.c[(int)'$'] = kDollar;
   for (const char* s = "ILNPUhjltwz"; *s; s++) t.c[(int)*s] = kSize;
   for (const char* s = "CDEFGOSXcdefginopsux"; *s; s++) t.c[(int)*s] = kConv;
-  t.c['.'] = kDot;
-  t.c['*'] = kStar;
+  t.c[(int)'.'] = kDot;
+  t.c[(int)'*'] = kStar;
   for (const char* s = " #+-"; *s; s++) t.c[(int)*s] = kFlag;
   return t;
 }

@@ -8,32 +8,11 @@
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkscanf_internal.h"
 #include "emu/crt/crt_errno.h"
-#include "runtime/text/btk_utf8_rtl.h"
+#include "runtime/encoding/utf_rules.h"
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-
-// Bytes of the UTF-8 character that starts with lead; 0 for a byte that
-// cannot start one.
-int utf8_length(int32_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether c may follow lead as the second byte (no overlong forms, no
-// surrogates, nothing beyond U+10FFFF).
-bool second_byte_fits(int32_t lead, int32_t c) {
-  if (c < 0x80 || c > 0xBF) return false;
-  if (lead == 0xE0) return c >= 0xA0;
-  if (lead == 0xED) return c < 0xA0;
-  if (lead == 0xF0) return c >= 0x90;
-  if (lead == 0xF4) return c < 0x90;
-  return true;
-}
 
 enum { kCharRead = 1, kBadSequence = -1 };
 
@@ -43,32 +22,28 @@ enum { kCharRead = 1, kBadSequence = -1 };
 // ends inside one, gives back what it took and sets errno 42.
 int read_utf8_char(btk_scan_source* source, const btk_sink_ops* ops, int32_t lead, uint8_t* seq, int* length,
                    char16_t* unit) {
-  int need = utf8_length(lead);
+  using namespace btk_utf8;
+  const int need = sequence_length(static_cast<uint32_t>(lead));
   if (need == 0) {
     errno = CRT_EILSEQ;
     return kBadSequence;
   }
   seq[0] = (uint8_t)lead;
   btk_scan_take(source);
+  uint32_t value = need == 1 ? static_cast<uint32_t>(lead) : lead_bits(static_cast<uint32_t>(lead), need);
   for (int i = 1; i < need; ++i) {
     int32_t c = btk_scan_peek(source, ops);
-    bool fits = i == 1 ? second_byte_fits(lead, c) : c >= 0x80 && c <= 0xBF;
-    if (!fits) {
+    if (c < 0 || !fits(static_cast<uint32_t>(lead), i, static_cast<uint32_t>(c))) {
       while (i > 0) btk_scan_give_back(source, ops, seq[--i]);
       errno = CRT_EILSEQ;
       return kBadSequence;
     }
     seq[i] = (uint8_t)c;
+    value = add_continuation(value, static_cast<uint32_t>(c));
     btk_scan_take(source);
   }
   *length = need;
-  if (need == 1) {
-    *unit = (char16_t)lead;
-  } else if (need == 4) {
-    *unit = kReplacement;
-  } else {
-    btk_utf8_mbtowc(unit, reinterpret_cast<const char*>(seq), (size_t)need);
-  }
+  *unit = need == 4 ? kReplacement : static_cast<char16_t>(value);
   return kCharRead;
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/memory/btk_alloc.h"
 #include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 #include "runtime/platform/btk_status.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "emu/win32/registry.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/encoding/running_mode.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib_host.h"
 
 namespace {
 

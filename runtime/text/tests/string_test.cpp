@@ -86,7 +86,8 @@ TEST_F(StringTest, CopiesShareOneBlockUntilAWrite) {
 TEST_F(StringTest, AssignmentEdgeCases) {
   btkString a, empty_src, target;
   a.SetText("abc");
-  a = a;  // to itself
+  btkString& same = a;
+  a = same;  // to itself
   EXPECT_EQ(a.RefCount(), 1);
   EXPECT_STREQ(a.Text(), "abc");
 

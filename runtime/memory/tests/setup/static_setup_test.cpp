@@ -19,12 +19,15 @@
 #include "runtime/memory/btk_event.h"
 #include "runtime/memory/static_log.h"
 #include "runtime/memory/tests/static_setup_environment.h"
-#include "runtime/memory/tests/static_setup_steps.h"
+#include "runtime/memory/tests/static_setup_log.h"
 #include "runtime/platform/baselib.h"
 #include "runtime/text/btk_process_stream.h"
 #include "runtime/text/btk_string.h"
 
 namespace {
+
+const std::vector<std::string> kSetUpSteps = btk_static_setup_log(btk_toolkit_statics);
+const std::vector<std::string> kTearDownSteps = btk_static_teardown_log(btk_toolkit_statics);
 
 std::vector<std::string> log_from(int32_t first) {
   std::vector<std::string> steps;
@@ -35,7 +38,7 @@ std::vector<std::string> log_from(int32_t first) {
 TEST(StaticSetup, RunsEveryStepOnceInOrder) {
   EXPECT_EQ(log_from(0), kSetUpSteps);
   // A second run does nothing.
-  EXPECT_EQ(btk_static_setup(), 0);
+  EXPECT_EQ(btk_static_setup(&btk_toolkit_statics), 0);
   EXPECT_EQ(btk_static_log_count(), static_cast<int32_t>(kSetUpSteps.size()));
 }
 
@@ -81,8 +84,9 @@ bool std_stream_is_reset() {
   const btkProcess::DefaultStream live;
   const void* parts[2];
   const void* live_parts[2];
-  memcpy(parts, &btkProcess::StdStream, sizeof parts);
-  memcpy(live_parts, &live, sizeof live_parts);
+  // The void casts say the vtable pointers are what is being copied.
+  memcpy(parts, static_cast<const void*>(&btkProcess::StdStream), sizeof parts);
+  memcpy(live_parts, static_cast<const void*>(&live), sizeof live_parts);
   return parts[0] != live_parts[0] && parts[1] != live_parts[1];
 }
 
@@ -122,7 +126,7 @@ TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
 
   // The next set-up finds the start-ups done; only the statics come back.
   const int32_t again = btk_static_log_count();
-  btk_static_setup();
+  btk_static_setup(&btk_toolkit_statics);
   std::vector<std::string> expected = kSetUpSteps;
   expected.erase(expected.begin() + 1, expected.begin() + 5);  // no start-up runs twice
   EXPECT_EQ(log_from(again), expected);

@@ -1,0 +1,36 @@
+// The services of the layers above that the base layer calls: console
+// output, formatted output to the toolkit's standard output and the port's
+// environment lookup. The top of the program installs them in one table
+// (runtime/memory/statics), so that the base links nothing above itself.
+// Until a table is installed the base falls back on the C library: text
+// formatted by vsnprintf onto the console sink, and getenv.
+#pragma once
+#include <stdarg.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct tk_base_services {
+  // The runtime's console output (nt_printf): redirect file, debugger or
+  // console sink.
+  int32_t (*console_vprintf)(const char* format, va_list va);
+  // Formatted output to the toolkit's standard output (the port's printf).
+  int32_t (*out_vprintf)(const char* format, va_list va);
+  // The port's environment lookup.
+  char* (*getenv)(const char* name);
+} tk_base_services;
+
+// Installs the table (it must outlive every call; null goes back to the
+// fallbacks) and returns the one it replaces.
+const tk_base_services* tk_base_services_install(const tk_base_services* services);
+
+int32_t tk_console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int32_t tk_out_printf(const char* format, ...);
+int32_t tk_out_vprintf(const char* format, va_list va);
+char* tk_getenv(const char* name);
+
+#ifdef __cplusplus
+}
+#endif
