@@ -32,15 +32,7 @@ extern "C" BOOL SetCurrentDirectoryA(LPCSTR name) {
 }
 
 extern "C" BOOL SetCurrentDirectoryW(LPCWSTR name) {
-  DWORD error = ERROR_SUCCESS;
-  char* name8 = emu_wide_name_dup(name, &error);
-  if (name8 == nullptr) {
-    SetLastError(error);
-    return FALSE;
-  }
-  BOOL ok = SetCurrentDirectoryA(name8);
-  free(name8);
-  return ok;
+  return emu_through_narrow_name(name, FALSE, SetCurrentDirectoryA);
 }
 
 extern "C" DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {

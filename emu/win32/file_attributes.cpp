@@ -38,13 +38,5 @@ extern "C" DWORD GetFileAttributesA(LPCSTR name) {
 }
 
 extern "C" DWORD GetFileAttributesW(LPCWSTR name) {
-  DWORD error = ERROR_SUCCESS;
-  char* name8 = emu_wide_name_dup(name, &error);
-  if (name8 == nullptr) {
-    SetLastError(error);
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  DWORD attrs = GetFileAttributesA(name8);
-  free(name8);
-  return attrs;
+  return emu_through_narrow_name(name, static_cast<DWORD>(INVALID_FILE_ATTRIBUTES), GetFileAttributesA);
 }

@@ -69,6 +69,26 @@ uint32_t emu_fold_case(uint32_t cp);
 
 #ifdef __cplusplus
 }
+
+#include <stdlib.h>
+
+#include "emu/win32/lasterror.h"
+
+/* A W call through its A twin: calls a_call with the name as UTF-8 and
+   returns its result, or `failure` with the last error set when the name
+   cannot be converted. */
+template <typename R, typename Call>
+R emu_through_narrow_name(const char16_t* name, R failure, Call a_call) {
+  DWORD error = ERROR_SUCCESS;
+  char* name8 = emu_wide_name_dup(name, &error);
+  if (name8 == nullptr) {
+    SetLastError(error);
+    return failure;
+  }
+  const R result = a_call(name8);
+  free(name8);
+  return result;
+}
 #endif
 
 #endif

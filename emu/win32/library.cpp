@@ -172,15 +172,7 @@ extern "C" HMODULE LoadLibraryA(LPCSTR name) {
 }
 
 extern "C" HMODULE LoadLibraryW(LPCWSTR name) {
-  DWORD error = ERROR_SUCCESS;
-  char* name8 = emu_wide_name_dup(name, &error);
-  if (name8 == nullptr) {
-    SetLastError(error);
-    return nullptr;
-  }
-  HMODULE h = LoadLibraryA(name8);
-  free(name8);
-  return h;
+  return emu_through_narrow_name(name, static_cast<HMODULE>(nullptr), LoadLibraryA);
 }
 
 extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {

@@ -1,44 +1,69 @@
 // The emulation's one UTF-8 decoder: strict, and able to tell a sequence cut
 // short from an ill-formed one, so that readers fed a byte at a time (the C
 // runtime's streams and restartable conversions) share it.
+#include <string.h>
+
 #include "emu/win32/utf.h"
 
 namespace {
 
-// Reads the sequence by its lead byte: C2-DF two bytes, E0-EF three, F0-F4
-// four. The bounds of the second byte refuse overlong forms (after E0 and
-// F0), encoded surrogates (after ED) and code points above U+10FFFF (after
-// F4); later bytes are continuation bytes. A sequence cut short gives
-// `Short`.
-template <size_t Short>
-inline size_t decode(const char* s, size_t n, uint32_t* cp) {
+// Decodes a whole sequence: C2-DF leads two bytes, E0-EF three, F0-F4 four,
+// the others continuation bytes; a value that is overlong, a surrogate or
+// above U+10FFFF is refused. Its length, or 0 (with *need, when asked for,
+// the length the lead announces, 0 for a bad lead). Branches on the lead and
+// one range test of the value keep text of one script fast.
+template <bool AskNeed>
+inline size_t decode_whole(const unsigned char* p, size_t n, uint32_t* cp, size_t* need) {
+  if (AskNeed) *need = 0;
   if (n == 0) return 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-  const uint32_t lead = p[0];
-  if (lead < 0x80) {
-    *cp = lead;
+  const unsigned char b0 = p[0];
+  if (b0 < 0x80) {
+    *cp = b0;
     return 1;
   }
-  if (lead < 0xC2 || lead > 0xF4) return 0;  // continuation byte, C0/C1 overlong lead, or F5..FF
-  const size_t len = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  const uint32_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  const uint32_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  if (n < 2) return Short;
-  if (p[1] < low || p[1] > high) return 0;
-  uint32_t v = ((lead & (0x7Fu >> len)) << 6) | (p[1] & 0x3Fu);
-  for (size_t i = 2; i < len; ++i) {
-    if (i == n) return Short;
+  size_t len;
+  uint32_t v, min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, v = b0 & 0x1Fu, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, v = b0 & 0x0Fu, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, v = b0 & 0x07u, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (AskNeed) *need = len;
+  if (n < len) return 0;
+  for (size_t i = 1; i < len; ++i) {
     if ((p[i] & 0xC0) != 0x80) return 0;
     v = (v << 6) | (p[i] & 0x3Fu);
   }
+  if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
   *cp = v;
   return len;
 }
 
 }  // namespace
 
-extern "C" size_t emu_utf8_decode_part(const char* s, size_t n, uint32_t* cp) {
-  return decode<EMU_UTF8_SHORT>(s, n, cp);
+extern "C" size_t emu_utf8_decode(const char* s, size_t n, uint32_t* cp) {
+  return decode_whole<false>(reinterpret_cast<const unsigned char*>(s), n, cp, nullptr);
 }
 
-extern "C" size_t emu_utf8_decode(const char* s, size_t n, uint32_t* cp) { return decode<0>(s, n, cp); }
+extern "C" size_t emu_utf8_decode_part(const char* s, size_t n, uint32_t* cp) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  size_t need;
+  const size_t len = decode_whole<true>(p, n, cp, &need);
+  if (len != 0 || n == 0 || n >= need) return len;
+  // Cut short: a proper start when a whole sequence begins with these bytes.
+  // Continuation bytes 80 everywhere, or BF everywhere, complete every start
+  // that some sequence completes (BF after E0 and F0, 80 after ED and F4).
+  static const unsigned char kPads[] = {0x80, 0xBF};
+  for (const unsigned char pad : kPads) {
+    unsigned char whole[4];
+    memcpy(whole, p, n);
+    memset(whole + n, pad, need - n);
+    uint32_t ignored;
+    if (decode_whole<false>(whole, need, &ignored, nullptr) == need) return EMU_UTF8_SHORT;
+  }
+  return 0;
+}

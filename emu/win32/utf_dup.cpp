@@ -11,25 +11,36 @@ extern "C" size_t emu_u16len(const char16_t* s) {
   return n;
 }
 
+namespace {
+
+// Measures, allocates and converts n elements of s with one of the
+// converters; null with errno for a null source, ill-formed text or no
+// memory.
+template <typename Out, typename In>
+Out* dup_with(size_t (*convert)(const In*, size_t, Out*, size_t), const In* s, size_t n) {
+  size_t len = convert(s, n, nullptr, 0);
+  if (len == EMU_UTF_INVALID) {
+    errno = EILSEQ;
+    return nullptr;
+  }
+  Out* out = static_cast<Out*>(malloc((len + 1) * sizeof(Out)));
+  if (out == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  convert(s, n, out, len);
+  out[len] = 0;
+  return out;
+}
+
+}  // namespace
+
 extern "C" char* emu_utf16_to_utf8_dup(const char16_t* s) {
   if (s == nullptr) {
     errno = EINVAL;
     return nullptr;
   }
-  size_t n = emu_u16len(s);
-  size_t len = emu_utf16_to_utf8(s, n, nullptr, 0);
-  if (len == EMU_UTF_INVALID) {
-    errno = EILSEQ;
-    return nullptr;
-  }
-  char* out = static_cast<char*>(malloc(len + 1));
-  if (out == nullptr) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  emu_utf16_to_utf8(s, n, out, len);
-  out[len] = '\0';
-  return out;
+  return dup_with(emu_utf16_to_utf8, s, emu_u16len(s));
 }
 
 extern "C" char16_t* emu_utf8_to_utf16_dup(const char* s) {
@@ -37,18 +48,5 @@ extern "C" char16_t* emu_utf8_to_utf16_dup(const char* s) {
     errno = EINVAL;
     return nullptr;
   }
-  size_t n = strlen(s);
-  size_t len = emu_utf8_to_utf16(s, n, nullptr, 0);
-  if (len == EMU_UTF_INVALID) {
-    errno = EILSEQ;
-    return nullptr;
-  }
-  char16_t* out = static_cast<char16_t*>(malloc((len + 1) * sizeof(char16_t)));
-  if (out == nullptr) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  emu_utf8_to_utf16(s, n, out, len);
-  out[len] = 0;
-  return out;
+  return dup_with(emu_utf8_to_utf16, s, strlen(s));
 }

@@ -22,19 +22,21 @@ inline bool eight_ascii(const char* p) {
 }
 
 // Decodes the two- or three-byte sequence at p (at least four bytes
-// readable) into *unit; its length, or 0 for anything else.
+// readable) into *unit; its length, or 0 for anything else. The bits are
+// put together side by side rather than byte after byte, which keeps the
+// chain of each character short.
 inline int32_t short_sequence(const unsigned char* p, char16_t* unit) {
   using namespace btk_utf8;
   const uint32_t b = p[0];
-  const int32_t length = sequence_length(b);
-  if (length == 2) {
+  if (is_lead2(b)) {
     if (!is_continuation(p[1])) return 0;
-    *unit = static_cast<char16_t>(add_continuation(lead_bits(b, 2), p[1]));
+    *unit = static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F));
     return 2;
   }
-  if (length == 3) {
-    if (!second_fits(b, p[1]) || !is_continuation(p[2])) return 0;
-    *unit = static_cast<char16_t>(add_continuation(add_continuation(lead_bits(b, 3), p[1]), p[2]));
+  if (is_lead3(b)) {
+    const uint32_t c1 = p[1];
+    if (!second_fits3(b, c1) || !is_continuation(p[2])) return 0;
+    *unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (p[2] & 0x3F));
     return 3;
   }
   return 0;

@@ -17,22 +17,33 @@ namespace btk_utf8 {
 
 // Bytes of the sequence that a lead byte announces: 1 below 0x80, 2 to 4 for
 // a lead byte, 0 for a byte that starts no sequence.
+inline bool is_lead2(uint32_t lead) { return lead - 0xC2 <= 0xDF - 0xC2; }  // C2-DF
+inline bool is_lead3(uint32_t lead) { return (lead & 0xF0) == 0xE0; }       // E0-EF
+inline bool is_lead4(uint32_t lead) { return lead - 0xF0 <= 0xF4 - 0xF0; }  // F0-F4
 inline int32_t sequence_length(uint32_t lead) {
   if (lead < 0x80) return 1;
-  if (lead < 0xC2) return 0;
-  if (lead <= 0xDF) return 2;
-  if (lead <= 0xEF) return 3;
-  if (lead <= 0xF4) return 4;
+  if (is_lead2(lead)) return 2;
+  if (is_lead3(lead)) return 3;
+  if (is_lead4(lead)) return 4;
   return 0;
 }
 
 inline bool is_continuation(uint32_t byte) { return byte >= 0x80 && byte <= 0xBF; }
 
-// Whether a byte may follow the lead byte as its second byte.
+// Whether a byte may follow a lead byte as its second byte: after a lead of
+// a three-byte sequence (E0-EF) and of a four-byte one (F0-F4), and after
+// any lead. The bounds refuse overlong forms (after E0 and F0), encoded
+// surrogates (after ED) and code points above U+10FFFF (after F4); callers
+// that know the length take the form of that length.
+inline bool second_fits3(uint32_t lead, uint32_t byte) {
+  return byte >= (lead == 0xE0 ? 0xA0u : 0x80u) && byte <= (lead == 0xED ? 0x9Fu : 0xBFu);
+}
+inline bool second_fits4(uint32_t lead, uint32_t byte) {
+  return byte >= (lead == 0xF0 ? 0x90u : 0x80u) && byte <= (lead == 0xF4 ? 0x8Fu : 0xBFu);
+}
 inline bool second_fits(uint32_t lead, uint32_t byte) {
-  const uint32_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  const uint32_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  return byte >= low && byte <= high;
+  if (lead <= 0xDF) return is_continuation(byte);
+  return lead <= 0xEF ? second_fits3(lead, byte) : second_fits4(lead, byte);
 }
 
 // Whether a byte may stand at place `index` (1 to 3) of the sequence that
