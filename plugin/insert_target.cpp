@@ -55,7 +55,7 @@ bool LoadInsertTarget(const CString& path, const CString& instance, InstanceArra
   const ProFaminstance* chosen = nullptr;
   for (int32_t i = 0; i < count && chosen == nullptr; ++i)
     if (SameName(array.records[i].name, wide_instance)) chosen = &array.records[i];
-  // The specification list may belong to another model than the path.
+  // The size list may belong to another model than the path.
   if (chosen == nullptr) return false;
 
   ProMdl instance_model = nullptr;

@@ -22,7 +22,10 @@ BEGIN_MESSAGE_MAP(CAsm1_1Dlg, CDialog)
 END_MESSAGE_MAP()
 
 CAsm1_1Dlg::CAsm1_1Dlg(const CString& folder, const CString& list_file, CWnd* parent)
-    : CDialog(IDD, parent), m_nPartRow(0), m_strFolder(folder), m_strMenuFile(list_file), m_nSpecRow(0) {}
+    : CAsm1_1Dlg(IDD, folder, list_file, parent) {}
+
+CAsm1_1Dlg::CAsm1_1Dlg(UINT template_id, const CString& folder, const CString& list_file, CWnd* parent)
+    : CDialog(template_id, parent), m_nPartRow(0), m_strFolder(folder), m_strMenuFile(list_file), m_nSpecRow(0) {}
 
 CAsm1_1Dlg::~CAsm1_1Dlg() = default;
 
@@ -48,7 +51,7 @@ BOOL CAsm1_1Dlg::OnInitDialog() {
 
 void CAsm1_1Dlg::OnClickPartList(NMHDR*, LRESULT* result) {
   *result = 0;
-  Lists().ClickPart(InstanceNames::kSystemCodePage);
+  Lists().ClickPart(ClickNames());
 }
 
 void CAsm1_1Dlg::OnKeydownPartList(NMHDR* notify, LRESULT* result) {
@@ -91,6 +94,8 @@ void CAsm1_1Dlg::OnClickedInsert() {
   CString path, instance;
   if (Lists().Choice(&path, &instance)) InsertModel(path, instance);
 }
+
+InstanceNames CAsm1_1Dlg::ClickNames() const { return InstanceNames::kSystemCodePage; }
 
 void CAsm1_1Dlg::OnClickedCancel() {
   EraseSessionModel(m_strCancelModel);

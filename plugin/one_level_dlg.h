@@ -21,11 +21,19 @@ class CAsm1_1Dlg : public CDialog {
   void EraseSessionModel(const CString& name);
 
  protected:
+  // A dialog of this kind on another template (the profile dialog).
+  CAsm1_1Dlg(UINT template_id, const CString& folder, const CString& list_file, CWnd* parent);
+
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
 
+  // Button 1, Enter and a double click on a size.
+  virtual void OnClickedInsert();
+  // How a click on the part list narrows the sizes' names.
+  virtual InstanceNames ClickNames() const;
+  OneLevelLists Lists();
+
   void OnMove(int x, int y);
-  void OnClickedInsert();
   void OnClickPartList(NMHDR* notify, LRESULT* result);
   void OnKeydownPartList(NMHDR* notify, LRESULT* result);
   void OnClickSpecList(NMHDR* notify, LRESULT* result);
@@ -39,8 +47,6 @@ class CAsm1_1Dlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  OneLevelLists Lists();
-
   CSortListCtrl m_listParts;
   CPvactivexctrl1 m_viewer;
   CSortListCtrl m_listSpecs;

@@ -1,7 +1,7 @@
-// What the one-level dialog and the profile dialog do alike with their
-// members (both have the same ones): reading the part list, previewing the
-// selected part, listing its sizes and reading the choice for Insert. The
-// dialogs hand their members over by reference.
+// What the one-level dialog (and the profile dialog, which is one) does with
+// its members: reading the part list, previewing the selected part, listing
+// its sizes and reading the choice for Insert. The dialog hands its members
+// over by reference.
 #pragma once
 #include <stdint.h>
 
@@ -30,7 +30,7 @@ struct OneLevelLists {
   // A click on the part list (or an arrow key): previews the selected part,
   // erases the previous preview and lists the part's sizes.
   void ClickPart(InstanceNames names);
-  // A click on the specification list: remembers the selected row.
+  // A click on the size list: remembers the selected row.
   void ClickSpec();
   // The model path of the selected part and the selected size (empty when
   // none); false when no part row is selected or its name is empty.

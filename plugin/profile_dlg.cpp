@@ -1,9 +1,8 @@
-// The profile dialog with its length box.
+// The profile dialog: the one-level dialog's lists and handlers, plus its
+// length box, which Insert checks and hands to the host.
 #include "plugin/profile_dlg.h"
 
 #include "plugin/model_ops.h"
-#include "plugin/part_list_keys.h"
-#include "plugin/plugin_app.h"
 #include "plugin/resource_ids.h"
 
 namespace {
@@ -14,88 +13,25 @@ constexpr double kLongestLength = 100000.0;
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CAsm7_1Dlg, CDialog)
+IMPLEMENT_DYNAMIC(CAsm7_1Dlg, CAsm1_1Dlg)
 
-BEGIN_MESSAGE_MAP(CAsm7_1Dlg, CDialog)
-  ON_WM_MOVE()
-  ON_BN_CLICKED(IDOK, OnClickedInsert)
-  ON_NOTIFY(NM_CLICK, kIdFirstList, OnClickPartList)
-  ON_NOTIFY(LVN_KEYDOWN, kIdFirstList, OnKeydownPartList)
-  ON_NOTIFY(NM_CLICK, kIdSpecList, OnClickSpecList)
-  ON_NOTIFY(LVN_KEYDOWN, kIdSpecList, OnKeydownSpecList)
-  ON_BN_CLICKED(IDCANCEL, OnClickedCancel)
-  ON_NOTIFY(NM_DBLCLK, kIdSpecList, OnDblclkSpecList)
-  ON_MESSAGE(kMsgFirstListKeyMoved, OnPartListKeyMoved)
-  ON_MESSAGE(kMsgSpecListKeyMoved, OnSpecListKeyMoved)
+// The one-level dialog's map serves this dialog too: its entries call the
+// handlers this class overrides.
+BEGIN_MESSAGE_MAP(CAsm7_1Dlg, CAsm1_1Dlg)
 END_MESSAGE_MAP()
 
 CAsm7_1Dlg::CAsm7_1Dlg(const CString& folder, const CString& list_file, CWnd* parent)
-    : CDialog(IDD, parent),
-      m_nPartRow(0),
-      m_strFolder(folder),
-      m_strMenuFile(list_file),
-      m_nSpecRow(0),
-      m_dLength(kDefaultLength) {}
+    : CAsm1_1Dlg(IDD, folder, list_file, parent), m_dLength(kDefaultLength) {}
 
 CAsm7_1Dlg::~CAsm7_1Dlg() = default;
 
-OneLevelLists CAsm7_1Dlg::Lists() {
-  return {*this,         m_listParts, m_viewer, m_listSpecs,       m_nPartRow,      m_strFolder,
-          m_strMenuFile, m_nSpecRow,  m_link,   m_strPreviewModel, m_strCancelModel};
-}
-
 void CAsm7_1Dlg::DoDataExchange(CDataExchange* exchange) {
-  CDialog::DoDataExchange(exchange);
-  DDX_Control(exchange, kIdFirstList, m_listParts);
-  DDX_Control(exchange, kIdViewer, m_viewer);
-  DDX_Control(exchange, kIdSpecList, m_listSpecs);
-  DDX_Control(exchange, kIdBanner, m_link);
+  CAsm1_1Dlg::DoDataExchange(exchange);
   DDX_Text(exchange, kIdLengthEdit, m_dLength);
   DDV_MinMaxDouble(exchange, m_dLength, kShortestLength, kLongestLength);
 }
 
-BOOL CAsm7_1Dlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  Lists().Init();
-  return FALSE;
-}
-
-void CAsm7_1Dlg::OnClickPartList(NMHDR*, LRESULT* result) {
-  *result = 0;
-  Lists().ClickPart(InstanceNames::kToolkitNarrow);
-}
-
-void CAsm7_1Dlg::OnKeydownPartList(NMHDR* notify, LRESULT* result) {
-  *result = 0;
-  if (IsRowMoveKey(notify)) PostMessage(kMsgFirstListKeyMoved);
-}
-
-LRESULT CAsm7_1Dlg::OnPartListKeyMoved(WPARAM, LPARAM) {
-  LRESULT result = 0;
-  OnClickPartList(nullptr, &result);
-  return 0;
-}
-
-void CAsm7_1Dlg::OnClickSpecList(NMHDR*, LRESULT* result) {
-  *result = 0;
-  Lists().ClickSpec();
-}
-
-void CAsm7_1Dlg::OnKeydownSpecList(NMHDR* notify, LRESULT* result) {
-  *result = 0;
-  if (IsRowMoveKey(notify)) PostMessage(kMsgSpecListKeyMoved);
-}
-
-LRESULT CAsm7_1Dlg::OnSpecListKeyMoved(WPARAM, LPARAM) {
-  LRESULT result = 0;
-  OnClickSpecList(nullptr, &result);
-  return 0;
-}
-
-void CAsm7_1Dlg::OnDblclkSpecList(NMHDR*, LRESULT* result) {
-  *result = 0;
-  if (SelectedRow(m_listSpecs) >= 0) OnClickedInsert();
-}
+InstanceNames CAsm7_1Dlg::ClickNames() const { return InstanceNames::kToolkitNarrow; }
 
 void CAsm7_1Dlg::OnClickedInsert() {
   // A length that is not a number or out of range: the framework has shown
@@ -104,16 +40,4 @@ void CAsm7_1Dlg::OnClickedInsert() {
   EndDialog(IDOK);
   CString path, instance;
   if (Lists().Choice(&path, &instance)) InsertModelWithLength(path, instance, m_dLength);
-}
-
-void CAsm7_1Dlg::OnClickedCancel() {
-  EraseSessionModel(m_strCancelModel);
-  CDialog::OnCancel();
-}
-
-void CAsm7_1Dlg::EraseSessionModel(const CString& name) { ErasePreviewModel(name); }
-
-void CAsm7_1Dlg::OnMove(int x, int y) {
-  CDialog::OnMove(x, y);
-  RefreshCurrentWindow();
 }

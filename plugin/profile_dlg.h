@@ -1,15 +1,10 @@
 // The dialog of the steel profiles: the one-level dialog with a length in
 // millimetres, which Insert writes into the profile's "LENGTH" parameter.
 #pragma once
-#include <stdint.h>
 
-#include "emu/afx/afx.h"
-#include "plugin/map_hyperlink.h"
-#include "plugin/one_level_lists.h"
-#include "plugin/sort_list_ctrl.h"
-#include "plugin/viewer_ctrl.h"
+#include "plugin/one_level_dlg.h"
 
-class CAsm7_1Dlg : public CDialog {
+class CAsm7_1Dlg : public CAsm1_1Dlg {
   DECLARE_DYNAMIC(CAsm7_1Dlg)
 
  public:
@@ -17,40 +12,14 @@ class CAsm7_1Dlg : public CDialog {
   CAsm7_1Dlg(const CString& folder, const CString& list_file, CWnd* parent = nullptr);
   ~CAsm7_1Dlg() override;
 
-  // Removes a model the dialog loaded for its preview from the host's memory.
-  void EraseSessionModel(const CString& name);
-
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
-  BOOL OnInitDialog() override;
-
-  void OnMove(int x, int y);
-  void OnClickedInsert();
-  void OnClickPartList(NMHDR* notify, LRESULT* result);
-  void OnKeydownPartList(NMHDR* notify, LRESULT* result);
-  void OnClickSpecList(NMHDR* notify, LRESULT* result);
-  void OnKeydownSpecList(NMHDR* notify, LRESULT* result);
-  void OnClickedCancel();
-  void OnDblclkSpecList(NMHDR* notify, LRESULT* result);
-  // Posted by the key handlers: the list has moved its selection by then.
-  LRESULT OnPartListKeyMoved(WPARAM, LPARAM);
-  LRESULT OnSpecListKeyMoved(WPARAM, LPARAM);
+  void OnClickedInsert() override;
+  InstanceNames ClickNames() const override;
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  OneLevelLists Lists();
-
-  CSortListCtrl m_listParts;
-  CPvactivexctrl1 m_viewer;
-  CSortListCtrl m_listSpecs;
-  int32_t m_nPartRow;
-  CString m_strFolder;
-  CString m_strMenuFile;
-  int32_t m_nSpecRow;
-  CMapHyperLink m_link;
-  CString m_strPreviewModel;
-  CString m_strCancelModel;
   // The profile's length in millimetres.
   double m_dLength;
 };

@@ -303,7 +303,7 @@ TEST_F(SortListTest, RowsAreFreedOnceByEachWayOfRemovingThem) {
     Dialog(d).parts.DeleteAllRows();
     Dialog(d).parts.AddRow({"again"});
   }));
-  dialog.DoModal();  // the specification rows and the new part row go with the window
+  dialog.DoModal();  // the size rows and the new part row go with the window
 }
 
 }  // namespace
