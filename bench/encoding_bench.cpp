@@ -75,8 +75,8 @@ std::function<void()> IcuFromUtf8(const std::string& text, std::vector<char16_t>
   return [&text, &out] {
     int32_t length = 0;
     UErrorCode error = U_ZERO_ERROR;
-    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
-                  static_cast<int32_t>(text.size()), &error);
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, text.data(), static_cast<int32_t>(text.size()),
+                  &error);
     benchmark::DoNotOptimize(length);
   };
 }
@@ -85,8 +85,8 @@ std::function<void()> IcuToUtf8(const std::u16string& text, std::vector<char>& o
   return [&text, &out] {
     int32_t length = 0;
     UErrorCode error = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
-                static_cast<int32_t>(text.size()), &error);
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, text.data(), static_cast<int32_t>(text.size()),
+                &error);
     benchmark::DoNotOptimize(length);
   };
 }
@@ -335,8 +335,8 @@ void StreamPieces(benchmark::State& state, const std::basic_string<In>& text, St
 
 void BM_StreamCp936ToUtf16(benchmark::State& state) {
   btk_unicode_init();
-  StreamPieces<char, char16_t>(state, Cp936Of(Text16(static_cast<int>(state.range(0)))), btk_uconv_to_utf16,
-                               "UTF-16LE", "CP936");
+  StreamPieces<char, char16_t>(state, Cp936Of(Text16(static_cast<int>(state.range(0)))), btk_uconv_to_utf16, "UTF-16LE",
+                               "CP936");
 }
 
 void BM_StreamUtf16ToCp936(benchmark::State& state) {

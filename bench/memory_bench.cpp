@@ -46,8 +46,7 @@ void BM_GetmemFreemem_vs_MallocFree(benchmark::State& state) {
   Report(state, ours, peer, (double)state.iterations() * kBatch);
   state.counters["calloc_ratio"] = ours / zeroing;
 }
-BENCHMARK(BM_GetmemFreemem_vs_MallocFree)
-    ->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_GetmemFreemem_vs_MallocFree)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 
 // One block taken and given back at once: the allocator's fast path.
 void BM_GetmemFreememPair_vs_MallocFree(benchmark::State& state) {
@@ -109,8 +108,12 @@ void BM_XarAppend_vs_VectorPushBack(benchmark::State& state) {
   Report(state, ours, peer, (double)state.iterations() * count);
 }
 BENCHMARK(BM_XarAppend_vs_VectorPushBack)
-    ->Args({16, 10})->Args({1000, 10})->Args({100000, 10})
-    ->Args({16, 128})->Args({1000, 128})->Args({100000, 128});
+    ->Args({16, 10})
+    ->Args({1000, 10})
+    ->Args({100000, 10})
+    ->Args({16, 128})
+    ->Args({1000, 128})
+    ->Args({100000, 128});
 
 // The same growth fed 64 elements per call, against vector::insert of the
 // same ranges: the cost per element without one call per element.

@@ -56,8 +56,8 @@ const std::vector<std::string>& DoubleTexts() {
 // Chinese ones and now and then one beyond U+FFFF, followed by a space.
 const std::vector<std::string>& WordTexts() {
   static const std::vector<std::string> texts = [] {
-    const char* const pieces[] = {"a", "Q", "\xE5\x85\xAD", "\xE8\xA7\x92", "\xE5\xA4\xB4", "\xC3\xA9",
-                                  "\xF0\x9F\x98\x80"};
+    const char* const pieces[] = {
+        "a", "Q", "\xE5\x85\xAD", "\xE8\xA7\x92", "\xE5\xA4\xB4", "\xC3\xA9", "\xF0\x9F\x98\x80"};
     std::mt19937 rng(235);
     std::vector<std::string> v(1024);
     for (std::string& s : v) {

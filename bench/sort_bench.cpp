@@ -55,8 +55,7 @@ void BM_SortPtrs_vs_StdSort(benchmark::State& state) {
     auto t0 = Clock::now();
     sort_ptrs_with_data(n, RecordOrder, ours_ptrs.data(), nullptr);
     auto t1 = Clock::now();
-    std::sort(peer_ptrs.begin(), peer_ptrs.end(),
-              [](void* a, void* b) { return RecordOrder(a, b, nullptr) < 0; });
+    std::sort(peer_ptrs.begin(), peer_ptrs.end(), [](void* a, void* b) { return RecordOrder(a, b, nullptr) < 0; });
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(ours_ptrs.data());
     benchmark::DoNotOptimize(peer_ptrs.data());
@@ -149,12 +148,7 @@ void BM_Pqueue_vs_StdPriorityQueue(benchmark::State& state) {
   benchmark::DoNotOptimize(checksum);
   Report(state, ours, peer, (double)state.iterations() * n);
 }
-BENCHMARK(BM_Pqueue_vs_StdPriorityQueue)
-    ->Args({1000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 1});
-
+BENCHMARK(BM_Pqueue_vs_StdPriorityQueue)->Args({1000, 0})->Args({100000, 0})->Args({1000, 1})->Args({100000, 1});
 
 // The deletable queue: n pushes, then n/2 deletions at the positions the
 // owner was told of, then pops of the rest; every move is reported to the
@@ -191,7 +185,8 @@ void BM_Pqueued_vs_StdPriorityQueue(benchmark::State& state) {
     pqueued_free(&q);
     int32_t* table = keys.data();
     ours += Nanos(t0, t1);
-    peer += PeerQueueNanos(items, [table](int32_t a, int32_t b) { return TableOrder(table, a, b) > 0; }, &checksum);
+    peer += PeerQueueNanos(
+        items, [table](int32_t a, int32_t b) { return TableOrder(table, a, b) > 0; }, &checksum);
   }
   benchmark::DoNotOptimize(checksum);
   Report(state, ours, peer, (double)state.iterations() * n);
@@ -229,15 +224,9 @@ void BM_Search_vs_LowerBound(benchmark::State& state) {
         case 0:
           checksum += binary_search_array(n, IntOrder, sizeof(int32_t), &k, table.data(), &position) + position;
           break;
-        case 1:
-          checksum += binary_search_int(n, table.data(), k);
-          break;
-        case 2:
-          checksum += int_set_contains(&set, k);
-          break;
-        default:
-          checksum += interval_search(n, reals.data(), k + 0.5);
-          break;
+        case 1: checksum += binary_search_int(n, table.data(), k); break;
+        case 2: checksum += int_set_contains(&set, k); break;
+        default: checksum += interval_search(n, reals.data(), k + 0.5); break;
       }
     }
     auto t1 = Clock::now();
@@ -245,9 +234,9 @@ void BM_Search_vs_LowerBound(benchmark::State& state) {
       if (kind == 3) {
         checksum += std::upper_bound(reals.begin(), reals.end(), k + 0.5) - reals.begin() - 1;
       } else if (kind == 0) {
-        checksum += std::lower_bound(table.begin(), table.end(), k,
-                                     [](int32_t a, int32_t b) { return IntOrder(&a, &b) < 0; }) -
-                    table.begin();
+        checksum +=
+            std::lower_bound(table.begin(), table.end(), k, [](int32_t a, int32_t b) { return IntOrder(&a, &b) < 0; }) -
+            table.begin();
       } else {
         checksum += std::lower_bound(table.begin(), table.end(), k) - table.begin();
       }

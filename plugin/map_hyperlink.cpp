@@ -6,9 +6,9 @@
 const char* const kLibraryMakerLink = "http://www.qevlibs.example/";
 
 BEGIN_MESSAGE_MAP(CMapHyperLink, CStatic)
-  ON_CONTROL_REFLECT(STN_CLICKED, OnLinkClicked)
-  ON_WM_SETCURSOR()
-  ON_WM_MOUSEMOVE()
+ON_CONTROL_REFLECT(STN_CLICKED, OnLinkClicked)
+ON_WM_SETCURSOR()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -175,8 +175,7 @@ void CMapHyperLink::OnLinkClicked() {
 }
 
 UINT_PTR CMapHyperLink::OpenLink(const CString& target, int32_t show) {
-  const UINT_PTR shell =
-      reinterpret_cast<UINT_PTR>(ShellExecuteA(nullptr, "open", target, nullptr, nullptr, show));
+  const UINT_PTR shell = reinterpret_cast<UINT_PTR>(ShellExecuteA(nullptr, "open", target, nullptr, nullptr, show));
   if (static_cast<uint32_t>(shell) > 32) return shell;
 
   // The browser registered for web pages: the class of ".htm", then the

@@ -20,8 +20,9 @@ constexpr WORD kFontSize = 9;
 // The viewer's persisted initial state in stream form: a version, the
 // extent of its window in hundredths of a millimetre and its options.
 constexpr BYTE kViewerState[42] = {
-    0x00, 0x00, 0x01, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x4B, 0x18, 0x00, 0x00, 0x14, 0x14, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x01, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x4B, 0x18, 0x00, 0x00, 0x14, 0x14,
+    0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
 
 // One-level part dialog.
@@ -73,7 +74,8 @@ const AfxDialogItem kSettingsItems[] = {
     {-1, "Button", kGroupBox, kTextSettings, 7, 7, 300, 191, 0, nullptr, 0, 0},
     {kIdBanner, "Static", kBanner, nullptr, 108, 78, 183, 78, kIdBannerBitmap, nullptr, 0, 0},
     {-1, "Button", kCentredGroupBox, kTextPathSettings, 18, 20, 276, 40, 0, nullptr, 0, 0},
-    {kIdChooseLibraryPath, "Button", BS_PUSHBUTTON | WS_TABSTOP, kTextChooseLibraryPath, 36, 36, 66, 14, 0, nullptr, 0, 0},
+    {kIdChooseLibraryPath, "Button", BS_PUSHBUTTON | WS_TABSTOP, kTextChooseLibraryPath, 36, 36, 66, 14, 0, nullptr, 0,
+     0},
     {kIdLibraryPathEdit, "Edit", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, nullptr, 114, 36, 156, 14, 0, nullptr, 0, 0},
     {kIdShowToolMenu, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, kTextShowToolMenu, 24, 78, 96, 10, 0, nullptr, 0, 0},
     {-1, "Button", kCentredGroupBox, kTextOtherSettings, 18, 66, 276, 96, 0, nullptr, 0, 0},

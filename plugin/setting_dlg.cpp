@@ -9,9 +9,9 @@
 IMPLEMENT_DYNAMIC(CSettingDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CSettingDlg, CDialog)
-  ON_WM_MOVE()
-  ON_BN_CLICKED(IDOK, OnClickedOk)
-  ON_BN_CLICKED(IDCANCEL, OnClickedCancel)
+ON_WM_MOVE()
+ON_BN_CLICKED(IDOK, OnClickedOk)
+ON_BN_CLICKED(IDCANCEL, OnClickedCancel)
 END_MESSAGE_MAP()
 
 CSettingDlg::CSettingDlg(CWnd* parent) : CDialog(IDD, parent) {}

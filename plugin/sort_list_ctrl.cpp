@@ -8,8 +8,8 @@
 #include "emu/crt/crt_string.h"
 
 BEGIN_MESSAGE_MAP(CSortListCtrl, CListCtrl)
-  ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
-  ON_WM_DESTROY()
+ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -75,9 +75,7 @@ int32_t CSortListCtrl::AddRow(const char* const* texts, int32_t count) {
   return row;
 }
 
-ListRowRecord* CSortListCtrl::RecordOf(int32_t row) const {
-  return reinterpret_cast<ListRowRecord*>(GetItemData(row));
-}
+ListRowRecord* CSortListCtrl::RecordOf(int32_t row) const { return reinterpret_cast<ListRowRecord*>(GetItemData(row)); }
 
 void CSortListCtrl::FreeRowTexts(int32_t row) {
   ListRowRecord* record = RecordOf(row);

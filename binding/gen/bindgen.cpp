@@ -95,12 +95,18 @@ std::vector<Row> read_table(const std::string& file) {
     for (size_t k = 2; k < w.size(); ++k) {
       const std::string& d = w[k];
       auto value = [&](const char* key) { return d.substr(std::string(key).size()); };
-      if (d == "void") r.is_void = true;
-      else if (d == "idarg") r.idarg = true;
-      else if (d.rfind("fail=", 0) == 0) r.fail = std::stoi(value("fail="));
-      else if (d.rfind("entry=", 0) == 0) r.entry = value("entry=");
-      else if (d.rfind("report=", 0) == 0) r.report = value("report=");
-      else if (d.rfind("then=", 0) == 0) r.then = value("then=");
+      if (d == "void")
+        r.is_void = true;
+      else if (d == "idarg")
+        r.idarg = true;
+      else if (d.rfind("fail=", 0) == 0)
+        r.fail = std::stoi(value("fail="));
+      else if (d.rfind("entry=", 0) == 0)
+        r.entry = value("entry=");
+      else if (d.rfind("report=", 0) == 0)
+        r.report = value("report=");
+      else if (d.rfind("then=", 0) == 0)
+        r.then = value("then=");
       else if (d.rfind("dir=", 0) == 0) {
         std::string v = value("dir=");
         size_t at = v.find('@');
@@ -111,7 +117,8 @@ std::vector<Row> read_table(const std::string& file) {
         std::string pos = v.substr(at + 1);
         r.dir_pos = pos == "end" ? (int)r.params.size() : std::stoi(pos);
         if (r.dir_pos < 0 || r.dir_pos > (int)r.params.size()) fail_at(file, line, "bad directory position");
-      } else fail_at(file, line, "unknown departure '" + d + "'");
+      } else
+        fail_at(file, line, "unknown departure '" + d + "'");
     }
     if (r.report.empty()) r.report = r.entry;
     if (r.idarg && (r.params.empty() || r.params[0] != 'i')) fail_at(file, line, "idarg needs a first int");
@@ -161,9 +168,7 @@ std::string host_type(const std::string& letters) {
   return s + ")";
 }
 
-std::string dir_getter(const std::string& kind) {
-  return "tk_get_" + kind + "_dir()";
-}
+std::string dir_getter(const std::string& kind) { return "tk_get_" + kind + "_dir()"; }
 
 void write_binding(std::ostream& o, const Row& r) {
   std::string ret = r.is_void ? "void" : "int32_t";
@@ -219,10 +224,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> tables;
   for (int k = 1; k < argc; ++k) {
     std::string a = argv[k];
-    if (a == "--out-dir" && k + 1 < argc) out_dir = argv[++k];
-    else if (a == "--header" && k + 1 < argc) header = argv[++k];
-    else if (a == "--stubs" && k + 1 < argc) stubs = argv[++k];
-    else tables.push_back(a);
+    if (a == "--out-dir" && k + 1 < argc)
+      out_dir = argv[++k];
+    else if (a == "--header" && k + 1 < argc)
+      header = argv[++k];
+    else if (a == "--stubs" && k + 1 < argc)
+      stubs = argv[++k];
+    else
+      tables.push_back(a);
   }
   if (out_dir.empty() || header.empty() || stubs.empty() || tables.empty()) {
     std::cerr << "usage: bindgen --out-dir DIR --header FILE --stubs FILE TABLE...\n";
@@ -243,15 +252,15 @@ int main(int argc, char** argv) {
   std::ofstream h(header);
   h << "// Generated from the binding tables; do not edit.\n#pragma once\n#include <stdint.h>\n\n"
        "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
-  for (const auto& r : all)
-    h << (r.is_void ? "void " : "int32_t ") << r.name << "(" << param_list(r.params) << ");\n";
+  for (const auto& r : all) h << (r.is_void ? "void " : "int32_t ") << r.name << "(" << param_list(r.params) << ");\n";
   h << "\n#ifdef __cplusplus\n}\n#endif\n";
 
   std::map<std::string, std::vector<const Row*>> by_table;
   for (const auto& r : all) by_table[r.table].push_back(&r);
   for (const auto& [table, rows] : by_table) {
     std::ofstream o(out_dir + "/" + table + "_bindings.cpp");
-    o << "// Generated from binding/api/tables/" << table << ".tbl; do not edit.\n"
+    o << "// Generated from binding/api/tables/" << table
+      << ".tbl; do not edit.\n"
          "#include \"binding/api/tk_bindings.h\"\n#include \"binding/startup/tk_startup.h\"\n"
          "#include \"binding/startup/tk_textdirs.h\"\n\n";
     for (const Row* r : rows) write_binding(o, *r);

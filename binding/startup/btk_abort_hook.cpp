@@ -7,8 +7,8 @@
 #include "binding/startup/tk_abort.h"
 #include "runtime/memory/init_order.h"
 
-constinit thrMutex btk_abort_mutex __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT)))(
-    thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
+constinit thrMutex btk_abort_mutex
+    __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT))) (thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
 
 static btk_abort_hook_fn g_hook = nullptr;
 

@@ -30,11 +30,10 @@ static ProTkStatus pass_version_info(void) {
   return prodev_pass_version_info(tk_toolkit_version_code()) == 0 ? PRO_TK_GENERAL_ERROR : PRO_TK_NO_ERROR;
 }
 
-extern "C" ProTkStatus user_initialize_plus(int32_t argc, char** argv, const char* version, const char* build,
-                                            int32_t unused5, char16_t* err_buf, const char* text_root,
-                                            const char16_t* app_file_name, const char* app_path,
-                                            int32_t app_id, int32_t arg11, const tk_host_func_entry* table,
-                                            int32_t count, int32_t language) {
+extern "C" ProTkStatus user_initialize_plus(
+    int32_t argc, char** argv, const char* version, const char* build, int32_t unused5, char16_t* err_buf,
+    const char* text_root, const char16_t* app_file_name, const char* app_path, int32_t app_id, int32_t arg11,
+    const tk_host_func_entry* table, int32_t count, int32_t language) {
   tk_app_id = app_id;
   tk_app_language = language;
   tk_host_version_text = version;

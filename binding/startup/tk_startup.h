@@ -39,11 +39,10 @@ extern const char* tk_app_path;
 extern int32_t tk_app_arg11;
 
 // The exported entry points the host calls.
-ProTkStatus user_initialize_plus(int32_t argc, char** argv, const char* version, const char* build,
-                                 int32_t unused5, char16_t* err_buf, const char* text_root,
-                                 const char16_t* app_file_name, const char* app_path, int32_t app_id,
-                                 int32_t arg11, const tk_host_func_entry* table, int32_t count,
-                                 int32_t language);
+ProTkStatus user_initialize_plus(int32_t argc, char** argv, const char* version, const char* build, int32_t unused5,
+                                 char16_t* err_buf, const char* text_root, const char16_t* app_file_name,
+                                 const char* app_path, int32_t app_id, int32_t arg11, const tk_host_func_entry* table,
+                                 int32_t count, int32_t language);
 void user_terminate_plus(void);
 
 // The application's start-up and end entries: the application linked with

@@ -22,12 +22,12 @@ struct ReleaseRow {
 
 // Ordered by falling datecode; the last row catches everything older.
 static const ReleaseRow kReleases[] = {
-    {2010040, "M140"}, {2009460, "M130"}, {2009380, "M120"}, {2009300, "M110"}, {2009220, "M100"},
-    {2009140, "M090"}, {2009060, "M080"}, {2008490, "M070"}, {2008400, "M060"}, {2008310, "M050"},
-    {2008230, "M040"}, {2008150, "M030"}, {2008090, "M020"}, {2008020, "M010"}, {2007450, "F000"},
+    {2010040, "M140"},  {2009460, "M130"},  {2009380, "M120"},  {2009300, "M110"},  {2009220, "M100"},
+    {2009140, "M090"},  {2009060, "M080"},  {2008490, "M070"},  {2008400, "M060"},  {2008310, "M050"},
+    {2008230, "M040"},  {2008150, "M030"},  {2008090, "M020"},  {2008020, "M010"},  {2007450, "F000"},
     {2007420, nullptr}, {2007400, nullptr}, {2007380, nullptr}, {2007360, nullptr}, {2007330, "C010"},
     {2007310, nullptr}, {2007290, nullptr}, {2007270, nullptr}, {2007240, nullptr}, {2007220, nullptr},
-    {2007170, "C000"}, {2007150, nullptr}, {2007120, nullptr}, {2007100, nullptr}, {2007080, nullptr},
+    {2007170, "C000"},  {2007150, nullptr}, {2007120, nullptr}, {2007100, nullptr}, {2007080, nullptr},
     {2007060, nullptr}, {2007040, nullptr}, {2007020, nullptr}, {2007000, nullptr}, {2006500, nullptr},
     {2006480, nullptr}, {2006460, nullptr}, {2006440, nullptr}, {2006410, nullptr}, {2006390, nullptr},
     {2006370, nullptr}, {2006340, nullptr}, {2006320, nullptr}, {2006300, nullptr}, {2006270, nullptr},
@@ -36,7 +36,7 @@ static const ReleaseRow kReleases[] = {
     {2006050, nullptr}, {2005510, nullptr}, {2005490, nullptr}, {2005470, nullptr}, {2005450, nullptr},
     {2005430, nullptr}, {2005410, nullptr}, {2005390, nullptr}, {2005370, nullptr}, {2005320, "C010"},
     {2005300, nullptr}, {2005280, nullptr}, {2005260, nullptr}, {2005240, nullptr}, {2005220, nullptr},
-    {2005200, nullptr}, {2005170, "C000"}, {2005150, nullptr}, {2005130, nullptr}, {2005090, "B000"},
+    {2005200, nullptr}, {2005170, "C000"},  {2005150, nullptr}, {2005130, nullptr}, {2005090, "B000"},
     {2005070, nullptr}, {2005040, nullptr}, {2005020, nullptr}, {2004510, nullptr}, {2004490, nullptr},
     {2004460, nullptr}, {2004440, nullptr}, {2004420, nullptr}, {2004400, nullptr}, {2004380, nullptr},
     {2004350, nullptr}, {2004330, nullptr}, {2004310, nullptr}, {2004290, nullptr}, {2004270, nullptr},
@@ -44,9 +44,7 @@ static const ReleaseRow kReleases[] = {
 };
 static_assert(sizeof kReleases / sizeof kReleases[0] == 95);
 
-static const char* release_row_name(int i) {
-  return kReleases[i].name != nullptr ? kReleases[i].name : "Unreleased";
-}
+static const char* release_row_name(int i) { return kReleases[i].name != nullptr ? kReleases[i].name : "Unreleased"; }
 
 extern "C" const char* tk_release_name(int32_t c) {
   for (int i = 1; i <= 94; ++i)

@@ -8,10 +8,35 @@
 #include "runtime/text/pro_format.h"
 
 // External names by major number, as the report shows them.
-static const char* const kExternalNames[29] = {
-    "Illegal External Version", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
-    "15", "16", "17", "18", "19", "20", "2000i", "Illegal External Version", "2000i2", "2001", "Horizon",
-    "Horizon 2.0", "Horizon 3.0", "Horizon 4.0"};
+static const char* const kExternalNames[29] = {"Illegal External Version",
+                                               "1",
+                                               "2",
+                                               "3",
+                                               "4",
+                                               "5",
+                                               "6",
+                                               "7",
+                                               "8",
+                                               "9",
+                                               "10",
+                                               "11",
+                                               "12",
+                                               "13",
+                                               "14",
+                                               "15",
+                                               "16",
+                                               "17",
+                                               "18",
+                                               "19",
+                                               "20",
+                                               "2000i",
+                                               "Illegal External Version",
+                                               "2000i2",
+                                               "2001",
+                                               "Horizon",
+                                               "Horizon 2.0",
+                                               "Horizon 3.0",
+                                               "Horizon 4.0"};
 
 static const int32_t kMarkerSuffixes[] = {0, 222, 223, 224, 253};
 
@@ -46,8 +71,7 @@ static void write_report(char16_t* buf, int32_t toolkit, int32_t datecode) {
   pro_swprintf(buf + n + 1, "%d", datecode);
 }
 
-extern "C" int32_t tk_uinit_VersionSkewCheck(const char* app_path, const char16_t* app_name,
-                                             char16_t* err_buf) {
+extern "C" int32_t tk_uinit_VersionSkewCheck(const char* app_path, const char16_t* app_name, char16_t* err_buf) {
   int32_t toolkit = tk_toolkit_version_code();
   int32_t host = tk_host_version_code();
   if (toolkit <= host) return 0;

@@ -40,17 +40,19 @@ TEST_F(BindingTest, MissingEntryFailsAtEveryCallAndLooksUpAgainEachTime) {
   int32_t seen = 0;
   static int32_t* seen_ptr;
   seen_ptr = &seen;
-  host.set_function("ProMdlLoad_v", (void*)+[](int32_t, const void*, int32_t, int32_t, const void*) -> int32_t {
-    ++*seen_ptr;
-    return -4;
-  });
+  host.set_function(
+      "ProMdlLoad_v", (void*)+[](int32_t, const void*, int32_t, int32_t, const void*) -> int32_t {
+        ++*seen_ptr;
+        return -4;
+      });
   start();
   EXPECT_EQ(load(u"x.prt", -1, 0, nullptr), -4);  // the host's status comes back unchanged
   EXPECT_EQ(seen, 1);
 }
 
 TEST_F(BindingTest, DeparturesOnAMissingEntry) {
-  for (const char* e : {"ProValueAlloc_v", "ProIsZivModeler_v", "ProFeatinputFreeAllElems_v", "ProGraphicsCircleDraw_v"})
+  for (const char* e :
+       {"ProValueAlloc_v", "ProIsZivModeler_v", "ProFeatinputFreeAllElems_v", "ProGraphicsCircleDraw_v"})
     host.remove_function(e);
   host.startup.run_mode = 1;
   start();
@@ -148,7 +150,8 @@ TEST_F(BindingTest, WideStringsAreJournalledAsUtf8) {
   const Case cases[] = {
       {[&] { sym<decltype(&ProMdlLoad)>("ProMdlLoad")(path, -1, 0, out); },
        "ProMdlLoad_v(7, " + path8 + ", -1, 0, " + o + ")"},
-      {[&] { sym<decltype(&ProMdlLoad)>("ProMdlLoad")(nullptr, -1, 0, out); }, "ProMdlLoad_v(7, null, -1, 0, " + o + ")"},
+      {[&] { sym<decltype(&ProMdlLoad)>("ProMdlLoad")(nullptr, -1, 0, out); },
+       "ProMdlLoad_v(7, null, -1, 0, " + o + ")"},
       {[&] { sym<decltype(&ProMdlInit)>("ProMdlInit")(u"GB5782-M8X40", 2, out); },
        "ProMdlInit_v(7, \"GB5782-M8X40\", 2, " + o + ")"},
       {[&] { sym<decltype(&ProMdlCopy)>("ProMdlCopy")(out, u"", out); }, "ProMdlCopy_v(7, " + o + ", \"\", " + o + ")"},

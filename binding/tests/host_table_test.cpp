@@ -24,8 +24,7 @@ class GuardedTable {
     size_t bytes = names.size() * sizeof(zozhost::HostFuncRow);
     char* at = guard_after ? base_ + 2 * page_ - bytes : base_ + page_;
     rows_ = reinterpret_cast<zozhost::HostFuncRow*>(at);
-    for (size_t k = 0; k < names.size(); ++k)
-      rows_[k] = {reinterpret_cast<void*>(0x1000 + k), names_[k].c_str()};
+    for (size_t k = 0; k < names.size(); ++k) rows_[k] = {reinterpret_cast<void*>(0x1000 + k), names_[k].c_str()};
   }
   ~GuardedTable() { munmap(base_, 3 * page_); }
   const zozhost::HostFuncRow* rows() const { return rows_; }

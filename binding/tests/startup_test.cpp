@@ -12,8 +12,8 @@
 namespace {
 
 const std::vector<std::string> kFullSequence = {
-    "ProToolkitUnicodeencodingIsEnabled_v", "prodev_pass_version_info_v", "ProRunmodeGet_v",
-    "ProZediDisplayversionGet_v", "ProUndoclearBypassInitialize_v", "ProStringFree_v"};
+    "ProToolkitUnicodeencodingIsEnabled_v", "prodev_pass_version_info_v",     "ProRunmodeGet_v",
+    "ProZediDisplayversionGet_v",           "ProUndoclearBypassInitialize_v", "ProStringFree_v"};
 
 // The toolkit's own calls: the journal without the plug-in's start-up, which
 // only registers menus.
@@ -53,7 +53,7 @@ TEST_F(StartupTest, MissingEncodingQueryFailsFirstAndLeavesTheErrorText) {
 struct FailingStep {
   const char* name;
   const char* entry;
-  bool remove;     // remove the entry, else answer `status`
+  bool remove;  // remove the entry, else answer `status`
   int32_t status;
   int32_t expected;
   size_t calls_made;  // how far into the full sequence the calls go
@@ -108,10 +108,11 @@ TEST_F(StartupTest, SecondStartOverwritesTheIdButCellsKeepTheFirstFunctions) {
   // The second table's run-mode entry answers a failure, but the cell still
   // holds the first table's function.
   static int32_t second_calls = 0;
-  host.set_function("ProRunmodeGet_v", (void*)+[](int32_t, int32_t* mode) -> int32_t {
-    ++second_calls;
-    return -1;
-  });
+  host.set_function(
+      "ProRunmodeGet_v", (void*)+[](int32_t, int32_t* mode) -> int32_t {
+        ++second_calls;
+        return -1;
+      });
   args.app_id = 9;
   host.clear_journal();
   EXPECT_EQ(module.initialize(host, args), 0);
@@ -183,10 +184,11 @@ TEST_F(StartupProbeTest, RunModeAndTextDirectoriesComeFromStartUp) {
 
 TEST_F(StartupProbeTest, FailedRunModeQueryLeavesTheRunModeAtZero) {
   // The host writes a mode and still fails the call: the mode is not taken.
-  host.set_function("ProRunmodeGet_v", (void*)+[](int32_t, int32_t* mode) -> int32_t {
-    *mode = 9998;
-    return -2;
-  });
+  host.set_function(
+      "ProRunmodeGet_v", (void*)+[](int32_t, int32_t* mode) -> int32_t {
+        *mode = 9998;
+        return -2;
+      });
   EXPECT_EQ(module.initialize(host, args), -1);
   EXPECT_EQ(sym<int32_t (*)()>("get_run_mode")(), 0);
 }

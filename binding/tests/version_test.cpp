@@ -32,19 +32,20 @@ TEST_P(VersionCheckTest, OlderHostOfTheSameMajor) {
   EXPECT_EQ(std::u16string(module.error_text + first.size() + 1), p.datecode);
 }
 
-std::string build_name(const ::testing::TestParamInfo<HostBuild>& info) { return std::string("host_") + info.param.build; }
+std::string build_name(const ::testing::TestParamInfo<HostBuild>& info) {
+  return std::string("host_") + info.param.build;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Builds, VersionCheckTest,
-    ::testing::Values(
-        // Newer than every marker: accepted after the probe.
-        HostBuild{"2008000", 0, nullptr, nullptr},
-        // The marker 282007010 lies above the host: refused, naming that build.
-        HostBuild{"2006000", -96, u"Horizon 4.0|Unreleased", u"2007010"},
-        HostBuild{"2007009", -96, u"Horizon 4.0|Unreleased", u"2007010"},
-        // Exactly the marker's build is accepted.
-        HostBuild{"2007010", 0, nullptr, nullptr}),
-    build_name);
+INSTANTIATE_TEST_SUITE_P(Builds, VersionCheckTest,
+                         ::testing::Values(
+                             // Newer than every marker: accepted after the probe.
+                             HostBuild{"2008000", 0, nullptr, nullptr},
+                             // The marker 282007010 lies above the host: refused, naming that build.
+                             HostBuild{"2006000", -96, u"Horizon 4.0|Unreleased", u"2007010"},
+                             HostBuild{"2007009", -96, u"Horizon 4.0|Unreleased", u"2007010"},
+                             // Exactly the marker's build is accepted.
+                             HostBuild{"2007010", 0, nullptr, nullptr}),
+                         build_name);
 
 TEST_F(ModuleTest, UnreadableApplicationFileRefusesAnOlderHost) {
   args.build = "2009000";

@@ -55,8 +55,9 @@ struct AfxResourceRegistration {
 };
 // At namespace scope in one source of the module; the table is registered
 // while the module loads, before its application object is constructed.
-#define AFX_REGISTER_RESOURCES(table) \
-  static AfxResourceRegistration afx_resource_registration_ __attribute__((init_priority(EMU_AFX_INIT_PRIORITY_RESOURCES)))(table)
+#define AFX_REGISTER_RESOURCES(table)                       \
+  static AfxResourceRegistration afx_resource_registration_ \
+      __attribute__((init_priority(EMU_AFX_INIT_PRIORITY_RESOURCES))) (table)
 
 class CWinThread : public CCmdTarget {
   DECLARE_DYNAMIC(CWinThread)

@@ -24,8 +24,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
   return nullptr;
 }
 
-BOOL CCmdTarget::DispatchMessageEntry(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
-                                      LRESULT* result) {
+BOOL CCmdTarget::DispatchMessageEntry(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message, code, id);
   if (e == nullptr) return FALSE;
   LRESULT local = 0;

@@ -183,8 +183,8 @@ CPen* CDC::SelectObject(CPen* pen) {
   GdiRecord* r = FindGdi(pen->m_hObject);
   if (r == nullptr || r->type != GdiRecord::Type::kPen) return nullptr;
   GdiRecord* former = FindGdi(dc->state.pen.handle);
-  CPen* former_object = former != nullptr && former->owner != nullptr ? static_cast<CPen*>(former->owner)
-                                                                      : StockBlackPenObject();
+  CPen* former_object =
+      former != nullptr && former->owner != nullptr ? static_cast<CPen*>(former->owner) : StockBlackPenObject();
   dc->state.pen = Pen{static_cast<HPEN>(pen->m_hObject), r->pen_width, r->color};
   emu_ui_logf("dc.select pen=%d,0x%08X", r->pen_width, r->color);
   return former_object;

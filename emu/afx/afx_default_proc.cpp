@@ -23,9 +23,7 @@ LRESULT DefaultProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
       out[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case WM_SETCURSOR:
-      SetCursor(LoadCursorA(nullptr, w->kind == Kind::kEdit ? IDC_IBEAM : IDC_ARROW));
-      return TRUE;
+    case WM_SETCURSOR: SetCursor(LoadCursorA(nullptr, w->kind == Kind::kEdit ? IDC_IBEAM : IDC_ARROW)); return TRUE;
     case WM_KEYDOWN:
       if (w->kind == Kind::kList) ListKeyDown(w, static_cast<UINT>(wParam));
       return 0;
@@ -38,8 +36,7 @@ LRESULT DefaultProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
         Send(w->handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -9,8 +9,8 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 // Buttons 1 and 2 end the dialog unless the dialog's own map takes them.
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_BN_CLICKED(IDOK, OnOK)
-  ON_BN_CLICKED(IDCANCEL, OnCancel)
+ON_BN_CLICKED(IDOK, OnOK)
+ON_BN_CLICKED(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 struct EmuAfxDialogAccess {

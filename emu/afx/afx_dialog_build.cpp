@@ -39,8 +39,8 @@ bool BuildDialog(CDialog* dialog, const AfxDialogTemplate* tmpl) {
     std::string error;
     Window* c;
     if (item.class_name != nullptr && item.class_name[0] == '{') {
-      c = CreateEmbeddedControl(item.class_name, item_style, item.text, r, d, item.id, item.init_data,
-                                item.init_size, &error);
+      c = CreateEmbeddedControl(item.class_name, item_style, item.text, r, d, item.id, item.init_data, item.init_size,
+                                &error);
     } else {
       c = CreateWindowOfClass(item.class_name, item_style, item.text, r, d, item.id, &error);
     }

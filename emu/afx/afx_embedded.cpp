@@ -40,8 +40,8 @@ BOOL CWnd::CreateControl(const char* class_id, const char* window_name, DWORD st
   if (m_hWnd != nullptr) return FALSE;
   Window* parent_record = parent != nullptr ? Find(parent->m_hWnd) : nullptr;
   std::string error;
-  Window* w = CreateEmbeddedControl(class_id, style, window_name, rect, parent_record, static_cast<int>(id), nullptr,
-                                    0, &error);
+  Window* w = CreateEmbeddedControl(class_id, style, window_name, rect, parent_record, static_cast<int>(id), nullptr, 0,
+                                    &error);
   if (w == nullptr) {
     emu_ui_logf("error create control: %s", error.c_str());
     return FALSE;
@@ -66,8 +66,8 @@ std::u16string widen(const char* text) {
 
 }  // namespace
 
-void CWnd::InvokeHelper(DISPID dispatch_id, WORD flags, VARTYPE return_type, void* return_value,
-                        const BYTE* param_info, ...) {
+void CWnd::InvokeHelper(DISPID dispatch_id, WORD flags, VARTYPE return_type, void* return_value, const BYTE* param_info,
+                        ...) {
   Window* w = Find(m_hWnd);
   if (w == nullptr || w->viewer == nullptr) {
     emu_ui_logf("error invoke %d: not an embedded control", dispatch_id);

@@ -17,16 +17,23 @@ class CException {
 
 class CArchiveException : public CException {
  public:
-  enum { none = 0, genericException = 1, readOnly = 2, endOfFile = 3, writeOnly = 4, badIndex = 5,
-         badClass = 6, badSchema = 7 };
+  enum {
+    none = 0,
+    genericException = 1,
+    readOnly = 2,
+    endOfFile = 3,
+    writeOnly = 4,
+    badIndex = 5,
+    badClass = 6,
+    badSchema = 7
+  };
   explicit CArchiveException(int32_t cause = none) : m_cause(cause) {}
   int32_t m_cause;
 };
 
 class CFileException : public CException {
  public:
-  enum { none = 0, genericException = 1, fileNotFound = 2, badPath = 3, accessDenied = 5,
-         endOfFile = 14 };
+  enum { none = 0, genericException = 1, fileNotFound = 2, badPath = 3, accessDenied = 5, endOfFile = 14 };
   explicit CFileException(int32_t cause = none, int32_t os_error = 0) : m_cause(cause), m_lOsError(os_error) {}
   int32_t m_cause;
   int32_t m_lOsError;
@@ -34,8 +41,14 @@ class CFileException : public CException {
 
 class CFile {
  public:
-  enum OpenFlags : UINT { modeRead = 0x0000, modeWrite = 0x0001, modeReadWrite = 0x0002,
-                          shareDenyNone = 0x0040, modeCreate = 0x1000, typeBinary = 0x8000 };
+  enum OpenFlags : UINT {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareDenyNone = 0x0040,
+    modeCreate = 0x1000,
+    typeBinary = 0x8000
+  };
   enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
   CFile();
@@ -43,7 +56,7 @@ class CFile {
   // Opens a file by its Windows name (translated by emu/win32). FALSE on
   // failure, with the cause stored in *error when given.
   virtual BOOL Open(const char* name, UINT flags, CFileException* error = nullptr);
-  virtual UINT Read(void* buffer, UINT count);  // bytes read, 0 at the end
+  virtual UINT Read(void* buffer, UINT count);         // bytes read, 0 at the end
   virtual void Write(const void* buffer, UINT count);  // throws CFileException on failure
   virtual uint64_t Seek(int64_t offset, UINT from);
   virtual uint64_t GetLength() const;
@@ -67,7 +80,7 @@ class CMemFile : public CFile {
   void Write(const void* buffer, UINT count) override;
   uint64_t Seek(int64_t offset, UINT from) override;
   uint64_t GetLength() const override;
-  void Close() override;  // frees the bytes it owns; the file is empty and usable again
+  void Close() override;         // frees the bytes it owns; the file is empty and usable again
   BOOL IsOpen() const override;  // always TRUE: a memory file needs no opening
   // Hands the written bytes to the caller (free them with free()); the file
   // is empty afterwards. A file over an outside buffer gives that buffer
@@ -126,5 +139,5 @@ class CArchive {
 // one-byte allocation, so a non-null pointer always means success.
 BOOL emu_afx_profile_get_binary(const char* application, const char* section, const char* entry, BYTE** data,
                                 UINT* bytes);
-BOOL emu_afx_profile_write_binary(const char* application, const char* section, const char* entry,
-                                  const BYTE* data, UINT bytes);
+BOOL emu_afx_profile_write_binary(const char* application, const char* section, const char* entry, const BYTE* data,
+                                  UINT bytes);

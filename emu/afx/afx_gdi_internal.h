@@ -11,7 +11,7 @@ struct GdiRecord {
   int pen_style = PS_SOLID;
   int pen_width = 1;
   COLORREF color = 0;
-  RECT rect{};  // regions
+  RECT rect{};                // regions
   int width = 0, height = 0;  // bitmaps
   WORD bits_per_pixel = 0;
   UINT resource_id = 0;

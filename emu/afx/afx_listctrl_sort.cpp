@@ -27,8 +27,8 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
       size_t out = lo;
       while (a < mid && b < hi) {
         // Equal or "less" keeps the left run's row first: the sort is stable.
-        int c = compare(static_cast<LPARAM>(rows[a].data), static_cast<LPARAM>(rows[b].data),
-                        static_cast<LPARAM>(data));
+        int c =
+            compare(static_cast<LPARAM>(rows[a].data), static_cast<LPARAM>(rows[b].data), static_cast<LPARAM>(data));
         merged[out++] = std::move(c > 0 ? rows[b++] : rows[a++]);
       }
       while (a < mid) merged[out++] = std::move(rows[a++]);

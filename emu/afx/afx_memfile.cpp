@@ -53,8 +53,7 @@ uint64_t CMemFile::Seek(int64_t offset, UINT from) {
     base = size_;
   else if (from != begin)
     throw_file_error(ERROR_INVALID_PARAMETER);
-  if (offset < 0 && -static_cast<uint64_t>(offset) > static_cast<uint64_t>(base))
-    throw_file_error(ERROR_NEGATIVE_SEEK);
+  if (offset < 0 && -static_cast<uint64_t>(offset) > static_cast<uint64_t>(base)) throw_file_error(ERROR_NEGATIVE_SEEK);
   const uint64_t at = static_cast<uint64_t>(base) + static_cast<uint64_t>(offset);
   if (at > UINT32_MAX) throw_file_error(ERROR_INVALID_PARAMETER);
   position_ = static_cast<UINT>(at);

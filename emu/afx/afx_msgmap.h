@@ -24,10 +24,10 @@ class CWnd;
 typedef BOOL (*AFX_MSG_THUNK)(CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;  // WM_..., WM_COMMAND, WM_NOTIFY or a reflected message
-  UINT nCode;     // notification code (WM_COMMAND / WM_NOTIFY), else 0
-  UINT nID;       // first control id (0 for reflected and window messages)
-  UINT nLastID;   // last control id
+  UINT nMessage;      // WM_..., WM_COMMAND, WM_NOTIFY or a reflected message
+  UINT nCode;         // notification code (WM_COMMAND / WM_NOTIFY), else 0
+  UINT nID;           // first control id (0 for reflected and window messages)
+  UINT nLastID;       // last control id
   AFX_MSG_THUNK pfn;  // null ends the table
 };
 
@@ -57,45 +57,46 @@ class CCmdTarget : public CObject {
   static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }   \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                    \
-    [[maybe_unused]] typedef theClass ThisClass;                                       \
-    typedef baseClass TheBaseClass;                                                    \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    [[maybe_unused]] typedef theClass ThisClass;                                    \
+    typedef baseClass TheBaseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                             \
-  {0, 0, 0, 0, nullptr}                                                               \
-  }                                                                                   \
-  ;                                                                                   \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr }                                                                       \
+  }                                                                                             \
+  ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                 \
+  return &messageMap;                                                                           \
   }
 
 // A thunk body: t is the target as ThisClass*, w/l the parameters, r the result.
-#define EMU_AFX_THUNK(body)                                                    \
-  [](CCmdTarget* target_, WPARAM w, LPARAM l, LRESULT* r) -> BOOL {            \
-    ThisClass* t = static_cast<ThisClass*>(target_);                           \
-    (void)t; (void)w; (void)l; (void)r;                                        \
-    body;                                                                      \
-    return TRUE;                                                               \
+#define EMU_AFX_THUNK(body)                                         \
+  [](CCmdTarget* target_, WPARAM w, LPARAM l, LRESULT* r) -> BOOL { \
+    ThisClass* t = static_cast<ThisClass*>(target_);                \
+    (void)t;                                                        \
+    (void)w;                                                        \
+    (void)l;                                                        \
+    (void)r;                                                        \
+    body;                                                           \
+    return TRUE;                                                    \
   }
 
 // void OnMove(int x, int y): the new client-area origin.
-#define ON_WM_MOVE() \
-  {WM_MOVE, 0, 0, 0, EMU_AFX_THUNK(t->OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l)))},
+#define ON_WM_MOVE() {WM_MOVE, 0, 0, 0, EMU_AFX_THUNK(t->OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l)))},
 // void OnDestroy()
 #define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, EMU_AFX_THUNK(t->OnDestroy())},
 // BOOL OnSetCursor(CWnd* window, UINT hit_test, UINT message)
-#define ON_WM_SETCURSOR()                                                                         \
-  {WM_SETCURSOR, 0, 0, 0,                                                                         \
+#define ON_WM_SETCURSOR() \
+  {WM_SETCURSOR, 0, 0, 0, \
    EMU_AFX_THUNK(*r = t->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(w)), LOWORD(l), HIWORD(l)))},
 // void OnMouseMove(UINT flags, CPoint point)
 #define ON_WM_MOUSEMOVE() \
-  {WM_MOUSEMOVE, 0, 0, 0, EMU_AFX_THUNK(t->OnMouseMove(static_cast<UINT>(w), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l))))},
+  {WM_MOUSEMOVE, 0, 0, 0, \
+   EMU_AFX_THUNK(t->OnMouseMove(static_cast<UINT>(w), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l))))},
 // void fn(): a button of the given id was clicked.
-#define ON_BN_CLICKED(id, fn) \
-  {WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), EMU_AFX_THUNK(t->fn())},
+#define ON_BN_CLICKED(id, fn) {WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), EMU_AFX_THUNK(t->fn())},
 // void fn(NMHDR*, LRESULT*): a notification with that code from control id.
 #define ON_NOTIFY(code, id, fn) \
   {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), EMU_AFX_THUNK(t->fn(reinterpret_cast<NMHDR*>(l), r))},
@@ -104,8 +105,6 @@ class CCmdTarget : public CObject {
 #define ON_NOTIFY_REFLECT(code, fn) \
   {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(code), 0, 0, EMU_AFX_THUNK(t->fn(reinterpret_cast<NMHDR*>(l), r))},
 // void fn(): this control's own command notification, before its parent.
-#define ON_CONTROL_REFLECT(code, fn) \
-  {WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, EMU_AFX_THUNK(t->fn())},
+#define ON_CONTROL_REFLECT(code, fn) {WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, EMU_AFX_THUNK(t->fn())},
 // LRESULT fn(WPARAM, LPARAM): any message by number.
-#define ON_MESSAGE(message, fn) \
-  {(UINT)(message), 0, 0, 0, EMU_AFX_THUNK(*r = t->fn(w, l))},
+#define ON_MESSAGE(message, fn) {(UINT)(message), 0, 0, 0, EMU_AFX_THUNK(*r = t->fn(w, l))},

@@ -11,13 +11,13 @@
 #include "emu/win32/user.h"
 
 struct AfxDialogItem {
-  int id;                  // control id; -1 for a control without one
-  const char* class_name;  // "SysListView32", "Button", "Static", "Edit", or a
-                           // class id "{...}" of an embedded control
-  DWORD style;             // WS_CHILD and WS_VISIBLE are implied
-  const char* text;        // null: no text
-  short x, y, cx, cy;      // dialog units, in the dialog's client area
-  UINT image = 0;                  // bitmap id of an SS_BITMAP static
+  int id;                           // control id; -1 for a control without one
+  const char* class_name;           // "SysListView32", "Button", "Static", "Edit", or a
+                                    // class id "{...}" of an embedded control
+  DWORD style;                      // WS_CHILD and WS_VISIBLE are implied
+  const char* text;                 // null: no text
+  short x, y, cx, cy;               // dialog units, in the dialog's client area
+  UINT image = 0;                   // bitmap id of an SS_BITMAP static
   const BYTE* init_data = nullptr;  // initial state handed to an embedded control
   UINT init_size = 0;
   DWORD ex_style = 0;

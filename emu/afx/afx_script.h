@@ -86,14 +86,30 @@ namespace emuafx {
 class Script {
  public:
   enum class Kind {
-    kClickRow, kClickEmpty, kDblClickRow, kKey, kClickHeading, kPress, kCheck, kEnter, kEscape, kClose,
-    kType, kMove, kHover, kLeave, kClick, kAnswer, kShellResult, kRun
+    kClickRow,
+    kClickEmpty,
+    kDblClickRow,
+    kKey,
+    kClickHeading,
+    kPress,
+    kCheck,
+    kEnter,
+    kEscape,
+    kClose,
+    kType,
+    kMove,
+    kHover,
+    kLeave,
+    kClick,
+    kAnswer,
+    kShellResult,
+    kRun
   };
   struct Step {
     Kind kind;
-    int id = 0;       // the control (or x of a move, or the number)
-    int value = 0;    // row, column, key, y of a move
-    std::string text; // typed text
+    int id = 0;                         // the control (or x of a move, or the number)
+    int value = 0;                      // row, column, key, y of a move
+    std::string text;                   // typed text
     std::function<void(CDialog&)> run;  // kRun
   };
 

@@ -20,14 +20,22 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"click-row", Kind::kClickRow, 2},  {"click-empty", Kind::kClickEmpty, 1},
-    {"dblclick-row", Kind::kDblClickRow, 2}, {"key", Kind::kKey, 1},
-    {"click-heading", Kind::kClickHeading, 2}, {"press", Kind::kPress, 1},
-    {"check", Kind::kCheck, 1},         {"enter", Kind::kEnter, 0},
-    {"escape", Kind::kEscape, 0},       {"close", Kind::kClose, 0},
-    {"type", Kind::kType, 1},           {"move", Kind::kMove, 2},
-    {"hover", Kind::kHover, 1},         {"leave", Kind::kLeave, 1},
-    {"click", Kind::kClick, 1},         {"answer", Kind::kAnswer, 1},
+    {"click-row", Kind::kClickRow, 2},
+    {"click-empty", Kind::kClickEmpty, 1},
+    {"dblclick-row", Kind::kDblClickRow, 2},
+    {"key", Kind::kKey, 1},
+    {"click-heading", Kind::kClickHeading, 2},
+    {"press", Kind::kPress, 1},
+    {"check", Kind::kCheck, 1},
+    {"enter", Kind::kEnter, 0},
+    {"escape", Kind::kEscape, 0},
+    {"close", Kind::kClose, 0},
+    {"type", Kind::kType, 1},
+    {"move", Kind::kMove, 2},
+    {"hover", Kind::kHover, 1},
+    {"leave", Kind::kLeave, 1},
+    {"click", Kind::kClick, 1},
+    {"answer", Kind::kAnswer, 1},
     {"shell-result", Kind::kShellResult, 1},
 };
 

@@ -236,7 +236,8 @@ void step(Run& run, const Script::Step& s) {
   switch (s.kind) {
     case StepKind::kClickRow:
     case StepKind::kDblClickRow:
-      if ((c = run.control_of(s.id, Kind::kList, "a list")) != nullptr) click_row(c, s.value, s.kind == StepKind::kDblClickRow);
+      if ((c = run.control_of(s.id, Kind::kList, "a list")) != nullptr)
+        click_row(c, s.value, s.kind == StepKind::kDblClickRow);
       return;
     case StepKind::kClickEmpty:
       if ((c = run.control_of(s.id, Kind::kList, "a list")) != nullptr) click_empty(c);

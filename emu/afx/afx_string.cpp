@@ -194,7 +194,8 @@ CString operator+(const CString& a, char b) {
 }
 
 bool operator==(const CString& a, const CString& b) {
-  return a.GetLength() == b.GetLength() && memcmp(a.GetString(), b.GetString(), static_cast<size_t>(a.GetLength())) == 0;
+  return a.GetLength() == b.GetLength() &&
+         memcmp(a.GetString(), b.GetString(), static_cast<size_t>(a.GetLength())) == 0;
 }
 bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
 bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }

@@ -83,8 +83,8 @@ int CToolTipCtrl::GetToolCount() const {
 void CToolTipCtrl::RelayEvent(LPMSG message) {
   Window* tip = tooltip_of(m_hWnd);
   if (tip == nullptr || message == nullptr) return;
-  if (message->message != WM_MOUSEMOVE && message->message != WM_LBUTTONDOWN &&
-      message->message != WM_LBUTTONUP && message->message != WM_LBUTTONDBLCLK)
+  if (message->message != WM_MOUSEMOVE && message->message != WM_LBUTTONDOWN && message->message != WM_LBUTTONUP &&
+      message->message != WM_LBUTTONDBLCLK)
     return;
   int over = -1;
   // A click hides the tip, as a mouse move off every tool does.

@@ -53,8 +53,8 @@ struct Window {
   Window* owner = nullptr;   // owned pop-ups (tooltips): they go with the owner
   std::vector<Window*> children;
   std::vector<Window*> owned;
-  CWnd* bound = nullptr;             // the permanent object
-  std::unique_ptr<CWnd> wrapper;     // the framework's object for FromHandle
+  CWnd* bound = nullptr;          // the permanent object
+  std::unique_ptr<CWnd> wrapper;  // the framework's object for FromHandle
   bool invalid = false;
   bool destroying = false;
   RedrawStats stats;
@@ -86,13 +86,13 @@ struct Window {
 Window* Find(HWND handle);
 // A new record (not yet bound); parent is the parent of a WS_CHILD window,
 // else the owner.
-Window* CreateRecord(Kind kind, const char* class_name, DWORD style, const char* text, const RECT& rect,
-                     Window* parent, int id);
+Window* CreateRecord(Kind kind, const char* class_name, DWORD style, const char* text, const RECT& rect, Window* parent,
+                     int id);
 // The kind of a class name ("Static", "SysListView32", ...); false if unknown.
 bool KindOfClass(const char* class_name, Kind* kind);
 // A window of a known class with the class's own parts (a list's header).
-Window* CreateWindowOfClass(const char* class_name, DWORD style, const char* text, const RECT& rect,
-                            Window* parent, int id, std::string* error);
+Window* CreateWindowOfClass(const char* class_name, DWORD style, const char* text, const RECT& rect, Window* parent,
+                            int id, std::string* error);
 // Sends WM_DESTROY to the window and then its children and owned windows,
 // unbinds their objects and frees the records.
 void DestroyTree(Window* w);

@@ -59,8 +59,8 @@ Window* Find(HWND handle) {
   return it != table().by_serial.end() ? it->second.get() : nullptr;
 }
 
-Window* CreateRecord(Kind kind, const char* class_name, DWORD style, const char* text, const RECT& rect,
-                     Window* parent, int id) {
+Window* CreateRecord(Kind kind, const char* class_name, DWORD style, const char* text, const RECT& rect, Window* parent,
+                     int id) {
   auto w = std::make_unique<Window>();
   w->serial = table().next_serial++;
   w->handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(kHandleBase + (w->serial << 4)));
@@ -89,8 +89,8 @@ bool KindOfClass(const char* class_name, Kind* kind) {
     const char* name;
     Kind kind;
   } kClasses[] = {
-      {"SysListView32", Kind::kList}, {"SysHeader32", Kind::kHeader},    {"Static", Kind::kStatic},
-      {"Edit", Kind::kEdit},          {"Button", Kind::kButton},         {"tooltips_class32", Kind::kToolTip},
+      {"SysListView32", Kind::kList}, {"SysHeader32", Kind::kHeader}, {"Static", Kind::kStatic},
+      {"Edit", Kind::kEdit},          {"Button", Kind::kButton},      {"tooltips_class32", Kind::kToolTip},
       {"#32770", Kind::kDialog},
   };
   if (class_name == nullptr) return false;
@@ -106,8 +106,8 @@ bool KindOfClass(const char* class_name, Kind* kind) {
 // A list's header: its child across the top, 20 pixels high.
 constexpr int kHeaderHeight = 20;
 
-Window* CreateWindowOfClass(const char* class_name, DWORD style, const char* text, const RECT& rect,
-                            Window* parent, int id, std::string* error) {
+Window* CreateWindowOfClass(const char* class_name, DWORD style, const char* text, const RECT& rect, Window* parent,
+                            int id, std::string* error) {
   Kind kind;
   if (!KindOfClass(class_name, &kind)) {
     if (error != nullptr) *error = std::string("unknown window class ") + (class_name ? class_name : "(null)");

@@ -85,8 +85,8 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 
 HWND CWnd::UnsubclassWindow() { return Detach(); }
 
-BOOL CWnd::Create(const char* class_name, const char* window_name, DWORD style, const RECT& rect, CWnd* parent,
-                  UINT id, CCreateContext*) {
+BOOL CWnd::Create(const char* class_name, const char* window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  CCreateContext*) {
   if (m_hWnd != nullptr) return FALSE;
   Window* parent_record = parent != nullptr ? Find(parent->m_hWnd) : nullptr;
   if ((style & WS_CHILD) != 0 && parent_record == nullptr) {

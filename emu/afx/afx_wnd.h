@@ -68,8 +68,8 @@ class CWnd : public CCmdTarget {
 
   // Creates a window of a registered class ("Static", "Button", "Edit",
   // "SysListView32", "SysHeader32", "#32770") and binds it.
-  virtual BOOL Create(const char* class_name, const char* window_name, DWORD style, const RECT& rect,
-                      CWnd* parent, UINT id, CCreateContext* context = nullptr);
+  virtual BOOL Create(const char* class_name, const char* window_name, DWORD style, const RECT& rect, CWnd* parent,
+                      UINT id, CCreateContext* context = nullptr);
   // Creates an embedded control by class id; the viewer's class id is the
   // only one known. Persistence, storage and licence are ignored.
   BOOL CreateControl(const char* class_id, const char* window_name, DWORD style, const RECT& rect, CWnd* parent,
@@ -131,8 +131,8 @@ class CWnd : public CCmdTarget {
   // Calls a dispatch method of an embedded control. Parameters are
   // described by param_info (VTS_BSTR: a narrow string in the ANSI code
   // page, passed on as UTF-16); failures are logged.
-  void InvokeHelper(DISPID dispatch_id, WORD flags, VARTYPE return_type, void* return_value,
-                    const BYTE* param_info, ...);
+  void InvokeHelper(DISPID dispatch_id, WORD flags, VARTYPE return_type, void* return_value, const BYTE* param_info,
+                    ...);
 
   // Data exchange between the controls and the members (DoDataExchange);
   // FALSE when a check failed.

@@ -51,9 +51,7 @@ LRESULT CWnd::Default() {
   return DefWindowProc(m->message, m->wParam, m->lParam);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return Send(m_hWnd, message, wParam, lParam);
-}
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return Send(m_hWnd, message, wParam, lParam); }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (Find(m_hWnd) == nullptr) return FALSE;

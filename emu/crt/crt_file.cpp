@@ -55,8 +55,7 @@ int rmdir_path(const char* path) {
 int unlink_path(const char* path) {
   struct stat st;
   if (lstat(path, &st) != 0) return crt_fail_from_linux();
-  if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && crt_mode_is_readonly(st.st_mode)))
-    return crt_fail(CRT_EACCES);
+  if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && crt_mode_is_readonly(st.st_mode))) return crt_fail(CRT_EACCES);
   return unlink(path) == 0 ? 0 : crt_fail_from_linux();
 }
 
@@ -98,7 +97,8 @@ int rename_names(const char* from, const char* to) {
       } else {
         memcpy(target, to_path, dir_len);
         strcpy(target + dir_len, written);
-        if (*written == '\0' || rename(from_path, target) != 0) rc = *written ? crt_fail_from_linux() : crt_fail(CRT_EACCES);
+        if (*written == '\0' || rename(from_path, target) != 0)
+          rc = *written ? crt_fail_from_linux() : crt_fail(CRT_EACCES);
         free(target);
       }
     }

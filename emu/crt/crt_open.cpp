@@ -75,8 +75,10 @@ int open_linux(char* path, int oflag, int permission) {
     errno = err;
     return crt_fail_from_linux();
   }
-  if (oflag & _O_TEMPORARY) remember_temporary(fd, path);
-  else free(path);
+  if (oflag & _O_TEMPORARY)
+    remember_temporary(fd, path);
+  else
+    free(path);
   return fd;
 }
 

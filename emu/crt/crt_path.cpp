@@ -31,9 +31,7 @@ extern "C" char* crt_linux_wpath(const char16_t* winname) {
   return path;
 }
 
-static void map_utf_errno(void) {
-  errno = errno == ENOMEM ? CRT_ENOMEM : errno == EINVAL ? CRT_EINVAL : CRT_EILSEQ;
-}
+static void map_utf_errno(void) { errno = errno == ENOMEM ? CRT_ENOMEM : errno == EINVAL ? CRT_EINVAL : CRT_EILSEQ; }
 
 extern "C" char* crt_to_utf8(const char16_t* text) {
   char* out = emu_utf16_to_utf8_dup(text);

@@ -166,8 +166,10 @@ intptr_t exec_program(const char* program, bool use_path, const char* const* arg
     int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cwd == nullptr || chdir(cwd) == 0) {
       char* const* env = envp != nullptr ? const_cast<char* const*>(envp) : environ;
-      if (search) execvpe(file, child_argv, env);
-      else execve(file, child_argv, env);
+      if (search)
+        execvpe(file, child_argv, env);
+      else
+        execve(file, child_argv, env);
       err = crt_errno_from_linux(errno);
       if (here >= 0 && fchdir(here) != 0) {
         // The process directory is not used by the emulation; nothing to undo.
@@ -212,8 +214,7 @@ intptr_t start_detached(const char* program, bool use_path, const char* const* a
   return 0;
 }
 
-intptr_t spawn_program(int mode, const char* program, bool use_path, const char* const* argv,
-                       const char* const* envp) {
+intptr_t spawn_program(int mode, const char* program, bool use_path, const char* const* argv, const char* const* envp) {
   switch (mode) {
     case _P_WAIT: {
       pid_t pid = start(program, use_path, argv, envp);
@@ -224,12 +225,9 @@ intptr_t spawn_program(int mode, const char* program, bool use_path, const char*
       pid_t pid = start(program, use_path, argv, envp);
       return pid < 0 ? -1 : static_cast<intptr_t>(pid);
     }
-    case _P_DETACH:
-      return start_detached(program, use_path, argv, envp);
-    case _P_OVERLAY:
-      return exec_program(program, use_path, argv, envp);
-    default:
-      return crt_fail(CRT_EINVAL);
+    case _P_DETACH: return start_detached(program, use_path, argv, envp);
+    case _P_OVERLAY: return exec_program(program, use_path, argv, envp);
+    default: return crt_fail(CRT_EINVAL);
   }
 }
 

@@ -45,8 +45,10 @@ int stat_name(const char* name, struct _stat64* out) {
     free(path);
     return crt_fail(CRT_ENOENT);
   }
-  uint16_t mode = S_ISDIR(st.st_mode) ? (_S_IFDIR | _S_IEXEC) : S_ISCHR(st.st_mode) ? _S_IFCHR
-                  : S_ISFIFO(st.st_mode) ? _S_IFIFO : _S_IFREG;
+  uint16_t mode = S_ISDIR(st.st_mode)    ? (_S_IFDIR | _S_IEXEC)
+                  : S_ISCHR(st.st_mode)  ? _S_IFCHR
+                  : S_ISFIFO(st.st_mode) ? _S_IFIFO
+                                         : _S_IFREG;
   mode |= _S_IREAD;
   if (!crt_mode_is_readonly(st.st_mode)) mode |= _S_IWRITE;
   if (!S_ISDIR(st.st_mode) && is_executable_name(name)) mode |= _S_IEXEC;

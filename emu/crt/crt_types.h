@@ -25,12 +25,12 @@
 extern "C" {
 #endif
 
-typedef uint16_t crt_wint_t;     /* wint_t: one UTF-16 unit or CRT_WEOF */
-typedef uint16_t crt_wctype_t;   /* wctype_t: a class mask */
-typedef uint16_t crt_wctrans_t;  /* wctrans_t: 1 toupper, 2 tolower */
-typedef int32_t crt_mbstate_t;   /* mbstate_t */
-typedef int64_t crt_time64_t;    /* __time64_t: seconds since 1970 UTC */
-typedef int64_t crt_fpos_t;      /* fpos_t */
+typedef uint16_t crt_wint_t;    /* wint_t: one UTF-16 unit or CRT_WEOF */
+typedef uint16_t crt_wctype_t;  /* wctype_t: a class mask */
+typedef uint16_t crt_wctrans_t; /* wctrans_t: 1 toupper, 2 tolower */
+typedef int32_t crt_mbstate_t;  /* mbstate_t */
+typedef int64_t crt_time64_t;   /* __time64_t: seconds since 1970 UTC */
+typedef int64_t crt_fpos_t;     /* fpos_t */
 
 #define CRT_WEOF ((crt_wint_t)0xFFFF)
 

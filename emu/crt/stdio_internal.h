@@ -14,19 +14,19 @@
 // FILE opened here; a FILE without an entry is a binary stream over its own
 // descriptor.
 enum {
-  CRT_STREAM_TEXT = 0x1,       // text mode
-  CRT_STREAM_COMMAND = 0x2,    // from _popen: closing waits for `child`
-  CRT_STREAM_UNIT_IN = 0x4,    // `unit_in` is the next unit fgetwc returns
-  CRT_STREAM_HIGH_OUT = 0x8,   // `high_out` waits for its low surrogate
+  CRT_STREAM_TEXT = 0x1,      // text mode
+  CRT_STREAM_COMMAND = 0x2,   // from _popen: closing waits for `child`
+  CRT_STREAM_UNIT_IN = 0x4,   // `unit_in` is the next unit fgetwc returns
+  CRT_STREAM_HIGH_OUT = 0x8,  // `high_out` waits for its low surrogate
 };
 
 typedef struct crt_stream {
   FILE* file;
   uint32_t flags;
-  int32_t fd;          // the descriptor (also for streams glibc sees as -1)
-  pid_t child;         // CRT_STREAM_COMMAND
-  char16_t unit_in;    // CRT_STREAM_UNIT_IN
-  char16_t high_out;   // CRT_STREAM_HIGH_OUT
+  int32_t fd;         // the descriptor (also for streams glibc sees as -1)
+  pid_t child;        // CRT_STREAM_COMMAND
+  char16_t unit_in;   // CRT_STREAM_UNIT_IN
+  char16_t high_out;  // CRT_STREAM_HIGH_OUT
   struct crt_stream* next;
 } crt_stream;
 
@@ -43,9 +43,9 @@ crt_stream* crt_stream_take(FILE* file);
 
 // Parsed Windows mode string.
 typedef struct crt_open_mode {
-  int32_t oflag;         // _open flags: access, _O_CREAT, _O_TRUNC, _O_APPEND
-  char stdio_mode[4];    // glibc's form: "r", "w", "a", "r+", "w+" or "a+"
-  uint32_t stream_flags; // CRT_STREAM_TEXT or 0
+  int32_t oflag;          // _open flags: access, _O_CREAT, _O_TRUNC, _O_APPEND
+  char stdio_mode[4];     // glibc's form: "r", "w", "a", "r+", "w+" or "a+"
+  uint32_t stream_flags;  // CRT_STREAM_TEXT or 0
   int32_t delete_on_close;
 } crt_open_mode;
 

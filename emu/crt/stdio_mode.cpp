@@ -28,7 +28,10 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
       case ' ': continue;
       case '+': group = &plus; break;
       case 't': group = &text_or_binary; break;
-      case 'b': group = &text_or_binary; binary = true; break;
+      case 'b':
+        group = &text_or_binary;
+        binary = true;
+        break;
       case 'c':
       case 'n': group = &commit; break;
       case 'S':

@@ -17,7 +17,7 @@ FILE* crt_stream_over_fd(int32_t fd, const crt_open_mode* mode, uint32_t extra_f
   if (entry == nullptr) return nullptr;
   bool writes = (mode->oflag & 3) != _O_RDONLY;
   FILE* file = writes && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) ? crt_pipe_stream(fd, mode)
-                                                                          : fdopen(fd, mode->stdio_mode);
+                                                                        : fdopen(fd, mode->stdio_mode);
   if (file == nullptr) {
     int err = crt_errno_from_linux(errno);
     free(entry);

@@ -9,9 +9,7 @@
 #include "emu/crt/stdio_internal.h"
 #include "emu/win32/utf.h"
 
-static bool is_text(const crt_stream* entry) {
-  return entry != nullptr && (entry->flags & CRT_STREAM_TEXT) != 0;
-}
+static bool is_text(const crt_stream* entry) { return entry != nullptr && (entry->flags & CRT_STREAM_TEXT) != 0; }
 
 void crt_drop_held_units(crt_stream* entry) {
   if (entry != nullptr) entry->flags &= ~(CRT_STREAM_UNIT_IN | CRT_STREAM_HIGH_OUT);

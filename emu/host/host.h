@@ -71,9 +71,9 @@ struct Call {
 
 // Answers of the start-up functions.
 struct StartupAnswers {
-  int32_t unicode_enabled = 1;     // ProToolkitUnicodeencodingIsEnabled's answer
-  int32_t accept_version = 1;      // prodev_pass_version_info's result
-  int32_t run_mode = 0;            // ProRunmodeGet's answer
+  int32_t unicode_enabled = 1;  // ProToolkitUnicodeencodingIsEnabled's answer
+  int32_t accept_version = 1;   // prodev_pass_version_info's result
+  int32_t run_mode = 0;         // ProRunmodeGet's answer
   std::string display_version = "Horizon 4.0 M140";
 };
 
@@ -117,7 +117,7 @@ class Host {
   // current window: a new window, or the one that already shows it.
   int32_t open(const std::string& windows_path);
   ProMdl current_model() const;
-  int32_t current_window() const;        // 0 when none
+  int32_t current_window() const;  // 0 when none
   int32_t refreshes(int32_t window) const;
   // Menu picks, taken in order by ProMenuProcess and by the host's own loop.
   void queue_pick(const std::string& menu, const std::string& button);

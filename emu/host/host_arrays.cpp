@@ -24,7 +24,9 @@ static_assert(sizeof(ArrayHeader) == 32);
 // Arrays larger than this are refused rather than attempted.
 const int64_t kMaxBytes = int64_t{1} << 30;
 
-ArrayHeader* header_of(void* array) { return reinterpret_cast<ArrayHeader*>(static_cast<char*>(array) - sizeof(ArrayHeader)); }
+ArrayHeader* header_of(void* array) {
+  return reinterpret_cast<ArrayHeader*>(static_cast<char*>(array) - sizeof(ArrayHeader));
+}
 void* elements_of(ArrayHeader* header) { return reinterpret_cast<char*>(header) + sizeof(ArrayHeader); }
 
 // The live array that *slot holds, or null.

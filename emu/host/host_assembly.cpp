@@ -57,8 +57,7 @@ int32_t asmcomp_assemble(int32_t app, ProMdl assembly, ProMdl model, const ProMa
 
 int32_t asmcomp_is_underconstrained(int32_t app, const ProAsmcomp* component, int32_t* flag) {
   Host& h = Host::current();
-  if (int32_t forced = enter(h, "ProAsmcompIsUnderconstrained_v", app, {arg_p(component), arg_p(flag)}))
-    return forced;
+  if (int32_t forced = enter(h, "ProAsmcompIsUnderconstrained_v", app, {arg_p(component), arg_p(flag)})) return forced;
   Component* c = component_of(h, component);
   if (c == nullptr || !can_write(flag, sizeof *flag)) return kHostBadInputs;
   *flag = c->underconstrained;
@@ -94,8 +93,8 @@ int32_t asmcomp_constr_redef_ui(int32_t app, const ProAsmcomp* component) {
 int32_t feature_delete(int32_t app, ProMdl assembly, const int32_t* ids, int32_t count, const void* options,
                        int32_t flags) {
   Host& h = Host::current();
-  if (int32_t forced =
-          enter(h, "ProFeatureDelete_v", app, {arg_p(assembly), arg_p(ids), arg_i(count), arg_p(options), arg_i(flags)}))
+  if (int32_t forced = enter(h, "ProFeatureDelete_v", app,
+                             {arg_p(assembly), arg_p(ids), arg_i(count), arg_p(options), arg_i(flags)}))
     return forced;
   Model* a = h.state().model(assembly);
   if (a == nullptr || count <= 0 || options != nullptr || !can_read(ids, (size_t)count * sizeof *ids))

@@ -16,8 +16,8 @@ namespace zozhost {
 Arg arg_i(int32_t v);
 Arg arg_d(double v);
 Arg arg_p(const void* v);
-Arg arg_t(const char* text);       // narrow text, journaled as it is
-Arg arg_w(const char16_t* text);   // wide text, journaled as UTF-8
+Arg arg_t(const char* text);      // narrow text, journaled as it is
+Arg arg_w(const char16_t* text);  // wide text, journaled as UTF-8
 
 // Journals the call. Returns the status set for the entry with
 // Host::set_answer, or 0 when none is set: a non-zero status makes the host

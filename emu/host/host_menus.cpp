@@ -33,8 +33,7 @@ int32_t register_file(const char* entry, int32_t app, const char* menu, const ch
                       const char* dir) {
   Host& h = Host::current();
   if (int32_t forced = enter(h, entry, app, {arg_t(menu), arg_t(file), arg_p(id), arg_t(dir)})) return forced;
-  if (menu == nullptr || file == nullptr || dir == nullptr || menu[0] == '\0' || file[0] == '\0')
-    return kHostBadInputs;
+  if (menu == nullptr || file == nullptr || dir == nullptr || menu[0] == '\0' || file[0] == '\0') return kHostBadInputs;
   if (id != nullptr && !can_write(id, sizeof *id)) return kHostBadInputs;
   std::string path = menu_file_path(dir, file);
   struct stat st;
@@ -55,8 +54,8 @@ int32_t menu_auxfile_register(int32_t app, const char* menu, const char* file, i
   return register_file("ProMenuAuxfileRegister_v", app, menu, file, id, dir);
 }
 
-int32_t menubutton_action_set(int32_t app, const char* menu, const char* button, ProMenubuttonAction action,
-                              void* data, int32_t id) {
+int32_t menubutton_action_set(int32_t app, const char* menu, const char* button, ProMenubuttonAction action, void* data,
+                              int32_t id) {
   Host& h = Host::current();
   if (int32_t forced = enter(h, "ProMenubuttonActionSet_v", app,
                              {arg_t(menu), arg_t(button), arg_p((const void*)action), arg_p(data), arg_i(id)}))

@@ -60,8 +60,8 @@ struct Component {
   int32_t feature_id = 0;
   ProMdl model = nullptr;
   ProMatrix placement = {};
-  bool constraints = true;       // the placement's constraints are present
-  int32_t underconstrained = 0;  // ProAsmcompIsUnderconstrained's answer
+  bool constraints = true;              // the placement's constraints are present
+  int32_t underconstrained = 0;         // ProAsmcompIsUnderconstrained's answer
   int32_t redefinition = kHostAborted;  // ProAsmcompConstrRedefUI's status
 };
 

@@ -20,7 +20,9 @@ size_t utf16_units(const std::string& text) {
   return n == EMU_UTF_INVALID ? SIZE_MAX : n;
 }
 
-bool same_name(const std::string& a, const std::string& b) { return emu_name_compare_nocase(a.c_str(), b.c_str()) == 0; }
+bool same_name(const std::string& a, const std::string& b) {
+  return emu_name_compare_nocase(a.c_str(), b.c_str()) == 0;
+}
 
 int32_t model_type_of_name(const std::string& name) {
   size_t dot = name.find_last_of('.');

@@ -9,8 +9,7 @@
 namespace zozhost {
 
 using InitializeFn = int32_t (*)(int32_t, char**, const char*, const char*, int32_t, char16_t*, const char*,
-                                 const char16_t*, const char*, int32_t, int32_t, const HostFuncRow*, int32_t,
-                                 int32_t);
+                                 const char16_t*, const char*, int32_t, int32_t, const HostFuncRow*, int32_t, int32_t);
 using TerminateFn = void (*)();
 
 std::string windows_name_of(const std::string& linux_path) {
@@ -66,8 +65,8 @@ int32_t Module::initialize_with(const StartArgs& args, const HostFuncRow* table,
   argv_.push_back(nullptr);
   app_path_ = args.app_path.empty() ? windows_name_of(path_) : args.app_path;
   return init((int32_t)argv_store_.size(), argv_.data(), args.version.c_str(), args.build.c_str(), 0, error_text,
-              args.text_root.c_str(), args.app_file_name.c_str(), app_path_.c_str(), args.app_id, args.arg11,
-              table, count, args.language);
+              args.text_root.c_str(), args.app_file_name.c_str(), app_path_.c_str(), args.app_id, args.arg11, table,
+              count, args.language);
 }
 
 int32_t Module::initialize(Host& host, const StartArgs& args) {

@@ -14,9 +14,9 @@ struct StartArgs {
   std::vector<std::string> argv = {"zozhost"};
   std::string version = "28";
   std::string build = "2010040";
-  std::string text_root;           // Windows form
+  std::string text_root;  // Windows form
   std::u16string app_file_name = u"qevparts.dll";
-  std::string app_path;            // Windows form; defaults to the module's own file
+  std::string app_path;  // Windows form; defaults to the module's own file
   int32_t app_id = 7;
   int32_t arg11 = 0;
   int32_t language = 0;

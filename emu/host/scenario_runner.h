@@ -61,9 +61,9 @@ class ScenarioRunner {
   std::string library_;
   FILE* out_;
   LogReader log_;
-  size_t next_ = 0;          // the first step not yet taken
-  size_t span_end_ = 0;      // the picks before this step are handed to the host
-  size_t picks_given_ = 0;   // picks taken by the host's loop or queued for the module's menus
+  size_t next_ = 0;         // the first step not yet taken
+  size_t span_end_ = 0;     // the picks before this step are handed to the host
+  size_t picks_given_ = 0;  // picks taken by the host's loop or queued for the module's menus
   size_t last_dialog_step_ = 0;
   std::vector<std::pair<HWND, size_t>> dialogs_;  // open dialogs with the pick that opened each
   bool failed_ = false;

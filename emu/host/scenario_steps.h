@@ -27,11 +27,24 @@ namespace zozhost {
 
 struct ScenarioStep {
   enum class Kind {
-    kOpen, kPick,
+    kOpen,
+    kPick,
     // Dialog steps.
-    kModel, kSize, kCategory, kDblClickSize, kKey, kLength, kInsert, kCancel, kOk, kEnter, kEscape,
+    kModel,
+    kSize,
+    kCategory,
+    kDblClickSize,
+    kKey,
+    kLength,
+    kInsert,
+    kCancel,
+    kOk,
+    kEnter,
+    kEscape,
     // Answers, applied where they stand.
-    kAnswer, kConstraint, kUnderconstrained,
+    kAnswer,
+    kConstraint,
+    kUnderconstrained,
   };
   // The row a list step names.
   struct Row {
@@ -40,12 +53,12 @@ struct ScenarioStep {
   };
 
   Kind kind = Kind::kOpen;
-  int32_t line = 0;   // line number in the file, from 1
-  std::string text;   // open: FILE; pick: MENU; length: TEXT; key: the list;
-                      // constraint: accept, abort or error
-  std::string button; // pick: BUTTON; key: up or down
-  Row row;            // model, size, category, dblclick size
-  int32_t number = 0; // answer, underconstrained
+  int32_t line = 0;    // line number in the file, from 1
+  std::string text;    // open: FILE; pick: MENU; length: TEXT; key: the list;
+                       // constraint: accept, abort or error
+  std::string button;  // pick: BUTTON; key: up or down
+  Row row;             // model, size, category, dblclick size
+  int32_t number = 0;  // answer, underconstrained
 
   bool is_dialog_step() const { return kind >= Kind::kModel && kind <= Kind::kEscape; }
   bool is_answer() const { return kind >= Kind::kAnswer; }

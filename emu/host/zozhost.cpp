@@ -58,10 +58,14 @@ bool read_file(const std::string& path, std::string* text) {
 int main(int argc, char** argv) {
   std::string module_path, text_root, library, scenario_path;
   for (int k = 1; k < argc; ++k) {
-    if (strcmp(argv[k], "--module") == 0 && k + 1 < argc) module_path = argv[++k];
-    else if (strcmp(argv[k], "--text-root") == 0 && k + 1 < argc) text_root = argv[++k];
-    else if (strcmp(argv[k], "--library") == 0 && k + 1 < argc) library = argv[++k];
-    else if (strcmp(argv[k], "--scenario") == 0 && k + 1 < argc) scenario_path = argv[++k];
+    if (strcmp(argv[k], "--module") == 0 && k + 1 < argc)
+      module_path = argv[++k];
+    else if (strcmp(argv[k], "--text-root") == 0 && k + 1 < argc)
+      text_root = argv[++k];
+    else if (strcmp(argv[k], "--library") == 0 && k + 1 < argc)
+      library = argv[++k];
+    else if (strcmp(argv[k], "--scenario") == 0 && k + 1 < argc)
+      scenario_path = argv[++k];
     else {
       usage();
       return 2;

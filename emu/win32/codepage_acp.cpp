@@ -86,10 +86,8 @@ extern "C" UINT emu_cp_resolve(UINT code_page) {
     case CP_ACP:
     case CP_OEMCP:
     case CP_MACCP:
-    case CP_THREAD_ACP:
-      return GetACP();
-    default:
-      return code_page;
+    case CP_THREAD_ACP: return GetACP();
+    default: return code_page;
   }
 }
 

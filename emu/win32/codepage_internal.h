@@ -59,7 +59,7 @@ class Converter {
   UConverter* get() const { return converter_; }
 
  private:
-  UINT code_page_;  /* resolved */
+  UINT code_page_; /* resolved */
   UConverter* converter_;
 };
 

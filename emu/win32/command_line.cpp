@@ -25,8 +25,10 @@ void split(const char* p, char** argv, char* out, size_t* argc, size_t* bytes) {
     start_arg();
     bool quoted = false;
     for (; *p != '\0' && (quoted || (*p != ' ' && *p != '\t')); ++p) {
-      if (*p == '"') quoted = !quoted;
-      else emit(*p);
+      if (*p == '"')
+        quoted = !quoted;
+      else
+        emit(*p);
     }
     emit('\0');
   }

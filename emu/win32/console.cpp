@@ -32,8 +32,7 @@ int default_sink(void*, int stream, const char* bytes, size_t n) {
 }  // namespace
 
 extern "C" int emu_console_write(int stream, const char* bytes, size_t n) {
-  if ((stream != EMU_CONSOLE_STDOUT && stream != EMU_CONSOLE_STDERR) || (bytes == nullptr && n != 0) ||
-      n > INT32_MAX)
+  if ((stream != EMU_CONSOLE_STDOUT && stream != EMU_CONSOLE_STDERR) || (bytes == nullptr && n != 0) || n > INT32_MAX)
     return -1;
   if (n == 0) return 0;
   pthread_mutex_lock(&g_lock);

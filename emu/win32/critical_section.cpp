@@ -5,9 +5,7 @@
 
 #include "emu/win32/kernel.h"
 
-static DWORD holder_of(LPCRITICAL_SECTION section) {
-  return __atomic_load_n(&section->OwningThread, __ATOMIC_RELAXED);
-}
+static DWORD holder_of(LPCRITICAL_SECTION section) { return __atomic_load_n(&section->OwningThread, __ATOMIC_RELAXED); }
 
 static void take(LPCRITICAL_SECTION section, DWORD self) {
   if (section->RecursionCount++ == 0) __atomic_store_n(&section->OwningThread, self, __ATOMIC_RELAXED);

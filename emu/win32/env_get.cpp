@@ -21,8 +21,10 @@ char* lookup(const char* name, DWORD* error) {
   const char* entry = emu_env_find_locked(name, namelen);
   char* value = entry != nullptr ? strdup(entry + namelen + 1) : nullptr;
   emu_env_unlock();
-  if (entry == nullptr) *error = ERROR_ENVVAR_NOT_FOUND;
-  else if (value == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
+  if (entry == nullptr)
+    *error = ERROR_ENVVAR_NOT_FOUND;
+  else if (value == nullptr)
+    *error = ERROR_NOT_ENOUGH_MEMORY;
   return value;
 }
 

@@ -13,9 +13,7 @@ extern "C" DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distance_high, DW
     case FILE_BEGIN: whence = SEEK_SET; break;
     case FILE_CURRENT: whence = SEEK_CUR; break;
     case FILE_END: whence = SEEK_END; break;
-    default:
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return INVALID_SET_FILE_POINTER;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_SET_FILE_POINTER;
   }
   // Without a high part the distance is a signed 32-bit number.
   const int64_t move = distance_high != nullptr

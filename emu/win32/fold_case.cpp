@@ -17,8 +17,8 @@ extern "C" uint32_t emu_fold_case(uint32_t c) {
     return c;
   }
   if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return c - 0x20;  // Greek small letters
-  if (c == 0x3C2) return 0x3A3;                                  // final sigma
-  if (c >= 0x3AC && c <= 0x3AF) {                                // accented alpha, epsilon, eta, iota
+  if (c == 0x3C2) return 0x3A3;                                 // final sigma
+  if (c >= 0x3AC && c <= 0x3AF) {                               // accented alpha, epsilon, eta, iota
     static const uint32_t upper[] = {0x386, 0x388, 0x389, 0x38A};
     return upper[c - 0x3AC];
   }

@@ -85,17 +85,12 @@ HOSTENT* resolved_record(const addrinfo* found, const char* name) {
 
 int socket_error_of(int rc) {
   switch (rc) {
-    case EAI_NONAME:
-      return WSAHOST_NOT_FOUND;
-    case EAI_AGAIN:
-      return WSATRY_AGAIN;
+    case EAI_NONAME: return WSAHOST_NOT_FOUND;
+    case EAI_AGAIN: return WSATRY_AGAIN;
     case EAI_NODATA:
-    case EAI_ADDRFAMILY:
-      return WSANO_DATA;
-    case EAI_MEMORY:
-      return static_cast<int>(ERROR_NOT_ENOUGH_MEMORY);
-    default:
-      return WSANO_RECOVERY;
+    case EAI_ADDRFAMILY: return WSANO_DATA;
+    case EAI_MEMORY: return static_cast<int>(ERROR_NOT_ENOUGH_MEMORY);
+    default: return WSANO_RECOVERY;
   }
 }
 

@@ -24,8 +24,8 @@ DWORD emu_env_set_locked(const char* name, size_t namelen, const char* value);
 
 /* Path state (drive table, network root, current directories), each result a
    malloc'd copy or null. */
-char* emu_path_state_drive_dir(char letter);  /* null: not mapped (or no memory) */
-char* emu_path_state_netroot(void);           /* null: none (or no memory) */
+char* emu_path_state_drive_dir(char letter); /* null: not mapped (or no memory) */
+char* emu_path_state_netroot(void);          /* null: none (or no memory) */
 /* Current directory of drive letter, or of the process when letter is 0, in
    full Windows form; *error is set when null is returned. */
 char* emu_path_state_cwd(char letter, DWORD* error);

@@ -74,7 +74,9 @@ void remove_locked(Module* m) {
   }
 }
 
-bool has_separator(const char* s) { return strchr(s, '\\') != nullptr || strchr(s, '/') != nullptr || (s[0] != '\0' && s[1] == ':'); }
+bool has_separator(const char* s) {
+  return strchr(s, '\\') != nullptr || strchr(s, '/') != nullptr || (s[0] != '\0' && s[1] == ':');
+}
 
 // Why dlopen failed for a file name: a file that exists but is not ELF is a
 // bad image; anything else (missing file, missing dependency) is
@@ -230,8 +232,10 @@ extern "C" BOOL FreeLibrary(HMODULE module) {
   void* dl = m->dl;
   bool close_now = true;
   if (--m->refs == 0) {
-    if (m->pins == 0) remove_locked(m);
-    else close_now = false;  // the last unpin closes
+    if (m->pins == 0)
+      remove_locked(m);
+    else
+      close_now = false;  // the last unpin closes
   }
   pthread_mutex_unlock(&g_lock);
   if (close_now && dlclose(dl) != 0) {

@@ -131,8 +131,10 @@ extern "C" char* emu_path_full_dup(const char* name, DWORD* error) {
   } else if (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':') {
     char drive[2] = {static_cast<char>(name[0] & ~0x20), ':'};
     rest = name + 2;
-    if (emu_strbuf_append(&root, drive, 2) != 0) err = ERROR_NOT_ENOUGH_MEMORY;
-    else if (!is_sep(rest[0])) base = emu_path_state_cwd(drive[0], &err);  // drive-relative
+    if (emu_strbuf_append(&root, drive, 2) != 0)
+      err = ERROR_NOT_ENOUGH_MEMORY;
+    else if (!is_sep(rest[0]))
+      base = emu_path_state_cwd(drive[0], &err);  // drive-relative
   } else {
     base = emu_path_state_cwd(0, &err);
     if (base != nullptr && emu_strbuf_append(&root, base, full_root_len(base)) != 0) err = ERROR_NOT_ENOUGH_MEMORY;

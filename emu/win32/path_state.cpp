@@ -102,8 +102,10 @@ extern "C" char* emu_path_state_cwd(char letter, DWORD* error) {
   pthread_mutex_lock(&g_lock);
   const char* cwd = g_cwd != nullptr ? g_cwd : "C:\\";
   char* copy;
-  if (i < 0 || drive_of(cwd) == i) copy = strdup(cwd);
-  else copy = g_drive_cwd[i] != nullptr ? strdup(g_drive_cwd[i]) : root_of(i);
+  if (i < 0 || drive_of(cwd) == i)
+    copy = strdup(cwd);
+  else
+    copy = g_drive_cwd[i] != nullptr ? strdup(g_drive_cwd[i]) : root_of(i);
   pthread_mutex_unlock(&g_lock);
   if (copy == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
   return copy;

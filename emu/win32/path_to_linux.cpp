@@ -115,8 +115,10 @@ static int copy_out(char* linux_path, DWORD error, char* out, size_t outsize) {
   if (linux_path == nullptr) return static_cast<int>(error);
   size_t len = strlen(linux_path);
   int rc = 0;
-  if (len >= outsize) rc = ERROR_INSUFFICIENT_BUFFER;
-  else memcpy(out, linux_path, len + 1);
+  if (len >= outsize)
+    rc = ERROR_INSUFFICIENT_BUFFER;
+  else
+    memcpy(out, linux_path, len + 1);
   free(linux_path);
   return rc;
 }

@@ -7,9 +7,7 @@
 
 static std::atomic<emu_process_exit_hook> g_hook{nullptr};
 
-extern "C" emu_process_exit_hook emu_set_process_exit_hook(emu_process_exit_hook hook) {
-  return g_hook.exchange(hook);
-}
+extern "C" emu_process_exit_hook emu_set_process_exit_hook(emu_process_exit_hook hook) { return g_hook.exchange(hook); }
 
 extern "C" void emu_process_exit(int status) {
   emu_process_exit_hook hook = g_hook.load();

@@ -28,27 +28,22 @@ namespace {
 
 constexpr UINT kStarted = 33;
 
-bool has_directory(const char* name) {
-  return strpbrk(name, "\\/") != nullptr || (name[0] != '\0' && name[1] == ':');
-}
+bool has_directory(const char* name) { return strpbrk(name, "\\/") != nullptr || (name[0] != '\0' && name[1] == ':'); }
 
 // WinExec's result for a posix_spawn error; linux_path is the translated
 // program, null for a bare name looked up along the PATH.
 UINT spawn_error(int err, const char* linux_path) {
   switch (err) {
-    case ENOENT:
-      return linux_path != nullptr ? emu_missing_path_error(linux_path) : ERROR_FILE_NOT_FOUND;
+    case ENOENT: return linux_path != nullptr ? emu_missing_path_error(linux_path) : ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
     case ELOOP:
-    case ENAMETOOLONG:
-      return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case ENOEXEC:
     case EISDIR:
     case ETXTBSY:
-    case ELIBBAD:
-      return ERROR_BAD_FORMAT;
+    case ELIBBAD: return ERROR_BAD_FORMAT;
     default:  // ENOMEM, EAGAIN, E2BIG, EMFILE ...
       return 0;
   }

@@ -29,9 +29,7 @@ CMapHyperLink& Banner(CDialog& dialog) {
 void SetClassesDefault(const char* key, const char* value) {
   const size_t units = strlen(value) + 1;
   std::u16string wide(value, value + units);  // ASCII only
-  ASSERT_EQ(emu_registry_set_value(HKEY_CLASSES_ROOT, key, "", REG_SZ, wide.data(),
-                                   static_cast<DWORD>(units * 2)),
-            0);
+  ASSERT_EQ(emu_registry_set_value(HKEY_CLASSES_ROOT, key, "", REG_SZ, wide.data(), static_cast<DWORD>(units * 2)), 0);
 }
 
 // Reads the file the started program writes, waiting for it a bounded time.
@@ -104,9 +102,8 @@ TEST_F(HyperlinkTest, HandCursorComesFromTheHelpProgramWhenItHasOne) {
 
 TEST_F(HyperlinkTest, ShellSuccessMarksTheLinkVisited) {
   BOOL visited = FALSE;
-  RunDialog(emuafx::Script().ShellResult(42).Click(kIdBanner).Run([&](CDialog& d) {
-    visited = Banner(d).GetVisitedState();
-  }));
+  RunDialog(emuafx::Script().ShellResult(42).Click(kIdBanner).Run(
+      [&](CDialog& d) { visited = Banner(d).GetVisitedState(); }));
   EXPECT_TRUE(visited);
   EXPECT_EQ(emuafx::LogCountPrefix("shell.execute"), 1u);
   EXPECT_EQ(emuafx::LogCountPrefix("msgbox"), 0u);
@@ -166,7 +163,7 @@ TEST_F(HyperlinkTest, OverlongClassOrCommandIsAFailedLookupNeverAnOverrun) {
     std::string cls;
     std::string command;  // empty: no command key
   } cases[] = {
-      {std::string(300, 'c'), ""},                    // the class name is over its buffer
+      {std::string(300, 'c'), ""},                  // the class name is over its buffer
       {"qevtest.htmlfile", std::string(300, 'p')},  // the command is
   };
   for (const auto& c : cases) {

@@ -195,10 +195,10 @@ TEST_F(SortListTest, OrdersFollowTheFirstRowsKind) {
     std::vector<std::string> texts;
     std::vector<std::string> ascending;
   } cases[] = {
-      {{"10", "9", ""}, {"", "9", "10"}},                          // numbers; empty counts as 0
-      {{"05/03/2010", "01/12/2009"}, {"01/12/2009", "05/03/2010"}},  // the year decides first
-      {{"01/02/2010", "02/01/2010"}, {"02/01/2010", "01/02/2010"}},  // then the month
-      {{"b", "A", "a"}, {"a", "A", "b"}},                            // text, case-sensitive word order
+      {{"10", "9", ""}, {"", "9", "10"}},                              // numbers; empty counts as 0
+      {{"05/03/2010", "01/12/2009"}, {"01/12/2009", "05/03/2010"}},    // the year decides first
+      {{"01/02/2010", "02/01/2010"}, {"02/01/2010", "01/02/2010"}},    // then the month
+      {{"b", "A", "a"}, {"a", "A", "b"}},                              // text, case-sensitive word order
       {{"99999999999999999999", "1"}, {"1", "99999999999999999999"}},  // clamped, no overflow
   };
   for (const auto& c : cases) {
@@ -207,9 +207,8 @@ TEST_F(SortListTest, OrdersFollowTheFirstRowsKind) {
       for (const auto& t : c.texts) d.parts.AddRow({t.c_str(), t.c_str()});
     };
     std::vector<std::string> sorted;
-    emuafx::QueueScript(emuafx::Script().ClickHeading(kIdFirstList, 1).Run([&](CDialog& d) {
-      sorted = Column(Dialog(d).parts, 1);
-    }));
+    emuafx::QueueScript(
+        emuafx::Script().ClickHeading(kIdFirstList, 1).Run([&](CDialog& d) { sorted = Column(Dialog(d).parts, 1); }));
     dialog.DoModal();
     EXPECT_EQ(sorted, c.ascending) << c.texts[0];
   }
@@ -220,7 +219,7 @@ TEST_F(SortListTest, SortsStayInsideTheRowsWhateverTheyHold) {
   dialog.fill = [](ListDialog& d) {
     // A mixed column has no consistent order.
     for (const char* t : {"1", "b", "", "2", "a", "07/07/2007", "x", "3"}) d.parts.AddRow({t, t});
-    d.parts.InsertItem(d.parts.GetItemCount(), "no record");  // a row without its record
+    d.parts.InsertItem(d.parts.GetItemCount(), "no record");                  // a row without its record
     d.parts.InsertColumn(2, std::string(300, 'H').c_str(), LVCFMT_LEFT, 40);  // a very long heading
   };
   int rows = 0;
@@ -243,8 +242,7 @@ TEST_F(SortListTest, ProfileWidthsAreAppliedOnlyWhenTheCountMatches) {
   ListDialog dialog;
   std::vector<int> widths;
   emuafx::QueueScript(emuafx::Script().Run([&](CDialog& d) {
-    widths = {Dialog(d).parts.GetColumnWidth(0), Dialog(d).parts.GetColumnWidth(1),
-              Dialog(d).specs.GetColumnWidth(0)};
+    widths = {Dialog(d).parts.GetColumnWidth(0), Dialog(d).parts.GetColumnWidth(1), Dialog(d).specs.GetColumnWidth(0)};
   }));
   dialog.DoModal();
   EXPECT_EQ(widths, (std::vector<int>{120, 200, 150}));
@@ -255,11 +253,11 @@ TEST_F(SortListTest, ShortEmptyAndHugeProfileValuesAreHarmless) {
     std::vector<BYTE> bytes;
     int first_width;
   } cases[] = {
-      {{}, 90},                                           // empty
-      {{2, 0, 0}, 90},                                    // short count
-      {{2, 0, 0, 0, 55, 0, 0, 0}, 55},                    // the second width is missing: the first stays
-      {{0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}, 90},         // a huge count
-      {{0, 0, 0, 0}, 90},                                 // no columns
+      {{}, 90},                                    // empty
+      {{2, 0, 0}, 90},                             // short count
+      {{2, 0, 0, 0, 55, 0, 0, 0}, 55},             // the second width is missing: the first stays
+      {{0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}, 90},  // a huge count
+      {{0, 0, 0, 0}, 90},                          // no columns
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(emu_afx_profile_write_binary(AfxGetApp()->m_pszProfileName, "ListCtrls", "3003", c.bytes.data(),

@@ -7,7 +7,6 @@ extern "C" int32_t btk_conv_wcs_to_mbs(char* dst, int32_t capacity, int32_t* len
   return btk_conv_table.wcs_to_mbs(dst, capacity, length, src, src_length);
 }
 
-extern "C" int32_t btk_conv_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src,
-                                             int32_t src_length) {
+extern "C" int32_t btk_conv_wcs_to_mbs_alloc(char** result, int32_t* length, const char16_t* src, int32_t src_length) {
   return btk_conv_table.wcs_to_mbs_alloc(result, length, src, src_length);
 }

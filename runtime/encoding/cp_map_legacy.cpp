@@ -35,8 +35,7 @@ T* shrink(T* array, int32_t n) {
 
 // The C library's wide character of a legacy character carried over to the
 // native code page; false when it cannot be carried or read.
-bool native_wide_of(UConverter* native, UConverter* legacy, const char* legacy_bytes, int32_t length,
-                    char16_t* wide) {
+bool native_wide_of(UConverter* native, UConverter* legacy, const char* legacy_bytes, int32_t length, char16_t* wide) {
   char native_bytes[16];
   char* target = native_bytes;
   const char* source = legacy_bytes;

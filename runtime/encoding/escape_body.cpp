@@ -128,9 +128,7 @@ bool report_icu(int32_t* status, Outcome outcome) {
 }
 
 bool report_signed(int32_t* status, Outcome outcome) {
-  *status = outcome == Outcome::kDone      ? 0
-            : outcome == Outcome::kInvalid ? BTK_UTF_ILLEGAL
-                                           : BTK_UTF_NO_ROOM;
+  *status = outcome == Outcome::kDone ? 0 : outcome == Outcome::kInvalid ? BTK_UTF_ILLEGAL : BTK_UTF_NO_ROOM;
   return outcome == Outcome::kDone;
 }
 
@@ -167,8 +165,8 @@ extern "C" bool btk_esc_count_units_utf16(int32_t* status, int64_t* n, const cha
   return count<CountUtf16, report_signed>(status, n, cursor, end);
 }
 
-extern "C" bool btk_esc_decode_units_utf16(int32_t* status, char16_t** out, char16_t* out_end,
-                                           const char16_t** cursor, const char16_t* end) {
+extern "C" bool btk_esc_decode_units_utf16(int32_t* status, char16_t** out, char16_t* out_end, const char16_t** cursor,
+                                           const char16_t* end) {
   return write<WriteUtf16, report_signed>(status, out, out_end, cursor, end);
 }
 

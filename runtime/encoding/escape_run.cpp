@@ -134,20 +134,18 @@ extern "C" bool btk_run_scan_utf8(const char** cursor, const char* end) {
   return p < e && *p == BTK_RUN_CLOSE;
 }
 
-extern "C" bool btk_run_copy_utf8_to_utf16(char16_t** out, char16_t* out_end, const char* run,
-                                           const char* run_end) {
-  return copy_to_utf16(out, out_end,
-                       Utf8Reader{reinterpret_cast<const unsigned char*>(run),
-                                  reinterpret_cast<const unsigned char*>(run_end)});
+extern "C" bool btk_run_copy_utf8_to_utf16(char16_t** out, char16_t* out_end, const char* run, const char* run_end) {
+  return copy_to_utf16(
+      out, out_end,
+      Utf8Reader{reinterpret_cast<const unsigned char*>(run), reinterpret_cast<const unsigned char*>(run_end)});
 }
 
-extern "C" bool btk_run_copy_utf16_to_utf8(char** out, char* out_end, const char16_t* run,
-                                           const char16_t* run_end) {
+extern "C" bool btk_run_copy_utf16_to_utf8(char** out, char* out_end, const char16_t* run, const char16_t* run_end) {
   return copy_to_utf8(out, out_end, Utf16Reader{run, run_end});
 }
 
 extern "C" bool btk_run_copy_bytes_to_utf8(char** out, char* out_end, const char* run, const char* run_end) {
-  return copy_to_utf8(out, out_end,
-                      ByteReader{reinterpret_cast<const unsigned char*>(run),
-                                 reinterpret_cast<const unsigned char*>(run_end)});
+  return copy_to_utf8(
+      out, out_end,
+      ByteReader{reinterpret_cast<const unsigned char*>(run), reinterpret_cast<const unsigned char*>(run_end)});
 }

@@ -32,6 +32,4 @@ extern "C" int32_t lang_get_session_language_if_ready(void) {
 
 extern "C" bool lang_is_custom_language(int32_t id) { return id == 6 || id == 11; }
 
-extern "C" bool lang_is_multibyte_language(int32_t id) {
-  return id == 1 || id == 6 || id == 8 || id == 9 || id == 10;
-}
+extern "C" bool lang_is_multibyte_language(int32_t id) { return id == 1 || id == 6 || id == 8 || id == 9 || id == 10; }

@@ -4,12 +4,12 @@
 #include "runtime/encoding/language_table.h"
 
 const lang_locale_entry lang_name_table[LANG_NAME_ROWS] = {
-    {"ENGLISH", 0, 0},     {"C", 0, 0},          {"JAPANESE", 1, 0},   {"FRENCH", 2, 0},
-    {"GERMAN", 3, 0},      {"RUSSIAN", 4, 0},    {"ITALIAN", 5, 0},    {"SPANISH", 7, 0},
-    {"GENERIC_LANG", 6, 0}, {"KOREAN", 8, 0},    {"CHINESE_TW", 9, 0}, {"CHINESE_CN", 10, 0},
-    {"GENERIC_LANG_SB", 11, 0}, {"HEBREW", 12, 0}, {"GREEK", 13, 0},   {"TURKISH", 14, 0},
-    {"CZECH", 15, 0},      {"POLISH", 16, 0},    {"HUNGARIAN", 17, 0}, {"SLOVENIAN", 18, 0},
-    {"PORTUGUESE", 19, 0}, {"SLOVAK", 20, 0},
+    {"ENGLISH", 0, 0},          {"C", 0, 0},       {"JAPANESE", 1, 0},   {"FRENCH", 2, 0},
+    {"GERMAN", 3, 0},           {"RUSSIAN", 4, 0}, {"ITALIAN", 5, 0},    {"SPANISH", 7, 0},
+    {"GENERIC_LANG", 6, 0},     {"KOREAN", 8, 0},  {"CHINESE_TW", 9, 0}, {"CHINESE_CN", 10, 0},
+    {"GENERIC_LANG_SB", 11, 0}, {"HEBREW", 12, 0}, {"GREEK", 13, 0},     {"TURKISH", 14, 0},
+    {"CZECH", 15, 0},           {"POLISH", 16, 0}, {"HUNGARIAN", 17, 0}, {"SLOVENIAN", 18, 0},
+    {"PORTUGUESE", 19, 0},      {"SLOVAK", 20, 0},
 };
 
 extern "C" int32_t lang_get_code_page(int32_t language) {
@@ -23,7 +23,11 @@ extern "C" int32_t lang_get_code_page(int32_t language) {
     case 12: return 28598;
     case 13: return 1253;
     case 14: return 1254;
-    case 15: case 16: case 17: case 18: case 20: return 1250;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 20: return 1250;
     default: return 0;
   }
 }

@@ -261,8 +261,8 @@ extern "C" void btk_startup_detect_locale(btk_startup_work* work) {
   if (work->record >= 1) {
     btk_lang_detected = btk_language_table[work->record - 1];
   } else {
-    btk_lang_detected = btk_language_info{BTK_LANG_UNSUPPORTED_SB, "usascii", s.language, 0, nullptr,
-                                          s.locale_name, 0, 0, 1, nullptr};
+    btk_lang_detected =
+        btk_language_info{BTK_LANG_UNSUPPORTED_SB, "usascii", s.language, 0, nullptr, s.locale_name, 0, 0, 1, nullptr};
   }
   btk_lang_detected.posix = s.posix_name;
 }

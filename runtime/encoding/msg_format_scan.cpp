@@ -7,10 +7,14 @@ namespace {
 
 int32_t kind_of(char letter) {
   switch (letter) {
-    case 'S': case 's': return PRO_MSG_ARG_NARROW;
-    case 'W': case 'w': return PRO_MSG_ARG_WIDE;
+    case 'S':
+    case 's': return PRO_MSG_ARG_NARROW;
+    case 'W':
+    case 'w': return PRO_MSG_ARG_WIDE;
     case 'd': return PRO_MSG_ARG_INTEGER;
-    case 'e': case 'f': case 'g': return PRO_MSG_ARG_FLOAT;
+    case 'e':
+    case 'f':
+    case 'g': return PRO_MSG_ARG_FLOAT;
     default: return -1;
   }
 }

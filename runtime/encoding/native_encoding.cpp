@@ -48,9 +48,7 @@ bool windows_alias(UConverter* converter, const char* digits, char (&out)[60]) {
   return false;
 }
 
-bool same_name(const char* alias, const char* name) {
-  return name != nullptr && ucnv_compareNames(alias, name) == 0;
-}
+bool same_name(const char* alias, const char* name) { return name != nullptr && ucnv_compareNames(alias, name) == 0; }
 
 }  // namespace
 

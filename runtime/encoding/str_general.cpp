@@ -56,31 +56,28 @@ Out* legacy_sized(Out* destination, int32_t capacity, const In* source, int64_t 
 
 extern "C" char16_t* btk_str_to_wstr(char16_t* destination, const char* source) {
   if (!btk_running_mode_is_legacy())
-    return btk_utf8_to_utf16_str(destination, kUnbounded, nullptr, source, kUnbounded) == E_OK ? destination
-                                                                                                : nullptr;
+    return btk_utf8_to_utf16_str(destination, kUnbounded, nullptr, source, kUnbounded) == E_OK ? destination : nullptr;
   return strtows(destination, source);
 }
 
 extern "C" char* btk_wstr_to_str(char* destination, const char16_t* source) {
   if (!btk_running_mode_is_legacy())
-    return btk_utf16_to_utf8_str(destination, kUnbounded, nullptr, source, kUnbounded) == E_OK ? destination
-                                                                                                : nullptr;
+    return btk_utf16_to_utf8_str(destination, kUnbounded, nullptr, source, kUnbounded) == E_OK ? destination : nullptr;
   return btk_wstr_to_str_target(destination, source, 0);
 }
 
 extern "C" char* btk_wstr_to_str_target(char* destination, const char16_t* source, int32_t target) {
   if (btk_running_mode_is_legacy()) return wstostr(destination, source, target);
-  const int32_t status =
-      target == 1 ? btk_wcs_to_native_mbs(destination, kUnbounded, nullptr, source, kUnbounded, 0, nullptr)
-                  : btk_utf16_to_utf8_str(destination, kUnbounded, nullptr, source, kUnbounded);
+  const int32_t status = target == 1
+                             ? btk_wcs_to_native_mbs(destination, kUnbounded, nullptr, source, kUnbounded, 0, nullptr)
+                             : btk_utf16_to_utf8_str(destination, kUnbounded, nullptr, source, kUnbounded);
   return status == E_OK ? destination : nullptr;
 }
 
 extern "C" char16_t* btk_str_to_wstr_sized(char16_t* destination, int32_t capacity, const char* source) {
   if (destination == nullptr || capacity <= 0) return nullptr;
   if (!btk_running_mode_is_legacy())
-    return btk_utf8_to_utf16_str(destination, capacity, nullptr, source, kUnbounded) == E_OK ? destination
-                                                                                             : nullptr;
+    return btk_utf8_to_utf16_str(destination, capacity, nullptr, source, kUnbounded) == E_OK ? destination : nullptr;
   if (source == nullptr) {
     destination[0] = 0;
     return destination;
@@ -91,8 +88,7 @@ extern "C" char16_t* btk_str_to_wstr_sized(char16_t* destination, int32_t capaci
 extern "C" char* btk_wstr_to_str_sized(char* destination, int32_t capacity, const char16_t* source) {
   if (destination == nullptr || capacity <= 0) return nullptr;
   if (!btk_running_mode_is_legacy())
-    return btk_utf16_to_utf8_str(destination, capacity, nullptr, source, kUnbounded) == E_OK ? destination
-                                                                                             : nullptr;
+    return btk_utf16_to_utf8_str(destination, capacity, nullptr, source, kUnbounded) == E_OK ? destination : nullptr;
   if (source == nullptr) {
     destination[0] = '\0';
     return destination;

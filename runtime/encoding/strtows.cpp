@@ -43,7 +43,8 @@ void clib_to_units(char16_t* out, const char* in) {
 void code_page_to_units(char16_t* out, const char* in, int32_t language) {
   const UINT code_page = static_cast<UINT>(lang_get_code_page(language));
   const size_t room = strlen(in) + 1;
-  const int n = MultiByteToWideChar(code_page, MB_PRECOMPOSED, in, -1, out, room > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(room));
+  const int n = MultiByteToWideChar(code_page, MB_PRECOMPOSED, in, -1, out,
+                                    room > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(room));
   if (n < 1) {
     btk_print_code_page_error("strtows");
     out[0] = 0;
@@ -60,18 +61,10 @@ extern "C" char16_t* strtows(char16_t* destination, const char* source) {
   }
   const int32_t language = lang_get_session_language();
   switch (btk_legacy_route_of(language)) {
-    case BTK_ROUTE_EUC:
-      euc_str_to_unicode_str(destination, source);
-      break;
-    case BTK_ROUTE_CODE_PAGE:
-      code_page_to_units(destination, source, language);
-      break;
-    case BTK_ROUTE_BYTES:
-      bytes_to_units(destination, source);
-      break;
-    case BTK_ROUTE_CLIB:
-      clib_to_units(destination, source);
-      break;
+    case BTK_ROUTE_EUC: euc_str_to_unicode_str(destination, source); break;
+    case BTK_ROUTE_CODE_PAGE: code_page_to_units(destination, source, language); break;
+    case BTK_ROUTE_BYTES: bytes_to_units(destination, source); break;
+    case BTK_ROUTE_CLIB: clib_to_units(destination, source); break;
   }
   return destination;
 }

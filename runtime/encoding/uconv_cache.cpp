@@ -67,14 +67,10 @@ UConverter* open_new(btk_encoding_id row, UErrorCode* status) {
 
 extern "C" btk_encoding_id btk_encoding_resolve(btk_encoding_id id) {
   switch (id) {
-    case BTK_ENC_NATIVE_ID:
-      return BTK_ENC_NATIVE;
-    case BTK_ENC_LEGACY_ID:
-      return btk_lang_detected.legacy_encoding;
-    case BTK_ENC_PROGRAM_ID:
-      return btk_running_mode_is_legacy() ? btk_lang_detected.legacy_encoding : BTK_ENC_UTF8;
-    default:
-      return id >= 0 && id < BTK_ENCODING_ROWS ? id : -1;
+    case BTK_ENC_NATIVE_ID: return BTK_ENC_NATIVE;
+    case BTK_ENC_LEGACY_ID: return btk_lang_detected.legacy_encoding;
+    case BTK_ENC_PROGRAM_ID: return btk_running_mode_is_legacy() ? btk_lang_detected.legacy_encoding : BTK_ENC_UTF8;
+    default: return id >= 0 && id < BTK_ENCODING_ROWS ? id : -1;
   }
 }
 
@@ -128,12 +124,9 @@ extern "C" bool btk_uconv_open_pair(UConverter** first, btk_encoding_id first_id
 
 extern "C" UConverterFromUCallback btk_ucb_from_of_mode(int32_t mode) {
   switch (mode) {
-    case BTK_SUBST_STRICT:
-      return btk_ucb_from_strict;
-    case BTK_SUBST_ESCAPE:
-      return btk_ucb_from_escape;
-    default:
-      return btk_ucb_from_substitute;
+    case BTK_SUBST_STRICT: return btk_ucb_from_strict;
+    case BTK_SUBST_ESCAPE: return btk_ucb_from_escape;
+    default: return btk_ucb_from_substitute;
   }
 }
 

@@ -16,23 +16,12 @@ void fix_up(btk_encoding_id row, char16_t* units, int64_t n) {
   } else if (row == BTK_ENC_EUC_JP || row == BTK_ENC_EUC_JP_IBM) {
     for (int64_t i = 0; i < n; ++i) {
       switch (units[i]) {
-        case 0x00A6:
-          units[i] = 0xFFE4;
-          break;
-        case 0x2014:
-          units[i] = 0x2015;
-          break;
-        case 0x2016:
-          units[i] = 0x2225;
-          break;
-        case 0x2212:
-          units[i] = 0xFF0D;
-          break;
-        case 0x301C:
-          units[i] = 0xFF5E;
-          break;
-        default:
-          break;
+        case 0x00A6: units[i] = 0xFFE4; break;
+        case 0x2014: units[i] = 0x2015; break;
+        case 0x2016: units[i] = 0x2225; break;
+        case 0x2212: units[i] = 0xFF0D; break;
+        case 0x301C: units[i] = 0xFF5E; break;
+        default: break;
       }
     }
   }

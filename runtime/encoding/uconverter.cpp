@@ -36,9 +36,7 @@ void install_callbacks(btkUConverter* o, UErrorCode* error) {
       break;
     }
     case BTK_ENC_EUC_JP:
-    case BTK_ENC_EUC_JP_IBM:
-      to_callback = btk_ucb_to_eucjp_fallback_units;
-      [[fallthrough]];
+    case BTK_ENC_EUC_JP_IBM: to_callback = btk_ucb_to_eucjp_fallback_units; [[fallthrough]];
     default:
       // UTF8 included: a substitution byte of 0, 0xFF or 0xFE (the low byte
       // of the modes 0, -1, -2) would corrupt UTF-8 text.

@@ -29,7 +29,7 @@ bool g_running = false;
 // made would leave every conversion unguarded.
 CRITICAL_SECTION g_converter_lock;
 
-const char* const kClassNames[BTK_CHAR_CLASSES] = {"alnum", "alpha", "blank", "cntrl", "digit",  "graph",
+const char* const kClassNames[BTK_CHAR_CLASSES] = {"alnum", "alpha", "blank", "cntrl", "digit", "graph",
                                                    "lower", "print", "punct", "space", "upper", "xdigit"};
 const char* const kMapNames[BTK_CHAR_MAPS] = {"toupper", "tolower"};
 

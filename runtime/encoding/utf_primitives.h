@@ -64,8 +64,7 @@ int32_t btk_utf8_to_utf16_span(char16_t** out, char16_t* out_end, const char** i
 // the last character (1 for a byte below 0x80, 0 when nothing was
 // converted). True when *status is not negative. An output without room on
 // entry gives BTK_UTF_NO_ROOM at once.
-bool btk_utf8_to_utf16_bounded(int32_t* status, char16_t** out, char16_t* out_end, const char** in,
-                               const char* in_end);
+bool btk_utf8_to_utf16_bounded(int32_t* status, char16_t** out, char16_t* out_end, const char** in, const char* in_end);
 
 // Encodes UTF-16 as UTF-8. Stops before a character that does not fit
 // (BTK_UTF_NO_ROOM) or at an unpaired surrogate, a high one at the end of the

@@ -67,19 +67,11 @@ extern "C" char* wstostr(char* destination, const char16_t* source, int32_t targ
       else
         unicode_str_to_euc_str(destination, source);
       break;
-    case BTK_ROUTE_CODE_PAGE:
-      code_page_to_bytes(destination, source, language);
-      break;
-    case BTK_ROUTE_BYTES:
-      units_to_bytes(destination, source);
-      break;
-    case BTK_ROUTE_CLIB:
-      clib_to_bytes(destination, source);
-      break;
+    case BTK_ROUTE_CODE_PAGE: code_page_to_bytes(destination, source, language); break;
+    case BTK_ROUTE_BYTES: units_to_bytes(destination, source); break;
+    case BTK_ROUTE_CLIB: clib_to_bytes(destination, source); break;
   }
   return destination;
 }
 
-extern "C" char* wstostr_default(char* destination, const char16_t* source) {
-  return wstostr(destination, source, 0);
-}
+extern "C" char* wstostr_default(char* destination, const char16_t* source) { return wstostr(destination, source, 0); }

@@ -5,7 +5,9 @@ template <typename T>
 static int32_t find_number(int32_t n, const T* values, T key) {
   int32_t position = 0;
   return search_halving(
-             n, [&](int32_t i) { return key < values[i] ? -1 : key > values[i] ? 1 : 0; }, &position)
+             n, [&](int32_t i) { return key < values[i]   ? -1
+                                        : key > values[i] ? 1
+                                                          : 0; }, &position)
              ? position
              : -1;
 }

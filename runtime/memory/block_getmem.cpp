@@ -26,8 +26,8 @@ extern "C" void* block_getmem(void* list, uint32_t n, uint32_t block_size, uint3
     return nullptr;
   }
   if (*entries == nullptr) {
-    *entries = static_cast<block_list_entry*>(
-        xar_alloc(nullptr, 0, (int32_t)sizeof(block_list_entry), BLOCK_LIST_STEP));
+    *entries =
+        static_cast<block_list_entry*>(xar_alloc(nullptr, 0, (int32_t)sizeof(block_list_entry), BLOCK_LIST_STEP));
     if (*entries == nullptr) return nullptr;
   }
   block_list_entry* last = last_entry(entries);

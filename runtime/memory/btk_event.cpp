@@ -4,8 +4,8 @@
 
 int32_t btkEvent::CurrentKind = 0;
 
-constinit thrMutex btk_event_kind_mutex __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT)))(
-    thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
+constinit thrMutex btk_event_kind_mutex
+    __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT))) (thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
 
 extern "C" int32_t btk_event_new_kind(void) {
   btk_event_kind_mutex.Lock();

@@ -44,13 +44,13 @@ struct btree {
   int32_t reuse;        // a node went back to a free list
   int32_t node_size;
   int32_t largest_chunk;
-  clump* owner_clump;   // null: the global clump
+  clump* owner_clump;  // null: the global clump
 };
 
 // Duplicate modes of insert_into_btree.
-#define BTREE_UNIQUE 0      // an equal data is not inserted
-#define BTREE_DUP_LEFT 1    // an equal data goes to the left
-#define BTREE_DUP_RIGHT 2   // an equal data goes to the right
+#define BTREE_UNIQUE 0     // an equal data is not inserted
+#define BTREE_DUP_LEFT 1   // an equal data goes to the left
+#define BTREE_DUP_RIGHT 2  // an equal data goes to the right
 
 // Directions of next_btree_node.
 #define BTREE_NEXT 0
@@ -82,8 +82,7 @@ void free_btree(btree** tree);
 // from the tree and stores it there; otherwise *node is linked in. 1 when
 // inserted; in mode 0 an equal data gives 0 and, when *node is still null,
 // the node that holds it.
-int32_t insert_into_btree(btree* tree, btree_node** node, void* data, btree_compare_fn compare,
-                          int32_t mode);
+int32_t insert_into_btree(btree* tree, btree_node** node, void* data, btree_compare_fn compare, int32_t mode);
 // The new node, or in mode 0 the node already holding an equal data; null
 // after an illegal mode.
 btree_node* btree_insert_node(btree* tree, void* data, btree_compare_fn compare, int32_t mode);
@@ -95,8 +94,8 @@ btree_node* find_btree_node(btree* tree, const void* key, btree_compare_fn compa
 // 1 and *node when found; 0 and a null *node otherwise. *lower and *higher
 // get the nearest nodes below and above the key, for a found key its
 // in-order neighbours (null where none). Each out may be null.
-int32_t find_btree_node_near(btree* tree, const void* key, btree_compare_fn compare,
-                             btree_node** node, btree_node** lower, btree_node** higher);
+int32_t find_btree_node_near(btree* tree, const void* key, btree_compare_fn compare, btree_node** node,
+                             btree_node** lower, btree_node** higher);
 
 // Red-black form; chunks of at most 3276 nodes.
 btree* create_rb_btree(int32_t n);

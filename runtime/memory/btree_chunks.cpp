@@ -28,10 +28,8 @@ extern "C" btree_node* btree_take_node(btree* tree) {
     last->used++;
     return reinterpret_cast<btree_node*>(node);
   }
-  int32_t capacity = last->capacity <= tree->largest_chunk / 2 ? last->capacity * 2
-                                                                : tree->largest_chunk;
-  char* nodes = static_cast<char*>(
-      memmgr_getmem_in_clump(tree->owner_clump, (uint32_t)((size_t)capacity * s)));
+  int32_t capacity = last->capacity <= tree->largest_chunk / 2 ? last->capacity * 2 : tree->largest_chunk;
+  char* nodes = static_cast<char*>(memmgr_getmem_in_clump(tree->owner_clump, (uint32_t)((size_t)capacity * s)));
   if (nodes == nullptr) return nullptr;
   btree_chunk* added = static_cast<btree_chunk*>(xar_extend(&tree->chunks, 1));
   if (added == nullptr) {

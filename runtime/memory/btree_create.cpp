@@ -7,8 +7,7 @@
 // Chunk records are few (a doubling series), so the array grows slowly.
 #define BTREE_CHUNK_STEP 4
 
-extern "C" btree* create_btree_ex(int32_t n, int32_t largest_chunk, int32_t node_size,
-                                  clump* owner) {
+extern "C" btree* create_btree_ex(int32_t n, int32_t largest_chunk, int32_t node_size, clump* owner) {
   // A node holds four pointers; a chunk must fit one memory-manager block.
   if (node_size < (int32_t)sizeof(btree_node) || node_size % 8 != 0 || largest_chunk < 1 ||
       (uint64_t)largest_chunk * (uint64_t)node_size > MEMMGR_MAX_BLOCK)
@@ -22,8 +21,7 @@ extern "C" btree* create_btree_ex(int32_t n, int32_t largest_chunk, int32_t node
   tree->node_size = node_size;
   tree->largest_chunk = largest_chunk;
   tree->owner_clump = owner;
-  tree->chunks = static_cast<btree_chunk*>(
-      xar_alloc(owner, 1, (int32_t)sizeof(btree_chunk), BTREE_CHUNK_STEP));
+  tree->chunks = static_cast<btree_chunk*>(xar_alloc(owner, 1, (int32_t)sizeof(btree_chunk), BTREE_CHUNK_STEP));
   char* nodes = static_cast<char*>(memmgr_getmem_in_clump(owner, (uint32_t)(n * node_size)));
   if (tree->chunks == nullptr || nodes == nullptr) {
     xar_free(&tree->chunks);

@@ -12,9 +12,8 @@ extern "C" btree_node* find_btree_node(btree* tree, const void* key, btree_compa
   return nullptr;
 }
 
-extern "C" int32_t find_btree_node_near(btree* tree, const void* key, btree_compare_fn compare,
-                                        btree_node** node, btree_node** lower,
-                                        btree_node** higher) {
+extern "C" int32_t find_btree_node_near(btree* tree, const void* key, btree_compare_fn compare, btree_node** node,
+                                        btree_node** lower, btree_node** higher) {
   btree_node* found = nullptr;
   btree_node* below = nullptr;  // the last node the descent left to the right
   btree_node* above = nullptr;  // the last node the descent left to the left

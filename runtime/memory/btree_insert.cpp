@@ -3,8 +3,8 @@
 #include "binding/startup/tk_services.h"
 #include "runtime/memory/btree_internal.h"
 
-extern "C" int32_t insert_into_btree(btree* tree, btree_node** node, void* data,
-                                     btree_compare_fn compare, int32_t mode) {
+extern "C" int32_t insert_into_btree(btree* tree, btree_node** node, void* data, btree_compare_fn compare,
+                                     int32_t mode) {
   if (tree == nullptr || node == nullptr || compare == nullptr) return 0;
   btree_node* parent = nullptr;
   btree_node** link = &tree->root;
@@ -40,8 +40,7 @@ extern "C" int32_t insert_into_btree(btree* tree, btree_node** node, void* data,
   return 1;
 }
 
-extern "C" btree_node* btree_insert_node(btree* tree, void* data, btree_compare_fn compare,
-                                         int32_t mode) {
+extern "C" btree_node* btree_insert_node(btree* tree, void* data, btree_compare_fn compare, int32_t mode) {
   btree_node* node = nullptr;
   insert_into_btree(tree, &node, data, compare, mode);
   return node;

@@ -33,18 +33,12 @@ static inline btree_node** btree_child_link(btree_node* node, bool right) {
   return reinterpret_cast<btree_node**>(base + (right ? sizeof(btree_node*) : 0));
 }
 
-static inline btree_node* btree_child(btree_node* node, bool right) {
-  return *btree_child_link(node, right);
-}
+static inline btree_node* btree_child(btree_node* node, bool right) { return *btree_child_link(node, right); }
 
-static inline int32_t& rb_colour(btree_node* node) {
-  return reinterpret_cast<rb_btree_node*>(node)->colour;
-}
+static inline int32_t& rb_colour(btree_node* node) { return reinterpret_cast<rb_btree_node*>(node)->colour; }
 
 // Missing nodes count as black.
-static inline bool rb_is_red(btree_node* node) {
-  return node != nullptr && rb_colour(node) == RB_BTREE_RED;
-}
+static inline bool rb_is_red(btree_node* node) { return node != nullptr && rb_colour(node) == RB_BTREE_RED; }
 
 // The red-black operations come in two mirror images. A side names a node's
 // child links as Near, the side an operation starts from, and Far.

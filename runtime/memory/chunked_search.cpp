@@ -9,9 +9,8 @@ static void put(int32_t* out, int32_t value) {
   if (out != nullptr) *out = value;
 }
 
-extern "C" int32_t chunked_search(search_item_compare_fn compare, const void* key,
-                                  const void* chunks, int32_t item_size, int32_t* index,
-                                  int32_t* chunk, int32_t* index_in_chunk) {
+extern "C" int32_t chunked_search(search_item_compare_fn compare, const void* key, const void* chunks,
+                                  int32_t item_size, int32_t* index, int32_t* chunk, int32_t* index_in_chunk) {
   char* const* list = static_cast<char* const*>(chunks);
   int32_t count = xar_count(&list);
   // The chunk whose first item is the last one below the key, and where its

@@ -36,8 +36,7 @@ extern "C" int32_t double_set_insert(double x, double** set) {
   return double_set_insert_tol(x, set, SORTED_SET_TOLERANCE);
 }
 
-extern "C" int32_t xar_merge_doubles_tol(double** set, const double* values, int32_t n,
-                                         double tolerance) {
+extern "C" int32_t xar_merge_doubles_tol(double** set, const double* values, int32_t n, double tolerance) {
   if (n <= 0 || values == nullptr) return set != nullptr ? xar_count(set) : 0;
   if (!usable(set, "xar_merge_doubles_tol")) return set != nullptr ? xar_count(set) : 0;
   int32_t i = 0, k = 0;

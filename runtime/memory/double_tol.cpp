@@ -6,8 +6,7 @@
 
 #define DEFAULT_TOLERANCE 1e-9
 
-extern "C" int32_t compare_double_tol(const double* value, const double* element,
-                                      const double* tolerance) {
+extern "C" int32_t compare_double_tol(const double* value, const double* element, const double* tolerance) {
   if (fabs(*value - *element) < *tolerance) return 0;
   return *value > *element ? 1 : -1;
 }
@@ -22,9 +21,7 @@ static int32_t by_tolerance(const void* key, const void* item, void* tolerance) 
                             static_cast<const double*>(tolerance));
 }
 
-extern "C" int32_t find_double_tol(int32_t n, const double* values, double value,
-                                   double tolerance, int32_t* index) {
+extern "C" int32_t find_double_tol(int32_t n, const double* values, double value, double tolerance, int32_t* index) {
   if (!(tolerance > DEFAULT_TOLERANCE)) tolerance = DEFAULT_TOLERANCE;
-  return binary_search_array_data(n, by_tolerance, sizeof(double), &value, values, index,
-                                  &tolerance);
+  return binary_search_array_data(n, by_tolerance, sizeof(double), &value, values, index, &tolerance);
 }

@@ -37,8 +37,7 @@ static int32_t table_of(void* harray, const char* name, int32_t item_size, chunk
   for (int32_t c = 0; c < count; c++) {
     const xar_header* h = list[c] != nullptr ? xar_checked(list[c], name) : nullptr;
     bool last = c == count - 1;
-    if (h == nullptr || h->elem_size != item_size ||
-        (last ? h->count > t->per_chunk : h->count != t->per_chunk) ||
+    if (h == nullptr || h->elem_size != item_size || (last ? h->count > t->per_chunk : h->count != t->per_chunk) ||
         (t->per_chunk == 0 && h->count != 0)) {
       dbg_err_crash_fmt(name, "invalid harray");
       return -1;
@@ -81,9 +80,7 @@ static int64_t index_of(const chunk_base* bases, int32_t count, const char* p, i
   return bases[lo].first + (p - bases[lo].base) / size;
 }
 
-static int64_t* order_at(const chunk_table* order, int64_t k) {
-  return reinterpret_cast<int64_t*>(element(order, k));
-}
+static int64_t* order_at(const chunk_table* order, int64_t k) { return reinterpret_cast<int64_t*>(element(order, k)); }
 
 // Moves the items into the order given by the index table: entry k holds the
 // overall index of the item that belongs at k. Each cycle of the permutation
@@ -109,9 +106,8 @@ static void permute(const chunk_table* t, const chunk_table* order, int64_t n, c
 }
 
 // Sorts the items of a multi-chunk harray with the scratch it was given.
-static void sort_across_chunks(const chunk_table* t, int32_t n, int32_t chunk_count,
-                               search_item_compare_fn compare, void* addresses, chunk_base* bases,
-                               char* saved) {
+static void sort_across_chunks(const chunk_table* t, int32_t n, int32_t chunk_count, search_item_compare_fn compare,
+                               void* addresses, chunk_base* bases, char* saved) {
   har_resize(addresses, n);
   chunk_table a;
   if (table_of(addresses, "har_sort_items", sizeof(char*), &a) != n) return;
@@ -143,12 +139,9 @@ extern "C" void har_sort_items(void* harray, search_item_compare_fn compare, int
   }
   // The item addresses may be too many for one block: they go in a harray.
   char** addresses = static_cast<char**>(har_alloc_global(sizeof(char*), HAR_SORT_POINTER_STEP));
-  chunk_base* bases =
-      static_cast<chunk_base*>(memmgr_getmem((uint32_t)chunk_count * sizeof(chunk_base)));
+  chunk_base* bases = static_cast<chunk_base*>(memmgr_getmem((uint32_t)chunk_count * sizeof(chunk_base)));
   char stack_item[HAR_SORT_STACK_ITEM];
-  char* saved = item_size <= HAR_SORT_STACK_ITEM
-                    ? stack_item
-                    : static_cast<char*>(memmgr_getmem((uint32_t)item_size));
+  char* saved = item_size <= HAR_SORT_STACK_ITEM ? stack_item : static_cast<char*>(memmgr_getmem((uint32_t)item_size));
   if (addresses != nullptr && bases != nullptr && saved != nullptr)
     sort_across_chunks(&t, n, chunk_count, compare, &addresses, bases, saved);
   if (saved != stack_item) memmgr_freemem(saved);

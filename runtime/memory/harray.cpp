@@ -10,8 +10,7 @@
 static char** chunk_list(const void* array) { return reinterpret_cast<char**>(xar_load(array)); }
 
 extern "C" void* har_alloc(clump* owner, int32_t elem_size, int32_t step) {
-  if (elem_size <= 0 || elem_size > UINT16_MAX || step < 0)
-    memmgr_fatal("xar_alloc", "invalid request");
+  if (elem_size <= 0 || elem_size > UINT16_MAX || step < 0) memmgr_fatal("xar_alloc", "invalid request");
   char** list = static_cast<char**>(xar_alloc(owner, 1, sizeof(char*), 2));
   if (list == nullptr) return nullptr;
   if ((int64_t)elem_size * step > HAR_STEP_BYTES) step = HAR_STEP_BYTES / elem_size;
@@ -25,9 +24,7 @@ extern "C" void* har_alloc(clump* owner, int32_t elem_size, int32_t step) {
   return list;
 }
 
-extern "C" void* har_alloc_global(int32_t elem_size, int32_t step) {
-  return har_alloc(nullptr, elem_size, step);
-}
+extern "C" void* har_alloc_global(int32_t elem_size, int32_t step) { return har_alloc(nullptr, elem_size, step); }
 
 extern "C" int32_t har_count(const void* array) {
   char** list = chunk_list(array);
@@ -73,8 +70,8 @@ extern "C" void* har_extend(void* array, int32_t n, const void* source) {
     xar_header* h = xar_checked(chunk, "har_extend");
     int32_t room = xar_max_count(h->elem_size) - h->count;
     if (room <= 0) {
-      char* next = static_cast<char*>(
-          xar_alloc(memmgr_clump_owner(chunk - sizeof(xar_header)), 0, h->elem_size, h->step));
+      char* next =
+          static_cast<char*>(xar_alloc(memmgr_clump_owner(chunk - sizeof(xar_header)), 0, h->elem_size, h->step));
       if (next == nullptr || xar_append(array, 1, &next) == nullptr) {
         xar_free(&next);
         return nullptr;

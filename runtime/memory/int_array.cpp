@@ -12,9 +12,7 @@ extern "C" int32_t xar_find_int(int32_t value, const int32_t* set) {
   return -1;
 }
 
-extern "C" int32_t xar_contains_int(int32_t value, const int32_t* set) {
-  return xar_find_int(value, set) >= 0;
-}
+extern "C" int32_t xar_contains_int(int32_t value, const int32_t* set) { return xar_find_int(value, set) >= 0; }
 
 extern "C" int32_t xar_fill_int(int32_t* set, int32_t value) {
   int32_t n = count_of(set);

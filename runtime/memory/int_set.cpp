@@ -9,7 +9,10 @@
 // The halving of the searches with numeric compares: 1 when found;
 // *position is the match or the insert position.
 static int32_t find_int(const int32_t* values, int32_t n, int32_t key, int32_t* position) {
-  return search_halving(n, [&](int32_t i) { return key < values[i] ? -1 : key > values[i] ? 1 : 0; }, position);
+  return search_halving(
+      n, [&](int32_t i) { return key < values[i]   ? -1
+                                 : key > values[i] ? 1
+                                                   : 0; }, position);
 }
 
 // A set of another element size would be read and written out of step.
@@ -18,8 +21,7 @@ static bool usable(int32_t* const* set, const char* name) {
     dbg_err_crash_fmt(name, "null set");
     return false;
   }
-  if (*set != nullptr &&
-      xar_checked(reinterpret_cast<const char*>(*set), name)->elem_size != sizeof(int32_t)) {
+  if (*set != nullptr && xar_checked(reinterpret_cast<const char*>(*set), name)->elem_size != sizeof(int32_t)) {
     dbg_err_crash_fmt(name, "not a set of ints");
     return false;
   }
@@ -41,9 +43,7 @@ extern "C" int32_t int_set_insert(int32_t** set, int32_t value, int32_t unique, 
   return found;
 }
 
-extern "C" int32_t int_set_add(int32_t** set, int32_t value) {
-  return int_set_insert(set, value, 1, nullptr);
-}
+extern "C" int32_t int_set_add(int32_t** set, int32_t value) { return int_set_insert(set, value, 1, nullptr); }
 
 extern "C" int32_t int_set_remove(int32_t** set, int32_t value) {
   if (!usable(set, "int_set_remove")) return 0;

@@ -29,8 +29,7 @@ extern "C" int32_t int_set_intersect(const int32_t* a, const int32_t* b, int32_t
     return 0;
   }
   if (*out != nullptr &&
-      xar_checked(reinterpret_cast<const char*>(*out), "int_set_intersect")->elem_size !=
-          sizeof(int32_t)) {
+      xar_checked(reinterpret_cast<const char*>(*out), "int_set_intersect")->elem_size != sizeof(int32_t)) {
     dbg_err_crash_fmt("int_set_intersect", "output is not an int array");
     return 0;
   }
@@ -38,8 +37,7 @@ extern "C" int32_t int_set_intersect(const int32_t* a, const int32_t* b, int32_t
   // Gathered apart first, since out may be a or b.
   int32_t most = na < nb ? na : nb;
   int32_t* common =
-      most > 0 ? static_cast<int32_t*>(xar_alloc_global(most, sizeof(int32_t), INTERSECTION_STEP))
-               : nullptr;
+      most > 0 ? static_cast<int32_t*>(xar_alloc_global(most, sizeof(int32_t), INTERSECTION_STEP)) : nullptr;
   if (most > 0 && common == nullptr) return 0;
   int32_t n = 0;
   for (int32_t i = 0, k = 0; i < na && k < nb;) {

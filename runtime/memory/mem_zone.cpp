@@ -12,8 +12,7 @@
 static inline char* block_data(mem_zone_block* b) { return reinterpret_cast<char*>(b + 1); }
 
 static mem_zone_block* new_block(clump* c, uint32_t size) {
-  mem_zone_block* b = static_cast<mem_zone_block*>(
-      memmgr_getmem_internal(c, (int32_t)(size + sizeof(mem_zone_block))));
+  mem_zone_block* b = static_cast<mem_zone_block*>(memmgr_getmem_internal(c, (int32_t)(size + sizeof(mem_zone_block))));
   if (b == nullptr) return nullptr;
   b->next = nullptr;
   b->bump = block_data(b);
@@ -76,8 +75,7 @@ extern "C" void* mem_zone_getmem(mem_zone* zone, uint32_t n) {
   fresh->remaining = size - n;
   // The block with more room left stays in front, where pieces are taken.
   if ((zone->flags & MEM_ZONE_NEW_FIRST) || fresh->remaining > current->remaining) {
-    zone->retired_bytes =
-        (int32_t)((uint32_t)zone->retired_bytes + (current->size - current->remaining));
+    zone->retired_bytes = (int32_t)((uint32_t)zone->retired_bytes + (current->size - current->remaining));
     fresh->next = current;
     zone->current = fresh;
   } else {

@@ -11,7 +11,6 @@ extern "C" int32_t memmgr_block_size(const void* p) {
 extern "C" clump* memmgr_clump_owner(const void* p) {
   if (p == nullptr) return nullptr;
   if (memmgr_is_slot(p)) return pool_page_of_slot(p)->owner->owner_clump;
-  if (memmgr_size_word(p) & MEMMGR_LONG_HEADER_BIT)
-    return reinterpret_cast<const memmgr_long_header*>(p)[-1].owner;
+  if (memmgr_size_word(p) & MEMMGR_LONG_HEADER_BIT) return reinterpret_cast<const memmgr_long_header*>(p)[-1].owner;
   return memmgr_g.main_clump;
 }

@@ -9,8 +9,7 @@ extern "C" clump* memmgr_create_clump(uint32_t flags, uint32_t thread_id) {
   c->create_flags = flags & (MEMMGR_CLUMP_THREAD | MEMMGR_CLUMP_NO_LOCK);
   c->no_zero_fill = flags & MEMMGR_CLUMP_NO_ZERO;
   c->lockless = c->create_flags;
-  if (flags & MEMMGR_CLUMP_THREAD)
-    c->owner_thread = thread_id != 0 ? thread_id : thr_current_thread_id();
+  if (flags & MEMMGR_CLUMP_THREAD) c->owner_thread = thread_id != 0 ? thread_id : thr_current_thread_id();
   if (c->create_flags == 0) {
     if (memmgr_g.locks_made) {
       c->block_lock = memmgr_new_lock();
@@ -32,8 +31,7 @@ static uint32_t class_page_bytes(const clump* c, uint32_t class_size) {
 }
 
 extern "C" void memmgr_register_clump(clump* c, uint16_t size) {
-  if (memmgr_g.multithreading && c->owner_thread != 0 &&
-      c->owner_thread != thr_current_thread_id()) {
+  if (memmgr_g.multithreading && c->owner_thread != 0 && c->owner_thread != thr_current_thread_id()) {
     memmgr_info("memmgr_register_clump", "thread mismatch %d != %d", (int)c->owner_thread,
                 (int)thr_current_thread_id());
     if (memmgr_g.verbose) memmgr_break();

@@ -36,8 +36,7 @@ static_assert(sizeof(memmgr_short_header) == 8, "short block header is 8 bytes")
 struct memmgr_debug_ops {
   void (*start)(clump* c, int32_t index, void* unused);
   uint32_t (*alloc)(clump* c, memmgr_debug_ops* ops, void* data, const char* owner);
-  void (*realloc)(clump* c, memmgr_debug_ops* ops, uint32_t* track_id_word, void* data,
-                  const char* owner);
+  void (*realloc)(clump* c, memmgr_debug_ops* ops, uint32_t* track_id_word, void* data, const char* owner);
   void (*release)(clump* c, memmgr_debug_ops* ops, uint32_t track_id);
   void (*check)(clump* c, memmgr_debug_ops* ops, void* argument);
   void (*pause)(clump* c, memmgr_debug_ops* ops, int32_t pause);
@@ -56,15 +55,15 @@ struct clump {
   pool** pool_table;          // indexed by size class (size / 8)
   void* page_cache[MEMMGR_PAGE_CACHE];
   int32_t cached_pages;
-  int32_t pools_busy;         // set while a size class is being registered
-  uint32_t small_classes;     // classes up to 128 bytes get default pages
+  int32_t pools_busy;      // set while a size class is being registered
+  uint32_t small_classes;  // classes up to 128 bytes get default pages
   memmgr_debug_ops* debug_ops;
   uint32_t pool_table_len;
-  uint32_t no_zero_fill;      // creation flags & 2
-  int32_t bytes_in_use;       // sum of usable sizes
-  int32_t bytes_with_headers; // sum of C-runtime sizes
+  uint32_t no_zero_fill;       // creation flags & 2
+  int32_t bytes_in_use;        // sum of usable sizes
+  int32_t bytes_with_headers;  // sum of C-runtime sizes
   int32_t block_count;
-  uint32_t next_free;         // links free table slots
+  uint32_t next_free;  // links free table slots
 };
 
 // Blocks freed by another thread, queued for the owner (multithreaded

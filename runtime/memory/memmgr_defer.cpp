@@ -5,8 +5,7 @@
 extern "C" void memmgr_defer_free(clump* owner, void* p) {
   clump* global = memmgr_g.table[0];
   if (owner->deferred == nullptr) {
-    memmgr_deferred* d =
-        static_cast<memmgr_deferred*>(memmgr_getmem_in_clump(global, sizeof(memmgr_deferred)));
+    memmgr_deferred* d = static_cast<memmgr_deferred*>(memmgr_getmem_in_clump(global, sizeof(memmgr_deferred)));
     if (d == nullptr) return;  // the out-of-memory path has reported it
     d->lock = memmgr_new_lock();
     owner->deferred = d;
@@ -14,8 +13,8 @@ extern "C" void memmgr_defer_free(clump* owner, void* p) {
   memmgr_deferred* d = owner->deferred;
   memmgr_lock(d->lock);
   if (d->current == nullptr || d->current->count == MEMMGR_DEFER_CHUNK) {
-    memmgr_defer_chunk* chunk = static_cast<memmgr_defer_chunk*>(
-        memmgr_getmem_in_clump(global, sizeof(memmgr_defer_chunk)));
+    memmgr_defer_chunk* chunk =
+        static_cast<memmgr_defer_chunk*>(memmgr_getmem_in_clump(global, sizeof(memmgr_defer_chunk)));
     if (chunk == nullptr) {
       memmgr_unlock(d->lock);
       return;

@@ -32,8 +32,7 @@ extern "C" void memmgr_freemem(void* p) {
     owner = memmgr_g.main_clump;
     size = word;
   }
-  if (__builtin_expect(memmgr_g.multithreading, 0) && owner->block_lock == nullptr &&
-      owner->owner_thread != 0 &&
+  if (__builtin_expect(memmgr_g.multithreading, 0) && owner->block_lock == nullptr && owner->owner_thread != 0 &&
       owner->owner_thread != thr_current_thread_id()) {
     memmgr_defer_free(owner, p);
     return;

@@ -48,16 +48,12 @@ static inline uint32_t memmgr_round_size(uint64_t n) {
 }
 
 // The size word of a block that is not a pool slot.
-static inline uint32_t memmgr_size_word(const void* p) {
-  return ((const uint32_t*)p)[-1];
-}
+static inline uint32_t memmgr_size_word(const void* p) { return ((const uint32_t*)p)[-1]; }
 
 // Fills n bytes, a multiple of 8. Small areas, the common case, are filled
 // with a few inline stores instead of a library call.
 #define MEMMGR_FILL_CASE(k) \
-  case k:                   \
-    memset(p, value, k);    \
-    return;
+  case k: memset(p, value, k); return;
 static inline void memmgr_fill(void* p, int value, size_t n) {
   switch (n) {
     MEMMGR_FILL_CASE(8)
@@ -70,15 +66,12 @@ static inline void memmgr_fill(void* p, int value, size_t n) {
     MEMMGR_FILL_CASE(64)
     MEMMGR_FILL_CASE(72)
     MEMMGR_FILL_CASE(80)
-    default:
-      memset(p, value, n);
+    default: memset(p, value, n);
   }
 }
 #undef MEMMGR_FILL_CASE
 
-static inline bool memmgr_is_slot(const void* p) {
-  return ((const unsigned char*)p)[-4] == MEMMGR_SLOT_TAG;
-}
+static inline bool memmgr_is_slot(const void* p) { return ((const unsigned char*)p)[-4] == MEMMGR_SLOT_TAG; }
 
 extern "C" {
 

@@ -7,8 +7,7 @@
 
 // A new block takes over the old one's bytes; the old one is freed. On
 // failure the old block stays as it was.
-static void* move_to_new_block(void* p, uint32_t old_size, uint32_t new_size, clump* owner,
-                               bool cross_thread) {
+static void* move_to_new_block(void* p, uint32_t old_size, uint32_t new_size, clump* owner, bool cross_thread) {
   clump* target = cross_thread ? memmgr_g.default_clump : owner;
   void* q = memmgr_getmem_internal(target, (int32_t)new_size);
   if (q == nullptr) return nullptr;
@@ -41,17 +40,15 @@ extern "C" void* memmgr_regetmem(void* p, uint32_t n) {
   uint32_t old_size = (uint32_t)memmgr_block_size(p);
   if (size == old_size) return p;
   clump* owner = memmgr_clump_owner(p);
-  bool cross_thread = memmgr_g.multithreading && owner->block_lock == nullptr &&
-                      owner->owner_thread != 0 && owner->owner_thread != thr_current_thread_id();
-  bool has_pool = size / 8 < owner->pool_table_len && owner->pool_table != nullptr &&
-                  owner->pool_table[size / 8] != nullptr;
-  if (memmgr_is_slot(p) || cross_thread || has_pool)
-    return move_to_new_block(p, old_size, size, owner, cross_thread);
+  bool cross_thread = memmgr_g.multithreading && owner->block_lock == nullptr && owner->owner_thread != 0 &&
+                      owner->owner_thread != thr_current_thread_id();
+  bool has_pool =
+      size / 8 < owner->pool_table_len && owner->pool_table != nullptr && owner->pool_table[size / 8] != nullptr;
+  if (memmgr_is_slot(p) || cross_thread || has_pool) return move_to_new_block(p, old_size, size, owner, cross_thread);
 
   bool long_header = (memmgr_size_word(p) & MEMMGR_LONG_HEADER_BIT) != 0;
   size_t header = long_header ? sizeof(memmgr_long_header) : sizeof(memmgr_short_header);
-  char* area = static_cast<char*>(memmgr_crt.realloc(static_cast<char*>(p) - header,
-                                                     header + size));
+  char* area = static_cast<char*>(memmgr_crt.realloc(static_cast<char*>(p) - header, header + size));
   if (area == nullptr) return memmgr_out_of_memory();
   char* data = area + header;
   uint32_t* size_word = (uint32_t*)data - 1;
@@ -62,8 +59,7 @@ extern "C" void* memmgr_regetmem(void* p, uint32_t n) {
     *size_word = size;
   }
   memmgr_lock(owner->block_lock);
-  if (owner->debug_ops != nullptr)
-    owner->debug_ops->realloc(owner, owner->debug_ops, size_word - 1, data, "-");
+  if (owner->debug_ops != nullptr) owner->debug_ops->realloc(owner, owner->debug_ops, size_word - 1, data, "-");
   if (size > old_size) memset(data + old_size, 0, size - old_size);
   uint32_t delta = size - old_size;  // wraps for a shrink, as the counters do
   owner->bytes_in_use = (int32_t)((uint32_t)owner->bytes_in_use + delta);

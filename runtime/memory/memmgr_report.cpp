@@ -26,6 +26,4 @@ extern "C" void memmgr_fatal(const char* name, const char* message) {
   memmgr_break();
 }
 
-extern "C" void memmgr_message(const char* name, const char* message) {
-  tk_console_printf("%s:  %s\n", name, message);
-}
+extern "C" void memmgr_message(const char* name, const char* message) { tk_console_printf("%s:  %s\n", name, message); }

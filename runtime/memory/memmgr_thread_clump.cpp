@@ -50,8 +50,7 @@ extern "C" clump* memmgr_thread_clump(void) {
   memmgr_unlock(memmgr_g.table_lock);
 
   memmgr_debug_ops* ops = memmgr_g.table[0]->debug_ops;
-  if (ops != nullptr && c->debug_ops == nullptr && ops->start != nullptr)
-    ops->start(c, index, nullptr);
+  if (ops != nullptr && c->debug_ops == nullptr && ops->start != nullptr) ops->start(c, index, nullptr);
   copy_size_classes(c);
   return c;
 }
@@ -71,8 +70,7 @@ extern "C" clump* memmgr_current_clump(void) {
   if (memmgr_g.default_clump == nullptr) memmgr_init();
   clump* c;
   if (memmgr_g.multithreading) {
-    c = memmgr_g.thread_slot != nullptr ? static_cast<clump*>(thr_tls_get(memmgr_g.thread_slot))
-                                        : nullptr;
+    c = memmgr_g.thread_slot != nullptr ? static_cast<clump*>(thr_tls_get(memmgr_g.thread_slot)) : nullptr;
     if (c == nullptr && memmgr_g.used_count < MEMMGR_MAX_CLUMPS) c = memmgr_thread_clump();
   } else {
     c = memmgr_g.main_clump;
@@ -85,9 +83,7 @@ extern "C" void memmgr_for_all_clumps(memmgr_clump_visitor visit, void* data, in
   for (int32_t i = MEMMGR_MAX_CLUMPS - 1; i >= 0; i--) {
     clump* c = memmgr_g.table[i];
     if (c == nullptr) continue;
-    if (memmgr_g.multithreading && c->owner_thread != 0 && c->owner_thread != me &&
-        c->block_lock == nullptr)
-      continue;
+    if (memmgr_g.multithreading && c->owner_thread != 0 && c->owner_thread != me && c->block_lock == nullptr) continue;
     if (lock) memmgr_lock(c->block_lock);
     visit(c, i, data);
     if (lock) memmgr_unlock(c->block_lock);

@@ -27,6 +27,5 @@ struct merge_order {
 // Merges the two inputs (xarray or harray data pointers, by huge) into *out
 // and, when results is not null, the compare results into *results.
 // Returns the number of output elements.
-int32_t merge_sorted_run(const char* name, bool huge, const void* a, const void* b,
-                         const merge_order* order, enum merge_output kind, void* out,
-                         void* results);
+int32_t merge_sorted_run(const char* name, bool huge, const void* a, const void* b, const merge_order* order,
+                         enum merge_output kind, void* out, void* results);

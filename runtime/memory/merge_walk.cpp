@@ -74,8 +74,8 @@ static int32_t compare_items(const merge_order* order, const void* x, const void
 
 // An output of count elements: an existing xarray or harray of the right
 // element size is resized, else a new one is made. Null when out of memory.
-static char* prepare_output(const char* name, bool huge, void* out, bool fresh, int32_t count,
-                            int32_t size, int32_t step) {
+static char* prepare_output(const char* name, bool huge, void* out, bool fresh, int32_t count, int32_t size,
+                            int32_t step) {
   char* data = fresh ? nullptr : xar_load(out);
   if (data != nullptr) {
     int32_t existing = 0;
@@ -87,8 +87,7 @@ static char* prepare_output(const char* name, bool huge, void* out, bool fresh, 
     }
     if (existing != size) memmgr_fatal(name, "unequal size");
   } else {
-    data =
-        static_cast<char*>(huge ? har_alloc_global(size, step) : xar_alloc_global(0, size, step));
+    data = static_cast<char*>(huge ? har_alloc_global(size, step) : xar_alloc_global(0, size, step));
     if (data == nullptr) return nullptr;
     xar_store(out, data);
   }
@@ -114,9 +113,8 @@ static char* next_slot(merge_cursor* c) {
   return at;
 }
 
-int32_t merge_sorted_run(const char* name, bool huge, const void* a, const void* b,
-                         const merge_order* order, enum merge_output kind, void* out,
-                         void* results) {
+int32_t merge_sorted_run(const char* name, bool huge, const void* a, const void* b, const merge_order* order,
+                         enum merge_output kind, void* out, void* results) {
   merge_cursor x, y;
   cursor_over(&x, huge, a);
   cursor_over(&y, huge, b);
@@ -132,8 +130,8 @@ int32_t merge_sorted_run(const char* name, bool huge, const void* a, const void*
   const void* existing = xar_load(out);
   bool fresh = kind == MERGE_COPIES || (existing != nullptr && (existing == a || existing == b));
   if (prepare_output(name, huge, out, fresh, total, out_size, step) == nullptr) return 0;
-  if (results != nullptr && prepare_output(name, huge, results, kind == MERGE_COPIES, total,
-                                           sizeof(int32_t), step) == nullptr) {
+  if (results != nullptr &&
+      prepare_output(name, huge, results, kind == MERGE_COPIES, total, sizeof(int32_t), step) == nullptr) {
     finish_output(huge, out, 0);
     return 0;
   }
@@ -154,12 +152,8 @@ int32_t merge_sorted_run(const char* name, bool huge, const void* a, const void*
         memset(to, 0, MERGE_POINTER_SIZE);
         memcpy(to, chosen, size < MERGE_POINTER_SIZE ? size : MERGE_POINTER_SIZE);
         break;
-      case MERGE_ADDRESSES:
-        memcpy(to, &chosen, sizeof chosen);
-        break;
-      case MERGE_COPIES:
-        memcpy(to, chosen, size);
-        break;
+      case MERGE_ADDRESSES: memcpy(to, &chosen, sizeof chosen); break;
+      case MERGE_COPIES: memcpy(to, chosen, size); break;
     }
     if (results != nullptr) memcpy(next_slot(&v), &r, sizeof r);
     written++;

@@ -26,8 +26,7 @@ extern "C" void ORDER_ARRAY(int32_t n, void* items, void** pointers, int32_t ite
       char* slot_j = base + (size_t)j * size;
       // Compared as numbers: the pointer may lie outside the items.
       uintptr_t offset = (uintptr_t)pointers[j] - (uintptr_t)base;
-      bool item = (uintptr_t)pointers[j] >= (uintptr_t)base && offset % size == 0 &&
-                  offset / size < (uintptr_t)n;
+      bool item = (uintptr_t)pointers[j] >= (uintptr_t)base && offset % size == 0 && offset / size < (uintptr_t)n;
       int32_t next = item ? (int32_t)(offset / size) : k;
       // A pointer outside the items, or one to an item already placed (the
       // pointers are no permutation), closes the cycle instead of reading

@@ -20,8 +20,8 @@ struct pool {
   uint32_t lockless;  // flags & 4
   uint32_t no_fill;   // flags & 2
   int32_t page_count;
-  uint32_t slot_size;   // requested size rounded up to 8
-  uint32_t slot_stride; // slot size + 8
+  uint32_t slot_size;    // requested size rounded up to 8
+  uint32_t slot_stride;  // slot size + 8
   uint32_t page_data_bytes;
   uint32_t page_bytes;  // page data bytes + 32
 };
@@ -82,10 +82,10 @@ struct mem_zone_block {
 static_assert(sizeof(mem_zone_block) == 24, "zone block header is 24 bytes");
 
 // Zone creation flags.
-#define MEM_ZONE_OWNED 1u        // owned by the calling thread
-#define MEM_ZONE_NO_FILL 2u      // the reset does not zero the kept block
-#define MEM_ZONE_OVERSIZE 4u     // pieces larger than the block size allowed
-#define MEM_ZONE_NEW_FIRST 8u    // a new block always becomes the current one
+#define MEM_ZONE_OWNED 1u      // owned by the calling thread
+#define MEM_ZONE_NO_FILL 2u    // the reset does not zero the kept block
+#define MEM_ZONE_OVERSIZE 4u   // pieces larger than the block size allowed
+#define MEM_ZONE_NEW_FIRST 8u  // a new block always becomes the current one
 
 struct mem_zone {
   mem_zone_block* current;  // head of the chain
@@ -114,8 +114,7 @@ extern "C" {
 // A pool of slot_size-byte slots on pages of page_data_bytes (0: 65,435)
 // plus the header; null when out of memory. A null clump means clump 0.
 pool* pool_create(uint32_t slot_size, uint32_t page_data_bytes, uint32_t flags);
-pool* pool_create_in_clump(clump* owner, uint32_t slot_size, uint32_t page_data_bytes,
-                           uint32_t flags);
+pool* pool_create_in_clump(clump* owner, uint32_t slot_size, uint32_t page_data_bytes, uint32_t flags);
 // A slot, zeroed unless the pool has no fill. Stops when no page can be had.
 void* pool_getmem(pool* p);
 // silent != 0: null instead of a stop when no page can be had.

@@ -2,8 +2,7 @@
 #include "runtime/memory/memmgr_internal.h"
 #include "runtime/memory/pool.h"
 
-extern "C" pool* pool_create_in_clump(clump* c, uint32_t slot_size, uint32_t page_data_bytes,
-                                      uint32_t flags) {
+extern "C" pool* pool_create_in_clump(clump* c, uint32_t slot_size, uint32_t page_data_bytes, uint32_t flags) {
   // Slot positions are 16-bit multiples of 8, which bounds a page.
   if (slot_size > POOL_MAX_PAGE_BYTES || page_data_bytes > POOL_MAX_PAGE_BYTES)
     memmgr_fatal("pool_create_in_clump", "invalid request");
@@ -12,8 +11,7 @@ extern "C" pool* pool_create_in_clump(clump* c, uint32_t slot_size, uint32_t pag
   if (page_data_bytes == 0) page_data_bytes = POOL_DEFAULT_PAGE_DATA;
   // A page always holds at least one slot; a smaller one would hold none.
   if (page_data_bytes < stride) page_data_bytes = stride;
-  if (page_data_bytes + POOL_PAGE_HEADER > POOL_MAX_PAGE_BYTES)
-    memmgr_fatal("pool_create_in_clump", "invalid request");
+  if (page_data_bytes + POOL_PAGE_HEADER > POOL_MAX_PAGE_BYTES) memmgr_fatal("pool_create_in_clump", "invalid request");
 
   // The record comes first: for a null clump it also starts the manager.
   pool* p = static_cast<pool*>(memmgr_getmem_internal(c, (int32_t)sizeof(pool)));

@@ -50,8 +50,8 @@ extern "C" void pool_freemem(void* data) {
   if (page->magic != POOL_PAGE_MAGIC) memmgr_break();
   pool* p = page->owner;
   clump* c = p->owner_clump;
-  if (__builtin_expect(memmgr_g.multithreading, 0) && c->block_lock == nullptr &&
-      c->owner_thread != 0 && c->owner_thread != thr_current_thread_id()) {
+  if (__builtin_expect(memmgr_g.multithreading, 0) && c->block_lock == nullptr && c->owner_thread != 0 &&
+      c->owner_thread != thr_current_thread_id()) {
     memmgr_defer_free(c, data);
     return;
   }

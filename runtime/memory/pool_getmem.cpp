@@ -76,6 +76,4 @@ static void* take_slot(pool* p, const char* name, int32_t silent) {
 
 extern "C" void* pool_getmem(pool* p) { return take_slot(p, "pool_getmem", 0); }
 
-extern "C" void* pool_getmem_static(pool* p, int32_t silent) {
-  return take_slot(p, "pool_getmem_static", silent);
-}
+extern "C" void* pool_getmem_static(pool* p, int32_t silent) { return take_slot(p, "pool_getmem_static", silent); }

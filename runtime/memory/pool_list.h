@@ -29,9 +29,7 @@ static inline void pool_link_page_after(pool* p, pool_page* page, pool_page* anc
 
 // Positions of a page's first and last slot.
 static inline uint32_t pool_first_position(void) { return POOL_PAGE_HEADER / 8; }
-static inline uint32_t pool_slots_per_page(const pool* p) {
-  return p->page_data_bytes / p->slot_stride;
-}
+static inline uint32_t pool_slots_per_page(const pool* p) { return p->page_data_bytes / p->slot_stride; }
 static inline uint32_t pool_last_position(const pool* p) {
   return pool_first_position() + (pool_slots_per_page(p) - 1) * (p->slot_stride / 8);
 }

@@ -12,14 +12,12 @@ extern "C" void memmgr_pool_visit_slots(pool* p) {
   memmgr_lock(p->lock);
   memmgr_lock(c->block_lock);
   for (pool_page* page = p->first_page; page != nullptr; page = page->next) {
-    for (uint32_t offset = POOL_PAGE_HEADER; offset + p->slot_stride <= p->page_bytes;
-         offset += p->slot_stride) {
+    for (uint32_t offset = POOL_PAGE_HEADER; offset + p->slot_stride <= p->page_bytes; offset += p->slot_stride) {
       pool_slot_header* slot = pool_slot_at(page, offset / 8);
       if (slot->tag == MEMMGR_SLOT_TAG) {
         memmgr_debug_release_slot(p, slot);
       } else if (slot->tag != POOL_SLOT_FREE) {
-        memmgr_info("memmgr_pool_visit_slots", "invalid password found in slot %d",
-                    (int)(offset / 8));
+        memmgr_info("memmgr_pool_visit_slots", "invalid password found in slot %d", (int)(offset / 8));
         memmgr_break();
       }
     }

@@ -6,8 +6,7 @@
 #include "runtime/memory/pqueue_internal.h"
 #include "runtime/memory/xarray.h"
 
-extern "C" pqueue* pqueue_create(pqueue_compare_fn compare, void* context, int32_t capacity,
-                                 int32_t direction) {
+extern "C" pqueue* pqueue_create(pqueue_compare_fn compare, void* context, int32_t capacity, int32_t direction) {
   return heap_queue_new<pqueue>(compare, context, capacity, direction);
 }
 
@@ -48,9 +47,8 @@ extern "C" int32_t pqueue_pop(pqueue* q) {
   if (count > 0) {
     // The last item goes to the top, unsifted under an unknown direction.
     int32_t last = items[count];
-    heap_with_order(q->compare, q->context, q->direction, [items, count, last](const auto& o) {
-      heap_sift_down(items, count, last, o, plain_store{items});
-    });
+    heap_with_order(q->compare, q->context, q->direction,
+                    [items, count, last](const auto& o) { heap_sift_down(items, count, last, o, plain_store{items}); });
   }
   return top;
 }

@@ -41,8 +41,7 @@ typedef struct pqueued {
 
 // The items array starts with capacity elements and grows by capacity (by 1
 // when capacity is 0 or below). Null when memory runs out.
-pqueue* pqueue_create(pqueue_compare_fn compare, void* context, int32_t capacity,
-                      int32_t direction);
+pqueue* pqueue_create(pqueue_compare_fn compare, void* context, int32_t capacity, int32_t direction);
 // The item's final position.
 int32_t pqueue_push(pqueue* queue, int32_t item);
 // The top item, removed; -1 on an empty queue.
@@ -54,8 +53,8 @@ int32_t pqueue_is_empty(const pqueue* queue);
 // Frees the queue and nulls the caller's pointer; null is allowed.
 void pqueue_free(pqueue** queue);
 
-pqueued* pqueued_create(pqueue_compare_fn compare, pqueue_position_fn position, void* context,
-                        int32_t capacity, int32_t direction);
+pqueued* pqueued_create(pqueue_compare_fn compare, pqueue_position_fn position, void* context, int32_t capacity,
+                        int32_t direction);
 int32_t pqueued_push(pqueued* queue, int32_t item);
 int32_t pqueued_pop(pqueued* queue);
 int32_t pqueued_inquire_top(const pqueued* queue);

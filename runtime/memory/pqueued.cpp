@@ -24,8 +24,8 @@ auto with_order(const pqueued* q, F&& f) {
 
 }  // namespace
 
-extern "C" pqueued* pqueued_create(pqueue_compare_fn compare, pqueue_position_fn position,
-                                   void* context, int32_t capacity, int32_t direction) {
+extern "C" pqueued* pqueued_create(pqueue_compare_fn compare, pqueue_position_fn position, void* context,
+                                   int32_t capacity, int32_t direction) {
   pqueued* q = heap_queue_new<pqueued>(compare, context, capacity, direction);
   if (q != nullptr) q->position = position;
   return q;
@@ -80,8 +80,8 @@ extern "C" int32_t pqueued_del(pqueued* q, int32_t position) {
   }
   int32_t deleted = q->items[position];
   // The hole goes down to a leaf, and the last item fills it from there.
-  int32_t hole = with_order(
-      q, [&](const auto& o) { return heap_hole_down(q->items, q->count, position, o, reporting_store{q}); });
+  int32_t hole =
+      with_order(q, [&](const auto& o) { return heap_hole_down(q->items, q->count, position, o, reporting_store{q}); });
   int32_t last = --q->count;
   if (hole != last) sift_up(q, hole, q->items[last]);
   return deleted;

@@ -7,16 +7,17 @@
 #define PTR_SET_STEP 2
 
 static int32_t find_pointer(const uint64_t* values, int32_t n, uint64_t key, int32_t* position) {
-  return search_halving(n, [&](int32_t i) { return key < values[i] ? -1 : key > values[i] ? 1 : 0; }, position);
+  return search_halving(
+      n, [&](int32_t i) { return key < values[i]   ? -1
+                                 : key > values[i] ? 1
+                                                   : 0; }, position);
 }
 
-extern "C" int32_t ptr_set_find_or_insert(void* set, const void* pointer, int32_t insert,
-                                          int32_t* found) {
+extern "C" int32_t ptr_set_find_or_insert(void* set, const void* pointer, int32_t insert, int32_t* found) {
   if (found != nullptr) *found = 0;
   if (set == nullptr) return -1;
   char* data = xar_load(set);
-  if (data != nullptr &&
-      xar_checked(data, "ptr_set_find_or_insert")->elem_size != sizeof(uint64_t)) {
+  if (data != nullptr && xar_checked(data, "ptr_set_find_or_insert")->elem_size != sizeof(uint64_t)) {
     dbg_err_crash_fmt("ptr_set_find_or_insert", "not a set of pointers");
     return -1;
   }

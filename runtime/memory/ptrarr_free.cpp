@@ -27,9 +27,7 @@ extern "C" void xar_free_with_items_fn(void* array, xar_item_fn callback) {
   xar_free(array);
 }
 
-extern "C" void xar_free_with_items(void* array) {
-  xar_free_with_items_fn(array, memmgr_freemem_and_null);
-}
+extern "C" void xar_free_with_items(void* array) { xar_free_with_items_fn(array, memmgr_freemem_and_null); }
 
 extern "C" void xar_remove_items_fn(void* array, int32_t index, int32_t n, xar_item_fn callback) {
   int32_t count = xar_count(array);

@@ -11,8 +11,8 @@ static void release_and_free(void* item, xar_release_fn release) {
   memmgr_freemem(item);
 }
 
-extern "C" void xar_ptr_alloc_or_resize(void* array, int32_t count, int32_t step,
-                                        xar_make_fn make, xar_release_fn release) {
+extern "C" void xar_ptr_alloc_or_resize(void* array, int32_t count, int32_t step, xar_make_fn make,
+                                        xar_release_fn release) {
   if (array == nullptr) {
     xar_bad_argument("xar_ptr_alloc_or_resize", "bad parameter: p_xar");
     return;

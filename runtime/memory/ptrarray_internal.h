@@ -10,8 +10,7 @@ extern "C" {
 // FATAL messages of the message core, which are switched off at load, so the
 // operation simply returns without effect; this is the one place where the
 // report joins the message core.
-void xar_bad_argument(const char* name, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void xar_bad_argument(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 #ifdef __cplusplus
 }

@@ -3,8 +3,7 @@
 // takes the smaller side, so the stack depth stays logarithmic.
 #include "runtime/memory/xarray.h"
 
-static void insertion_sort(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** p,
-                           void* data) {
+static void insertion_sort(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** p, void* data) {
   for (int32_t i = lo + 1; i <= hi; i++) {
     void* item = p[i];
     int32_t j = i;
@@ -16,8 +15,7 @@ static void insertion_sort(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, v
   }
 }
 
-extern "C" void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare,
-                                void** pointers, void* data) {
+extern "C" void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** pointers, void* data) {
   while (hi - lo >= 9) {
     void* pivot = pointers[lo + (hi - lo) / 2];
     int32_t i = lo, j = hi;
@@ -44,8 +42,7 @@ extern "C" void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compa
   insertion_sort(lo, hi, compare, pointers, data);
 }
 
-extern "C" void sort_ptrs_with_data(int32_t n, xar_ptr_compare_fn compare, void** pointers,
-                                    void* data) {
+extern "C" void sort_ptrs_with_data(int32_t n, xar_ptr_compare_fn compare, void** pointers, void* data) {
   if (n > 1) quick_sort_ptrs(0, n - 1, compare, pointers, data);
 }
 

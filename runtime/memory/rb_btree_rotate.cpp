@@ -12,6 +12,5 @@ extern "C" void rb_btree_rotate_right(btree* tree, btree_node* x) {
 }
 
 extern "C" void rb_btree_check_form(const btree* tree, const char* name) {
-  if (tree->node_size < (int32_t)sizeof(rb_btree_node))
-    memmgr_fatal(name, "not a red-black tree");
+  if (tree->node_size < (int32_t)sizeof(rb_btree_node)) memmgr_fatal(name, "not a red-black tree");
 }

@@ -8,8 +8,7 @@ static mem_zone* g_scratch_zone = nullptr;
 extern "C" mem_zone* scratch_zone_create(void) {
   // A second create keeps the zone there is instead of losing it.
   if (g_scratch_zone == nullptr)
-    g_scratch_zone = mem_zone_create(memmgr_current_clump(), SCRATCH_ZONE_BLOCK,
-                                     MEM_ZONE_OWNED | MEM_ZONE_OVERSIZE);
+    g_scratch_zone = mem_zone_create(memmgr_current_clump(), SCRATCH_ZONE_BLOCK, MEM_ZONE_OWNED | MEM_ZONE_OVERSIZE);
   return g_scratch_zone;
 }
 

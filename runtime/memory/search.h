@@ -24,24 +24,23 @@ typedef int32_t (*search_context_key_fn)(void* context, const void* item);
 
 // n items of item_size bytes; compare(key, item address, data). 1 when found;
 // *position is the match or the insert position (0 for n < 1).
-int32_t binary_search_array_data(int32_t n, search_key_compare_fn compare, int32_t item_size,
-                                 const void* key, const void* items, int32_t* position, void* data);
+int32_t binary_search_array_data(int32_t n, search_key_compare_fn compare, int32_t item_size, const void* key,
+                                 const void* items, int32_t* position, void* data);
 // The same with compare(key, item address).
-int32_t binary_search_array(int32_t n, search_item_compare_fn compare, int32_t item_size,
-                            const void* key, const void* items, int32_t* position);
+int32_t binary_search_array(int32_t n, search_item_compare_fn compare, int32_t item_size, const void* key,
+                            const void* items, int32_t* position);
 // The index of a match, or -1.
-int32_t binary_search_array_index(int32_t n, search_item_compare_fn compare, int32_t item_size,
-                                  const void* key, const void* items);
+int32_t binary_search_array_index(int32_t n, search_item_compare_fn compare, int32_t item_size, const void* key,
+                                  const void* items);
 
 // n item pointers; compare(key, item pointer).
-int32_t binary_search_ptrs(int32_t n, search_item_compare_fn compare, const void* key,
-                           void* const* pointers, int32_t* position);
-int32_t binary_search_ptrs_index(int32_t n, search_item_compare_fn compare, const void* key,
-                                 void* const* pointers);
+int32_t binary_search_ptrs(int32_t n, search_item_compare_fn compare, const void* key, void* const* pointers,
+                           int32_t* position);
+int32_t binary_search_ptrs_index(int32_t n, search_item_compare_fn compare, const void* key, void* const* pointers);
 
 // n items; compare(context, item address). The index of a match, or -1.
-int32_t binary_search_with_context(int32_t n, search_context_key_fn compare, void* context,
-                                   const void* items, int32_t item_size);
+int32_t binary_search_with_context(int32_t n, search_context_key_fn compare, void* context, const void* items,
+                                   int32_t item_size);
 
 // Ascending values; the index of a match, or -1. Note the argument orders.
 int32_t binary_search_int(int32_t n, const int32_t* values, int32_t key);
@@ -50,16 +49,16 @@ int32_t binary_search_u64(const uint64_t* values, int32_t n, uint64_t key);
 // slots: n addresses of pointer slots of base, sorted (see sort_ptr_slots);
 // compare(context, pointer held in the slot). The matching slot's index in
 // base, or -1 (also for a null base or slots).
-int32_t binary_search_slots(int32_t n, search_context_key_fn compare, void* context,
-                            void* const* base, void* const* const* slots);
+int32_t binary_search_slots(int32_t n, search_context_key_fn compare, void* context, void* const* base,
+                            void* const* const* slots);
 
 // chunks: the data pointer of an xarray of sorted xarray chunks whose items
 // are in order across the chunks; compare(key, item address). 1 when found.
 // The outputs (each optional) give the overall index, the chunk and the index
 // in that chunk of the match, or else of the insert position (a key below
 // every item gives 0, 0, 0).
-int32_t chunked_search(search_item_compare_fn compare, const void* key, const void* chunks,
-                       int32_t item_size, int32_t* index, int32_t* chunk, int32_t* index_in_chunk);
+int32_t chunked_search(search_item_compare_fn compare, const void* key, const void* chunks, int32_t item_size,
+                       int32_t* index, int32_t* chunk, int32_t* index_in_chunk);
 
 // n ascending values: -1 below the first, n - 1 above the last, else the i
 // with values[i] <= x < values[i + 1]; the last interval also takes x equal to
@@ -76,19 +75,18 @@ int32_t interval_search(int32_t n, const double* values, double x);
 //
 // Elements' first 8 bytes (the element values of pointer arrays); smaller
 // elements are zero-extended. compare(a element address, b element address).
-int32_t merge_sorted_xarrays(const void* a, const void* b, search_item_compare_fn compare,
-                             void* out);
+int32_t merge_sorted_xarrays(const void* a, const void* b, search_item_compare_fn compare, void* out);
 // Element addresses; compare(a element address, b element address, context).
-int32_t merge_sorted_xarrays_data(const void* a, const void* b, search_context_compare_fn compare,
-                                  void* context, void* out, void* results);
+int32_t merge_sorted_xarrays_data(const void* a, const void* b, search_context_compare_fn compare, void* context,
+                                  void* out, void* results);
 // A new xarray of copies (element size of a, else of b, else 8).
-int32_t merge_sorted_xarrays_copy(const void* a, const void* b, search_context_compare_fn compare,
-                                  void* context, void* out, void* results);
+int32_t merge_sorted_xarrays_copy(const void* a, const void* b, search_context_compare_fn compare, void* context,
+                                  void* out, void* results);
 // harray inputs (chunk-list data pointers); out and results are harrays.
-int32_t merge_sorted_harrays(const void* a, const void* b, search_context_compare_fn compare,
-                             void* context, void* out, void* results);
-int32_t merge_sorted_harrays_copy(const void* a, const void* b, search_context_compare_fn compare,
-                                  void* context, void* out, void* results);
+int32_t merge_sorted_harrays(const void* a, const void* b, search_context_compare_fn compare, void* context, void* out,
+                             void* results);
+int32_t merge_sorted_harrays_copy(const void* a, const void* b, search_context_compare_fn compare, void* context,
+                                  void* out, void* results);
 
 #ifdef __cplusplus
 }
@@ -127,7 +125,8 @@ inline int32_t search_halving(int32_t n, const Compare& compare, int32_t* positi
 template <typename Below>
 inline int32_t search_partition(int32_t n, const Below& below) {
   int32_t position = 0;
-  search_halving(n, [&](int32_t i) { return below(i) ? 1 : -1; }, &position);
+  search_halving(
+      n, [&](int32_t i) { return below(i) ? 1 : -1; }, &position);
   return position;
 }
 #endif

@@ -13,8 +13,7 @@ extern "C" {
 #endif
 
 // compare(a, b, context, 0): the fourth argument is always 0.
-typedef int32_t (*sort_stable_compare_fn)(const void* a, const void* b, void* context,
-                                          int32_t flag);
+typedef int32_t (*sort_stable_compare_fn)(const void* a, const void* b, void* context, int32_t flag);
 // The address of the pointer at the index.
 typedef void** (*sort_index_accessor_fn)(int32_t index);
 
@@ -26,19 +25,15 @@ void xar_sort_ints(int32_t** set);
 // n fixed-size items in place: their addresses are sorted with
 // sort_ptrs_with_data, then ORDER_ARRAY moves the items. Not stable.
 void sort_items(int32_t n, search_item_compare_fn compare, void* items, int32_t item_size);
-void sort_items_by_ptrs(int32_t n, search_context_compare_fn compare, void* items,
-                        int32_t item_size, void* context);
+void sort_items_by_ptrs(int32_t n, search_context_compare_fn compare, void* items, int32_t item_size, void* context);
 // As sort_items, keeping equal items in their order of input. A null compare
 // stops the process.
-void sort_items_stable(int32_t n, sort_stable_compare_fn compare, void* items, int32_t item_size,
-                       void* context);
-void sort_items_stable_simple(int32_t n, search_item_compare_fn compare, void* items,
-                              int32_t item_size);
+void sort_items_stable(int32_t n, sort_stable_compare_fn compare, void* items, int32_t item_size, void* context);
+void sort_items_stable_simple(int32_t n, search_item_compare_fn compare, void* items, int32_t item_size);
 
 // n 8-byte values in place; compare(value a, value b, context) gets the
 // values themselves.
-void sort_values_with_context(int32_t n, search_context_compare_fn compare, void* context,
-                              void* values);
+void sort_values_with_context(int32_t n, search_context_compare_fn compare, void* context, void* values);
 // n doubles ascending (NaNs are placed last).
 void sort_doubles(int32_t n, double* values);
 // Points of 3 doubles, lexicographic with coordinates within the tolerance
@@ -51,8 +46,7 @@ void sort_points_tol(int32_t n, double* points, double** out, double tolerance);
 void sort_ptr_slots(int32_t n, search_item_compare_fn compare, void* const* base, void*** out);
 // Sorts the pointers; permutation (optional, n ints) gets, for each new
 // position, the item's old index.
-void sort_ptrs_with_permutation(int32_t n, search_item_compare_fn compare, void** pointers,
-                                int32_t* permutation);
+void sort_ptrs_with_permutation(int32_t n, search_item_compare_fn compare, void** pointers, int32_t* permutation);
 // Sorts the n pointers at accessor(0) ... accessor(n - 1) with compare(a, b)
 // on the pointers.
 void quick_sort_indexed(int32_t n, search_item_compare_fn compare, sort_index_accessor_fn accessor);

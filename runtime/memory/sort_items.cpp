@@ -11,9 +11,8 @@ int32_t sort_compare_pair(const void* a, const void* b, void* compare) {
   return (*static_cast<search_item_compare_fn*>(compare))(a, b);
 }
 
-void sort_through_pointers(int32_t n, search_context_compare_fn compare, void* items,
-                           int32_t item_size, void* context, void** stack_slots,
-                           int32_t stack_count) {
+void sort_through_pointers(int32_t n, search_context_compare_fn compare, void* items, int32_t item_size, void* context,
+                           void** stack_slots, int32_t stack_count) {
   if (n < 2) return;
   if (item_size <= 0) {
     dbg_err_crash_fmt("sort_items", "invalid item size %d", item_size);
@@ -21,10 +20,9 @@ void sort_through_pointers(int32_t n, search_context_compare_fn compare, void* i
   }
   // The size is computed wide: a 32-bit product would wrap and under-allocate.
   uint64_t bytes = (uint64_t)n * sizeof(void*);
-  void** pointers = n <= stack_count ? stack_slots
-                    : bytes > MEMMGR_MAX_BLOCK
-                        ? nullptr
-                        : static_cast<void**>(memmgr_getmem((uint32_t)bytes));
+  void** pointers = n <= stack_count           ? stack_slots
+                    : bytes > MEMMGR_MAX_BLOCK ? nullptr
+                                               : static_cast<void**>(memmgr_getmem((uint32_t)bytes));
   if (pointers == nullptr) return;
   char* base = static_cast<char*>(items);
   for (int32_t i = 0; i < n; i++) pointers[i] = base + (size_t)i * item_size;
@@ -33,13 +31,12 @@ void sort_through_pointers(int32_t n, search_context_compare_fn compare, void* i
   if (pointers != stack_slots) memmgr_freemem(pointers);
 }
 
-extern "C" void sort_items_by_ptrs(int32_t n, search_context_compare_fn compare, void* items,
-                                   int32_t item_size, void* context) {
+extern "C" void sort_items_by_ptrs(int32_t n, search_context_compare_fn compare, void* items, int32_t item_size,
+                                   void* context) {
   void* stack[SORT_STACK_ITEMS];
   sort_through_pointers(n, compare, items, item_size, context, stack, SORT_STACK_ITEMS);
 }
 
-extern "C" void sort_items(int32_t n, search_item_compare_fn compare, void* items,
-                           int32_t item_size) {
+extern "C" void sort_items(int32_t n, search_item_compare_fn compare, void* items, int32_t item_size) {
   sort_items_by_ptrs(n, sort_compare_pair, items, item_size, &compare);
 }

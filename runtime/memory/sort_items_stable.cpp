@@ -18,8 +18,8 @@ static int32_t stable(const void* a, const void* b, void* order) {
   return r != 0 ? r : input_order(a, b);
 }
 
-extern "C" void sort_items_stable(int32_t n, sort_stable_compare_fn compare, void* items,
-                                  int32_t item_size, void* context) {
+extern "C" void sort_items_stable(int32_t n, sort_stable_compare_fn compare, void* items, int32_t item_size,
+                                  void* context) {
   // Without a compare there is no order to keep: a programming error the
   // toolkit does not continue from.
   if (compare == nullptr) {
@@ -30,8 +30,7 @@ extern "C" void sort_items_stable(int32_t n, sort_stable_compare_fn compare, voi
   sort_items_by_ptrs(n, stable, items, item_size, &order);
 }
 
-extern "C" void sort_items_stable_simple(int32_t n, search_item_compare_fn compare, void* items,
-                                         int32_t item_size) {
+extern "C" void sort_items_stable_simple(int32_t n, search_item_compare_fn compare, void* items, int32_t item_size) {
   if (compare == nullptr) {
     tk_crash_out();
     return;

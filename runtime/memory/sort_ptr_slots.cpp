@@ -8,18 +8,16 @@
 
 // a and b are slot addresses; the compare gets the pointers in the slots.
 static int32_t by_slot_contents(const void* a, const void* b, void* compare) {
-  return (*static_cast<search_item_compare_fn*>(compare))(*static_cast<void* const*>(a),
-                                                          *static_cast<void* const*>(b));
+  return (*static_cast<search_item_compare_fn*>(compare))(*static_cast<void* const*>(a), *static_cast<void* const*>(b));
 }
 
-extern "C" void sort_ptr_slots(int32_t n, search_item_compare_fn compare, void* const* base,
-                               void*** out) {
+extern "C" void sort_ptr_slots(int32_t n, search_item_compare_fn compare, void* const* base, void*** out) {
   for (int32_t i = 0; i < n; i++) out[i] = const_cast<void**>(base + i);
   sort_ptrs_with_data(n, by_slot_contents, reinterpret_cast<void**>(out), &compare);
 }
 
-extern "C" void sort_ptrs_with_permutation(int32_t n, search_item_compare_fn compare,
-                                           void** pointers, int32_t* permutation) {
+extern "C" void sort_ptrs_with_permutation(int32_t n, search_item_compare_fn compare, void** pointers,
+                                           int32_t* permutation) {
   if (n < 1) return;
   void** stack[SLOT_STACK_COUNT];
   uint64_t bytes = (uint64_t)n * sizeof(void**);

@@ -72,9 +72,7 @@ extern "C" int32_t xar_sort_unique_ints_insertion(int32_t** set) {
   return shrink_to(set, n, keep_distinct(v, n, false));
 }
 
-static int32_t ascending_ints(const void* a, const void* b, void* unused) {
-  return compare_int_ptr(a, b);
-}
+static int32_t ascending_ints(const void* a, const void* b, void* unused) { return compare_int_ptr(a, b); }
 
 extern "C" int32_t xar_sort_unique_ints_count(int32_t** set) {
   if (set == nullptr) return 0;

@@ -7,8 +7,7 @@
 #define SORT_STACK_DOUBLES 32
 #define POINT_COORDINATES 3
 
-extern "C" void sort_values_with_context(int32_t n, search_context_compare_fn compare,
-                                         void* context, void* values) {
+extern "C" void sort_values_with_context(int32_t n, search_context_compare_fn compare, void* context, void* values) {
   // The values are pointer-sized, so the pointer sort orders them directly
   // and the compare sees the values themselves.
   sort_ptrs_with_data(n, compare, static_cast<void**>(values), context);

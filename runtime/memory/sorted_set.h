@@ -24,8 +24,7 @@ int32_t int_set_contains(int32_t* const* set, int32_t value);
 
 // Items of item_size bytes; compare(item, element). 1 when present, else
 // inserts a copy and gives 0.
-int32_t xar_sorted_insert_unique(void* set, const void* item, int32_t item_size,
-                                 search_item_compare_fn compare);
+int32_t xar_sorted_insert_unique(void* set, const void* item, int32_t item_size, search_item_compare_fn compare);
 
 // Pointers ordered as unsigned 64-bit numbers. The position of the pointer;
 // -1 when it is absent and not inserted, or when set is null. found
@@ -41,8 +40,8 @@ int32_t ptr_set_remove(void* set, const void* pointer);    // found; removes
 // set; -2 when the item is missing and the set already holds its maximum
 // element count. A missing set cannot be made (its element size is unknown):
 // inserting into one gives -1.
-int32_t sorted_xar_find_or_insert(void* set, const void* item, search_item_compare_fn compare,
-                                  int32_t insert, int32_t* found);
+int32_t sorted_xar_find_or_insert(void* set, const void* item, search_item_compare_fn compare, int32_t insert,
+                                  int32_t* found);
 int32_t sorted_xar_insert(void* set, const void* item, search_item_compare_fn compare);
 int32_t sorted_xar_contains(void* set, const void* item, search_item_compare_fn compare);
 int32_t sorted_xar_find(void* set, const void* item, search_item_compare_fn compare);

@@ -5,9 +5,8 @@
 
 #define ITEM_SET_STEP 2
 
-extern "C" int32_t sorted_xar_find_or_insert(void* set, const void* item,
-                                             search_item_compare_fn compare, int32_t insert,
-                                             int32_t* found) {
+extern "C" int32_t sorted_xar_find_or_insert(void* set, const void* item, search_item_compare_fn compare,
+                                             int32_t insert, int32_t* found) {
   if (found != nullptr) *found = 0;
   if (set == nullptr) return -1;
   char* data = xar_load(set);
@@ -31,8 +30,7 @@ extern "C" int32_t sorted_xar_insert(void* set, const void* item, search_item_co
   return sorted_xar_find_or_insert(set, item, compare, 1, nullptr);
 }
 
-extern "C" int32_t sorted_xar_contains(void* set, const void* item,
-                                       search_item_compare_fn compare) {
+extern "C" int32_t sorted_xar_contains(void* set, const void* item, search_item_compare_fn compare) {
   int32_t found = 0;
   sorted_xar_find_or_insert(set, item, compare, 0, &found);
   return found;

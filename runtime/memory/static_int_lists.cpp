@@ -13,10 +13,6 @@ static int32_t contains(const int32_t* list, int32_t count, int32_t key) {
   return 0;
 }
 
-extern "C" int32_t static_int_list_contains_1(int32_t key) {
-  return contains(first_list, first_count, key);
-}
+extern "C" int32_t static_int_list_contains_1(int32_t key) { return contains(first_list, first_count, key); }
 
-extern "C" int32_t static_int_list_contains_2(int32_t key) {
-  return contains(second_list, second_count, key);
-}
+extern "C" int32_t static_int_list_contains_2(int32_t key) { return contains(second_list, second_count, key); }

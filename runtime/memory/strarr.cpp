@@ -56,8 +56,8 @@ extern "C" void xar_str_delete(void* array, int32_t index, int32_t n, xar_releas
   xar_remove(array, index, n);
 }
 
-extern "C" void xar_str_alloc_or_resize(void* array, int32_t count, int32_t record_size,
-                                        int32_t step, xar_release_fn release) {
+extern "C" void xar_str_alloc_or_resize(void* array, int32_t count, int32_t record_size, int32_t step,
+                                        xar_release_fn release) {
   if (array == nullptr) {
     xar_bad_argument("xar_str_alloc_or_resize", "bad parameter: xar");
     return;
@@ -66,8 +66,7 @@ extern "C" void xar_str_alloc_or_resize(void* array, int32_t count, int32_t reco
   if (data != nullptr) {
     xar_header* h = xar_checked(data, "xar_params");
     if (h->elem_size != record_size) {
-      xar_bad_argument("xar_str_alloc_or_resize",
-                       "inconsistent size: old (%d) != request (%d) - SERIOUS ERROR.",
+      xar_bad_argument("xar_str_alloc_or_resize", "inconsistent size: old (%d) != request (%d) - SERIOUS ERROR.",
                        (int)h->elem_size, (int)record_size);
       return;
     }
@@ -85,8 +84,7 @@ static void copy_records(const char* source, void* destination, xar_copy_fn copy
   for (int32_t i = 0; i < n; i++) copy(source + (size_t)i * size, data + (size_t)i * size);
 }
 
-extern "C" void* xar_str_copy(const void* source, void* destination, xar_release_fn release,
-                              xar_copy_fn copy) {
+extern "C" void* xar_str_copy(const void* source, void* destination, xar_release_fn release, xar_copy_fn copy) {
   if (source == nullptr || destination == nullptr || source == destination) {
     xar_bad_argument("xar_str_copy", "bad parameters");
     return nullptr;
@@ -104,9 +102,8 @@ extern "C" void* xar_str_copy(const void* source, void* destination, xar_release
   return xar_load(destination);
 }
 
-extern "C" void* array_to_xar_str_copy(const void* source, void* destination, int32_t count,
-                                       int32_t record_size, int32_t step, xar_release_fn release,
-                                       xar_copy_fn copy) {
+extern "C" void* array_to_xar_str_copy(const void* source, void* destination, int32_t count, int32_t record_size,
+                                       int32_t step, xar_release_fn release, xar_copy_fn copy) {
   if (destination == nullptr || (source != nullptr && source == xar_load(destination)) ||
       (count > 0 && source == nullptr) || count < 0 || record_size <= 0 || step < 0) {
     xar_bad_argument("array_to_xar_str_copy", "bad parameters");

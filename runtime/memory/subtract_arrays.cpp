@@ -14,8 +14,7 @@ extern "C" int32_t subtract_arrays(void* array, const void* source, xar_key_comp
   int32_t start = 0;
   for (int32_t i = 0; i < n && start < xar_count(array); i++) {
     int32_t relative = 0;
-    int32_t found = xar_sorted_find_w_start(array, compare, from + (size_t)i * size, nullptr,
-                                            start, &relative);
+    int32_t found = xar_sorted_find_w_start(array, compare, from + (size_t)i * size, nullptr, start, &relative);
     start += relative;
     if (found) xar_remove(array, start, 1);
   }

@@ -11,9 +11,8 @@
 #define TRAP_OUT_OF_MEMORY 2
 
 // A cleanup call receives the 16 argument words it was registered with.
-typedef void (*trap_cleanup_fn)(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t,
-                                uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t,
-                                uint64_t, uint64_t, uint64_t, uint64_t);
+typedef void (*trap_cleanup_fn)(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t,
+                                uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t);
 
 #define TRAP_CLEANUP_ARGS 16
 
@@ -26,9 +25,9 @@ struct trap_cleanup {
 
 // One record of a trap stack. Records are copied and moved as raw bytes.
 struct trap {
-  int32_t mask;           // the condition bits this record catches
-  jmp_buf jump;           // filled by the pusher with _setjmp
-  trap_cleanup* cleanups; // first cleanup entry, null when none
+  int32_t mask;            // the condition bits this record catches
+  jmp_buf jump;            // filled by the pusher with _setjmp
+  trap_cleanup* cleanups;  // first cleanup entry, null when none
 };
 
 // Stack modes.

@@ -11,4 +11,3 @@ struct trapStack : public dsXArray<trap> {
   int32_t held = 0;               // non-zero: raises return at once
   int32_t busy = 0;               // a raise runs on this stack
 };
-

@@ -15,8 +15,7 @@ __attribute__((noinline)) static void* append_slow(void* array, int32_t n, const
   // offset and read it from the new block.
   bool inside = src != nullptr && src >= data && src < data + xar_capacity(data);
   ptrdiff_t offset = inside ? src - data : 0;
-  if (inside && (size_t)offset < old_bytes)
-    memmgr_info("xar_append", "don't ask for trouble, use xar_replicate");
+  if (inside && (size_t)offset < old_bytes) memmgr_info("xar_append", "don't ask for trouble, use xar_replicate");
   char* first = static_cast<char*>(xar_extend(array, n));
   if (first == nullptr) return nullptr;
   if (src != nullptr) {
@@ -51,8 +50,7 @@ extern "C" void* xar_append(void* array, int32_t n, const void* source) {
 static void check_size(const char* data, const char* name, int32_t elem_size) {
   xar_header* h = xar_checked(data, "xar_params");
   if (h->elem_size == elem_size) return;
-  memmgr_info(name, "inconsistent size: old (%d) != request (%d) - SERIOUS ERROR.",
-              (int)h->elem_size, (int)elem_size);
+  memmgr_info(name, "inconsistent size: old (%d) != request (%d) - SERIOUS ERROR.", (int)h->elem_size, (int)elem_size);
   if (memmgr_g.verbose) memmgr_break();
 }
 
@@ -66,8 +64,7 @@ extern "C" void xar_alloc_or_resize(void* array, int32_t count, int32_t elem_siz
   xar_resize(array, count);
 }
 
-extern "C" void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step,
-                                     const void* source) {
+extern "C" void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step, const void* source) {
   char* data = xar_load(array);
   if (data == nullptr && step != 0) {
     void* made = xar_alloc_global(0, elem_size, step);

@@ -13,8 +13,7 @@ extern "C" int32_t check_pointers(const void* p, const void* q) {
   return 0;
 }
 
-extern "C" int32_t xar_compare(const void* a, const void* b, xar_elem_compare_fn compare,
-                               void* data) {
+extern "C" int32_t xar_compare(const void* a, const void* b, xar_elem_compare_fn compare, void* data) {
   if (a == nullptr || b == nullptr) return check_pointers(a, b);
   const char* x = static_cast<const char*>(a);
   const char* y = static_cast<const char*>(b);
@@ -31,6 +30,4 @@ extern "C" int32_t xar_compare(const void* a, const void* b, xar_elem_compare_fn
   return 0;
 }
 
-extern "C" int32_t xar_compare_bytes(const void* a, const void* b) {
-  return xar_compare(a, b, nullptr, nullptr);
-}
+extern "C" int32_t xar_compare_bytes(const void* a, const void* b) { return xar_compare(a, b, nullptr, nullptr); }

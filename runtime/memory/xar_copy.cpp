@@ -6,8 +6,8 @@
 // another thread and has no lock.
 static clump* copy_clump(const char* data) {
   clump* c = memmgr_clump_owner(data - sizeof(xar_header));
-  if (memmgr_g.multithreading && c != nullptr && c->owner_thread != 0 &&
-      c->owner_thread != thr_current_thread_id() && c->block_lock == nullptr)
+  if (memmgr_g.multithreading && c != nullptr && c->owner_thread != 0 && c->owner_thread != thr_current_thread_id() &&
+      c->block_lock == nullptr)
     return memmgr_g.default_clump;
   return c;
 }
@@ -32,8 +32,7 @@ extern "C" int32_t xar_concat(void* array, const void* source) {
   xar_header* t = xar_checked(target, "xar_params");
   xar_header* s = xar_checked(static_cast<const char*>(source), "xar_params");
   if (t->elem_size != s->elem_size) {
-    memmgr_info("xar_concat", "different object size numbers %d - %d !!!", (int)t->elem_size,
-                (int)s->elem_size);
+    memmgr_info("xar_concat", "different object size numbers %d - %d !!!", (int)t->elem_size, (int)s->elem_size);
     memmgr_break();
   }
   int32_t n = s->count;

@@ -4,12 +4,10 @@
 #include "runtime/memory/ptrarray.h"
 #include "runtime/memory/xarray_internal.h"
 
-extern "C" void* array_to_xar_copy(const void* source, int32_t count, int32_t elem_size,
-                                   int32_t step, void* out) {
+extern "C" void* array_to_xar_copy(const void* source, int32_t count, int32_t elem_size, int32_t step, void* out) {
   char* made = static_cast<char*>(xar_alloc_global(count, elem_size, step));
   if (out != nullptr) xar_store(out, made);
-  if (made != nullptr && source != nullptr)
-    memcpy(made, source, (size_t)count * (size_t)elem_size);
+  if (made != nullptr && source != nullptr) memcpy(made, source, (size_t)count * (size_t)elem_size);
   return made;
 }
 

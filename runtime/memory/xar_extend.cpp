@@ -65,8 +65,8 @@ extern "C" void* xar_extend(void* array, int32_t n) {
     return xar_out_of_memory("xar_extend", "out of memory");
   }
   growth g = next_capacity(capacity, need, size, h->step);
-  char* block = static_cast<char*>(
-      memmgr_regetmem(data - sizeof(xar_header), (uint32_t)(g.capacity + sizeof(xar_header))));
+  char* block =
+      static_cast<char*>(memmgr_regetmem(data - sizeof(xar_header), (uint32_t)(g.capacity + sizeof(xar_header))));
   if (block == nullptr) return xar_out_of_memory("xar_extend", "out of memory");
   // The count and step change only once the room is there.
   h = reinterpret_cast<xar_header*>(block);

@@ -26,8 +26,7 @@ extern "C" void* xar_replicate(void* array, int32_t from, int32_t to) {
   if (data == nullptr) memmgr_fatal("xar_replicate", "invalid request");
   xar_header* h = xar_checked(data, "xar_replicate");
   int32_t count = h->count;
-  if (from < 0 || from >= count || to < 0 || to > count)
-    memmgr_fatal("xar_replicate", "invalid request");
+  if (from < 0 || from >= count || to < 0 || to > count) memmgr_fatal("xar_replicate", "invalid request");
   size_t size = h->elem_size;
   if (xar_extend(array, 1) == nullptr) return nullptr;
   data = xar_load(array);

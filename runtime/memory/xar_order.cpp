@@ -28,8 +28,7 @@ extern "C" void xar_swap(void* data, int32_t i, int32_t j) {
   }
   int32_t size = xar_head(static_cast<char*>(data))->elem_size;
   if (i != j)
-    swap_blocks(static_cast<char*>(data) + (size_t)i * size,
-                static_cast<char*>(data) + (size_t)j * size, size);
+    swap_blocks(static_cast<char*>(data) + (size_t)i * size, static_cast<char*>(data) + (size_t)j * size, size);
 }
 
 extern "C" int32_t xar_sort(void* array, xar_compare_fn compare) {

@@ -20,8 +20,7 @@ extern "C" int32_t xar_max_count(int32_t elem_size) {
   return elem_size > 0 ? XAR_CHUNK_BYTES / elem_size : 0;
 }
 
-extern "C" void xar_params(const void* array, int32_t* elem_size, int32_t* step, int32_t* count,
-                           int32_t* max_chunk) {
+extern "C" void xar_params(const void* array, int32_t* elem_size, int32_t* step, int32_t* count, int32_t* max_chunk) {
   const char* data = xar_load(array);
   int32_t size = 0, grow = 0, n = 0;
   if (data != nullptr) {

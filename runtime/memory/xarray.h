@@ -38,8 +38,7 @@ void xar_free(void* array);
 int32_t xar_count(const void* array);
 void* xar_last(const void* array);
 // Each output is optional; max_chunk is XAR_CHUNK_BYTES / element size.
-void xar_params(const void* array, int32_t* elem_size, int32_t* step, int32_t* count,
-                int32_t* max_chunk);
+void xar_params(const void* array, int32_t* elem_size, int32_t* step, int32_t* count, int32_t* max_chunk);
 void* xar_extend(void* array, int32_t n);
 void xar_resize(void* array, int32_t count);
 void* xar_shrink(void* array, int32_t n);
@@ -49,8 +48,7 @@ void* xar_delete(void* array, int32_t index, int32_t n, void* destination);
 void* xar_replicate(void* array, int32_t from, int32_t to);
 void* xar_append(void* array, int32_t n, const void* source);
 void xar_alloc_or_resize(void* array, int32_t count, int32_t elem_size, int32_t step);
-void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step,
-                          const void* source);
+void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step, const void* source);
 void* xar_cpy(const void* array, void* copy);
 // Returns the number of elements appended (the source's count).
 int32_t xar_concat(void* array, const void* source);
@@ -70,14 +68,11 @@ void har_shrink(void* array, int32_t n);
 void har_resize(void* array, int32_t count);
 
 // Element-array primitives on a caller-owned buffer of sufficient capacity.
-void* arr_insert(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n,
-                 const void* source);
-void* arr_delete(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n,
-                 void* destination);
+void* arr_insert(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n, const void* source);
+void* arr_delete(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n, void* destination);
 
 // Sorts pointers[lo..hi] (inclusive).
-void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** pointers,
-                     void* data);
+void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** pointers, void* data);
 void sort_ptrs_with_data(int32_t n, xar_ptr_compare_fn compare, void** pointers, void* data);
 void sort_ptrs(int32_t n, xar_ptr_compare_fn compare, void** pointers);
 void swap_pointers(void** a, void** b);

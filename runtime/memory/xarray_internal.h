@@ -15,9 +15,7 @@ static inline char* xar_load(const void* array) {
 }
 static inline void xar_store(void* array, const void* data) { memcpy(array, &data, sizeof data); }
 
-static inline xar_header* xar_head(const char* data) {
-  return (xar_header*)(data - sizeof(xar_header));
-}
+static inline xar_header* xar_head(const char* data) { return (xar_header*)(data - sizeof(xar_header)); }
 
 #ifdef __cplusplus
 extern "C" {

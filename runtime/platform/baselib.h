@@ -34,7 +34,7 @@ typedef struct baselib_limits {
 
 // What the start-up records. The second section is made and never used.
 typedef struct baselib_facts {
-  int32_t os_major;    // 5.1 when the version query fails or is not NT
+  int32_t os_major;  // 5.1 when the version query fails or is not NT
   int32_t os_minor;
   int32_t page_size;   // 4096 until the start-up
   int32_t processors;  // 1 until the start-up

@@ -25,8 +25,7 @@ extern "C" int32_t dll_get_func_ptr(void* handle, const char16_t*, const char* e
   if (f != nullptr) return 1;
   // The module's wide name is not printed until the runtime's own printf
   // engine, which knows wide arguments, stands behind the trace.
-  dbg_order_debug_msg("dll_get_func_ptr", "OS error %d while getting ptr to '%s'", (int)GetLastError(),
-                      export_name);
+  dbg_order_debug_msg("dll_get_func_ptr", "OS error %d while getting ptr to '%s'", (int)GetLastError(), export_name);
   return 0;
 }
 

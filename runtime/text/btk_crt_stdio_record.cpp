@@ -21,9 +21,7 @@ int32_t crt_fsetpos_rec(FILE* file, const crt_fpos_t* position, btk_stdio_record
   return crt_fsetpos(file, position);
 }
 void crt_rewind_rec(FILE* file, btk_stdio_record*) { crt_rewind(file); }
-char* crt_fgets_rec(char* buffer, int32_t size, FILE* file, btk_stdio_record*) {
-  return crt_fgets(buffer, size, file);
-}
+char* crt_fgets_rec(char* buffer, int32_t size, FILE* file, btk_stdio_record*) { return crt_fgets(buffer, size, file); }
 char16_t* crt_fgetws_rec(char16_t* buffer, int32_t size, FILE* file, btk_stdio_record*) {
   return crt_fgetws(buffer, size, file);
 }
@@ -39,7 +37,7 @@ crt_wint_t crt_ungetwc_rec(crt_wint_t c, FILE* file, btk_stdio_record*) { return
 }  // namespace
 
 const btk_stdio_record btk_crt_stdio_record = {
-    crt_fread_rec,  crt_fwrite_rec, crt_fflush_rec, crt_fseek_rec,  crt_ftell_rec,  crt_fgetpos_rec, crt_fsetpos_rec,
-    crt_rewind_rec, crt_fgets_rec,  crt_fgetws_rec, crt_fputs_rec,  crt_fputws_rec, crt_fgetc_rec,   crt_fgetwc_rec,
+    crt_fread_rec,  crt_fwrite_rec, crt_fflush_rec, crt_fseek_rec,   crt_ftell_rec,  crt_fgetpos_rec, crt_fsetpos_rec,
+    crt_rewind_rec, crt_fgets_rec,  crt_fgetws_rec, crt_fputs_rec,   crt_fputws_rec, crt_fgetc_rec,   crt_fgetwc_rec,
     crt_fputc_rec,  crt_fputwc_rec, crt_ungetc_rec, crt_ungetwc_rec, nullptr,
 };

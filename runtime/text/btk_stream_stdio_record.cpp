@@ -140,7 +140,7 @@ crt_wint_t fputwc_stream(char16_t unit, FILE*, btk_stdio_record* record) {
 }  // namespace
 
 btk_stdio_record btk_stream_stdio_record = {
-    fread_rec,     fwrite_rec,    fflush_stream,  fseek_stream,  ftell_stream,  fgetpos_stream, fsetpos_stream,
-    rewind_stream, fgets_stream,  fgetws_stream,  fputs_stream,  fputws_stream, fgetc_stream,   fgetwc_stream,
-    fputc_stream,  fputwc_stream, ungetc_rec,     ungetwc_rec,   nullptr,
+    fread_rec,     fwrite_rec,    fflush_stream, fseek_stream, ftell_stream,  fgetpos_stream, fsetpos_stream,
+    rewind_stream, fgets_stream,  fgetws_stream, fputs_stream, fputws_stream, fgetc_stream,   fgetwc_stream,
+    fputc_stream,  fputwc_stream, ungetc_rec,    ungetwc_rec,  nullptr,
 };

@@ -7,8 +7,8 @@
 #include "runtime/memory/init_order.h"
 #include "runtime/text/btk_string_internal.h"
 
-constinit thrMutex btk_string_mutex __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT)))(
-    thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
+constinit thrMutex btk_string_mutex
+    __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT))) (thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);
 
 namespace {
 

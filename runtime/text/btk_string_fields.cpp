@@ -45,15 +45,13 @@ struct FieldWalk {
 // A text without separators is one field.
 bool no_separator(const char* sep) { return sep == nullptr || sep[0] == '\0'; }
 
-FieldWalk walk_for(const char* sep, int32_t flags) {
-  return FieldWalk{btkMBStrFunc::Get(), sep, strlen(sep), flags};
-}
+FieldWalk walk_for(const char* sep, int32_t flags) { return FieldWalk{btkMBStrFunc::Get(), sep, strlen(sep), flags}; }
 
 // target := a new block holding len bytes at p, or the shared empty string.
 void assign_copy(btkString& target, const char* p, size_t len) {
   char*& text = btkStringAccess::text(target);
-  char* fresh = len > 0 && len < static_cast<size_t>(INT32_MAX) ? btk_string_block_new(static_cast<int32_t>(len + 1))
-                                                                 : nullptr;
+  char* fresh =
+      len > 0 && len < static_cast<size_t>(INT32_MAX) ? btk_string_block_new(static_cast<int32_t>(len + 1)) : nullptr;
   if (fresh != nullptr) memcpy(fresh, p, len);  // before the old text goes: p may lie in it
   btk_string_text_release(text);
   text = fresh != nullptr ? fresh : btk_string_empty_text();

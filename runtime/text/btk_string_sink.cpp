@@ -19,5 +19,5 @@ extern "C" int32_t btk_string_sink_unget(int32_t, btk_scan_source*) { return -1;
 
 extern "C" int32_t btk_string_sink_refill(btk_scan_source*) { return -1; }
 
-const btk_sink_ops btk_string_sink_ops = {btk_string_sink_write, btk_string_sink_flush,
-                                                     btk_string_sink_unget, btk_string_sink_refill};
+const btk_sink_ops btk_string_sink_ops = {btk_string_sink_write, btk_string_sink_flush, btk_string_sink_unget,
+                                          btk_string_sink_refill};

@@ -47,8 +47,10 @@ int peek(Side* s) {
 
 void advance(Side* s, int byte) {
   ++s->pos;
-  if (byte == 0x01) s->escape = true;
-  else if (byte == 0x02) s->escape = false;
+  if (byte == 0x01)
+    s->escape = true;
+  else if (byte == 0x02)
+    s->escape = false;
 }
 
 // The full case folding of a code point as UTF-8 into out (room for 31
@@ -118,8 +120,8 @@ bool try_fold(Side* me, Side* other) {
 
 }  // namespace
 
-extern "C" int32_t btk_utf8_casecmp(const char* a, int32_t length_a, const char* b, int32_t length_b,
-                                    uint32_t options, int32_t* status) {
+extern "C" int32_t btk_utf8_casecmp(const char* a, int32_t length_a, const char* b, int32_t length_b, uint32_t options,
+                                    int32_t* status) {
   (void)options;  // default folding; there is no Turkic variant here
   (void)status;
   Side s1, s2;

@@ -22,7 +22,8 @@ char* deliver(char16_t* wide, char* buffer, int32_t size) {
   // tell a long text from a bad one).
   int32_t room = size > 0 ? size : 0;
   char small[512];
-  char* text = room <= static_cast<int32_t>(sizeof small) ? small : static_cast<char*>(btk_malloc(static_cast<size_t>(room)));
+  char* text =
+      room <= static_cast<int32_t>(sizeof small) ? small : static_cast<char*>(btk_malloc(static_cast<size_t>(room)));
   int32_t length = 0;
   int32_t status = text != nullptr ? btk_utf16_to_utf8_str(text, room, &length, wide, -1) : BTK_CONV_NO_MEMORY;
   char* heap = nullptr;
@@ -40,11 +41,15 @@ char* deliver(char16_t* wide, char* buffer, int32_t size) {
     errno = CRT_ERANGE;
   } else {
     result = buffer != nullptr ? buffer : static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
-    if (result == nullptr) errno = CRT_ENOMEM;
-    else memcpy(result, text, static_cast<size_t>(length) + 1);
+    if (result == nullptr)
+      errno = CRT_ENOMEM;
+    else
+      memcpy(result, text, static_cast<size_t>(length) + 1);
   }
-  if (heap != nullptr) memmgr_free(heap);
-  else if (text != small) btk_free(text);
+  if (heap != nullptr)
+    memmgr_free(heap);
+  else if (text != small)
+    btk_free(text);
   return result;
 }
 

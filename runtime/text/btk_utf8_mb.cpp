@@ -41,7 +41,8 @@ extern "C" int32_t btk_utf8_mbtowc(char16_t* target, const char* text, size_t co
     return 1;
   }
   char16_t units[2];
-  int32_t n = btk_utf8_seq_to_utf16(units, target != nullptr ? 1 : 2, text, count > 4 ? 4 : static_cast<int32_t>(count));
+  int32_t n =
+      btk_utf8_seq_to_utf16(units, target != nullptr ? 1 : 2, text, count > 4 ? 4 : static_cast<int32_t>(count));
   if (n < 0) {
     errno = -n;  // 42 or 7, the C runtime's numbers
     return -1;

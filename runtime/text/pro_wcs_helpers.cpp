@@ -3,8 +3,7 @@
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"
 
-extern "C" char16_t* pro_wcs_replace_char(const char16_t* source, char16_t* destination, char16_t from,
-                                          char16_t to) {
+extern "C" char16_t* pro_wcs_replace_char(const char16_t* source, char16_t* destination, char16_t from, char16_t to) {
   if (destination == nullptr) return nullptr;
   if (source == nullptr) {
     destination[0] = 0;

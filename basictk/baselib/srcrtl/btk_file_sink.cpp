@@ -28,7 +28,8 @@ size_t write_through(FILE* file, const char* bytes, size_t count) {
 // Writes what the window holds and empties it.
 void drain(btk_scan_source* r) {
   FILE* file = static_cast<FILE*>(r->object);
-  if (r->start != nullptr && r->cursor > r->start) write_through(file, r->start, static_cast<size_t>(r->cursor - r->start));
+  if (r->start != nullptr && r->cursor > r->start)
+    write_through(file, r->start, static_cast<size_t>(r->cursor - r->start));
   r->cursor = r->start;
 }
 

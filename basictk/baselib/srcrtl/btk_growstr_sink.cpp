@@ -37,8 +37,10 @@ extern "C" int32_t btk_growstr_flush(btk_scan_source* r) {
   char** text = static_cast<char**>(cell);
   int32_t have = xar_count(cell);
   const char zero = '\0';
-  if (have + 1 <= limit()) xar_alloc_or_append(cell, 1, 1, kStep, &zero);
-  else (*text)[have - 1] = '\0';
+  if (have + 1 <= limit())
+    xar_alloc_or_append(cell, 1, 1, kStep, &zero);
+  else
+    (*text)[have - 1] = '\0';
   return 0;
 }
 

@@ -134,8 +134,7 @@ typedef size_t (*btk_mbclen_fn)(const unsigned char* text);
 typedef intptr_t (*btk_exec_fn)(const char* program, const char* const* argv);
 typedef intptr_t (*btk_exece_fn)(const char* program, const char* const* argv, const char* const* envp);
 typedef intptr_t (*btk_spawn_fn)(int32_t mode, const char* program, const char* const* argv);
-typedef intptr_t (*btk_spawne_fn)(int32_t mode, const char* program, const char* const* argv,
-                                  const char* const* envp);
+typedef intptr_t (*btk_spawne_fn)(int32_t mode, const char* program, const char* const* argv, const char* const* envp);
 typedef FILE* (*btk_get_stream_fn)(void);
 typedef int32_t (*btk_set_stream_fn)(FILE* file);
 typedef FILE* (*btk_fopen_fn)(const char* name, const char* mode);
@@ -176,108 +175,108 @@ typedef crt_wint_t (*btk_towctrans_fn)(crt_wint_t unit, crt_wctrans_t key);
 // The table. Members stand in slot order; the comment is the slot number.
 
 typedef struct btk_port_table_t {
-  btk_port_init_fn init;                   // 0
-  btk_getenv_fn getenv;                    // 1
-  btk_text_fn putenv;                      // 2
-  btk_name_int_fn access;                  // 3
-  btk_name_int_fn chmod;                   // 4
-  btk_text_fn mkdir;                       // 5
-  btk_text_fn rmdir;                       // 6
-  btk_text_fn chdir;                       // 7
-  btk_getcwd_fn getcwd;                    // 8
-  btk_getdcwd_fn getdcwd;                  // 9
-  btk_name_int_fn creat;                   // 10
-  btk_open_fn open;                        // 11
-  btk_sopen_fn sopen;                      // 12
-  btk_text_fn unlink;                      // 13
-  btk_text_fn remove;                      // 14
-  btk_rename_fn rename;                    // 15
-  btk_findfirst64i32_fn findfirst64i32;    // 16
-  btk_findfirst64_fn findfirst64;          // 17
-  btk_findfirst64_fn findfirst64_twin;     // 18
-  btk_stat64i32_fn stat64i32;              // 19
-  btk_stat64_fn stat64;                    // 20
-  btk_stat64_fn stat64_twin;               // 21
-  btk_utime64_fn utime64;                  // 22
-  btk_utime64_fn utime64_twin;             // 23
-  btk_mblen_fn mblen;                      // 24
-  btk_mbrlen_fn mbrlen;                    // 25
-  btk_mbclen_fn mbclen;                    // 26
-  btk_exec_fn execv;                       // 27
-  btk_exece_fn execve;                     // 28
-  btk_exec_fn execvp;                      // 29
-  btk_exece_fn execvpe;                    // 30
-  btk_spawn_fn spawnv;                     // 31
-  btk_spawne_fn spawnve;                   // 32
-  btk_spawn_fn spawnvp;                    // 33
-  btk_spawne_fn spawnvpe;                  // 34
-  btk_text_fn system;                      // 35
-  btk_sink_ops file_sink;                  // 36-39
-  btk_sink_ops string_sink;                // 40-43
-  btk_get_stream_fn get_stdin;             // 44
-  btk_set_stream_fn set_stdin;             // 45
-  btk_get_stream_fn get_stdout;            // 46
-  btk_set_stream_fn set_stdout;            // 47
-  btk_get_stream_fn get_stderr;            // 48
-  btk_set_stream_fn set_stderr;            // 49
-  btk_fopen_fn fopen;                      // 50
-  btk_freopen_fn freopen;                  // 51
-  btk_fdopen_fn fdopen;                    // 52
-  btk_fopen_fn popen;                      // 53
-  btk_wfopen_fn wfopen;                    // 54
-  btk_fsopen_fn fsopen;                    // 55
-  btk_wfsopen_fn wfsopen;                  // 56
-  btk_wfreopen_fn wfreopen;                // 57
-  btk_wfdopen_fn wfdopen;                  // 58
-  btk_wfopen_fn wpopen;                    // 59
-  btk_tmpfile_fn tmpfile;                  // 60
-  btk_strcmp_fn strcoll;                   // 61
-  btk_strncmp_fn strncoll;                 // 62
-  btk_strcmp_fn stricoll;                  // 63
-  btk_strncmp_fn strnicoll;                // 64
-  btk_strcmp_fn stricmp;                   // 65
-  btk_strncmp_fn strnicmp;                 // 66
-  btk_strcase_fn strlwr;                   // 67
-  btk_strcase_fn strupr;                   // 68
-  btk_tmpnam_fn tmpnam;                    // 69
-  btk_tempnam_fn tempnam;                  // 70
-  btk_mktemp_fn mktemp;                    // 71
-  btk_strftime_fn strftime;                // 72
-  btk_mbtowc_fn mbtowc;                    // 73
-  btk_wctomb_fn wctomb;                    // 74
-  btk_btowc_fn btowc;                      // 75
-  btk_wctob_fn wctob;                      // 76
-  btk_mbrtowc_fn mbrtowc;                  // 77
-  btk_wcrtomb_fn wcrtomb;                  // 78
-  btk_mbstowcs_fn mbstowcs_locale;         // 79
-  btk_wcstombs_fn wcstombs_locale;         // 80
-  btk_mbsrtowcs_fn mbsrtowcs;              // 81
-  btk_wcsrtombs_fn wcsrtombs;              // 82
-  btk_mbstowcs_fn mbstowcs;                // 83
-  btk_wcstombs_fn wcstombs;                // 84
-  btk_wcscmp_fn wcscoll;                   // 85
-  btk_wcsxfrm_fn wcsxfrm;                  // 86
-  btk_wcscmp_fn wcsicmp;                   // 87
-  btk_wcsncmp_fn wcsnicmp;                 // 88
-  btk_wclass_fn iswalpha;                  // 89
-  btk_wclass_fn iswupper;                  // 90
-  btk_wclass_fn iswlower;                  // 91
-  btk_wclass_fn iswdigit;                  // 92
-  btk_wclass_fn iswxdigit;                 // 93
-  btk_wclass_fn iswspace;                  // 94
-  btk_wclass_fn iswpunct;                  // 95
-  btk_wclass_fn iswalnum;                  // 96
-  btk_wclass_fn iswprint;                  // 97
-  btk_wclass_fn iswgraph;                  // 98
-  btk_wclass_fn iswcntrl;                  // 99
-  btk_wclass_fn iswascii;                  // 100
-  btk_wclass_fn iswhebrew_session;         // 101
-  btk_wclass_fn iswhebrew;                 // 102
-  btk_wmap_fn towupper;                    // 103
-  btk_wmap_fn towlower;                    // 104
-  btk_iswctype_fn iswctype;                // 105
-  btk_towctrans_fn towctrans;              // 106
-  btk_sink_ops growstr_sink;               // 107-110
+  btk_port_init_fn init;                 // 0
+  btk_getenv_fn getenv;                  // 1
+  btk_text_fn putenv;                    // 2
+  btk_name_int_fn access;                // 3
+  btk_name_int_fn chmod;                 // 4
+  btk_text_fn mkdir;                     // 5
+  btk_text_fn rmdir;                     // 6
+  btk_text_fn chdir;                     // 7
+  btk_getcwd_fn getcwd;                  // 8
+  btk_getdcwd_fn getdcwd;                // 9
+  btk_name_int_fn creat;                 // 10
+  btk_open_fn open;                      // 11
+  btk_sopen_fn sopen;                    // 12
+  btk_text_fn unlink;                    // 13
+  btk_text_fn remove;                    // 14
+  btk_rename_fn rename;                  // 15
+  btk_findfirst64i32_fn findfirst64i32;  // 16
+  btk_findfirst64_fn findfirst64;        // 17
+  btk_findfirst64_fn findfirst64_twin;   // 18
+  btk_stat64i32_fn stat64i32;            // 19
+  btk_stat64_fn stat64;                  // 20
+  btk_stat64_fn stat64_twin;             // 21
+  btk_utime64_fn utime64;                // 22
+  btk_utime64_fn utime64_twin;           // 23
+  btk_mblen_fn mblen;                    // 24
+  btk_mbrlen_fn mbrlen;                  // 25
+  btk_mbclen_fn mbclen;                  // 26
+  btk_exec_fn execv;                     // 27
+  btk_exece_fn execve;                   // 28
+  btk_exec_fn execvp;                    // 29
+  btk_exece_fn execvpe;                  // 30
+  btk_spawn_fn spawnv;                   // 31
+  btk_spawne_fn spawnve;                 // 32
+  btk_spawn_fn spawnvp;                  // 33
+  btk_spawne_fn spawnvpe;                // 34
+  btk_text_fn system;                    // 35
+  btk_sink_ops file_sink;                // 36-39
+  btk_sink_ops string_sink;              // 40-43
+  btk_get_stream_fn get_stdin;           // 44
+  btk_set_stream_fn set_stdin;           // 45
+  btk_get_stream_fn get_stdout;          // 46
+  btk_set_stream_fn set_stdout;          // 47
+  btk_get_stream_fn get_stderr;          // 48
+  btk_set_stream_fn set_stderr;          // 49
+  btk_fopen_fn fopen;                    // 50
+  btk_freopen_fn freopen;                // 51
+  btk_fdopen_fn fdopen;                  // 52
+  btk_fopen_fn popen;                    // 53
+  btk_wfopen_fn wfopen;                  // 54
+  btk_fsopen_fn fsopen;                  // 55
+  btk_wfsopen_fn wfsopen;                // 56
+  btk_wfreopen_fn wfreopen;              // 57
+  btk_wfdopen_fn wfdopen;                // 58
+  btk_wfopen_fn wpopen;                  // 59
+  btk_tmpfile_fn tmpfile;                // 60
+  btk_strcmp_fn strcoll;                 // 61
+  btk_strncmp_fn strncoll;               // 62
+  btk_strcmp_fn stricoll;                // 63
+  btk_strncmp_fn strnicoll;              // 64
+  btk_strcmp_fn stricmp;                 // 65
+  btk_strncmp_fn strnicmp;               // 66
+  btk_strcase_fn strlwr;                 // 67
+  btk_strcase_fn strupr;                 // 68
+  btk_tmpnam_fn tmpnam;                  // 69
+  btk_tempnam_fn tempnam;                // 70
+  btk_mktemp_fn mktemp;                  // 71
+  btk_strftime_fn strftime;              // 72
+  btk_mbtowc_fn mbtowc;                  // 73
+  btk_wctomb_fn wctomb;                  // 74
+  btk_btowc_fn btowc;                    // 75
+  btk_wctob_fn wctob;                    // 76
+  btk_mbrtowc_fn mbrtowc;                // 77
+  btk_wcrtomb_fn wcrtomb;                // 78
+  btk_mbstowcs_fn mbstowcs_locale;       // 79
+  btk_wcstombs_fn wcstombs_locale;       // 80
+  btk_mbsrtowcs_fn mbsrtowcs;            // 81
+  btk_wcsrtombs_fn wcsrtombs;            // 82
+  btk_mbstowcs_fn mbstowcs;              // 83
+  btk_wcstombs_fn wcstombs;              // 84
+  btk_wcscmp_fn wcscoll;                 // 85
+  btk_wcsxfrm_fn wcsxfrm;                // 86
+  btk_wcscmp_fn wcsicmp;                 // 87
+  btk_wcsncmp_fn wcsnicmp;               // 88
+  btk_wclass_fn iswalpha;                // 89
+  btk_wclass_fn iswupper;                // 90
+  btk_wclass_fn iswlower;                // 91
+  btk_wclass_fn iswdigit;                // 92
+  btk_wclass_fn iswxdigit;               // 93
+  btk_wclass_fn iswspace;                // 94
+  btk_wclass_fn iswpunct;                // 95
+  btk_wclass_fn iswalnum;                // 96
+  btk_wclass_fn iswprint;                // 97
+  btk_wclass_fn iswgraph;                // 98
+  btk_wclass_fn iswcntrl;                // 99
+  btk_wclass_fn iswascii;                // 100
+  btk_wclass_fn iswhebrew_session;       // 101
+  btk_wclass_fn iswhebrew;               // 102
+  btk_wmap_fn towupper;                  // 103
+  btk_wmap_fn towlower;                  // 104
+  btk_iswctype_fn iswctype;              // 105
+  btk_towctrans_fn towctrans;            // 106
+  btk_sink_ops growstr_sink;             // 107-110
 } btk_port_table_t;
 
 enum { BTK_PORT_SLOTS = 111 };
@@ -319,8 +318,8 @@ char* btk_getdcwd(int32_t drive, char* buffer, int32_t size);
 int32_t btk_unlink(const char* name);
 int32_t btk_remove(const char* name);
 int32_t btk_rename(const char* from, const char* to);
-int32_t btk_stat(const char* name, struct _stat64i32* status);  // slot 19
-int32_t btk_utime(const char* name, struct __utimbuf64* times); // slot 22
+int32_t btk_stat(const char* name, struct _stat64i32* status);   // slot 19
+int32_t btk_utime(const char* name, struct __utimbuf64* times);  // slot 22
 size_t btk_mbclen(const unsigned char* text);
 intptr_t btk_execv(const char* program, const char* const* argv);
 intptr_t btk_spawnvp(int32_t mode, const char* program, const char* const* argv);

@@ -21,7 +21,9 @@ extern "C" int32_t btk_rename(const char* from, const char* to) { return btk_por
 extern "C" int32_t btk_stat(const char* name, struct _stat64i32* status) {
   return btk_port_table.stat64i32(name, status);
 }
-extern "C" int32_t btk_utime(const char* name, struct __utimbuf64* times) { return btk_port_table.utime64(name, times); }
+extern "C" int32_t btk_utime(const char* name, struct __utimbuf64* times) {
+  return btk_port_table.utime64(name, times);
+}
 extern "C" size_t btk_mbclen(const unsigned char* text) { return btk_port_table.mbclen(text); }
 extern "C" intptr_t btk_execv(const char* program, const char* const* argv) {
   return btk_port_table.execv(program, argv);

@@ -66,8 +66,10 @@ extern "C" int32_t btk_port_init(void) {
     btk_port_table.mbstowcs_locale = btk_mbstowcs_native;
     btk_port_table.wcstombs_locale = btk_wcstombs_native;
   }
-  if (btk_is_unicode_mode() == 1) btk_fill_unicode_slots();
-  else btk_fill_legacy_slots();
+  if (btk_is_unicode_mode() == 1)
+    btk_fill_unicode_slots();
+  else
+    btk_fill_legacy_slots();
 
   btk_default_stdio_record = btk_crt_stdio_record;
   btk_default_stdio_record.stream = nullptr;

@@ -5,10 +5,10 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkrtlmbs.h"
 
-#define BTK_FIRST_USE(slot, result, params, args)  \
-  static result first_##slot params {              \
-    btk_port_table.init();                         \
-    return btk_port_table.slot args;               \
+#define BTK_FIRST_USE(slot, result, params, args) \
+  static result first_##slot params {             \
+    btk_port_table.init();                        \
+    return btk_port_table.slot args;              \
   }
 
 namespace {
@@ -41,11 +41,9 @@ BTK_FIRST_USE(execve, intptr_t, (const char* a, const char* const* b, const char
 BTK_FIRST_USE(execvp, intptr_t, (const char* a, const char* const* b), (a, b))
 BTK_FIRST_USE(execvpe, intptr_t, (const char* a, const char* const* b, const char* const* c), (a, b, c))
 BTK_FIRST_USE(spawnv, intptr_t, (int32_t m, const char* a, const char* const* b), (m, a, b))
-BTK_FIRST_USE(spawnve, intptr_t, (int32_t m, const char* a, const char* const* b, const char* const* c),
-              (m, a, b, c))
+BTK_FIRST_USE(spawnve, intptr_t, (int32_t m, const char* a, const char* const* b, const char* const* c), (m, a, b, c))
 BTK_FIRST_USE(spawnvp, intptr_t, (int32_t m, const char* a, const char* const* b), (m, a, b))
-BTK_FIRST_USE(spawnvpe, intptr_t, (int32_t m, const char* a, const char* const* b, const char* const* c),
-              (m, a, b, c))
+BTK_FIRST_USE(spawnvpe, intptr_t, (int32_t m, const char* a, const char* const* b, const char* const* c), (m, a, b, c))
 BTK_FIRST_USE(system, int32_t, (const char* a), (a))
 BTK_FIRST_USE(get_stdin, FILE*, (void), ())
 BTK_FIRST_USE(set_stdin, int32_t, (FILE * a), (a))

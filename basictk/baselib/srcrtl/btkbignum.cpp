@@ -11,9 +11,7 @@ static int32_t bignum_top(const btk_bignum* a) {
   return top;
 }
 
-static int bignum_ok(const btk_bignum* a) {
-  return a != nullptr && a->top >= 0 && a->top < BTK_BIGNUM_WORDS;
-}
+static int bignum_ok(const btk_bignum* a) { return a != nullptr && a->top >= 0 && a->top < BTK_BIGNUM_WORDS; }
 
 extern "C" int32_t btk_bignum_mul64(const btk_bignum* a, uint64_t m, btk_bignum* result) {
   if (!bignum_ok(a) || result == nullptr) return -1;
@@ -53,8 +51,7 @@ extern "C" int32_t btk_bignum_shl(const btk_bignum* a, int32_t n, btk_bignum* re
       if (new_top + 1 >= BTK_BIGNUM_WORDS) return -1;
       result->word[++new_top] = spill;
     }
-    for (int32_t i = top; i > 0; i--)
-      result->word[i + words] = (a->word[i] << bits) | (a->word[i - 1] >> (64 - bits));
+    for (int32_t i = top; i > 0; i--) result->word[i + words] = (a->word[i] << bits) | (a->word[i - 1] >> (64 - bits));
     result->word[words] = a->word[0] << bits;
   }
   for (int32_t i = 0; i < words; i++) result->word[i] = 0;

@@ -19,8 +19,7 @@ static int32_t text_at(char* buffer, char** digits, int32_t zeros) {
   return 0;
 }
 
-static int32_t dtoa_narrow(char* buffer, char** digits, double value, int32_t count,
-                           int32_t* negative, int32_t mode) {
+static int32_t dtoa_narrow(char* buffer, char** digits, double value, int32_t count, int32_t* negative, int32_t mode) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   if (negative != nullptr) *negative = (int32_t)(bits >> 63);
@@ -57,17 +56,16 @@ static int32_t dtoa_narrow(char* buffer, char** digits, double value, int32_t co
   return btk_dtoa_exact(&req, buffer, digits);
 }
 
-extern "C" int32_t btk_dtoa_digits(char* buffer, char** digits, double value, int32_t count,
-                                   int32_t* negative, int32_t mode) {
+extern "C" int32_t btk_dtoa_digits(char* buffer, char** digits, double value, int32_t count, int32_t* negative,
+                                   int32_t mode) {
   return dtoa_narrow(buffer, digits, value, count, negative, mode);
 }
 
-extern "C" int32_t btk_dtoa_digits_w(char16_t* buffer, char16_t** digits, double value,
-                                     int32_t count, int32_t* negative, int32_t mode) {
+extern "C" int32_t btk_dtoa_digits_w(char16_t* buffer, char16_t** digits, double value, int32_t count,
+                                     int32_t* negative, int32_t mode) {
   char narrow[BTK_DTOA_BUFFER_SIZE];
   char* first;
-  int32_t k = dtoa_narrow(buffer != nullptr ? narrow : nullptr, &first, value, count, negative,
-                          mode);
+  int32_t k = dtoa_narrow(buffer != nullptr ? narrow : nullptr, &first, value, count, negative, mode);
   char16_t* unused;
   if (digits == nullptr) digits = &unused;
   if (buffer == nullptr) {

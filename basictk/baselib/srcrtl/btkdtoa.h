@@ -34,12 +34,11 @@ extern const double btk_pow10_table[BTK_POW10_COUNT];
 // Zero gives count + 1 '0's and K = 0; infinity and not-a-number give no
 // digits and K = 0. At most BTK_DTOA_MAX_DIGITS digits are produced; a longer
 // request is rounded at that many.
-int32_t btk_dtoa_digits(char* buffer, char** digits, double value, int32_t count,
-                        int32_t* negative, int32_t mode);
+int32_t btk_dtoa_digits(char* buffer, char** digits, double value, int32_t count, int32_t* negative, int32_t mode);
 
 // The same, writing 16-bit digit units.
-int32_t btk_dtoa_digits_w(char16_t* buffer, char16_t** digits, double value, int32_t count,
-                          int32_t* negative, int32_t mode);
+int32_t btk_dtoa_digits_w(char16_t* buffer, char16_t** digits, double value, int32_t count, int32_t* negative,
+                          int32_t mode);
 
 #ifdef __cplusplus
 }

@@ -13,7 +13,7 @@ struct exact_state {
   btk_bignum multiple[10];  // multiple[d] = d * S; [1] is S
   double s_lead_inverse;    // 1 / the leading words of S, for quotient estimates
   int32_t pow2;
-  int32_t status;           // 0, or -1 once a helper refused
+  int32_t status;  // 0, or -1 once a helper refused
 };
 
 }  // namespace
@@ -23,9 +23,7 @@ static void bignum_set(btk_bignum* a, uint64_t value) {
   a->top = 0;
 }
 
-static int32_t bignum_is_zero(const btk_bignum* a) {
-  return a->top == 0 && a->word[0] == 0;
-}
+static int32_t bignum_is_zero(const btk_bignum* a) { return a->top == 0 && a->word[0] == 0; }
 
 static int32_t bignum_compare(const btk_bignum* a, const btk_bignum* b) {
   if (a->top != b->top) return a->top < b->top ? -1 : 1;
@@ -39,8 +37,7 @@ static int32_t bignum_add(const btk_bignum* a, const btk_bignum* b, btk_bignum* 
   int32_t top = a->top > b->top ? a->top : b->top;
   uint64_t carry = 0;
   for (int32_t i = 0; i <= top; i++) {
-    unsigned __int128 s = (unsigned __int128)(i <= a->top ? a->word[i] : 0) +
-                          (i <= b->top ? b->word[i] : 0) + carry;
+    unsigned __int128 s = (unsigned __int128)(i <= a->top ? a->word[i] : 0) + (i <= b->top ? b->word[i] : 0) + carry;
     sum->word[i] = (uint64_t)s;
     carry = (uint64_t)(s >> 64);
   }

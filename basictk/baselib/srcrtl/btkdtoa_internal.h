@@ -7,9 +7,9 @@ typedef struct btk_dtoa_request {
   double magnitude;   // |value|
   uint64_t mantissa;  // with the hidden bit for a normal number
   int32_t exponent2;
-  int32_t k0;         // estimate of the first digit's exponent: true one is k0 or k0 - 1
-  int32_t count;      // digits asked for, already within the buffer's limits
-  int32_t fixed;      // 1 in mode 'f', 0 in mode 'e'
+  int32_t k0;     // estimate of the first digit's exponent: true one is k0 or k0 - 1
+  int32_t count;  // digits asked for, already within the buffer's limits
+  int32_t fixed;  // 1 in mode 'f', 0 in mode 'e'
 } btk_dtoa_request;
 
 // Double arithmetic for up to 14 digits. Returns 1 with the digits written

@@ -55,7 +55,11 @@ void c_conversion(const char* matched, size_t length, int32_t kind, char* out) {
   char last = matched[length - 1];
   if (!strchr("XEFG", last) && last >= 'A' && last <= 'Z') last = (char)(last - 'A' + 'a');
   switch (kind) {
-    case BTK_OLD_INT64: strcpy(out, "ll"); out[2] = last; out[3] = '\0'; return;
+    case BTK_OLD_INT64:
+      strcpy(out, "ll");
+      out[2] = last;
+      out[3] = '\0';
+      return;
     case BTK_OLD_INT:
       if (matched[0] == 'h' || matched[0] == 'H') {
         out[0] = 'h';
@@ -64,7 +68,10 @@ void c_conversion(const char* matched, size_t length, int32_t kind, char* out) {
         return;
       }
       break;
-    case BTK_OLD_STRING: case BTK_OLD_WSTRING: case BTK_OLD_PATH_DIR: case BTK_OLD_PATH_FILE: last = 's'; break;
+    case BTK_OLD_STRING:
+    case BTK_OLD_WSTRING:
+    case BTK_OLD_PATH_DIR:
+    case BTK_OLD_PATH_FILE: last = 's'; break;
     default: break;
   }
   out[0] = last;
@@ -147,15 +154,9 @@ Outcome specification(Walk* w, const char** at) {
   int32_t made = 0;
   switch (kind) {
     case BTK_OLD_INT:
-    case BTK_OLD_LONG:
-      made = btk_old_format_piece(slot, c_spec, va_arg(w->args, int));
-      break;
-    case BTK_OLD_INT64:
-      made = btk_old_format_piece(slot, c_spec, (long long)va_arg(w->args, int64_t));
-      break;
-    case BTK_OLD_POINTER:
-      made = format_pointer(slot, prefix, va_arg(w->args, void*));
-      break;
+    case BTK_OLD_LONG: made = btk_old_format_piece(slot, c_spec, va_arg(w->args, int)); break;
+    case BTK_OLD_INT64: made = btk_old_format_piece(slot, c_spec, (long long)va_arg(w->args, int64_t)); break;
+    case BTK_OLD_POINTER: made = format_pointer(slot, prefix, va_arg(w->args, void*)); break;
     case BTK_OLD_DOUBLE: {
       double value = va_arg(w->args, double);
       if (fabs(value) < 1e-30) value = 0.0;
@@ -200,8 +201,7 @@ Outcome specification(Walk* w, const char** at) {
       if (copy != small) free(copy);
       break;
     }
-    default:
-      return kInvalid;
+    default: return kInvalid;
   }
   if (!made) return kStop;
   return append(&slot->text, slot->piece, (int64_t)strlen(slot->piece)) ? kGoOn : kStop;

@@ -77,11 +77,11 @@ typedef struct btk_printf_spec {
 } btk_printf_spec;
 
 enum {
-  BTK_PRINTF_CONV_BUFFER = 512,  // elements of the conversion buffer
-  BTK_PRINTF_PATH_BUFFER = 512,  // bytes of the path buffer
-  BTK_PRINTF_MAX_ARGS = 1024,    // argument slots per call
-  BTK_PRINTF_MAX_PENDING = 1024, // specifications parsed and not yet printed
-  BTK_PRINTF_MAX_FIELD = 32767,  // largest width or precision
+  BTK_PRINTF_CONV_BUFFER = 512,   // elements of the conversion buffer
+  BTK_PRINTF_PATH_BUFFER = 512,   // bytes of the path buffer
+  BTK_PRINTF_MAX_ARGS = 1024,     // argument slots per call
+  BTK_PRINTF_MAX_PENDING = 1024,  // specifications parsed and not yet printed
+  BTK_PRINTF_MAX_FIELD = 32767,   // largest width or precision
   // A floating conversion of precision P writes at most P + this many
   // elements (309 integer digits, point, exponent, terminator).
   BTK_PRINTF_FLOAT_SLACK = 320
@@ -99,12 +99,7 @@ typedef struct btk_printf_cell {
   uint8_t next;
 } btk_printf_cell;
 
-enum {
-  BTK_PF_STATES = 13,
-  BTK_PF_CLASSES = 9,
-  BTK_PF_DONE = 13,
-  BTK_PF_ERROR = 14
-};
+enum { BTK_PF_STATES = 13, BTK_PF_CLASSES = 9, BTK_PF_DONE = 13, BTK_PF_ERROR = 14 };
 
 enum {
   BTK_PF_ACT_ERROR,

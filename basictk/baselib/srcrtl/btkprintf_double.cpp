@@ -128,8 +128,10 @@ int32_t format_double(btk_printf_spec* spec, Unit** buffer, const Unit* const te
       while (last > 1 && d.text[last - 1] == '0') last--;
       n = last;
     }
-    if (dp < -3 || dp > p) out = e_style(out, d, n, dp, alt, (Unit)(upper ? 'E' : 'e'));
-    else out = f_style(out, d, n, dp, alt);
+    if (dp < -3 || dp > p)
+      out = e_style(out, d, n, dp, alt, (Unit)(upper ? 'E' : 'e'));
+    else
+      out = f_style(out, d, n, dp, alt);
   } else if (lower == 'e') {
     out = e_style(out, d, n, dp, alt, (Unit)conv);
   } else {
@@ -145,7 +147,6 @@ extern "C" int32_t btk_printf_format_double(btk_printf_spec* spec, char** buffer
   return format_double(spec, buffer, texts);
 }
 
-extern "C" int32_t btk_wprintf_format_double(btk_printf_spec* spec, char16_t** buffer,
-                                             const char16_t* const texts[4]) {
+extern "C" int32_t btk_wprintf_format_double(btk_printf_spec* spec, char16_t** buffer, const char16_t* const texts[4]) {
   return format_double(spec, buffer, texts);
 }

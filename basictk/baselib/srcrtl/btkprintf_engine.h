@@ -134,15 +134,13 @@ class Engine {
     uint32_t f = a->flags;
     switch (BTK_PF_CLASS_OF(f)) {
       case BTK_PF_CLASS_STRING:
-      case BTK_PF_CLASS_COUNT:
-        a->value.p = va_arg(ap_, void*);
-        break;
-      case BTK_PF_CLASS_FLOAT:
-        a->value.d = va_arg(ap_, double);
-        break;
+      case BTK_PF_CLASS_COUNT: a->value.p = va_arg(ap_, void*); break;
+      case BTK_PF_CLASS_FLOAT: a->value.d = va_arg(ap_, double); break;
       case BTK_PF_CLASS_INT:
-        if ((f & BTK_PF_64BIT) && !(f & BTK_PF_WIDE)) a->value.i = va_arg(ap_, long long);
-        else a->value.i = va_arg(ap_, int);
+        if ((f & BTK_PF_64BIT) && !(f & BTK_PF_WIDE))
+          a->value.i = va_arg(ap_, long long);
+        else
+          a->value.i = va_arg(ap_, int);
         break;
       default:  // characters, and slots no specification described
         a->value.i = va_arg(ap_, int);
@@ -235,7 +233,7 @@ class Engine {
     UUnit c = (UUnit)*q;
     while (ClassOf(c) == 7 || c == '0') {  // flags, state 0 / 1
       Flag(s, c);
-      c = (UUnit)*++q;
+      c = (UUnit) * ++q;
     }
     if (c >= '1' && c <= '9') {  // width, state 2 / 12
       int32_t width = ReadNumber(q);
@@ -243,7 +241,7 @@ class Engine {
       if (c == '$' || !ApplyWidth(s, width)) return false;
     }
     if (c == '.') {  // state 5, then 8
-      c = (UUnit)*++q;
+      c = (UUnit) * ++q;
       if (c >= '0' && c <= '9') {
         if (!ApplyPrecision(s, ReadNumber(q))) return false;
         c = (UUnit)*q;
@@ -278,24 +276,15 @@ class Engine {
       const btk_printf_cell cell = btk_printf_state_table[state][c < 128 ? btk_printf_char_class[c] : 8];
       bool ok = true;
       switch (cell.action) {
-        case BTK_PF_ACT_ERROR:
-          return false;
-        case BTK_PF_ACT_STEP:
-          p++;
-          break;
+        case BTK_PF_ACT_ERROR: return false;
+        case BTK_PF_ACT_STEP: p++; break;
         case BTK_PF_ACT_FLAG:
           Flag(s, c);
           p++;
           break;
-        case BTK_PF_ACT_NUMBER:
-          number = ReadNumber(p);
-          break;
-        case BTK_PF_ACT_SIZE:
-          p = parse_size(p, &s->flags);
-          break;
-        case BTK_PF_ACT_CONVERSION:
-          ok = Conversion(s, p);
-          break;
+        case BTK_PF_ACT_NUMBER: number = ReadNumber(p); break;
+        case BTK_PF_ACT_SIZE: p = parse_size(p, &s->flags); break;
+        case BTK_PF_ACT_CONVERSION: ok = Conversion(s, p); break;
         case BTK_PF_ACT_POSITION:
           ok = Position(s, number);
           p++;
@@ -304,9 +293,7 @@ class Engine {
           ok = ApplyWidth(s, number);
           p = parse_size(p, &s->flags);
           break;
-        case BTK_PF_ACT_WIDTH_CONVERSION:
-          ok = ApplyWidth(s, number) && Conversion(s, p);
-          break;
+        case BTK_PF_ACT_WIDTH_CONVERSION: ok = ApplyWidth(s, number) && Conversion(s, p); break;
         case BTK_PF_ACT_WIDTH_STEP:
           ok = ApplyWidth(s, number);
           p++;
@@ -328,9 +315,7 @@ class Engine {
           ok = ArgField(s, number, cell.action == BTK_PF_ACT_ARG_WIDTH);
           p++;
           break;
-        case BTK_PF_ACT_PRECISION:
-          ok = Precision(s, p);
-          break;
+        case BTK_PF_ACT_PRECISION: ok = Precision(s, p); break;
       }
       if (!ok) return false;
       if (cell.next == BTK_PF_DONE) return true;
@@ -343,15 +328,9 @@ class Engine {
       case ' ':
         if (s->sign == 0) s->sign = ' ';
         break;
-      case '+':
-        s->sign = '+';
-        break;
-      case '-':
-        s->flags |= BTK_PF_LEFT;
-        break;
-      case '0':
-        s->flags |= BTK_PF_ZERO;
-        break;
+      case '+': s->sign = '+'; break;
+      case '-': s->flags |= BTK_PF_LEFT; break;
+      case '0': s->flags |= BTK_PF_ZERO; break;
       default:  // '#'
         s->flags |= BTK_PF_ALT;
         break;
@@ -375,8 +354,10 @@ class Engine {
       return width ? ApplyWidth(s, (int32_t)a->value.i) : ApplyPrecision(s, (int32_t)a->value.i);
     }
     if (!Reference(n)) return false;
-    if (width) s->width = -n;
-    else s->min_digits = -n;
+    if (width)
+      s->width = -n;
+    else
+      s->min_digits = -n;
     if (n > s->highest) s->highest = n;
     Slot(n - 1)->flags = BTK_PF_INT_ARG;
     return true;
@@ -410,25 +391,13 @@ class Engine {
     bool path = false;
     switch (c) {
       case 'd':
-      case 'i':
-        cls = BTK_PF_CLASS_INT, bits = BTK_PF_SIGNED, base = 10;
-        break;
-      case 'D':
-        conv = 'd', cls = BTK_PF_CLASS_INT, bits = BTK_PF_SIGNED | BTK_PF_WIDE, base = 10;
-        break;
-      case 'u':
-        cls = BTK_PF_CLASS_INT, base = 10, s->sign = 0;
-        break;
-      case 'o':
-        cls = BTK_PF_CLASS_INT, base = 8, s->sign = 0;
-        break;
-      case 'O':
-        conv = 'o', cls = BTK_PF_CLASS_INT, bits = BTK_PF_WIDE, base = 8, s->sign = 0;
-        break;
+      case 'i': cls = BTK_PF_CLASS_INT, bits = BTK_PF_SIGNED, base = 10; break;
+      case 'D': conv = 'd', cls = BTK_PF_CLASS_INT, bits = BTK_PF_SIGNED | BTK_PF_WIDE, base = 10; break;
+      case 'u': cls = BTK_PF_CLASS_INT, base = 10, s->sign = 0; break;
+      case 'o': cls = BTK_PF_CLASS_INT, base = 8, s->sign = 0; break;
+      case 'O': conv = 'o', cls = BTK_PF_CLASS_INT, bits = BTK_PF_WIDE, base = 8, s->sign = 0; break;
       case 'x':
-      case 'X':
-        cls = BTK_PF_CLASS_INT, base = 16, s->sign = 0;
-        break;
+      case 'X': cls = BTK_PF_CLASS_INT, base = 16, s->sign = 0; break;
       case 'p':
         if (*p == 'f' || *p == 'd') {
           p++;
@@ -438,26 +407,16 @@ class Engine {
           conv = 'x', cls = BTK_PF_CLASS_INT, bits = BTK_PF_64BIT | BTK_PF_PREFIX, base = 16, s->sign = 0;
         }
         break;
-      case 'c':
-        cls = BTK_PF_CLASS_CHAR;
-        break;
-      case 'C':
-        cls = BTK_PF_CLASS_CHAR, bits = BTK_PF_WIDE;
-        break;
-      case 's':
-        cls = BTK_PF_CLASS_STRING;
-        break;
-      case 'S':
-        cls = BTK_PF_CLASS_STRING, bits = BTK_PF_WIDE;
-        break;
+      case 'c': cls = BTK_PF_CLASS_CHAR; break;
+      case 'C': cls = BTK_PF_CLASS_CHAR, bits = BTK_PF_WIDE; break;
+      case 's': cls = BTK_PF_CLASS_STRING; break;
+      case 'S': cls = BTK_PF_CLASS_STRING, bits = BTK_PF_WIDE; break;
       case 'e':
       case 'E':
       case 'f':
       case 'F':
       case 'g':
-      case 'G':
-        cls = BTK_PF_CLASS_FLOAT;
-        break;
+      case 'G': cls = BTK_PF_CLASS_FLOAT; break;
       default:  // 'n'
         cls = BTK_PF_CLASS_COUNT;
         break;
@@ -500,8 +459,10 @@ class Engine {
     for (;;) {
       UUnit c = (UUnit)*p;
       if (c == '%' || c == 0) return p;
-      if (Out::kMultibyteCheck && c >= 0x80) p += MultibyteLength(p);
-      else p++;
+      if (Out::kMultibyteCheck && c >= 0x80)
+        p += MultibyteLength(p);
+      else
+        p++;
     }
   }
 
@@ -567,9 +528,7 @@ class Engine {
         conv_[0] = '%';
         piece.length = 1;
         break;
-      case BTK_PF_CLASS_COUNT:
-        StoreCount(s);
-        return;
+      case BTK_PF_CLASS_COUNT: StoreCount(s); return;
       case BTK_PF_CLASS_CHAR:
         s->sign = 0;
         piece = CharPiece(s);
@@ -578,9 +537,7 @@ class Engine {
         s->sign = 0;
         piece = StringPiece(s);
         break;
-      case BTK_PF_CLASS_FLOAT:
-        piece = FloatPiece(s);
-        break;
+      case BTK_PF_CLASS_FLOAT: piece = FloatPiece(s); break;
       default: {
         Unit* first = conv_ + BTK_PRINTF_CONV_BUFFER;
         piece.length = format_int(s, &first);
@@ -597,11 +554,16 @@ class Engine {
     void* target = s->argument->value.p;
     if (target == nullptr) return;
     uint32_t f = s->flags;
-    if (f & BTK_PF_8BIT) *static_cast<int8_t*>(target) = (int8_t)count_;
-    else if (f & BTK_PF_16BIT) *static_cast<int16_t*>(target) = (int16_t)count_;
-    else if (f & BTK_PF_WIDE) *static_cast<int32_t*>(target) = (int32_t)count_;
-    else if (f & BTK_PF_64BIT) *static_cast<int64_t*>(target) = count_;
-    else *static_cast<int32_t*>(target) = (int32_t)count_;
+    if (f & BTK_PF_8BIT)
+      *static_cast<int8_t*>(target) = (int8_t)count_;
+    else if (f & BTK_PF_16BIT)
+      *static_cast<int16_t*>(target) = (int16_t)count_;
+    else if (f & BTK_PF_WIDE)
+      *static_cast<int32_t*>(target) = (int32_t)count_;
+    else if (f & BTK_PF_64BIT)
+      *static_cast<int64_t*>(target) = count_;
+    else
+      *static_cast<int32_t*>(target) = (int32_t)count_;
   }
 
   // Width, sign or prefix, zeros and the piece.
@@ -788,7 +750,8 @@ struct BufferOut {
       size_t room = (size_t)(last - pos);
       size_t m = n < room ? n : room;
       U* p = buffer + pos;
-      if constexpr (sizeof(U) == 1) memset(p, c, m);
+      if constexpr (sizeof(U) == 1)
+        memset(p, c, m);
       else
         for (size_t i = 0; i < m; i++) p[i] = c;
     }

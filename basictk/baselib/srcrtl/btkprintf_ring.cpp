@@ -71,8 +71,10 @@ extern "C" char* btk_vsprintf_ring(char* destination, int32_t size, const char* 
   if (ring == nullptr) return nullptr;
   ring->index = ring->index + 1 >= kRingSize ? 0 : ring->index + 1;
   char** cell = &ring->cells[ring->index];
-  if (*cell == nullptr) *cell = static_cast<char*>(xar_alloc_global(0, 1, kGrowth));
-  else xar_resize(cell, 0);
+  if (*cell == nullptr)
+    *cell = static_cast<char*>(xar_alloc_global(0, 1, kGrowth));
+  else
+    xar_resize(cell, 0);
 
   btk_scan_source record = {cell, nullptr, nullptr, nullptr};
   btk_printf_stream_low(&record, &btk_growstr_ops, format, va);

@@ -112,8 +112,7 @@ const Unit* parse_size(const Unit* p, uint32_t* flags) {
       }
       if (((f >> 24) & kWideClasses) == 0) f |= kInt;
       break;
-    default:
-      break;
+    default: break;
   }
   *flags |= f;
   return p;

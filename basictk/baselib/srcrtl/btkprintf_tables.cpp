@@ -4,8 +4,7 @@
 
 namespace {
 
-constexpr uint8_t kZero = 0, kDigit = 1, kDollar = 2, kSize = 3, kConv = 4, kDot = 5, kStar = 6, kFlag = 7,
-                  kOther = 8;
+constexpr uint8_t kZero = 0, kDigit = 1, kDollar = 2, kSize = 3, kConv = 4, kDot = 5, kStar = 6, kFlag = 7, kOther = 8;
 
 constexpr auto make_classes() {
   struct Table {
@@ -32,14 +31,16 @@ extern "C" {
 const uint8_t btk_printf_char_class[128] = {
 #define C(i) kClasses.c[i]
 #define C8(i) C(i), C(i + 1), C(i + 2), C(i + 3), C(i + 4), C(i + 5), C(i + 6), C(i + 7)
-    C8(0),  C8(8),  C8(16), C8(24), C8(32),  C8(40),  C8(48),  C8(56),
+    C8(0),  C8(8),  C8(16), C8(24), C8(32), C8(40),  C8(48),  C8(56),
     C8(64), C8(72), C8(80), C8(88), C8(96), C8(104), C8(112), C8(120),
 #undef C8
 #undef C
 };
 
-#define E {BTK_PF_ACT_ERROR, BTK_PF_ERROR}
-#define A(act, next) {BTK_PF_ACT_##act, next}
+#define E \
+  { BTK_PF_ACT_ERROR, BTK_PF_ERROR }
+#define A(act, next) \
+  { BTK_PF_ACT_##act, next }
 #define DONE BTK_PF_DONE
 
 // Columns: '0', '1'-'9', '$', size, conversion, '.', '*', flag, other.

@@ -22,19 +22,19 @@ extern "C" {
 
 // Size and flag bits (low 24 bits of btk_scan_spec.flags).
 enum {
-  BTK_SCAN_SIZE_8 = 0x00001,     // hh, I8
-  BTK_SCAN_SIZE_16 = 0x00002,    // h, I16
-  BTK_SCAN_WIDE = 0x00004,       // l, w, upper-case conversions: wide text, double, 32-bit count
-  BTK_SCAN_SIZE_64 = 0x00008,    // ll, L, j, t, z, I64, p: 64-bit integer, double
-  BTK_SCAN_SIZE_N = 0x00010,     // N (no effect)
-  BTK_SCAN_SIZE_P = 0x00020,     // P (no effect)
-  BTK_SCAN_SIZE_U8 = 0x00040,    // U, U8 (no effect)
-  BTK_SCAN_SIZE_U16 = 0x00080,   // U16, Ul, Uw (no effect)
-  BTK_SCAN_SIZE_U32 = 0x00100,   // U32 (no effect)
-  BTK_SCAN_SUPPRESS = 0x00200,   // '*'
-  BTK_SCAN_HEX_PREFIX = 0x00800, // x, X, p: "0x" accepted
-  BTK_SCAN_AMPERSAND = 0x20000,  // '&' (no effect)
-  BTK_SCAN_NO_SKIP = 0x40000,    // c, C, [: white space is not skipped first
+  BTK_SCAN_SIZE_8 = 0x00001,      // hh, I8
+  BTK_SCAN_SIZE_16 = 0x00002,     // h, I16
+  BTK_SCAN_WIDE = 0x00004,        // l, w, upper-case conversions: wide text, double, 32-bit count
+  BTK_SCAN_SIZE_64 = 0x00008,     // ll, L, j, t, z, I64, p: 64-bit integer, double
+  BTK_SCAN_SIZE_N = 0x00010,      // N (no effect)
+  BTK_SCAN_SIZE_P = 0x00020,      // P (no effect)
+  BTK_SCAN_SIZE_U8 = 0x00040,     // U, U8 (no effect)
+  BTK_SCAN_SIZE_U16 = 0x00080,    // U16, Ul, Uw (no effect)
+  BTK_SCAN_SIZE_U32 = 0x00100,    // U32 (no effect)
+  BTK_SCAN_SUPPRESS = 0x00200,    // '*'
+  BTK_SCAN_HEX_PREFIX = 0x00800,  // x, X, p: "0x" accepted
+  BTK_SCAN_AMPERSAND = 0x20000,   // '&' (no effect)
+  BTK_SCAN_NO_SKIP = 0x40000,     // c, C, [: white space is not skipped first
   BTK_SCAN_FLAG_MASK = 0xFFFFFF
 };
 
@@ -52,9 +52,9 @@ enum {
 // Conversion statuses.
 enum {
   BTK_SCAN_ASSIGNED = 1,
-  BTK_SCAN_SKIPPED = 0,        // suppressed: nothing assigned
-  BTK_SCAN_INPUT_FAILURE = -1, // input ended, or an invalid UTF-8 sequence in a wide conversion
-  BTK_SCAN_MATCH_FAILURE = -2  // the input does not fit the conversion
+  BTK_SCAN_SKIPPED = 0,         // suppressed: nothing assigned
+  BTK_SCAN_INPUT_FAILURE = -1,  // input ended, or an invalid UTF-8 sequence in a wide conversion
+  BTK_SCAN_MATCH_FAILURE = -2   // the input does not fit the conversion
 };
 
 // Limits of the fixed buffers and of the argument slots.
@@ -68,12 +68,12 @@ enum {
 
 // One conversion specification.
 typedef struct btk_scan_spec {
-  char conversion;  // the conversion character; 0 when the format ended inside the directive
-  int64_t width;    // maximum field width; 0 = none
-  int16_t position; // n of "n$" (1-based), -1 when absent; out-of-range positions are kept as 0 or above 2048
-  int16_t base;     // 0, 8, 10 or 16 for integer conversions
-  uint32_t flags;   // size and flag bits, conversion kind in the high 8 bits
-  void* target;     // the argument that receives the value; null when suppressed and for "%%"
+  char conversion;   // the conversion character; 0 when the format ended inside the directive
+  int64_t width;     // maximum field width; 0 = none
+  int16_t position;  // n of "n$" (1-based), -1 when absent; out-of-range positions are kept as 0 or above 2048
+  int16_t base;      // 0, 8, 10 or 16 for integer conversions
+  uint32_t flags;    // size and flag bits, conversion kind in the high 8 bits
+  void* target;      // the argument that receives the value; null when suppressed and for "%%"
 } btk_scan_spec;
 
 // A 32-bit conversion function of the C runtime (crt_strtol, or

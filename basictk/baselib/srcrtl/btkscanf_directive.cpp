@@ -29,19 +29,49 @@ void describe_conversion(char c, btk_scan_spec* spec) {
   switch (c) {
     case 'd': break;
     case 'i': base = 0; break;
-    case 'o': case 'O': base = 8; break;
+    case 'o':
+    case 'O': base = 8; break;
     case 'u': break;
-    case 'x': case 'X': base = 16; bits = BTK_SCAN_HEX_PREFIX; break;
+    case 'x':
+    case 'X':
+      base = 16;
+      bits = BTK_SCAN_HEX_PREFIX;
+      break;
     case 'p':
       kind = BTK_SCAN_KIND_POINTER;
       base = 16;
       bits = BTK_SCAN_HEX_PREFIX | BTK_SCAN_SIZE_64;
       break;
-    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': kind = BTK_SCAN_KIND_FLOAT; base = 0; break;
-    case 's': case 'S': kind = BTK_SCAN_KIND_STRING; base = 0; break;
-    case 'c': case 'C': kind = BTK_SCAN_KIND_CHARS; base = 0; bits = BTK_SCAN_NO_SKIP; break;
-    case '[': kind = BTK_SCAN_KIND_SET; base = 0; bits = BTK_SCAN_NO_SKIP; break;
-    case 'n': case '%': kind = 0; base = 0; break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+      kind = BTK_SCAN_KIND_FLOAT;
+      base = 0;
+      break;
+    case 's':
+    case 'S':
+      kind = BTK_SCAN_KIND_STRING;
+      base = 0;
+      break;
+    case 'c':
+    case 'C':
+      kind = BTK_SCAN_KIND_CHARS;
+      base = 0;
+      bits = BTK_SCAN_NO_SKIP;
+      break;
+    case '[':
+      kind = BTK_SCAN_KIND_SET;
+      base = 0;
+      bits = BTK_SCAN_NO_SKIP;
+      break;
+    case 'n':
+    case '%':
+      kind = 0;
+      base = 0;
+      break;
     default: break;  // any other character reads an integer as 'd' does
   }
   // Upper-case conversions mean wide text, a double, or (for integers) the
@@ -69,12 +99,11 @@ extern "C" const char* btk_scan_parse_size(char c, const char* p, uint32_t* flag
       }
       *flags |= BTK_SCAN_WIDE;
       return p + 1;
-    case 'L': case 'j': case 't': case 'z':
-      *flags |= BTK_SCAN_SIZE_64;
-      return p + 1;
-    case 'w':
-      *flags |= BTK_SCAN_WIDE;
-      return p + 1;
+    case 'L':
+    case 'j':
+    case 't':
+    case 'z': *flags |= BTK_SCAN_SIZE_64; return p + 1;
+    case 'w': *flags |= BTK_SCAN_WIDE; return p + 1;
     case 'I':
       // I8, I16, I32, I64; a bare I, or I1/I3/I6 not completed, is consumed
       // without effect.
@@ -98,7 +127,8 @@ extern "C" const char* btk_scan_parse_size(char c, const char* p, uint32_t* flag
         return p + 2;
       }
       return p + 1;
-    case 'N': case 'P':
+    case 'N':
+    case 'P':
       *flags |= c == 'N' ? BTK_SCAN_SIZE_N : BTK_SCAN_SIZE_P;
       if (p[1] == 'l' || p[1] == 'w') {
         *flags |= BTK_SCAN_WIDE;
@@ -129,8 +159,7 @@ extern "C" const char* btk_scan_parse_size(char c, const char* p, uint32_t* flag
       }
       *flags |= BTK_SCAN_SIZE_U8;
       return p + 1;
-    default:
-      return p;
+    default: return p;
   }
 }
 

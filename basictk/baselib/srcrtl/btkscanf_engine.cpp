@@ -30,10 +30,10 @@ void fetch_through(ArgumentSlots* slots, int32_t number) {
 }
 
 struct ScanState {
-  int32_t assigned = 0;      // fields assigned
-  int64_t consumed = 0;      // bytes taken from the source
-  int32_t last_status = 0;   // status of the last conversion
-  int32_t sequential = 0;    // targets fetched, positional or not
+  int32_t assigned = 0;     // fields assigned
+  int64_t consumed = 0;     // bytes taken from the source
+  int32_t last_status = 0;  // status of the last conversion
+  int32_t sequential = 0;   // targets fetched, positional or not
 };
 
 int32_t finish(const ScanState& state, int32_t* count) {
@@ -92,8 +92,8 @@ void store_count(const btk_scan_spec& spec, int64_t consumed) {
 
 }  // namespace
 
-extern "C" int32_t btk_scan_engine(btk_scan_source* source, const btk_sink_ops* ops, const char* format,
-                                   va_list args, int32_t* count) {
+extern "C" int32_t btk_scan_engine(btk_scan_source* source, const btk_sink_ops* ops, const char* format, va_list args,
+                                   int32_t* count) {
   void* first_block[BTK_SCAN_SLOT_BLOCK];
   ArgumentSlots slots;
   va_copy(slots.list, args);
@@ -217,23 +217,14 @@ extern "C" int32_t btk_scan_engine(btk_scan_source* source, const btk_sink_ops* 
 
     int32_t status = 0;
     switch (BTK_SCAN_KIND_OF(spec.flags)) {
-      case BTK_SCAN_KIND_STRING:
-        state.consumed += btk_scan_string(source, ops, &spec, &status);
-        break;
-      case BTK_SCAN_KIND_CHARS:
-        state.consumed += btk_scan_chars(source, ops, &spec, &status);
-        break;
-      case BTK_SCAN_KIND_SET:
-        state.consumed += btk_scan_set(source, ops, &spec, set, &status);
-        break;
-      case BTK_SCAN_KIND_FLOAT:
-        state.consumed += btk_scan_float(source, ops, &spec, &status);
-        break;
+      case BTK_SCAN_KIND_STRING: state.consumed += btk_scan_string(source, ops, &spec, &status); break;
+      case BTK_SCAN_KIND_CHARS: state.consumed += btk_scan_chars(source, ops, &spec, &status); break;
+      case BTK_SCAN_KIND_SET: state.consumed += btk_scan_set(source, ops, &spec, set, &status); break;
+      case BTK_SCAN_KIND_FLOAT: state.consumed += btk_scan_float(source, ops, &spec, &status); break;
       default: {
         bool is_unsigned = spec.conversion == 'o' || spec.conversion == 'O' || spec.conversion == 'u' ||
                            spec.conversion == 'x' || spec.conversion == 'X' || spec.conversion == 'p';
-        state.consumed +=
-            btk_scan_integer(source, ops, &spec, is_unsigned ? btk_scan_strtoul : crt_strtol, &status);
+        state.consumed += btk_scan_integer(source, ops, &spec, is_unsigned ? btk_scan_strtoul : crt_strtol, &status);
         break;
       }
     }

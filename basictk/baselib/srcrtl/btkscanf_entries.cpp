@@ -31,9 +31,7 @@ int32_t scan_text(const char* text, int32_t length, const char* format, va_list 
 
 }  // namespace
 
-extern "C" int32_t btk_vfscanf(FILE* file, const char* format, va_list args) {
-  return scan_file(file, format, args);
-}
+extern "C" int32_t btk_vfscanf(FILE* file, const char* format, va_list args) { return scan_file(file, format, args); }
 
 extern "C" int32_t btk_vfwscanf(FILE* file, const char16_t* format, va_list args) {
   const char* narrow = btk_wide_format_to_narrow(format);

@@ -70,7 +70,10 @@ extern "C" int64_t btk_scan_float(btk_scan_source* source, const btk_sink_ops* o
       ++skipped;
       ++skipped_total;
       sign_allowed = false;
-      if (e_at < 0) mantissa_digit = true; else exponent_digit = true;
+      if (e_at < 0)
+        mantissa_digit = true;
+      else
+        exponent_digit = true;
       if (stretch && (width == 0 || limit < width)) ++limit;
       continue;
     } else if (c >= '0' && c <= '9') {

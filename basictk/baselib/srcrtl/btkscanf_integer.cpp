@@ -78,7 +78,8 @@ extern "C" int64_t btk_scan_integer(btk_scan_source* source, const btk_sink_ops*
       zero_stored = true;
     } else if (c == 'x' || c == 'X') {
       // "0x" (after a sign too) switches to base 16; a digit must follow.
-      bool only_zero = stored == 1 ? text[0] == '0' : stored == 2 && text[1] == '0' && (text[0] == '-' || text[0] == '+');
+      bool only_zero =
+          stored == 1 ? text[0] == '0' : stored == 2 && text[1] == '0' && (text[0] == '-' || text[0] == '+');
       if (!hex_allowed || !only_zero) break;
       base = 16;
       hex_allowed = false;

@@ -70,8 +70,7 @@ int64_t narrow_word(btk_scan_source* source, const btk_sink_ops* ops, btk_scan_s
 // Wide words and wide characters. A word ends at white space: a white-space
 // byte, or a decoded character that the port table's iswspace calls white
 // space (its bytes go back to the input). Characters take white space too.
-int64_t wide_text(btk_scan_source* source, const btk_sink_ops* ops, btk_scan_spec* spec, bool word,
-                  int32_t* status) {
+int64_t wide_text(btk_scan_source* source, const btk_sink_ops* ops, btk_scan_spec* spec, bool word, int32_t* status) {
   char16_t* out = (spec->flags & BTK_SCAN_SUPPRESS) ? nullptr : static_cast<char16_t*>(spec->target);
   int64_t width = spec->width;
   if (!word && width == 0) width = 1;

@@ -15,8 +15,7 @@ char* btk_wide_format_to_narrow(const char16_t* format) {
   // Four bytes a unit is the most a narrow encoding needs.
   if (units > (UINT32_MAX - 1) / 4) return nullptr;
   uint32_t size = (uint32_t)(4 * units + 1);
-  void* grown =
-      btk_vfwprintf_buffer == nullptr ? memmgr_getmem(size) : memmgr_regetmem(btk_vfwprintf_buffer, size);
+  void* grown = btk_vfwprintf_buffer == nullptr ? memmgr_getmem(size) : memmgr_regetmem(btk_vfwprintf_buffer, size);
   if (grown == nullptr) return nullptr;
   btk_vfwprintf_buffer = static_cast<char*>(grown);
   size_t n = btk_port_table.wcstombs(btk_vfwprintf_buffer, format, size);

@@ -24,10 +24,10 @@ CRITICAL_SECTION* thr_local_registry_section(void);
 struct thrTlsRecord {
   uint32_t tls_index;
   CRITICAL_SECTION section;
-  int32_t high_water = 0;    // slot indexes handed out and not returned from the top
+  int32_t high_water = 0;  // slot indexes handed out and not returned from the top
   int32_t live_objects = 0;
-  btkXArray<int32_t> free_indexes;                // returned indexes, used as a stack
-  btkXArray<btkXArray<void*>*> slot_arrays;       // every thread's slot array
+  btkXArray<int32_t> free_indexes;           // returned indexes, used as a stack
+  btkXArray<btkXArray<void*>*> slot_arrays;  // every thread's slot array
 };
 
 // The record, made under the local-object registry's section when missing;

@@ -46,13 +46,26 @@ TEST(CString, EditsKeepDoubleByteCharactersWhole) {
       {"936", "trail 0x5C is not a backslash", "\xD5\x5C", [](CString& s) { s.TrimRight('\\'); }, "\xD5\x5C"},
       {"936", "real backslashes go", "\xD5\x5C\\\\", [](CString& s) { s.TrimRight('\\'); }, "\xD5\x5C"},
       {"1252", "single-byte page cuts 0x5C", "\xD5\x5C", [](CString& s) { s.TrimRight('\\'); }, "\xD5"},
-      {"936", "trim a set", "a\x81\x61" "ba", [](CString& s) { s.Trim("ab"); }, "\x81\x61"},
+      {"936", "trim a set",
+       "a\x81\x61"
+       "ba",
+       [](CString& s) { s.Trim("ab"); }, "\x81\x61"},
       {"936", "a lead byte in the set", "\xD5\x5Cx", [](CString& s) { s.Trim("\xD5x"); }, "\xD5\x5C"},
       {"936", "replace skips trail bytes", "c:\\\xD5\x5C\\x", [](CString& s) { s.Replace("\\", "/"); },
        "c:/\xD5\x5C/x"},
       {"936", "replace grows the text", "a.b.c", [](CString& s) { s.Replace(".", "::"); }, "a::b::c"},
-      {"936", "insert clamps the index", "ab", [](CString& s) { s.Insert(99, "c"); s.Insert(-4, "_"); }, "_abc"},
-      {"936", "delete clamps the count", "abcdef", [](CString& s) { s.Delete(4, 99); s.Delete(-1, 1); }, "bcd"},
+      {"936", "insert clamps the index", "ab",
+       [](CString& s) {
+         s.Insert(99, "c");
+         s.Insert(-4, "_");
+       },
+       "_abc"},
+      {"936", "delete clamps the count", "abcdef",
+       [](CString& s) {
+         s.Delete(4, 99);
+         s.Delete(-1, 1);
+       },
+       "bcd"},
   };
   for (const EditCase& c : cases) {
     ScopedAcp acp(c.code_page);
@@ -77,7 +90,10 @@ TEST(CString, SearchesMatchOnlyAtCharacterBoundaries) {
       {"936", "a\\\xD5\x5C", [](const CString& s) { return s.ReverseFind('\\'); }, 1},
       {"936", "\xD5\x5C\\x", [](const CString& s) { return s.Find('\\'); }, 2},
       {"936", "\xD5\x5Cx\\", [](const CString& s) { return s.Find("x\\"); }, 2},
-      {"936", "\x81\x61" "a", [](const CString& s) { return s.Find('a', 1); }, 2},
+      {"936",
+       "\x81\x61"
+       "a",
+       [](const CString& s) { return s.Find('a', 1); }, 2},
       {"1252", "\xD5\x5C", [](const CString& s) { return s.Find('\\'); }, 1},
       {"936", "abc", [](const CString& s) { return s.Find('c', 99); }, -1},
       {"936", "abc", [](const CString& s) { return s.Find("a", -5); }, 0},
@@ -119,7 +135,7 @@ TEST(CString, BuildingTextIncludingFromItsOwnBytes) {
   s += s;
   EXPECT_EQ(str(s), "abab");
   for (int i = 0; i < 5; ++i) s += s.GetString() + 1;  // grows while reading itself
-  EXPECT_EQ(s.GetLength(), 97);  // 4, 7, 13, 25, 49, 97
+  EXPECT_EQ(s.GetLength(), 97);                        // 4, 7, 13, 25, 49, 97
   EXPECT_EQ(str(s.Left(8)), "ababbabb");
   s = s.GetString() + 86;
   EXPECT_EQ(s.GetLength(), 11);
@@ -154,7 +170,9 @@ TEST(CString, WideRoundTripThroughTheAnsiCodePage) {
   EXPECT_EQ(std::u16string(wide), u"\x87BA\x6813 M10");
   EXPECT_EQ(s.ToWide(wide, 6), -1);  // no room for the terminator
   EXPECT_EQ(wide[0], u'\0');
-  EXPECT_EQ(str(CString(u"a\x0E01" "b")), "a?b");  // Thai is not in GBK
+  EXPECT_EQ(str(CString(u"a\x0E01"
+                        "b")),
+            "a?b");  // Thai is not in GBK
   EXPECT_EQ(str(CString(static_cast<const char16_t*>(nullptr))), "");
   CString assigned;
   assigned = u"\x7684";

@@ -69,26 +69,25 @@ TEST_F(AfxDcTest, AnOwnerDrawnItemIsPaintedWithEveryOperationLogged) {
   header.UpdateWindow();
   header.UpdateWindow();  // nothing left to paint
   EXPECT_EQ(header.states, std::vector<UINT>{0});
-  EXPECT_EQ(emuafx::LogLines(),
-            (std::vector<std::string>{
-                "wnd.invalidate 3003.header erase=1",
-                "wnd.update 3003.header",
-                "wnd.paint 3003.header",
-                "dc.begin 3003.header",
-                "dc.save 1",
-                "dc.clip 90,0,190,20",
-                "dc.fillsolidrect 90,0,190,20 color=0x00C8D0D4",
-                "dc.drawtext 95,0,185,20 flags=0x00008924 \"名称\"",
-                "dc.select pen=1,0x00FFFFFF",
-                "dc.moveto 180,5",
-                "dc.lineto 185,14 pen=1,0x00FFFFFF",
-                "dc.select pen=1,0x00808080",
-                "dc.lineto 175,14 pen=1,0x00808080",
-                "dc.select pen=1,0x00000000",
-                "dc.restore 1",
-                "dc.end 3003.header",
-                "wnd.update 3003.header",
-            }));
+  EXPECT_EQ(emuafx::LogLines(), (std::vector<std::string>{
+                                    "wnd.invalidate 3003.header erase=1",
+                                    "wnd.update 3003.header",
+                                    "wnd.paint 3003.header",
+                                    "dc.begin 3003.header",
+                                    "dc.save 1",
+                                    "dc.clip 90,0,190,20",
+                                    "dc.fillsolidrect 90,0,190,20 color=0x00C8D0D4",
+                                    "dc.drawtext 95,0,185,20 flags=0x00008924 \"名称\"",
+                                    "dc.select pen=1,0x00FFFFFF",
+                                    "dc.moveto 180,5",
+                                    "dc.lineto 185,14 pen=1,0x00FFFFFF",
+                                    "dc.select pen=1,0x00808080",
+                                    "dc.lineto 175,14 pen=1,0x00808080",
+                                    "dc.select pen=1,0x00000000",
+                                    "dc.restore 1",
+                                    "dc.end 3003.header",
+                                    "wnd.update 3003.header",
+                                }));
   EXPECT_EQ(emuafx::GetRedrawStats(header.m_hWnd).paints, 2);  // the first paint and this one
 }
 
@@ -108,10 +107,9 @@ TEST(AfxDc, RestoringAStateBringsBackItsPenAndPosition) {
   EXPECT_EQ(dc.GetTextExtent("abc", -1), CSize(18, 12));
   dc.Detach();
   emuafx::DeleteRecordingDC(handle);
-  EXPECT_EQ(emuafx::LogLines(),
-            (std::vector<std::string>{"dc.begin probe", "dc.moveto 1,2", "dc.save 1", "dc.select pen=2,0x000000FF",
-                                      "dc.moveto 3,4", "dc.restore 1", "dc.lineto 5,6 pen=1,0x00000000",
-                                      "dc.end probe"}));
+  EXPECT_EQ(emuafx::LogLines(), (std::vector<std::string>{"dc.begin probe", "dc.moveto 1,2", "dc.save 1",
+                                                          "dc.select pen=2,0x000000FF", "dc.moveto 3,4", "dc.restore 1",
+                                                          "dc.lineto 5,6 pen=1,0x00000000", "dc.end probe"}));
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST_F(AfxDialogTest, ADoubleShowsInItsShortestForm) {
   const struct {
     double value;
     const char* shown;
-  } kCases[] = {{100.0, "100"}, {12.5, "12.5"}, {0.1, "0.1"}, {1.0 / 3, "0.333333333333333"}, {1e20, "1e+20"},
-                {-0.0, "-0"}};
+  } kCases[] = {{100.0, "100"},  {12.5, "12.5"}, {0.1, "0.1"}, {1.0 / 3, "0.333333333333333"},
+                {1e20, "1e+20"}, {-0.0, "-0"}};
   for (const auto& c : kCases) {
     LengthDlg dialog;
     dialog.m_dLength = c.value;
@@ -70,12 +70,24 @@ TEST_F(AfxDialogTest, TheLengthIsCheckedAndARefusalKeepsTheDialogOpen) {
     double value;
     const char* message;  // null when accepted
   } kCases[] = {
-      {"12.5", 12.5, nullptr},              {"0", 0.0, nullptr},          {"100000", 100000.0, nullptr},
-      {"  7 ", 7.0, nullptr},               {"1e3", 1000.0, nullptr},     {"+.5", 0.5, nullptr},
-      {"100000.5", 100000.5, kOutOfRange},  {"-1", -1, kOutOfRange},      {"-0.0000001", -1e-7, kOutOfRange},
-      {"12abc", 100, kNotANumber},          {"inf", 100, kNotANumber},    {"nan", 100, kNotANumber},
-      {"1e999", 100, kNotANumber},          {"", 100, kNotANumber},       {"0x10", 100, kNotANumber},
-      {"1e", 100, kNotANumber},             {".", 100, kNotANumber},      {overlong, 100, kNotANumber},
+      {"12.5", 12.5, nullptr},
+      {"0", 0.0, nullptr},
+      {"100000", 100000.0, nullptr},
+      {"  7 ", 7.0, nullptr},
+      {"1e3", 1000.0, nullptr},
+      {"+.5", 0.5, nullptr},
+      {"100000.5", 100000.5, kOutOfRange},
+      {"-1", -1, kOutOfRange},
+      {"-0.0000001", -1e-7, kOutOfRange},
+      {"12abc", 100, kNotANumber},
+      {"inf", 100, kNotANumber},
+      {"nan", 100, kNotANumber},
+      {"1e999", 100, kNotANumber},
+      {"", 100, kNotANumber},
+      {"0x10", 100, kNotANumber},
+      {"1e", 100, kNotANumber},
+      {".", 100, kNotANumber},
+      {overlong, 100, kNotANumber},
       {longest, 1e62, kOutOfRange},
   };
   for (const auto& c : kCases) {
@@ -115,7 +127,8 @@ TEST_F(AfxDialogTest, ADialogThatCannotOpenReturnsMinusOneAndTheLogSaysWhy) {
     std::function<INT_PTR()> run;
     std::string error;
   } kCases[] = {
-      {"missing template", [] { return CDialog(999).DoModal(); }, "error dialog 999: no template 999 in module emu_afx_tests"},
+      {"missing template", [] { return CDialog(999).DoModal(); },
+       "error dialog 999: no template 999 in module emu_afx_tests"},
       {"unknown class id", [] { return CDialog(kDlgUnknown).DoModal(); },
        "error dialog 202: control 3002: unknown control class {00000000-1111-2222-3333-444444444444}"},
       {"DDX_Control for a missing id",
@@ -208,8 +221,8 @@ class ButtonsDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(ButtonsDlg, CDialog)
-  ON_BN_CLICKED(IDOK, OnInsert)
-  ON_BN_CLICKED(IDCANCEL, OnQuit)
+ON_BN_CLICKED(IDOK, OnInsert)
+ON_BN_CLICKED(IDCANCEL, OnQuit)
 END_MESSAGE_MAP()
 
 TEST_F(AfxDialogTest, ButtonsAndKeysGoThroughTheDialogsOwnMap) {
@@ -218,8 +231,10 @@ TEST_F(AfxDialogTest, ButtonsAndKeysGoThroughTheDialogsOwnMap) {
     INT_PTR result;
     const char* event;
   } kCases[] = {
-      {"type 3006 42\nenter", IDOK, "insert 42"}, {"type 3006 42\npress 1", IDOK, "insert 42"},
-      {"escape", IDCANCEL, "quit"},               {"close", IDCANCEL, "quit"},
+      {"type 3006 42\nenter", IDOK, "insert 42"},
+      {"type 3006 42\npress 1", IDOK, "insert 42"},
+      {"escape", IDCANCEL, "quit"},
+      {"close", IDCANCEL, "quit"},
       {"press 2", IDCANCEL, "quit"},
   };
   for (const auto& c : kCases) {
@@ -265,7 +280,7 @@ class RowsAtDestroyList : public CListCtrl {
 };
 
 BEGIN_MESSAGE_MAP(RowsAtDestroyList, CListCtrl)
-  ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 class ViewerWnd : public CWnd {
@@ -341,7 +356,7 @@ class MovingDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(MovingDlg, CDialog)
-  ON_WM_MOVE()
+ON_WM_MOVE()
 END_MESSAGE_MAP()
 
 // Dialog units are 6 x 12 base units: 160 x 60 units give a client area of

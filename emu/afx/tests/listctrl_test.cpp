@@ -45,8 +45,7 @@ TEST_F(AfxListTest, SortIsStableAndMatchesTheStandardStableSort) {
     list.SetItemState(size / 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     std::vector<std::pair<int, std::string>> expected;
     for (int i = 0; i < size; ++i) expected.emplace_back(keys[i], std::to_string(i));
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ASSERT_TRUE(list.SortItems(by_key, 0));
     for (int i = 0; i < size; ++i) {
       EXPECT_EQ(static_cast<int>(list.GetItemData(i)), expected[i].first);
@@ -60,8 +59,7 @@ TEST_F(AfxListTest, SortIsStableAndMatchesTheStandardStableSort) {
 TEST_F(AfxListTest, AnInconsistentComparisonOnlyReordersTheRows) {
   static std::mt19937 random(11);
   const PFNLVCOMPARE kComparisons[] = {
-      [](LPARAM, LPARAM, LPARAM) { return 1; },
-      [](LPARAM, LPARAM, LPARAM) { return -1; },
+      [](LPARAM, LPARAM, LPARAM) { return 1; }, [](LPARAM, LPARAM, LPARAM) { return -1; },
       [](LPARAM, LPARAM, LPARAM) { return static_cast<int>(random() % 3) - 1; },
       [](LPARAM a, LPARAM b, LPARAM) { return a < b ? 1 : -1; },  // never equal, both ways "less"
   };

@@ -26,7 +26,7 @@ class SortingList : public CListCtrl {
 };
 
 BEGIN_MESSAGE_MAP(SortingList, CListCtrl)
-  ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
+ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
 END_MESSAGE_MAP()
 
 // A static that reports its own clicks.
@@ -37,7 +37,7 @@ class ClickStatic : public CStatic {
 };
 
 BEGIN_MESSAGE_MAP(ClickStatic, CStatic)
-  ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
 END_MESSAGE_MAP()
 
 constexpr UINT kAfterKey = WM_APP + 1;
@@ -93,13 +93,13 @@ class EventsDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(EventsDlg, CDialog)
-  ON_NOTIFY(LVN_COLUMNCLICK, 3003, OnColumnClick)
-  ON_NOTIFY(LVN_COLUMNCLICK, 3004, OnColumnClick)
-  ON_NOTIFY(LVN_KEYDOWN, 3003, OnKeyDown)
-  ON_NOTIFY(NM_CLICK, 3003, OnClick)
-  ON_NOTIFY(NM_DBLCLK, 3003, OnDblClk)
-  ON_MESSAGE(kAfterKey, OnAfterKey)
-  ON_BN_CLICKED(3008, OnOption)
+ON_NOTIFY(LVN_COLUMNCLICK, 3003, OnColumnClick)
+ON_NOTIFY(LVN_COLUMNCLICK, 3004, OnColumnClick)
+ON_NOTIFY(LVN_KEYDOWN, 3003, OnKeyDown)
+ON_NOTIFY(NM_CLICK, 3003, OnClick)
+ON_NOTIFY(NM_DBLCLK, 3003, OnDblClk)
+ON_MESSAGE(kAfterKey, OnAfterKey)
+ON_BN_CLICKED(3008, OnOption)
 END_MESSAGE_MAP()
 
 class AfxNotifyTest : public AfxTest {
@@ -189,8 +189,8 @@ class LinkStatic : public CStatic {
 };
 
 BEGIN_MESSAGE_MAP(LinkStatic, CStatic)
-  ON_WM_SETCURSOR()
-  ON_WM_MOUSEMOVE()
+ON_WM_SETCURSOR()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 class LinkDlg : public CDialog {

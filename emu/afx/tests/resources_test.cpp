@@ -40,8 +40,7 @@ const AfxDialogTemplate kDialogs[] = {
     {kDlgSame, "test", kDialogStyle, 0, 0, 100, 40, "MS Shell Dlg", 8, kSameItems, std::size(kSameItems)},
     {kDlgLength, "Length", kDialogStyle, 0, 0, 160, 60, "MS Shell Dlg", 8, kLengthItems, std::size(kLengthItems)},
     {kDlgLists, "Lists", kDialogStyle, 0, 0, 640, 359, "MS Shell Dlg", 9, kListsItems, std::size(kListsItems)},
-    {kDlgUnknown, "Unknown", kDialogStyle, 0, 0, 120, 120, "MS Shell Dlg", 8, kUnknownItems,
-     std::size(kUnknownItems)},
+    {kDlgUnknown, "Unknown", kDialogStyle, 0, 0, 120, 120, "MS Shell Dlg", 8, kUnknownItems, std::size(kUnknownItems)},
 };
 
 const AfxBitmapResource kBitmaps[] = {{kBitmapBanner, 340, 119, 32}};

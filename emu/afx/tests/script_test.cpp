@@ -16,18 +16,34 @@ class StubbornDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(StubbornDlg, CDialog)
-  ON_BN_CLICKED(IDOK, Ignore)
-  ON_BN_CLICKED(IDCANCEL, Ignore)
+ON_BN_CLICKED(IDOK, Ignore)
+ON_BN_CLICKED(IDCANCEL, Ignore)
 END_MESSAGE_MAP()
 
 using AfxScriptText = AfxTest;
 
 TEST_F(AfxScriptText, EveryStepParsesAndReadsBackInTheLog) {
   const char* const kLines[] = {
-      "click-row 3003 2", "click-empty 3003", "dblclick-row 3004 0", "key 3003 down", "key 3003 up",
-      "key 3003 13",      "click-heading 3003 1", "press 1",        "check 3008",    "enter",
-      "escape",           "close",            "type 3006 12.5 mm",  "type 3006 ",    "move 40 30",
-      "hover 3005",       "leave 3005",       "click 3005",         "answer 1",      "shell-result 42",
+      "click-row 3003 2",
+      "click-empty 3003",
+      "dblclick-row 3004 0",
+      "key 3003 down",
+      "key 3003 up",
+      "key 3003 13",
+      "click-heading 3003 1",
+      "press 1",
+      "check 3008",
+      "enter",
+      "escape",
+      "close",
+      "type 3006 12.5 mm",
+      "type 3006 ",
+      "move 40 30",
+      "hover 3005",
+      "leave 3005",
+      "click 3005",
+      "answer 1",
+      "shell-result 42",
   };
   std::string text = "# a comment\n\n";
   for (const char* line : kLines) text += std::string("  ") + line + "\r\n";

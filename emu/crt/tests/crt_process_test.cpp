@@ -37,15 +37,15 @@ TEST(CrtCommandLine, WindowsRules) {
     V args;
   } cases[] = {
       {"prog a b", {"prog", "a", "b"}},
-      {"  prog\t a  ", {"", "prog", "a"}},                // leading white space: an empty program name
-      {"\"a b\"c d", {"a bc", "d"}},                      // the program name goes on after a quote
+      {"  prog\t a  ", {"", "prog", "a"}},  // leading white space: an empty program name
+      {"\"a b\"c d", {"a bc", "d"}},        // the program name goes on after a quote
       {"\"C:\\Program Files\\x.exe\" \"a b\" c", {"C:\\Program Files\\x.exe", "a b", "c"}},
-      {"p a\\\\b c\\d", {"p", "a\\\\b", "c\\d"}},          // backslashes not before a quote
-      {"p \"a\\\"b\"", {"p", "a\"b"}},                      // 2n+1 backslashes: a literal quote
-      {"p a\\\\\"b c\"", {"p", "a\\b c"}},                  // 2n backslashes: n, and the quote groups
-      {"p \"a\"\"b\" c", {"p", "a\"b", "c"}},               // "" inside quotes
-      {"p \"\"", {"p", ""}},                                // an empty argument
-      {"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}},              // program names take no escapes
+      {"p a\\\\b c\\d", {"p", "a\\\\b", "c\\d"}},  // backslashes not before a quote
+      {"p \"a\\\"b\"", {"p", "a\"b"}},             // 2n+1 backslashes: a literal quote
+      {"p a\\\\\"b c\"", {"p", "a\\b c"}},         // 2n backslashes: n, and the quote groups
+      {"p \"a\"\"b\" c", {"p", "a\"b", "c"}},      // "" inside quotes
+      {"p \"\"", {"p", ""}},                       // an empty argument
+      {"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}},     // program names take no escapes
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Split(c.line), c.args) << c.line;

@@ -65,9 +65,10 @@ TEST(CrtString, StrtolSaturatesAt32Bits) {
   struct Case {
     const char* text;
     int base;
-  } cases[] = {{"  -123abc", 10}, {"0x1F", 0}, {"017", 0}, {"z", 36}, {"+42", 10}, {"2147483647", 10},
-               {"-2147483648", 10}, {"2147483648", 10}, {"-2147483649", 10}, {"99999999999", 10},
-               {"0x", 16}, {"", 10}, {"-", 10}, {"4294967295", 10}, {"4294967296", 0}, {"-1", 10}};
+  } cases[] = {{"  -123abc", 10},   {"0x1F", 0},         {"017", 0},          {"z", 36},
+               {"+42", 10},         {"2147483647", 10},  {"-2147483648", 10}, {"2147483648", 10},
+               {"-2147483649", 10}, {"99999999999", 10}, {"0x", 16},          {"", 10},
+               {"-", 10},           {"4294967295", 10},  {"4294967296", 0},   {"-1", 10}};
   for (const Case& c : cases) {
     char* glibc_end;
     errno = 0;
@@ -172,7 +173,9 @@ TEST(CrtMultibyte, FollowsTheLocaleCodePage) {
 }
 
 TEST(CrtMultibyte, MbsFunctionsFollowTheMultibyteCodePage) {
-  const unsigned char* text = reinterpret_cast<const unsigned char*>("a\x81\x40" "b\x82\xA0");
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(
+      "a\x81\x40"
+      "b\x82\xA0");
   ASSERT_EQ(_setmbcp(0), 0);
   EXPECT_EQ(_mbclen(text + 1), 1u);
   EXPECT_EQ(_mbsnbcnt(text, 3), 3u);

@@ -50,9 +50,11 @@ TEST_F(CrtFileTest, ModeStrings) {
     const char* mode;
     bool ok;
   } cases[] = {
-      {"r", true},        {"rb", true},   {"rt", true},   {"r+b", true},   {"rb+", true}, {" w ", true},
-      {"a+t", true},      {"wbcSTD", true}, {"rn", true},  {"", false},     {"x", false},  {"rr", false},
-      {"r+b+", false},    {"rtb", false},  {"rcn", false}, {"r, ccs=UTF-8", false}, {"rq", false},
+      {"r", true},     {"rb", true},   {"rt", true},   {"r+b", true},
+      {"rb+", true},   {" w ", true},  {"a+t", true},  {"wbcSTD", true},
+      {"rn", true},    {"", false},    {"x", false},   {"rr", false},
+      {"r+b+", false}, {"rtb", false}, {"rcn", false}, {"r, ccs=UTF-8", false},
+      {"rq", false},
   };
   for (const Case& c : cases) {
     errno = 0;

@@ -83,12 +83,12 @@ TEST(CrtWideTest, IllFormedSequencesFailWithEilseq) {
     const char* bytes;
     char16_t next;  // what reads after the failure
   } cases[] = {
-      {"\x80z", u'z'},          // continuation byte as lead
-      {"\xC0\x80z", 0xFFFF},    // overlong lead: its continuation fails next
-      {"\xE0\x80\x80z", 0xFFFF},  // overlong three-byte form
-      {"\xED\xA0\x80z", 0xFFFF},  // encoded surrogate
+      {"\x80z", u'z'},                // continuation byte as lead
+      {"\xC0\x80z", 0xFFFF},          // overlong lead: its continuation fails next
+      {"\xE0\x80\x80z", 0xFFFF},      // overlong three-byte form
+      {"\xED\xA0\x80z", 0xFFFF},      // encoded surrogate
       {"\xF4\x90\x80\x80z", 0xFFFF},  // above U+10FFFF
-      {"\xE2\x82z", u'z'},      // cut short: the non-continuation byte stays
+      {"\xE2\x82z", u'z'},            // cut short: the non-continuation byte stays
   };
   for (const Case& c : cases) {
     FILE* f = StreamWith(c.bytes, true);

@@ -86,10 +86,9 @@ TEST(PartDialogs, AProfileTakesLengthsFrom0To100000AndRefusesTheRest) {
   EXPECT_EQ(run.messages, (std::vector<std::string>{"Enter a number from 0 to 100000.",
                                                     "Enter a number from 0 to 100000.", "Enter a number."}));
   // The default length is 100; a profile without LENGTH is still placed.
-  EXPECT_EQ(run.components,
-            (std::vector<std::string>{"1 base_plate.prt - -", "40 angle_50.prt ANGLE_50X5 0",
-                                      "41 angle_50.prt ANGLE_50X6 100000", "42 channel_10.prt - 100",
-                                      "43 flat_bar_40.prt - -"}));
+  EXPECT_EQ(run.components, (std::vector<std::string>{"1 base_plate.prt - -", "40 angle_50.prt ANGLE_50X5 0",
+                                                      "41 angle_50.prt ANGLE_50X6 100000", "42 channel_10.prt - 100",
+                                                      "43 flat_bar_40.prt - -"}));
   EXPECT_EQ(CountMatching(run.journal, "ProAsmcompAssemble_v*"), 4u);
   EXPECT_EQ(CountMatching(run.journal, "ProParameterInit_v(7, *, \"LENGTH\", *)"), 4u);
   EXPECT_EQ(CountMatching(run.journal, "ProParameterValueSet_v*"), 3u);
@@ -116,8 +115,7 @@ TEST(PartDialogs, ListFileCasesOfTheSampleLibrary) {
                                   Model("joint_fasten/pins/PIN_8.PRT")}),
             "");
   EXPECT_EQ(run.messages, std::vector<std::string>{kLoadFailed});
-  EXPECT_EQ(run.components,
-            (std::vector<std::string>{"1 base_plate.prt - -", "40 bolt_m12.prt BOLT_M12X60 -"}));
+  EXPECT_EQ(run.components, (std::vector<std::string>{"1 base_plate.prt - -", "40 bolt_m12.prt BOLT_M12X60 -"}));
 }
 
 }  // namespace

@@ -29,10 +29,9 @@ TEST(MainJob, StartsTheModuleRegistersItsMenuAndInsertsTheBolt) {
 
   // The menu file and its auxiliary file come from the text root's
   // language folder; the 13 buttons follow in table order.
-  const char* const kButtons[][2] = {{"ljyjgj", "10"}, {"zc", "290"},   {"fl", "300"},    {"cl", "310"},
-                                     {"th", "320"},    {"mj", "330"},   {"xc", "340"},    {"yyqd", "350"},
-                                     {"jj", "9"},      {"dq", "380"},   {"motor", "390"}, {"qita", "400"},
-                                     {"assembly", "0"}};
+  const char* const kButtons[][2] = {{"ljyjgj", "10"}, {"zc", "290"},   {"fl", "300"},    {"cl", "310"}, {"th", "320"},
+                                     {"mj", "330"},    {"xc", "340"},   {"yyqd", "350"},  {"jj", "9"},   {"dq", "380"},
+                                     {"motor", "390"}, {"qita", "400"}, {"assembly", "0"}};
   std::vector<std::string> startup = {
       "ProUndoclearBypassInitialize_v(7)",
       "ProMenuFileRegister_v(7, \"assembly\", \"assembly.mnu\", null, \"" + MenusDir() + "\")",
@@ -83,19 +82,37 @@ TEST(Menus, SubMenusRegisterAgainOnEachOpeningAndAMissingListOpensNoDialog) {
     const char* file;
     std::vector<std::pair<const char*, const char*>> buttons;
   } kSubMenus[] = {
-      {"ljyjgj", "action_asm1.mnu",
-       {{"ls", "200"}, {"lm", "201"}, {"ld", "202"}, {"dq", "203"}, {"xz", "204"}, {"md", "205"}, {"zhj", "206"},
+      {"ljyjgj",
+       "action_asm1.mnu",
+       {{"ls", "200"},
+        {"lm", "201"},
+        {"ld", "202"},
+        {"dq", "203"},
+        {"xz", "204"},
+        {"md", "205"},
+        {"zhj", "206"},
         {"OK", "-99"}}},
-      {"jj", "action_asm9.mnu",
-       {{"czj", "360"}, {"dxj", "361"}, {"dwj", "362"}, {"ddj", "363"}, {"ddingj", "364"}, {"fzzc", "365"},
-        {"jjj", "366"}, {"zzzj", "367"}, {"qtj", "368"}, {"jq", "369"}, {"mfq", "370"}, {"OK", "-99"}}},
+      {"jj",
+       "action_asm9.mnu",
+       {{"czj", "360"},
+        {"dxj", "361"},
+        {"dwj", "362"},
+        {"ddj", "363"},
+        {"ddingj", "364"},
+        {"fzzc", "365"},
+        {"jjj", "366"},
+        {"zzzj", "367"},
+        {"qtj", "368"},
+        {"jq", "369"},
+        {"mfq", "370"},
+        {"OK", "-99"}}},
   };
   auto opening = [&](const auto& sub) {
     std::vector<std::string> lines = {std::string("ProMenuFileRegister_v(7, \"") + sub.menu + "\", \"" + sub.file +
                                       "\", null, \"" + MenusDir() + "\")"};
     for (const auto& [button, id] : sub.buttons)
-      lines.push_back(std::string("ProMenubuttonActionSet_v(7, \"") + sub.menu + "\", \"" + button + "\", *, *, " +
-                      id + ")");
+      lines.push_back(
+          std::string("ProMenubuttonActionSet_v(7, \"") + sub.menu + "\", \"" + button + "\", *, *, " + id + ")");
     lines.push_back(std::string("ProMenuCreate_v(7, 0, \"") + sub.menu + "\", *)");
     lines.push_back(std::string("ProMenuProcess_v(7, \"") + sub.menu + "\", *)");
     lines.push_back("ProMenuDelete_v(7)");

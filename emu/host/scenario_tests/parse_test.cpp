@@ -28,15 +28,24 @@ TEST(ScenarioParse, EveryStepReadsIntoItsKindAndArguments) {
     const char* name;
     int32_t number;
   } kExpected[] = {
-      {Kind::kOpen, 3, "GBLib/top asm.asm", "", -1, "", 0},  {Kind::kPick, 4, "ljyjgj", "OK", -1, "", 0},
-      {Kind::kModel, 5, "", "", 2, "", 0},                   {Kind::kSize, 6, "", "", -1, "BOLT_M10X40", 0},
-      {Kind::kSize, 7, "", "", -1, "", 0},                   {Kind::kCategory, 8, "", "", -1, "TAPER.ROLLER", 0},
-      {Kind::kDblClickSize, 9, "", "", 1, "", 0},            {Kind::kKey, 10, "size", "down", -1, "", 0},
-      {Kind::kLength, 11, "12.5 mm", "", -1, "", 0},         {Kind::kLength, 12, "", "", -1, "", 0},
-      {Kind::kInsert, 13, "", "", -1, "", 0},                {Kind::kCancel, 14, "", "", -1, "", 0},
-      {Kind::kOk, 15, "", "", -1, "", 0},                    {Kind::kEnter, 16, "", "", -1, "", 0},
-      {Kind::kEscape, 17, "", "", -1, "", 0},                {Kind::kAnswer, 18, "", "", -1, "", 2},
-      {Kind::kConstraint, 19, "error", "", -1, "", 0},       {Kind::kUnderconstrained, 20, "", "", -1, "", 0},
+      {Kind::kOpen, 3, "GBLib/top asm.asm", "", -1, "", 0},
+      {Kind::kPick, 4, "ljyjgj", "OK", -1, "", 0},
+      {Kind::kModel, 5, "", "", 2, "", 0},
+      {Kind::kSize, 6, "", "", -1, "BOLT_M10X40", 0},
+      {Kind::kSize, 7, "", "", -1, "", 0},
+      {Kind::kCategory, 8, "", "", -1, "TAPER.ROLLER", 0},
+      {Kind::kDblClickSize, 9, "", "", 1, "", 0},
+      {Kind::kKey, 10, "size", "down", -1, "", 0},
+      {Kind::kLength, 11, "12.5 mm", "", -1, "", 0},
+      {Kind::kLength, 12, "", "", -1, "", 0},
+      {Kind::kInsert, 13, "", "", -1, "", 0},
+      {Kind::kCancel, 14, "", "", -1, "", 0},
+      {Kind::kOk, 15, "", "", -1, "", 0},
+      {Kind::kEnter, 16, "", "", -1, "", 0},
+      {Kind::kEscape, 17, "", "", -1, "", 0},
+      {Kind::kAnswer, 18, "", "", -1, "", 2},
+      {Kind::kConstraint, 19, "error", "", -1, "", 0},
+      {Kind::kUnderconstrained, 20, "", "", -1, "", 0},
   };
   ASSERT_EQ(steps.size(), std::size(kExpected));
   for (size_t i = 0; i < steps.size(); ++i) {

@@ -79,9 +79,9 @@ ScenarioRun RunScenario(const std::string& scenario, const std::string& library)
   TempDir dir;
   const std::string scn = dir.path() + "/run.scn", out = dir.path() + "/out", err = dir.path() + "/err";
   std::ofstream(scn) << scenario;
-  std::vector<std::string> args = {ZOZHOST_PATH, "--module",    QEV_MODULE_PATH, "--library",
-                                   library.empty() ? SamplesDir() : library,   "--text-root",
-                                   SamplesDir(),   "--scenario", scn};
+  std::vector<std::string> args = {
+      ZOZHOST_PATH,  "--module",   QEV_MODULE_PATH, "--library", library.empty() ? SamplesDir() : library,
+      "--text-root", SamplesDir(), "--scenario",    scn};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -101,8 +101,10 @@ ScenarioRun RunScenario(const std::string& scenario, const std::string& library)
   bool in_journal = false;
   for (const std::string& line : run.out) {
     if (in_journal) {
-      if (line.rfind("module ", 0) == 0 || line.rfind("host arrays outstanding", 0) == 0) in_journal = false;
-      else run.journal.push_back(line);
+      if (line.rfind("module ", 0) == 0 || line.rfind("host arrays outstanding", 0) == 0)
+        in_journal = false;
+      else
+        run.journal.push_back(line);
     }
     if (line == "journal:") in_journal = true;
     take_prefix(line, "dialog: ", &run.dialogs) || take_prefix(line, "viewer: ", &run.viewers) ||

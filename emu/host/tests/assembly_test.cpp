@@ -121,7 +121,9 @@ TEST_F(Assembly, ConstraintsAndTheDialogAnswerAsScripted) {
   struct Case {
     bool scripted;
     int32_t flag, answer;
-  } cases[] = {{false, 1, zozhost::kHostAborted}, {true, 0, 0}, {true, 1, zozhost::kHostAborted},
+  } cases[] = {{false, 1, zozhost::kHostAborted},
+               {true, 0, 0},
+               {true, 1, zozhost::kHostAborted},
                {true, 0, zozhost::kHostBadInputs}};
   for (const Case& c : cases) {
     if (c.scripted) {

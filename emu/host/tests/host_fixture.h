@@ -43,7 +43,7 @@ class HostTest : public ::testing::Test {
   // The module's calls used by most tests.
   int32_t load(const char16_t* path, ProMdl* out, int32_t type = -1) {
     return fn<int32_t (*)(int32_t, const char16_t*, int32_t, int32_t, ProMdl*)>("ProMdlLoad_v")(kApp, path, type, 0,
-                                                                                               out);
+                                                                                                out);
   }
   int32_t init(const char16_t* name, int32_t type, ProMdl* out) {
     return fn<int32_t (*)(int32_t, const char16_t*, int32_t, ProMdl*)>("ProMdlInit_v")(kApp, name, type, out);

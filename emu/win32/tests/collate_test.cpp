@@ -18,10 +18,34 @@ namespace {
 // punctuation, digits compared as text, then letters with accents weighing
 // less than letters and case less than accents, lower case first.
 const char* const kAscending[] = {
-    "", "!", "0", "1", "10", "2", "9",
-    "a", "A", "\u00e4", "\u00c4", "a b", "ab", "aB", "Ab", "AB", "b", "B",
-    "cote", "cot\u00e9", "c\u00f4te", "c\u00f4t\u00e9",
-    "resume", "Resume", "r\u00e9sum\u00e9", "R\u00e9sum\u00e9", "resumes", "z",
+    "",
+    "!",
+    "0",
+    "1",
+    "10",
+    "2",
+    "9",
+    "a",
+    "A",
+    "\u00e4",
+    "\u00c4",
+    "a b",
+    "ab",
+    "aB",
+    "Ab",
+    "AB",
+    "b",
+    "B",
+    "cote",
+    "cot\u00e9",
+    "c\u00f4te",
+    "c\u00f4t\u00e9",
+    "resume",
+    "Resume",
+    "r\u00e9sum\u00e9",
+    "R\u00e9sum\u00e9",
+    "resumes",
+    "z",
 };
 
 std::u16string Wide(const char* utf8) {

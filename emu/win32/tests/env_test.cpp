@@ -123,7 +123,9 @@ TEST_F(Env, NamesIgnoreCaseAndKeepTheStoredSpelling) {
 TEST_F(Env, WideFormsConvertAndCountUtf16Units) {
   const std::u16string value = u"Gr\u00fc\u00dfe \u4e2d \U0001F600";  // 10 units
   ASSERT_TRUE(SetEnvironmentVariableW(u"EMU_T1", value.c_str()));
-  EXPECT_STREQ(getenv("EMU_T1"), "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad \xf0\x9f\x98\x80");
+  EXPECT_STREQ(getenv("EMU_T1"),
+               "Gr\xc3\xbc\xc3\x9f"
+               "e \xe4\xb8\xad \xf0\x9f\x98\x80");
 
   char16_t buf[16];
   EXPECT_EQ(GetEnvironmentVariableW(u"emu_t1", nullptr, 0), 11u);

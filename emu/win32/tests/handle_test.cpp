@@ -65,10 +65,10 @@ TEST(Handle, ForgedAndSpecialValuesAreRefused) {
   const HANDLE bad[] = {
       nullptr,
       INVALID_HANDLE_VALUE,
-      &object,                                              // a raw pointer is not a handle
-      reinterpret_cast<HANDLE>(v + 1),                      // misaligned
-      reinterpret_cast<HANDLE>(v & 0xFFFFFFFFu),            // generation missing
-      reinterpret_cast<HANDLE>(v + (uint64_t{1} << 32)),   // wrong generation
+      &object,                                                               // a raw pointer is not a handle
+      reinterpret_cast<HANDLE>(v + 1),                                       // misaligned
+      reinterpret_cast<HANDLE>(v & 0xFFFFFFFFu),                             // generation missing
+      reinterpret_cast<HANDLE>(v + (uint64_t{1} << 32)),                     // wrong generation
       reinterpret_cast<HANDLE>((v & ~uintptr_t{0xFFFFFFFF}) | 0xFFFFFFFCu),  // slot out of range
   };
   for (HANDLE h : bad) {
@@ -116,8 +116,10 @@ TEST(Handle, ConcurrentAllocAndCloseKeepEveryHandleDistinct) {
       std::vector<HANDLE> mine;
       for (int i = 0; i < kRounds; ++i) {
         HANDLE h = emu_handle_alloc(kTestKind, &closes, [](void* p) { ++*static_cast<std::atomic<int>*>(p); });
-        if (h == nullptr) ++failures;
-        else mine.push_back(h);
+        if (h == nullptr)
+          ++failures;
+        else
+          mine.push_back(h);
         if (i % 3 == 2) {  // keep some open for a while so slots are shared out
           for (HANDLE x : mine)
             if (emu_handle_object(x, kTestKind) != &closes || !CloseHandle(x)) ++failures;

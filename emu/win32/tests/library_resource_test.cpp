@@ -43,7 +43,11 @@ class ResourceModuleTest : public ::testing::Test {
   void SetUp() override {
     g_fake = FakeResources{};
     ASSERT_TRUE(tmp_.touch("strings.res", 0644, "resource data, not ELF\n"));
-    ASSERT_TRUE(tmp_.touch("broken.so", 0644, std::string("\x7f" "ELF", 4) + std::string(60, '\0')));
+    ASSERT_TRUE(tmp_.touch("broken.so", 0644,
+                           std::string("\x7f"
+                                       "ELF",
+                                       4) +
+                               std::string(60, '\0')));
   }
   void TearDown() override { emu_set_resource_module_hooks(nullptr, nullptr); }
   std::string OnC(const std::string& rel) const { return "C:" + (tmp_ / rel); }

@@ -114,7 +114,11 @@ TEST(Library, StaleOrForgedHandlesNeverReachTheLoader) {
 TEST(Library, LoadFailuresSetTheWindowsError) {
   TempDir tmp;
   ASSERT_TRUE(tmp.touch("notelf.so", 0644, "just text, not a shared object\n"));
-  ASSERT_TRUE(tmp.touch("fakeelf.so", 0644, std::string("\x7f" "ELF", 4) + std::string(60, '\0')));
+  ASSERT_TRUE(tmp.touch("fakeelf.so", 0644,
+                        std::string("\x7f"
+                                    "ELF",
+                                    4) +
+                            std::string(60, '\0')));
   const struct {
     std::string name;
     DWORD error;
@@ -123,7 +127,7 @@ TEST(Library, LoadFailuresSetTheWindowsError) {
       {on_c(tmp / "nodir/missing.so"), ERROR_MOD_NOT_FOUND},
       {on_c(tmp / "notelf.so"), ERROR_BAD_EXE_FORMAT},
       {on_c(tmp / "fakeelf.so"), ERROR_MOD_NOT_FOUND},  // ELF, but not loadable
-      {"Q:\\lib.so", ERROR_MOD_NOT_FOUND},             // unmapped drive
+      {"Q:\\lib.so", ERROR_MOD_NOT_FOUND},              // unmapped drive
       {"libemu_no_such_library.so", ERROR_MOD_NOT_FOUND},
       {"C:\\bad|name.so", ERROR_INVALID_NAME},
       {"", ERROR_INVALID_PARAMETER},

@@ -99,7 +99,9 @@ TEST_F(Path, RefusesBadNames) {
       {"T:\\a|b", Err(ERROR_INVALID_NAME)},
       {"T:\\a?b", Err(ERROR_INVALID_NAME)},
       {"T:\\*.txt", Err(ERROR_INVALID_NAME)},
-      {"T:\\a\x01" "b", Err(ERROR_INVALID_NAME)},
+      {"T:\\a\x01"
+       "b",
+       Err(ERROR_INVALID_NAME)},
       {"T:\\a\x1f", Err(ERROR_INVALID_NAME)},
       {"T:\\a\tb", Err(ERROR_INVALID_NAME)},
       {"T:\\a*b\\..", Err(ERROR_INVALID_NAME)},  // checked even where ".." removes it
@@ -126,13 +128,10 @@ TEST_F(Path, RelativeNamesFollowTheEmulatedCurrentDirectory) {
   ASSERT_TRUE(SetCurrentDirectoryA("t:\\SUB"));
   EXPECT_EQ(Cwd(), "T:\\SUB");  // kept as written, drive letter upper-case
   const Case cases[] = {
-      {"x", "$T/sub/x"},
-      {".\\x\\..\\y", "$T/sub/y"},
-      {"..\\..\\..\\y", "$T/y"},
-      {"\\z", "$T/z"},
+      {"x", "$T/sub/x"},         {".\\x\\..\\y", "$T/sub/y"},
+      {"..\\..\\..\\y", "$T/y"}, {"\\z", "$T/z"},
       {"/tmp/x", "$T/tmp/x"},  // a Linux absolute path is a rooted name on the current drive
-      {"T:x", "$T/sub/x"},
-      {"C:x", "/x"},
+      {"T:x", "$T/sub/x"},       {"C:x", "/x"},
   };
   for (const auto& c : cases) EXPECT_EQ(Linux(c.name), Expand(c.expected)) << c.name;
   char cwd[4096];
@@ -174,10 +173,8 @@ TEST_F(Path, SetCurrentDirectoryRefusesWhatIsNotADirectory) {
     const char* name;
     DWORD error;
   } cases[] = {
-      {"T:\\missing", ERROR_FILE_NOT_FOUND},
-      {"T:\\missing\\deeper", ERROR_PATH_NOT_FOUND},
-      {"T:\\Dir\\File.TXT", ERROR_DIRECTORY},
-      {"Q:\\", ERROR_PATH_NOT_FOUND},
+      {"T:\\missing", ERROR_FILE_NOT_FOUND},  {"T:\\missing\\deeper", ERROR_PATH_NOT_FOUND},
+      {"T:\\Dir\\File.TXT", ERROR_DIRECTORY}, {"Q:\\", ERROR_PATH_NOT_FOUND},
       {"T:\\a|b", ERROR_INVALID_NAME},
   };
   for (const auto& c : cases) {
@@ -229,7 +226,7 @@ TEST_F(Path, ExactMatchWinsOverCaseVariants) {
 }
 
 TEST_F(Path, WideNamesAndNonAsciiCaseFolding) {
-  ASSERT_TRUE(tmp.mkdir("\xc3\xa4rger"));                            // "ärger"
+  ASSERT_TRUE(tmp.mkdir("\xc3\xa4rger"));                                   // "ärger"
   ASSERT_TRUE(tmp.touch("\xc3\xa4rger/\xd0\xa4\xd0\x90\xd0\x99\xd0\x9b"));  // "ФАЙЛ"
   char out[4096];
   ASSERT_EQ(emu_path_to_linux_w(u"T:\\\u00c4RGER\\\u0444\u0430\u0439\u043b", out, sizeof out), 0);
@@ -249,12 +246,14 @@ TEST_F(Path, NameComparisonFoldsLettersOfSeveralScripts) {
     int sign;
   } cases[] = {
       {"abc", "ABC", 0},
-      {"\xc3\x84rger", "\xc3\xa4RGER", 0},                                // Ärger / äRGER
-      {"\xc5\x81\xc3\xb3\x64\xc5\xba", "\xc5\x82\xc3\x93\x44\xc5\xb9", 0},  // Łódź / łÓDŹ
+      {"\xc3\x84rger", "\xc3\xa4RGER", 0},                                          // Ärger / äRGER
+      {"\xc5\x81\xc3\xb3\x64\xc5\xba", "\xc5\x82\xc3\x93\x44\xc5\xb9", 0},          // Łódź / łÓDŹ
       {"\xd0\xa4\xd0\x90\xd0\x99\xd0\x9b", "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb", 0},  // ФАЙЛ / файл
       {"\xcf\x83\xce\xbf\xcf\x86\xce\xaf\xce\xb1", "\xce\xa3\xce\x9f\xce\xa6\xce\x8a\xce\x91", 0},  // σοφία / ΣΟΦΊΑ
-      {"\xc3\xbf", "\xc5\xb8", 0},                                          // ÿ / Ÿ
-      {"stra\xc3\x9f" "e", "STRASSE", 1},                                   // no expansion of ß
+      {"\xc3\xbf", "\xc5\xb8", 0},                                                                  // ÿ / Ÿ
+      {"stra\xc3\x9f"
+       "e",
+       "STRASSE", 1},  // no expansion of ß
       {"a", "b", -1},
       {"ab", "A", 1},
       {"", "", 0},
@@ -286,12 +285,8 @@ TEST_F(Path, FullNamesAreFoldedWindowsForms) {
     const char* name;
     const char* full;
   } cases[] = {
-      {"x/y\\..\\z", "T:\\sub\\x\\z"},
-      {"c:/a/b/", "C:\\a\\b"},
-      {"\\", "T:\\"},
-      {"..", "T:\\"},
-      {"//srv/sh/a", "\\\\srv\\sh\\a"},
-      {"//srv/sh", "\\\\srv\\sh\\"},
+      {"x/y\\..\\z", "T:\\sub\\x\\z"},  {"c:/a/b/", "C:\\a\\b"},       {"\\", "T:\\"}, {"..", "T:\\"},
+      {"//srv/sh/a", "\\\\srv\\sh\\a"}, {"//srv/sh", "\\\\srv\\sh\\"},
   };
   for (const auto& c : cases) {
     DWORD err = 0;

@@ -55,17 +55,17 @@ TEST(Utf, UnpairedSurrogatesAreRejected) {
 
 TEST(Utf, IllFormedUtf8IsRejected) {
   const std::string bad[] = {
-      "\x80",               // stray continuation
-      "\xc0\x80",           // overlong NUL
-      "\xc1\xbf",           // overlong
-      "\xe0\x80\x80",       // overlong 3-byte
-      "\xf0\x80\x80\x80",   // overlong 4-byte
-      "\xed\xa0\x80",       // encoded surrogate
-      "\xf4\x90\x80\x80",   // above U+10FFFF
-      "\xf5\x80\x80\x80",   // invalid lead
-      "\xe4\xb8",           // truncated
-      "a\xc3",              // truncated at the end
-      "\xc3\x28",           // bad continuation
+      "\x80",              // stray continuation
+      "\xc0\x80",          // overlong NUL
+      "\xc1\xbf",          // overlong
+      "\xe0\x80\x80",      // overlong 3-byte
+      "\xf0\x80\x80\x80",  // overlong 4-byte
+      "\xed\xa0\x80",      // encoded surrogate
+      "\xf4\x90\x80\x80",  // above U+10FFFF
+      "\xf5\x80\x80\x80",  // invalid lead
+      "\xe4\xb8",          // truncated
+      "a\xc3",             // truncated at the end
+      "\xc3\x28",          // bad continuation
   };
   for (const auto& s : bad) EXPECT_EQ(emu_utf8_to_utf16(s.data(), s.size(), nullptr, 0), EMU_UTF_INVALID) << s;
 }
@@ -114,7 +114,9 @@ TEST(Utf, EveryScalarValueAgreesWithIconv) {
 TEST(Utf, DupFormsTerminateAndReportErrors) {
   char* narrow = emu_utf16_to_utf8_dup(u"Gr\u00fc\u00dfe");
   ASSERT_NE(narrow, nullptr);
-  EXPECT_STREQ(narrow, "Gr\xc3\xbc\xc3\x9f" "e");
+  EXPECT_STREQ(narrow,
+               "Gr\xc3\xbc\xc3\x9f"
+               "e");
   char16_t* wide = emu_utf8_to_utf16_dup(narrow);
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(std::u16string(wide), u"Gr\u00fc\u00dfe");

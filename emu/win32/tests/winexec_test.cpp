@@ -92,8 +92,7 @@ TEST_F(WinExecTest, RunsTheProgramWithWindowsArguments) {
   // A quoted program name with a space, found ignoring case; a quoted
   // argument, a bare one, 2n+1 and 2n backslashes before quotes, a plain
   // backslash and an empty argument.
-  const std::string line =
-      "  \"W:\\My Dir\\REC.sh\" " + out + " \"a b\" bare x\\\"y p\\\\\"q r\" back\\slash \"\"";
+  const std::string line = "  \"W:\\My Dir\\REC.sh\" " + out + " \"a b\" bare x\\\"y p\\\\\"q r\" back\\slash \"\"";
   EXPECT_EQ(WinExec(line.c_str(), SW_SHOWNORMAL), 33u);
   std::vector<std::string> lines = AwaitLines(out);
   close(100);
@@ -136,9 +135,9 @@ TEST_F(WinExecTest, ProgramsThatCannotRun) {
       {"", ERROR_FILE_NOT_FOUND},
       {" \t ", ERROR_FILE_NOT_FOUND},
       {"W:\\nodir\\x.exe", ERROR_PATH_NOT_FOUND},
-      {"Q:\\x.exe", ERROR_PATH_NOT_FOUND},  // unmapped drive
-      {"W:\\plain.txt", ERROR_BAD_FORMAT},  // no execute permission
-      {"W:\\noshebang", ERROR_BAD_FORMAT},  // neither a binary nor a script
+      {"Q:\\x.exe", ERROR_PATH_NOT_FOUND},   // unmapped drive
+      {"W:\\plain.txt", ERROR_BAD_FORMAT},   // no execute permission
+      {"W:\\noshebang", ERROR_BAD_FORMAT},   // neither a binary nor a script
       {"\"W:\\my dir\"", ERROR_BAD_FORMAT},  // a directory
   };
   for (const auto& c : cases) {

@@ -20,7 +20,8 @@ std::mutex g_lock;
 // Windows names compare case-free, with '/' and '\' alike.
 std::string name_key(const char* name) {
   std::string key;
-  for (const char* p = name; *p != '\0'; ++p) key += *p == '/' ? '\\' : static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+  for (const char* p = name; *p != '\0'; ++p)
+    key += *p == '/' ? '\\' : static_cast<char>(tolower(static_cast<unsigned char>(*p)));
   return key;
 }
 

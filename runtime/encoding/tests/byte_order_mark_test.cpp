@@ -39,7 +39,9 @@ TEST(ByteOrderMark, Detection) {
     int32_t length;
     int32_t kind;
   } cases[] = {
-      {"\xEF\xBB\xBF" "abc", 3, BTK_ENC_UTF8},
+      {"\xEF\xBB\xBF"
+       "abc",
+       3, BTK_ENC_UTF8},
       {std::string("\xFF\xFE\x41\x00", 4), 2, BTK_ENC_UTF16LE},
       {std::string("\xFF\xFE\x00\x00", 4), 4, BTK_ENC_UTF32LE},  // taken as UTF-32LE, not UTF-16LE + U+0000
       {std::string("\xFF\xFE\x00", 3), 2, BTK_ENC_UTF16LE},      // too short for UTF-32LE

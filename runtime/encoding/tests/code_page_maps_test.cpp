@@ -203,7 +203,11 @@ TEST(CodePageMaps, ErrorsOfTheSizedAndCLibraryForms) {
   // Counting, and escape runs copied element for element.
   EXPECT_EQ(btk_cp_wcs_to_mbs_str(nullptr, 0, &length, u"\u4E2D\u0001ab\u0002", 0x7FFFFFFF), E_OK);
   EXPECT_EQ(length, 6);
-  EXPECT_EQ(btk_cp_mbs_to_wcs_str(wide, 8, &length, "\xD6\xD0\x01" "ab\x02", 0x7FFFFFFF), E_OK);
+  EXPECT_EQ(btk_cp_mbs_to_wcs_str(wide, 8, &length,
+                                  "\xD6\xD0\x01"
+                                  "ab\x02",
+                                  0x7FFFFFFF),
+            E_OK);
   EXPECT_EQ(std::u16string(wide, static_cast<size_t>(length)), u"\u4E2D\u0001ab\u0002");
   // The C library's manner: a destination that fills gets no terminator.
   char filled[3] = {'x', 'x', 'x'};
@@ -215,7 +219,11 @@ TEST(CodePageMaps, ErrorsOfTheSizedAndCLibraryForms) {
 TEST(CodePageMaps, Copies) {
   char out[8];
   int32_t length = -1;
-  EXPECT_EQ(btk_copy_mbs(out, 4, &length, "\x01" "ABC\x02", 0x7FFFFFFF), E_BUFFER_OVERFLOW);
+  EXPECT_EQ(btk_copy_mbs(out, 4, &length,
+                         "\x01"
+                         "ABC\x02",
+                         0x7FFFFFFF),
+            E_BUFFER_OVERFLOW);
   EXPECT_EQ(hex(std::string(out, 4)), "01 41 02 00") << "the run is closed short";
   EXPECT_EQ(btk_copy_mbs_alloc(nullptr, &length, "abc", 0x7FFFFFFF), E_OK);
   EXPECT_EQ(length, 3);

@@ -148,12 +148,11 @@ Body decode_all(const std::string& text, size_t room16 = 64, size_t room8 = 64) 
 }
 
 TEST(EscapeAlphabet, IndexTableInvertsTheAlphabet) {
-  EXPECT_EQ(std::string(btk_escape_alphabet),
-            "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(std::string(btk_escape_alphabet), "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
   for (int code = 0; code < 128; ++code) {
     const char* at = strchr(btk_escape_alphabet, code);
-    const int expected = code != 0 && at != nullptr ? static_cast<int>(at - btk_escape_alphabet)
-                                                    : BTK_ESCAPE_NOT_ALPHABET;
+    const int expected =
+        code != 0 && at != nullptr ? static_cast<int>(at - btk_escape_alphabet) : BTK_ESCAPE_NOT_ALPHABET;
     EXPECT_EQ(btk_escape_alphabet_index[code], expected) << code;
   }
 }
@@ -225,8 +224,8 @@ TEST(EscapeBody, EveryUnitRoundTrips) {
   for (uint32_t u = 0; u < 0x10000; ++u)
     if (u < 0xD800 || u > 0xDFFF) chars.push_back(std::u16string(1, static_cast<char16_t>(u)));
   for (uint32_t cp = 0x10000; cp <= 0x10FFFF; cp += 0x3FF)
-    chars.push_back({static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
-                     static_cast<char16_t>(0xDC00 | (cp & 0x3FF))});
+    chars.push_back(
+        {static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 | (cp & 0x3FF))});
   for (const std::u16string& c : chars) {
     const std::string text = escape_of(c);
     const char* p = text.data() + 3;
@@ -274,10 +273,8 @@ TEST(EscapeBody, OutputsKeepOneElementForTheTerminator) {
       {"one unit, no spare", "=%%%74B%=", 1, 3, Error::kNoRoom, 4, u"", ""},
       {"one unit, a spare", "=%%%74B%=", 2, 4, Error::kNone, 7, u"\u20AC", "\xE2\x82\xAC"},
       {"pair, no spare", "=%%%q0SrF-%=", 2, 4, Error::kNoRoom, 4, u"", ""},
-      {"pair, a spare", "=%%%q0SrF-%=", 3, 5, Error::kNone, 10, {0xD83D, 0xDE00},
-       "\xF0\x9F\x98\x80"},
-      {"second unit without a spare", "=%%%74B74B%=", 2, 6, Error::kNoRoom, 7, u"\u20AC",
-       "\xE2\x82\xAC"},
+      {"pair, a spare", "=%%%q0SrF-%=", 3, 5, Error::kNone, 10, {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+      {"second unit without a spare", "=%%%74B74B%=", 2, 6, Error::kNoRoom, 7, u"\u20AC", "\xE2\x82\xAC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,10 +44,22 @@ TEST(RunScan, RecognisesRunsUpToSeventeenCharacters) {
       {"U+00E9 is not a run character", "\x01\xC3\xA9\x02", false, 1},
       {"U+00A0 is not a run character", "\x01\xC2\xA0\x02", false, 1},
       {"space and DEL are", "\x01 \x7F\x02", true, 3},
-      {"a control character is not", "\x01" "a\x1F\x02", false, 2},
-      {"a second opening marker is not", "\x01" "a\x01\x02", false, 2},
-      {"two-byte character cut by the end", "\x01" "a\xC2", false, 2},
-      {"no closing marker before the end", "\x01" "ab", false, 3},
+      {"a control character is not",
+       "\x01"
+       "a\x1F\x02",
+       false, 2},
+      {"a second opening marker is not",
+       "\x01"
+       "a\x01\x02",
+       false, 2},
+      {"two-byte character cut by the end",
+       "\x01"
+       "a\xC2",
+       false, 2},
+      {"no closing marker before the end",
+       "\x01"
+       "ab",
+       false, 3},
       {"cursor not on an opening marker", "a\x02", false, 0},
   };
   for (const Case& c : cases) {
@@ -89,11 +101,15 @@ TEST(RunCopyToUtf16, ClosesShortOnEveryCapacity) {
 }
 
 TEST(RunCopyToUtf16, SixCharacterRunIntoFiveUnits) {
-  const std::string run = "\x01" "abcd\x02";
+  const std::string run =
+      "\x01"
+      "abcd\x02";
   char16_t out[5];
   char16_t* o = out;
   EXPECT_FALSE(btk_run_copy_utf8_to_utf16(&o, out + 5, run.data(), run.data() + run.size()));
-  EXPECT_EQ(std::u16string(out, o), u"\x01" u"ab\x02");
+  EXPECT_EQ(std::u16string(out, o),
+            u"\x01"
+            u"ab\x02");
   EXPECT_EQ(o, out + 4);
 }
 
@@ -123,8 +139,12 @@ Copied copy_to_utf8(const std::u16string& run, size_t capacity) {
 }
 
 TEST(RunCopyToUtf8, ClosesShortAsTheRulesSay) {
-  const std::u16string one = u"\x01" u"A\u0085B\x02";  // UTF-8: 01 41 C2 85 42 02
-  const std::u16string two = u"\x01" u"AB\u0085\x02";  // UTF-8: 01 41 42 C2 85 02
+  const std::u16string one =
+      u"\x01"
+      u"A\u0085B\x02";  // UTF-8: 01 41 C2 85 42 02
+  const std::u16string two =
+      u"\x01"
+      u"AB\u0085\x02";  // UTF-8: 01 41 42 C2 85 02
   struct Case {
     const char* name;
     const std::u16string* run;
@@ -132,16 +152,28 @@ TEST(RunCopyToUtf8, ClosesShortAsTheRulesSay) {
     bool ok;
     std::string bytes;
   } cases[] = {
-      {"fits with a byte to spare", &one, 7, true, "\x01" "A\xC2\x85" "B\x02"},
+      {"fits with a byte to spare", &one, 7, true,
+       "\x01"
+       "A\xC2\x85"
+       "B\x02"},
       {"exactly full: the one-byte marker and the character before it go", &one, 6, false,
-       "\x01" "A\xC2\x85\x02"},
-      {"full after a one-byte character: it and the two-byte one before it go", &one, 5, false, "\x01" "A\x02"},
-      {"full after a two-byte character: it goes", &one, 4, false, "\x01" "A\x02"},
+       "\x01"
+       "A\xC2\x85\x02"},
+      {"full after a one-byte character: it and the two-byte one before it go", &one, 5, false,
+       "\x01"
+       "A\x02"},
+      {"full after a two-byte character: it goes", &one, 4, false,
+       "\x01"
+       "A\x02"},
       {"lead byte without room for its trail, three bytes in all", &one, 3, false, ""},
       {"two bytes", &one, 2, false, ""},
       {"no room", &one, 0, false, ""},
-      {"lead byte dropped, then the last character", &two, 4, false, "\x01" "A\x02"},
-      {"full after a two-byte character", &two, 5, false, "\x01" "AB\x02"},
+      {"lead byte dropped, then the last character", &two, 4, false,
+       "\x01"
+       "A\x02"},
+      {"full after a two-byte character", &two, 5, false,
+       "\x01"
+       "AB\x02"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,14 +186,16 @@ TEST(RunCopyToUtf8, ClosesShortAsTheRulesSay) {
 TEST(RunCopyToUtf8, ShortenedRunsStayRunsOnEveryCapacity) {
   const std::u16string runs[] = {
       run_of(units_of_bytes(letters(17))),
-      u"\x01" u"a\u0080b\u0081c\u0082d\u009F\x02",
+      u"\x01"
+      u"a\u0080b\u0081c\u0082d\u009F\x02",
       u"\x01\u0085\u0085\u0085\u0085\u0085\x02",
       u"\x01\x02",
   };
   for (const std::u16string& run : runs) {
     std::string whole;
-    for (char16_t u : run) whole += u < 0x80 ? std::string(1, static_cast<char>(u))
-                                             : std::string{static_cast<char>(0xC2), static_cast<char>(u)};
+    for (char16_t u : run)
+      whole +=
+          u < 0x80 ? std::string(1, static_cast<char>(u)) : std::string{static_cast<char>(0xC2), static_cast<char>(u)};
     for (size_t capacity = 0; capacity <= whole.size() + 1; ++capacity) {
       SCOPED_TRACE(testing::Message() << whole.size() << " bytes into " << capacity);
       const Copied r = copy_to_utf8(run, capacity);

@@ -67,8 +67,8 @@ class MapsGuard {
     if (record >= 1) {
       btk_lang_detected = btk_language_table[record - 1];
     } else {
-      btk_lang_detected = btk_language_info{BTK_LANG_UNSUPPORTED_SB, "usascii", "en", 0, "en_US", crt_locale, 0, 0, 1,
-                                            nullptr};
+      btk_lang_detected =
+          btk_language_info{BTK_LANG_UNSUPPORTED_SB, "usascii", "en", 0, "en_US", crt_locale, 0, 0, 1, nullptr};
     }
     btk_lang_detected.compatible = compatible;
     btk_cmap_build();

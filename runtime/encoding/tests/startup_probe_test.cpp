@@ -122,7 +122,7 @@ TEST(EncodingStartup, ReportOfTheDefaultEnvironment) {
 
 struct Scenario {
   std::vector<std::string> env;
-  std::vector<std::string> lines;                           // report lines
+  std::vector<std::string> lines;                          // report lines
   std::vector<std::pair<std::string, std::string>> facts;  // name, value
 };
 
@@ -134,9 +134,13 @@ TEST(EncodingStartup, Variants) {
        {"detected locale = C", "system supplied name for locale = English_United States.1252",
         "native encoding = windows-1252", "language = usascii (supported by ZIV)", "==> has Florin = TRUE",
         "is Unicode locale = FALSE"},
-       {{"utf8", "0"}, {"euro", "0x80"}, {"record.id", "1"}, {"crt.code_page", "1252"},
-        {"crt.all", "LC_COLLATE=English_United States.1252;LC_CTYPE=English_United States.1252;"
-                    "LC_MONETARY=English_United States.1252;LC_NUMERIC=C;LC_TIME=English_United States.1252"}}},
+       {{"utf8", "0"},
+        {"euro", "0x80"},
+        {"record.id", "1"},
+        {"crt.code_page", "1252"},
+        {"crt.all",
+         "LC_COLLATE=English_United States.1252;LC_CTYPE=English_United States.1252;"
+         "LC_MONETARY=English_United States.1252;LC_NUMERIC=C;LC_TIME=English_United States.1252"}}},
       // PRO_LANG goes into LANG.
       {{"PRO_LANG=japanese"},
        {"env LANG = (not set) --> japanese", "env PRO_LANG = japanese",
@@ -148,7 +152,10 @@ TEST(EncodingStartup, Variants) {
       // A name neither the C library nor ICU knows.
       {{"LANG=xyzzy", "EMU_ACP=1252"},
        {"language = invalid (neither OS nor ICU aware of it)", "native encoding = windows-1252"},
-       {{"record.id", "-2"}, {"record.name", "usascii"}, {"record.crt", "xyzzy"}, {"record.compatible", "1"},
+       {{"record.id", "-2"},
+        {"record.name", "usascii"},
+        {"record.crt", "xyzzy"},
+        {"record.compatible", "1"},
         {"crt.code_page", "1252"}}},
       {{"LANG=xyzzy"}, {}, {{"record.id", "-3"}}},
       {{"BTK_UNICODE_DISABLED=1"}, {"running mode = Legacy"}, {{"mode", "Legacy"}, {"table", "utf8"}}},
@@ -165,8 +172,7 @@ TEST(EncodingStartup, Variants) {
        {{"native.fallback", "1"}, {"record.compatible", "0"}}},
       // Code page 950 counts as BIG5: row 0 becomes the legacy row.
       {{"LANG=cht", "EMU_ACP=950"},
-       {"native encoding = BIG5", "is compatible to ZIV-assumed native (BIG5) = TRUE",
-        "fallback conversion = FALSE"},
+       {"native encoding = BIG5", "is compatible to ZIV-assumed native (BIG5) = TRUE", "fallback conversion = FALSE"},
        {{"record.compatible", "1"}, {"native.fallback", "0"}, {"record.posix", "zh_TW"}}},
       {{"BTK_UNICODE_ALWAYS_USE_FALLBACK=1"}, {"fallback conversion = TRUE (always)"}, {{"always_fallback", "1"}}},
       // Without LANG, ICU's default locale (from LC_MESSAGES here).
@@ -305,12 +311,18 @@ TEST(EnvironmentBlock, NarrowFormOfTheRunningMode) {
   // which here are the same bytes.
   for (const char* legacy : {"", "BTK_UNICODE_DISABLED=1"}) {
     SCOPED_TRACE(legacy);
-    std::vector<std::string> env = {"PROBE_A=caf\xC3\xA9", "PROBE_B=\x01" "ab\x02"};
+    std::vector<std::string> env = {"PROBE_A=caf\xC3\xA9",
+                                    "PROBE_B=\x01"
+                                    "ab\x02"};
     if (legacy[0] != '\0') env.push_back(legacy);
     const ProbeRun run = probe(env, {"env", "PROBE_"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("entry=" + units_hex("PROBE_A=caf\xC3\xA9") + "\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("entry=" + units_hex("PROBE_B=\x01" "ab\x02") + "\n"), std::string::npos);
+    EXPECT_NE(run.output.find("entry=" +
+                              units_hex("PROBE_B=\x01"
+                                        "ab\x02") +
+                              "\n"),
+              std::string::npos);
     EXPECT_EQ(run["free"], "1");
   }
 }

@@ -107,7 +107,9 @@ TEST(LegacyRouting, JapaneseIsEucJpAndTarget1IsCodePage932) {
   EXPECT_EQ(hex(widen(euc)), hex(text));
   // Escape runs pass; one without its 0x02 runs to the end.
   EXPECT_EQ(hex(narrow(u"\u0001AB\u0002\u3042")), "01 41 42 02 A4 A2");
-  EXPECT_EQ(hex(widen("\x01" "AB\xA4\xA2")), "0001 0041 0042 00A4 00A2");
+  EXPECT_EQ(hex(widen("\x01"
+                      "AB\xA4\xA2")),
+            "0001 0041 0042 00A4 00A2");
   EXPECT_EQ(pro_get_euc_flag(), 1);
 }
 
@@ -123,7 +125,10 @@ TEST(LegacyRouting, OtherLanguagesUseTheCLibrary) {
   Session session(2, "french.1252");
   EXPECT_EQ(hex(narrow(u"\u0001ab\u0002c\u00E9")), "01 61 62 02 63 E9");
   EXPECT_EQ(hex(narrow(u"x\u0001ab")), "78 01 61 62") << "a run without 0x02 runs to the end";
-  EXPECT_EQ(widen("\x01" "ab\x02" "c\xE9"), u"\u0001ab\u0002c\u00E9");
+  EXPECT_EQ(widen("\x01"
+                  "ab\x02"
+                  "c\xE9"),
+            u"\u0001ab\u0002c\u00E9");
   // A character the C library refuses cuts the text there.
   EXPECT_EQ(narrow(u"ab\u4E2Dcd"), "ab");
   // The same run whatever the C library's code page.

@@ -57,15 +57,15 @@ TEST(Utf16Span, SurrogateFormsAgreeWithIconv) {
       u"plain",
       u"a\u00E9\u07FF\u0800\u20AC\uFFFF",
       u"\U0001F600\U00010000\U0010FFFF",
-      {u'a', 0xD83D, 0xDE00, u'b'},  // a pair
-      {u'a', 0xD800},                // lone high at the end
-      {u'a', 0xD800, u'b'},          // lone high before a character
+      {u'a', 0xD83D, 0xDE00, u'b'},    // a pair
+      {u'a', 0xD800},                  // lone high at the end
+      {u'a', 0xD800, u'b'},            // lone high before a character
       {u'a', 0xD800, 0xD800, 0xDC00},  // two highs
-      {u'a', 0xDC00},                // lone low at the end
-      {u'a', 0xDC00, u'b'},          // lone low before a character
-      {u'a', 0xDC00, 0xD800},        // a pair the wrong way round
-      {u'a', 0xD800, 0x0000},        // high followed by a zero unit
-      {0xDBFF, 0xDFFF, 0xDFFF},      // the last pair, then a lone low
+      {u'a', 0xDC00},                  // lone low at the end
+      {u'a', 0xDC00, u'b'},            // lone low before a character
+      {u'a', 0xDC00, 0xD800},          // a pair the wrong way round
+      {u'a', 0xD800, 0x0000},          // high followed by a zero unit
+      {0xDBFF, 0xDFFF, 0xDFFF},        // the last pair, then a lone low
   };
   for (const std::u16string& units : cases) expect_agrees_with_iconv(units);
 }
@@ -143,8 +143,7 @@ TEST(Utf16Bounded, EveryCapacityKeepsOneByteForTheTerminator) {
     std::vector<char> out(capacity + 1, '#');
     char* o = out.data();
     const char16_t* p = text.data();
-    EXPECT_EQ(btk_utf16_to_utf8_bounded(&o, out.data() + capacity, &p, text.data() + text.size()),
-              expected_result);
+    EXPECT_EQ(btk_utf16_to_utf8_bounded(&o, out.data() + capacity, &p, text.data() + text.size()), expected_result);
     EXPECT_EQ(std::string(out.data(), o), expected);
     EXPECT_EQ(static_cast<size_t>(p - text.data()), unit_cursor);
     EXPECT_EQ(out[capacity], '#');  // nothing past the area

@@ -87,7 +87,10 @@ void lock_library_guard_2() { thrMutexLock hold(g_library_guard_2.get()); }
 // and then the set itself.
 void end_statics_set() { g_statics_set.destroy(); }
 
-#define STEP(name, body) btk_static_step{name, [] { body; }}
+#define STEP(name, body) \
+  btk_static_step {      \
+    name, [] { body; }   \
+  }
 
 constexpr btk_static_step kSetUp[] = {
     STEP("port table hook", start_nested_layers()),
@@ -141,5 +144,5 @@ constexpr btk_static_step kTearDown[] = {
 
 }  // namespace
 
-extern "C" const btk_static_steps btk_toolkit_statics = {
-    kSetUp, static_cast<int32_t>(std::size(kSetUp)), kTearDown, static_cast<int32_t>(std::size(kTearDown))};
+extern "C" const btk_static_steps btk_toolkit_statics = {kSetUp, static_cast<int32_t>(std::size(kSetUp)), kTearDown,
+                                                         static_cast<int32_t>(std::size(kTearDown))};

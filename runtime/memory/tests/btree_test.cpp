@@ -35,8 +35,7 @@ int KeyOf(const btree_node* n) { return static_cast<const Item*>(n->data)->key; 
 
 std::vector<int> Keys(btree* t, int32_t mode = BTREE_NEXT) {
   std::vector<int> keys;
-  for (btree_node* n = next_btree_node(t, nullptr, mode); n != nullptr;
-       n = next_btree_node(t, n, mode))
+  for (btree_node* n = next_btree_node(t, nullptr, mode); n != nullptr; n = next_btree_node(t, n, mode))
     keys.push_back(KeyOf(n));
   return keys;
 }
@@ -86,8 +85,7 @@ TEST(BtreeChunks, ChunksDoubleUpToTheLargest) {
   std::vector<Item> items(512 + 1024 + 2048 + 4096 + 1);
   for (size_t i = 0; i < items.size(); i++) items[i] = {(int)i, 0};
   std::shuffle(items.begin(), items.end(), std::mt19937(5));
-  for (Item& it : items)
-    ASSERT_NE(btree_insert_node(t, &it, CompareItems, BTREE_UNIQUE), nullptr);
+  for (Item& it : items) ASSERT_NE(btree_insert_node(t, &it, CompareItems, BTREE_UNIQUE), nullptr);
   EXPECT_EQ(ChunkCapacities(t), std::vector<int32_t>({512, 1024, 2048, 4096, 4096}));
   free_btree(&t);
   EXPECT_EQ(t, nullptr);
@@ -183,8 +181,7 @@ TEST(BtreePlain, DuplicateModes) {
   EXPECT_EQ(insert_into_btree(t, &node, &twin, CompareItems, 7), 0);
   EXPECT_EQ(node, nullptr);
   EXPECT_EQ(btree_insert_node(t, &twin, CompareItems, -1), nullptr);
-  EXPECT_EQ(console.Take(),
-            "Illegal mode in insert_into_btree().\nIllegal mode in insert_into_btree().\n");
+  EXPECT_EQ(console.Take(), "Illegal mode in insert_into_btree().\nIllegal mode in insert_into_btree().\n");
   EXPECT_EQ(Keys(t), std::vector<int>({5, 5, 5}));
   // A node of the caller's own is linked in as it is.
   btree_node own = {};
@@ -212,8 +209,7 @@ TEST(BtreePlain, InOrderMatchesMultiset) {
       oracle.insert({items[i].key, mode == BTREE_DUP_RIGHT ? i : -i});
     }
     std::vector<std::pair<int, int>> walked, expected(oracle.begin(), oracle.end());
-    for (btree_node* n = next_btree_node(t, nullptr, BTREE_NEXT); n != nullptr;
-         n = next_btree_node(t, n, BTREE_NEXT)) {
+    for (btree_node* n = next_btree_node(t, nullptr, BTREE_NEXT); n != nullptr; n = next_btree_node(t, n, BTREE_NEXT)) {
       const Item* it = static_cast<const Item*>(n->data);
       walked.push_back({it->key, mode == BTREE_DUP_RIGHT ? it->id : -it->id});
     }
@@ -239,8 +235,7 @@ TEST(BtreeWalk, EndsAndModes) {
   ConsoleCapture console;
   EXPECT_EQ(next_btree_node(t, na, 2), nullptr);
   EXPECT_EQ(next_btree_node(nullptr, nullptr, 2), nullptr);
-  EXPECT_EQ(console.Take(),
-            "Unknown mode in next_btree_node()\nUnknown mode in next_btree_node()\n");
+  EXPECT_EQ(console.Take(), "Unknown mode in next_btree_node()\nUnknown mode in next_btree_node()\n");
   free_btree(&t);
 }
 
@@ -288,8 +283,7 @@ TEST(BtreeFind, ExactAndNearestMatchStdSet) {
         ASSERT_EQ(KeyOf(higher), *ub);
     }
     // Every out pointer may be null.
-    EXPECT_EQ(find_btree_node_near(t, &keys[1], CompareItems, nullptr, nullptr, nullptr),
-              oracle.count(0) != 0);
+    EXPECT_EQ(find_btree_node_near(t, &keys[1], CompareItems, nullptr, nullptr, nullptr), oracle.count(0) != 0);
     free_btree(&t);
   }
   btree* empty = create_btree(0);
@@ -319,9 +313,7 @@ TEST(RbBtree, SmallTreesAndPrinting) {
   EXPECT_EQ(insert_into_rb_btree(t, &twin, CompareItems), nullptr);
 
   ConsoleCapture console;
-  print_rb_btree(t, [](const void* data) {
-    nt_printf("<%d>", static_cast<const Item*>(data)->key);
-  });
+  print_rb_btree(t, [](const void* data) { nt_printf("<%d>", static_cast<const Item*>(data)->key); });
   EXPECT_EQ(console.Take(),
             "    [R] <3>\n"
             "  [B] <2>\n"
@@ -422,8 +414,7 @@ TEST(RbBtree, NodesNotInTheTreeAreRefused) {
 TEST(BtreeDeathTest, MisuseStops) {
   btree* plain = create_btree(0);
   Item a = {1, 0};
-  EXPECT_STOP(insert_into_rb_btree(plain, &a, CompareItems),
-              "^insert_into_rb_btree:  not a red-black tree\n$");
+  EXPECT_STOP(insert_into_rb_btree(plain, &a, CompareItems), "^insert_into_rb_btree:  not a red-black tree\n$");
   btree_node* n = btree_insert_node(plain, &a, CompareItems, 0);
   EXPECT_STOP(delete_rb_btree_node(plain, n), "^delete_rb_btree_node:  not a red-black tree\n$");
   EXPECT_STOP(create_btree_ex(8, 8, 20, nullptr), "^create_btree_ex:  invalid request\n$");

@@ -96,8 +96,7 @@ TEST(MemmgrGetmem, MainThreadClumpBlocksCarryTheShortHeader) {
 std::vector<unsigned char> g_released;
 size_t g_release_length = 0;
 void WatchingFree(void* area) {
-  g_released.assign(static_cast<unsigned char*>(area),
-                    static_cast<unsigned char*>(area) + g_release_length);
+  g_released.assign(static_cast<unsigned char*>(area), static_cast<unsigned char*>(area) + g_release_length);
   free(area);
 }
 
@@ -291,8 +290,8 @@ TEST(MemmgrDebugHooks, TrackingIdsFollowBlocksThroughTheHooks) {
   memmgr_freemem(p);
   void* q = memmgr_getmem_internal(c, 8);
   memmgr_freemem(q);
-  std::vector<std::string> expected = {"alloc",   "realloc 77", "release 77", "pause 1",
-                                       "alloc",   "pause 0",    "release 78"};
+  std::vector<std::string> expected = {"alloc", "realloc 77", "release 77", "pause 1",
+                                       "alloc", "pause 0",    "release 78"};
   EXPECT_EQ(tracker.calls, expected);
   EXPECT_EQ(memmgr_clump_debug_ops(nullptr, &field), 0);
   EXPECT_EQ(field, nullptr);
@@ -370,10 +369,7 @@ TEST(MemmgrThreads, SingleThreadedConfiguration) {
   // Every clump is visited once, from the highest index down.
   std::vector<int32_t> seen;
   memmgr_for_all_clumps(
-      [](clump*, int32_t index, void* data) {
-        static_cast<std::vector<int32_t>*>(data)->push_back(index);
-      },
-      &seen, 1);
+      [](clump*, int32_t index, void* data) { static_cast<std::vector<int32_t>*>(data)->push_back(index); }, &seen, 1);
   ASSERT_GE(seen.size(), 2u);
   EXPECT_EQ(seen.back(), 0);
   EXPECT_EQ(seen[seen.size() - 2], 1);
@@ -381,13 +377,13 @@ TEST(MemmgrThreads, SingleThreadedConfiguration) {
 
 // The multithreaded configuration changes process state for good, so it
 // runs in a child process that ends with status 0 when all went well.
-#define IN_CHILD(body)                                                          \
-  EXPECT_EXIT(                                                                  \
-      {                                                                         \
-        memtest::StopsAreVisible();                                             \
-        body;                                                                   \
-        _exit(::testing::Test::HasFailure() ? 1 : 0);                           \
-      },                                                                        \
+#define IN_CHILD(body)                                \
+  EXPECT_EXIT(                                        \
+      {                                               \
+        memtest::StopsAreVisible();                   \
+        body;                                         \
+        _exit(::testing::Test::HasFailure() ? 1 : 0); \
+      },                                              \
       ::testing::ExitedWithCode(0), "")
 
 TEST(MemmgrThreadsDeathTest, FullTableFallsBackToTheGlobalClump) {

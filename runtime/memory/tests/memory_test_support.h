@@ -42,9 +42,7 @@ class ConsoleCapture {
 // For the child of a death test: console output goes to stderr, where the
 // death test matches it, and a stop ends the child at once (no exit
 // handlers, no leak check of what the stopped operation still held).
-inline int StderrSink(void*, int, const char* bytes, size_t n) {
-  return (int)write(2, bytes, n);
-}
+inline int StderrSink(void*, int, const char* bytes, size_t n) { return (int)write(2, bytes, n); }
 inline void ExitNow(int status) { _exit(status); }
 inline void StopsAreVisible() {
   emu_console_set_sink(StderrSink, nullptr);
@@ -55,12 +53,12 @@ inline void StopsAreVisible() {
 // The exit status of a stop.
 constexpr int kStopStatus = 3;
 
-#define EXPECT_STOP(statement, output)                                          \
-  EXPECT_EXIT(                                                                  \
-      {                                                                         \
-        memtest::StopsAreVisible();                                             \
-        statement;                                                              \
-      },                                                                        \
+#define EXPECT_STOP(statement, output) \
+  EXPECT_EXIT(                         \
+      {                                \
+        memtest::StopsAreVisible();    \
+        statement;                     \
+      },                               \
       ::testing::ExitedWithCode(memtest::kStopStatus), output)
 
 // Makes the C runtime's allocations fail after `allowed` more successes,

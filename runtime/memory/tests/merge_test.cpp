@@ -52,9 +52,7 @@ std::vector<Tagged> Union(const std::vector<Tagged>& a, const std::vector<Tagged
   return u;
 }
 
-bool Same(const Tagged& a, const Tagged& b) {
-  return a.key == b.key && a.side == b.side && a.index == b.index;
-}
+bool Same(const Tagged& a, const Tagged& b) { return a.key == b.key && a.side == b.side && a.index == b.index; }
 
 TEST(MergeXarrays, EqualElementsComeOutOnce) {
   int32_t* a = static_cast<int32_t*>(xar_alloc_global(3, 4, 4));
@@ -69,8 +67,7 @@ TEST(MergeXarrays, EqualElementsComeOutOnce) {
   // Values: 8-byte elements holding each 4-byte element zero-extended.
   int64_t* values = nullptr;
   EXPECT_EQ(merge_sorted_xarrays(a, b, order, &values), 4);
-  EXPECT_EQ(std::vector<int64_t>(values, values + xar_count(&values)),
-            (std::vector<int64_t>{1, 3, 4, 5}));
+  EXPECT_EQ(std::vector<int64_t>(values, values + xar_count(&values)), (std::vector<int64_t>{1, 3, 4, 5}));
   int32_t size = 0;
   xar_params(&values, &size, nullptr, nullptr, nullptr);
   EXPECT_EQ(size, 8);
@@ -113,11 +110,9 @@ TEST(MergeXarrays, EveryVariantMatchesStdSetUnion) {
 
     Tagged* copies = nullptr;
     int32_t* copy_results = nullptr;
-    ASSERT_EQ(merge_sorted_xarrays_copy(a, b, TaggedOrderContext, &calls, &copies, &copy_results),
-              n);
+    ASSERT_EQ(merge_sorted_xarrays_copy(a, b, TaggedOrderContext, &calls, &copies, &copy_results), n);
     for (int32_t i = 0; i < n; i++) EXPECT_TRUE(Same(copies[i], peer[i])) << i;
-    EXPECT_EQ(std::vector<int32_t>(copy_results, copy_results + n),
-              std::vector<int32_t>(results, results + n));
+    EXPECT_EQ(std::vector<int32_t>(copy_results, copy_results + n), std::vector<int32_t>(results, results + n));
     int32_t size = 0;
     xar_params(&copies, &size, nullptr, nullptr, nullptr);
     EXPECT_EQ(size, a == nullptr && b == nullptr ? 8 : (int32_t)sizeof(Tagged));

@@ -43,10 +43,10 @@ TEST(PoolLayout, SlotSizesPagesAndPositions) {
   struct Case {
     uint32_t request, page_data, slot_size, page_bytes, per_page;
   } cases[] = {
-      {328, 0, 328, 65467, 194},      // the file-handle pools: 65,435 / 336
-      {1, 0, 8, 65467, 4089},         // rounded up to 8; stride 16
-      {40, 640, 40, 672, 13},         // a size-class page: 128 x 5 slots of 48
-      {5000, 4000, 5000, 5040, 1},    // too small a page grows to one slot
+      {328, 0, 328, 65467, 194},    // the file-handle pools: 65,435 / 336
+      {1, 0, 8, 65467, 4089},       // rounded up to 8; stride 16
+      {40, 640, 40, 672, 13},       // a size-class page: 128 x 5 slots of 48
+      {5000, 4000, 5000, 5040, 1},  // too small a page grows to one slot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
@@ -138,8 +138,7 @@ TEST(PoolPages, EmptyDefaultPagesWaitInTheClumpsCacheOfEight) {
   EXPECT_EQ(p->page_count, 0);
   ASSERT_EQ(c->cached_pages, 1);
   EXPECT_EQ(c->page_cache[0], page);
-  for (uint32_t off = 32; off + 336 <= p->page_bytes; off += 336)
-    pool_slot_at(page, off / 8)->track_id = 0xABCD;
+  for (uint32_t off = 32; off + 336 <= p->page_bytes; off += 336) pool_slot_at(page, off / 8)->track_id = 0xABCD;
   void* again = pool_getmem(p);
   EXPECT_EQ(pool_page_of_slot(again), page);
   EXPECT_EQ(c->cached_pages, 0);
@@ -271,8 +270,8 @@ TEST(PoolFill, FreedSlotsAreOverwrittenAndNoFillPoolsAreLeftAlone) {
     uint32_t size;
     uint32_t flags;
     size_t head, tail;  // bytes 0xFF at either end; the rest keeps 0x11
-  } cases[] = {{104, 0, 104, 0}, {3992, 0, 3992, 0}, {4000, 0, 1000, 1000},
-               {6000, 0, 1000, 1000}, {104, POOL_NO_FILL, 0, 0}};
+  } cases[] = {
+      {104, 0, 104, 0}, {3992, 0, 3992, 0}, {4000, 0, 1000, 1000}, {6000, 0, 1000, 1000}, {104, POOL_NO_FILL, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     pool* p = pool_create(c.size, 0, c.flags);
@@ -339,15 +338,11 @@ Tracker* g_tracker;
 void InstallTracker(clump* c, Tracker* t) {
   g_tracker = t;
   t->ops.alloc = [](clump*, memmgr_debug_ops*, void*, const char*) { return g_tracker->next_id++; };
-  t->ops.release = [](clump*, memmgr_debug_ops*, uint32_t id) {
-    g_tracker->released.push_back(id);
-  };
+  t->ops.release = [](clump*, memmgr_debug_ops*, uint32_t id) { g_tracker->released.push_back(id); };
   t->ops.check = [](clump*, memmgr_debug_ops*, void* argument) {
     g_tracker->checks.push_back(static_cast<const char*>(argument));
   };
-  t->ops.describe = [](clump*, memmgr_debug_ops*, uint32_t id, char* text) {
-    snprintf(text, 64, "id %u", id);
-  };
+  t->ops.describe = [](clump*, memmgr_debug_ops*, uint32_t id, char* text) { snprintf(text, 64, "id %u", id); };
   c->debug_ops = &t->ops;
 }
 
@@ -516,19 +511,14 @@ TEST_F(PoolDeathTest, StatisticsFindDamagedSlotsAndPages) {
   } cases[] = {
       {"free list off the slots", [](pool*, pool_page* pg, void*, void*) { pg->first_free = 5; },
        "^memmgr_pool_visit_slots: invalid slot id 5 found in free slot \\(MEMMGR_INFO\\)\n$"},
-      {"free list beyond the page",
-       [](pool*, pool_page* pg, void*, void*) { pg->first_free = 4000; },
+      {"free list beyond the page", [](pool*, pool_page* pg, void*, void*) { pg->first_free = 4000; },
        "invalid slot id 4000 found in free slot"},
-      {"used slot on the free list",
-       [](pool*, pool_page* pg, void* a, void*) { pg->first_free = Header(a)->position; },
+      {"used slot on the free list", [](pool*, pool_page* pg, void* a, void*) { pg->first_free = Header(a)->position; },
        "^pool statistics: slot id 4 is on free list with bad password \\(MEMMGR_INFO\\)\n$"},
       {"free list loop",
-       [](pool*, pool_page* pg, void*, void*) {
-         pool_slot_at(pg, pg->first_free)->position = pg->first_free;
-       },
+       [](pool*, pool_page* pg, void*, void*) { pool_slot_at(pg, pg->first_free)->position = pg->first_free; },
        "invalid slot id 16 found in free slot"},
-      {"used slot with another position",
-       [](pool*, pool_page*, void*, void* b) { Header(b)->position = 4; },
+      {"used slot with another position", [](pool*, pool_page*, void*, void* b) { Header(b)->position = 4; },
        "^pool slot_statistics: invalid slot id 4 found in used slot 10 \\(MEMMGR_INFO\\)\n$"},
       {"bad tag", [](pool*, pool_page*, void*, void* b) { Header(b)->tag = 0x42; },
        "^memmgr_pool_visit_slots: invalid password found in slot 10 \\(MEMMGR_INFO\\)\n$"},

@@ -70,8 +70,7 @@ inline PoolShape CheckPool(pool* p) {
       EXPECT_NE(page->first_free, 0) << "a full page before the current page";
     if (page == p->current_page) in_full_part = true;
     int32_t used = 0, free_slots = 0;
-    for (uint32_t off = POOL_PAGE_HEADER; off + p->slot_stride <= p->page_bytes;
-         off += p->slot_stride) {
+    for (uint32_t off = POOL_PAGE_HEADER; off + p->slot_stride <= p->page_bytes; off += p->slot_stride) {
       pool_slot_header* slot = pool_slot_at(page, off / 8);
       if (slot->tag == 's') {
         EXPECT_EQ(slot->position, off / 8);

@@ -144,11 +144,9 @@ void CopyRecord(const void* from, void* to) {
 
 TEST(RecordArrays, CopyDeleteResizeAndFree) {
   g_released = 0;
-  Record source[3] = {{const_cast<char*>("a"), 1}, {const_cast<char*>("b"), 2},
-                      {const_cast<char*>("c"), 3}};
+  Record source[3] = {{const_cast<char*>("a"), 1}, {const_cast<char*>("b"), 2}, {const_cast<char*>("c"), 3}};
   Record* a = nullptr;
-  ASSERT_NE(array_to_xar_str_copy(source, &a, 3, sizeof(Record), 2, ReleaseRecord, CopyRecord),
-            nullptr);
+  ASSERT_NE(array_to_xar_str_copy(source, &a, 3, sizeof(Record), 2, ReleaseRecord, CopyRecord), nullptr);
   ASSERT_EQ(xar_count(&a), 3);
   EXPECT_STREQ(a[2].name, "c");
   Record* b = nullptr;
@@ -196,8 +194,8 @@ TEST(ArrayUtilities, MoveItem) {
   struct Case {
     int32_t from, to, result;
     std::vector<int32_t> after;
-  } cases[] = {{0, 2, 0, {1, 2, 0}}, {2, 0, 0, {2, 0, 1}}, {1, 1, 0, {0, 1, 2}},
-               {3, 0, 92, {0, 1, 2}}, {0, -1, 92, {0, 1, 2}}};
+  } cases[] = {
+      {0, 2, 0, {1, 2, 0}}, {2, 0, 0, {2, 0, 1}}, {1, 1, 0, {0, 1, 2}}, {3, 0, 92, {0, 1, 2}}, {0, -1, 92, {0, 1, 2}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << "->" << c.to);
     int32_t* a = Ints({0, 1, 2});
@@ -240,15 +238,13 @@ TEST(ArrayUtilities, SortedSetsMatchStdSet) {
   std::vector<int32_t> remove;
   for (int32_t v = 0; v < 300; v += 7) remove.push_back(v);
   std::vector<int32_t> expected;
-  std::set_difference(peer.begin(), peer.end(), remove.begin(), remove.end(),
-                      std::back_inserter(expected));
+  std::set_difference(peer.begin(), peer.end(), remove.begin(), remove.end(), std::back_inserter(expected));
   int32_t* r = Ints(remove);
   EXPECT_EQ(subtract_arrays(&a, r, KeyCompare), (int32_t)expected.size());
   EXPECT_EQ(Contents(a), expected);
   // Merge: a union that keeps one of each equal pair (std::set_union).
   std::vector<int32_t> merged;
-  std::set_union(expected.begin(), expected.end(), remove.begin(), remove.end(),
-                 std::back_inserter(merged));
+  std::set_union(expected.begin(), expected.end(), remove.begin(), remove.end(), std::back_inserter(merged));
   EXPECT_EQ(xar_merge_into(&a, r, IntCompare), (int32_t)merged.size());
   EXPECT_EQ(Contents(a), merged);
   xar_free(&r);
@@ -285,9 +281,9 @@ TEST(ArrayUtilities, CopiesAndComparisons) {
   xar_dup(&a, 4, 2, &same);
   EXPECT_EQ(xar_compare_bytes(a, same), 0);
   same[2] = 7;
-  EXPECT_LT(xar_compare(a, same, [](const void* x, const void* y, void*) {
-              return IntCompare(x, y);
-            }, nullptr), 0);
+  EXPECT_LT(xar_compare(
+                a, same, [](const void* x, const void* y, void*) { return IntCompare(x, y); }, nullptr),
+            0);
   // A wider element than the source's: only the source's bytes are read.
   int64_t* wide = nullptr;
   xar_dup(&a, 8, 2, &wide);
@@ -314,8 +310,8 @@ TEST(ArrayUtilities, DoublesWithTolerance) {
   struct Case {
     double value, tolerance;
     int32_t found, index;
-  } cases[] = {{2.0, 0, 1, 1},          {2.0000000001, 0, 1, 1}, {2.01, 0, 0, 2},
-               {2.01, 0.1, 1, 1},       {0.5, 0, 0, 0},          {9.0, 0, 0, 4}};
+  } cases[] = {{2.0, 0, 1, 1},    {2.0000000001, 0, 1, 1}, {2.01, 0, 0, 2},
+               {2.01, 0.1, 1, 1}, {0.5, 0, 0, 0},          {9.0, 0, 0, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     int32_t at = -1;

@@ -203,11 +203,10 @@ TEST(IntervalSearch, EndsAndInteriorAgainstUpperBound) {
   for (double x = -1; x <= 61; x += 0.5) {
     // values[i] <= x < values[i + 1]: one before upper_bound; the last
     // value itself belongs to the last interval, n - 2.
-    int32_t expected =
-        x > table.back() ? n - 1
-        : x == table.back()
-            ? n - 2
-            : (int32_t)(std::upper_bound(table.begin(), table.end(), x) - table.begin()) - 1;
+    int32_t expected = x > table.back() ? n - 1
+                       : x == table.back()
+                           ? n - 2
+                           : (int32_t)(std::upper_bound(table.begin(), table.end(), x) - table.begin()) - 1;
     EXPECT_EQ(interval_search(n, table.data(), x), expected) << x;
   }
 }

@@ -127,8 +127,7 @@ TEST(ItemSorts, StableSortsMatchStdStableSort) {
     SCOPED_TRACE(n);
     std::vector<Rec> input = Records(rng, n, 4);  // many ties
     std::vector<Rec> peer = input;
-    std::stable_sort(peer.begin(), peer.end(),
-                     [](const Rec& a, const Rec& b) { return a.key < b.key; });
+    std::stable_sort(peer.begin(), peer.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
     std::vector<Rec> full = input, simple = input;
     sort_items_stable(n, ByKeyStable, full.data(), sizeof(Rec), reinterpret_cast<void*>(0x5a));
     sort_items_stable_simple(n, ByKey, simple.data(), sizeof(Rec));
@@ -193,11 +192,8 @@ TEST(ValueSorts, PointsWithinToleranceSortByTheirGridCell) {
   const double tolerance = 1e-3;
   const int32_t n = 200;
   std::vector<double> points(3 * n);
-  for (double& c : points)
-    c = (double)(rng() % 4) + ((double)(rng() % 1000) / 1000 - 0.5) * 1e-3 * 0.9;
-  auto cell = [](const double* p) {
-    return std::vector<long long>{llround(p[0]), llround(p[1]), llround(p[2])};
-  };
+  for (double& c : points) c = (double)(rng() % 4) + ((double)(rng() % 1000) / 1000 - 0.5) * 1e-3 * 0.9;
+  auto cell = [](const double* p) { return std::vector<long long>{llround(p[0]), llround(p[1]), llround(p[2])}; };
   std::vector<double*> out(n);
   std::vector<double> before = points;
   sort_points_tol(n, points.data(), out.data(), tolerance);
@@ -310,8 +306,7 @@ TEST(HarraySorts, PointersAndItemsAcrossChunks) {
     char** list = ChunkList(ptrs, per);
     har_sort_ptrs(&list, ByPointedKey);
     std::vector<void*> sorted = Flatten<void*>(list);
-    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
-                               [](void* a, void* b) { return ByKey(a, b) < 0; }));
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](void* a, void* b) { return ByKey(a, b) < 0; }));
     std::sort(sorted.begin(), sorted.end());
     std::sort(ptrs.begin(), ptrs.end());
     EXPECT_EQ(sorted, ptrs);
@@ -402,8 +397,7 @@ TEST(OrderArray, PermutesIntoThePointerOrder) {
       std::vector<char> peer;
       for (int32_t k = 0; k < n; k++) {
         ptrs[k] = &data[(size_t)order[k] * size];
-        peer.insert(peer.end(), data.begin() + (size_t)order[k] * size,
-                    data.begin() + (size_t)(order[k] + 1) * size);
+        peer.insert(peer.end(), data.begin() + (size_t)order[k] * size, data.begin() + (size_t)(order[k] + 1) * size);
       }
       ORDER_ARRAY(n, data.data(), ptrs.data(), size);
       EXPECT_EQ(data, peer) << size << " " << n;

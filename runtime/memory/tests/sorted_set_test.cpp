@@ -19,9 +19,7 @@
 
 namespace {
 
-std::vector<int32_t> Contents(const int32_t* a) {
-  return std::vector<int32_t>(a, a + xar_count(&a));
-}
+std::vector<int32_t> Contents(const int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
 int32_t* IntArray(const std::vector<int32_t>& values) {
   int32_t* a = static_cast<int32_t*>(xar_alloc_global((int32_t)values.size(), 4, 4));
   if (!values.empty()) memcpy(a, values.data(), values.size() * 4);
@@ -50,9 +48,7 @@ TEST(IntSet, RandomOperationsMatchStdSet) {
         ASSERT_EQ(int_set_remove(&set, v), present);
         peer.erase(v);
         break;
-      case 3:
-        ASSERT_EQ(int_set_contains(&set, v), present);
-        break;
+      case 3: ASSERT_EQ(int_set_contains(&set, v), present); break;
     }
     ASSERT_EQ(Contents(set), std::vector<int32_t>(peer.begin(), peer.end()));
   }
@@ -103,15 +99,10 @@ TEST(PtrSet, OrderedAsUnsignedNumbersLikeStdSet) {
         ASSERT_EQ(ptr_set_remove(&set, p), present);
         peer.erase(v);
         break;
-      case 3:
-        ASSERT_EQ(ptr_set_contains(&set, p), present);
-        break;
-      case 4:
-        ASSERT_EQ(ptr_set_find(&set, p), index);
-        break;
+      case 3: ASSERT_EQ(ptr_set_contains(&set, p), present); break;
+      case 4: ASSERT_EQ(ptr_set_find(&set, p), index); break;
     }
-    std::vector<uint64_t> mine(reinterpret_cast<uint64_t*>(set),
-                               reinterpret_cast<uint64_t*>(set) + xar_count(&set));
+    std::vector<uint64_t> mine(reinterpret_cast<uint64_t*>(set), reinterpret_cast<uint64_t*>(set) + xar_count(&set));
     ASSERT_EQ(mine, std::vector<uint64_t>(peer.begin(), peer.end()));
   }
   int32_t found = 7;
@@ -145,13 +136,10 @@ TEST(ItemSet, SortedXarMatchesStdSetAndKeepsTheFirstItem) {
         ASSERT_EQ(sorted_xar_remove(&set, &p, PairOrder), present);
         peer.erase(p.key);
         break;
-      case 2:
-        ASSERT_EQ(sorted_xar_contains(&set, &p, PairOrder), present);
-        break;
+      case 2: ASSERT_EQ(sorted_xar_contains(&set, &p, PairOrder), present); break;
       case 3:
         peer.insert(p.key);
-        ASSERT_EQ(sorted_xar_insert(&set, &p, PairOrder),
-                  std::distance(peer.begin(), peer.find(p.key)));
+        ASSERT_EQ(sorted_xar_insert(&set, &p, PairOrder), std::distance(peer.begin(), peer.find(p.key)));
         break;
     }
     std::vector<int32_t> keys;
@@ -293,8 +281,7 @@ TEST(IntArrays, LookupsAndComparisons) {
     int32_t* ya = IntArray(y);
     EXPECT_EQ(xar_int_compare(xa, ya), peer);
     bool prefix = x.size() < y.size() && std::equal(x.begin(), x.end(), y.begin());
-    EXPECT_EQ(int_array_is_prefix(x.data(), (int32_t)x.size(), y.data(), (int32_t)y.size()),
-              prefix);
+    EXPECT_EQ(int_array_is_prefix(x.data(), (int32_t)x.size(), y.data(), (int32_t)y.size()), prefix);
     xar_free(&xa);
     xar_free(&ya);
   }

@@ -67,7 +67,7 @@ struct CatchCase {
   const char* name;
   std::vector<int32_t> masks;  // bottom first
   int32_t condition;
-  int caught_by;               // index into masks, -1 none
+  int caught_by;  // index into masks, -1 none
   std::vector<uint64_t> cleanups;
 };
 
@@ -102,14 +102,13 @@ TEST_P(TrapCatch, JumpsToTheFirstMatchingRecordFromTheTop) {
   EXPECT_EQ(stack->Count(), c.masks.size()) << "the raise leaves the records in place";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrapCatch,
-    ::testing::Values(CatchCase{"MaskSixCatchesTwo", {6}, 2, 0, {109, 101}},
-                      CatchCase{"MaskSixCatchesFour", {6}, 4, 0, {109, 101}},
-                      CatchCase{"MaskOneLetsTwoThrough", {2, 1}, 2, 0, {209, 201, 109, 101}},
-                      CatchCase{"TopMatchStopsTheWalk", {2, 2}, 2, 1, {209, 201}},
-                      CatchCase{"NoneMatches", {1, 4}, 2, -1, {209, 201, 109, 101}}),
-    [](const ::testing::TestParamInfo<CatchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TrapCatch,
+                         ::testing::Values(CatchCase{"MaskSixCatchesTwo", {6}, 2, 0, {109, 101}},
+                                           CatchCase{"MaskSixCatchesFour", {6}, 4, 0, {109, 101}},
+                                           CatchCase{"MaskOneLetsTwoThrough", {2, 1}, 2, 0, {209, 201, 109, 101}},
+                                           CatchCase{"TopMatchStopsTheWalk", {2, 2}, 2, 1, {209, 201}},
+                                           CatchCase{"NoneMatches", {1, 4}, 2, -1, {209, 201, 109, 101}}),
+                         [](const ::testing::TestParamInfo<CatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Trap, RaiseFromACleanupReturnsAtOnce) {
   volatile bool jumped = false;
@@ -246,14 +245,13 @@ TEST_P(DsDataMapMisuse, Stops) {
       ::testing::ExitedWithCode(1), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ops, DsDataMapMisuse,
-                         ::testing::Values(MapMisuse{"dsDataMap::Add \\(\\)",
-                                                     [](dsXArray<trap>& r) { r.Add(0, trap{}); }},
-                                           MapMisuse{"dsDataMap::Remove \\(\\)",
-                                                     [](dsXArray<trap>& r) { r.Remove(0); }},
-                                           MapMisuse{"dsDataMap::Find \\(\\)", [](dsXArray<trap>& r) {
-                                                       unsigned at = 0;
-                                                       r.Find(trap{}, &at);
-                                                     }}));
+INSTANTIATE_TEST_SUITE_P(
+    Ops, DsDataMapMisuse,
+    ::testing::Values(MapMisuse{"dsDataMap::Add \\(\\)", [](dsXArray<trap>& r) { r.Add(0, trap{}); }},
+                      MapMisuse{"dsDataMap::Remove \\(\\)", [](dsXArray<trap>& r) { r.Remove(0); }},
+                      MapMisuse{"dsDataMap::Find \\(\\)", [](dsXArray<trap>& r) {
+                                  unsigned at = 0;
+                                  r.Find(trap{}, &at);
+                                }}));
 
 }  // namespace

@@ -19,9 +19,7 @@ namespace {
 using memtest::ConsoleCapture;
 using memtest::CrtFailure;
 
-int32_t Capacity(const void* data) {
-  return memmgr_block_size(static_cast<const char*>(data) - 8) - 8;
-}
+int32_t Capacity(const void* data) { return memmgr_block_size(static_cast<const char*>(data) - 8) - 8; }
 int32_t Step(const void* data) { return xar_head(static_cast<const char*>(data))->step; }
 
 std::vector<int32_t> Contents(int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
@@ -67,7 +65,7 @@ TEST(XarrayGrowth, AdditiveStepsRiseByAnEighth) {
   // which the array grows, the capacity it grows to and its next step.
   struct Growth {
     int32_t count, capacity, step;
-  } table[] = {{2, 16, 2},   {3, 32, 3},   {5, 56, 4},    {8, 88, 5},    {12, 128, 6},
+  } table[] = {{2, 16, 2},   {3, 32, 3},   {5, 56, 4},    {8, 88, 5},   {12, 128, 6},
                {17, 176, 7}, {23, 232, 8}, {30, 296, 10}, {38, 376, 12}};
   double* a = static_cast<double*>(xar_alloc_global(0, 8, 1));
   size_t next = 0;
@@ -121,9 +119,7 @@ TEST(XarrayGrowth, StepTransitionsAndGeometricGrowth) {
 
 TEST(XarrayOperations, MatchStdVectorOverRandomOperations) {
   std::mt19937 rng(20240611);
-  auto pick = [&](int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-  };
+  auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
   int32_t* a = static_cast<int32_t*>(xar_alloc_global(0, 4, 3));
   std::vector<int32_t> peer;
   int32_t source[64];
@@ -203,8 +199,7 @@ TEST(XarrayOperations, MatchStdVectorOverRandomOperations) {
         xar_append(&a, n, a + from);
         std::vector<int32_t> slice(peer.begin() + from, peer.begin() + from + n);
         peer.insert(peer.end(), slice.begin(), slice.end());
-        EXPECT_EQ(console.Take(),
-                  "xar_append: don't ask for trouble, use xar_replicate (MEMMGR_INFO)\n");
+        EXPECT_EQ(console.Take(), "xar_append: don't ask for trouble, use xar_replicate (MEMMGR_INFO)\n");
         break;
       }
     }
@@ -247,8 +242,7 @@ TEST(XarrayOperations, EmptyArraysAndEdgeCases) {
   int32_t* copy = nullptr;
   EXPECT_EQ(xar_cpy(&a, &copy), copy);
   EXPECT_EQ(Contents(copy), Contents(a));
-  EXPECT_EQ(memmgr_clump_owner(reinterpret_cast<char*>(copy) - 8),
-            memmgr_clump_owner(reinterpret_cast<char*>(a) - 8));
+  EXPECT_EQ(memmgr_clump_owner(reinterpret_cast<char*>(copy) - 8), memmgr_clump_owner(reinterpret_cast<char*>(a) - 8));
   EXPECT_EQ(xar_concat(&copy, a), 1);
   EXPECT_EQ(xar_concat(&copy, copy), 2);  // with itself: the source moves along
   EXPECT_EQ(Contents(copy), (std::vector<int32_t>{20, 20, 20, 20}));
@@ -314,8 +308,7 @@ TEST(XarrayOutOfMemory, FailedGrowthLeavesCountAndBlock) {
     CrtFailure fail(0);
     EXPECT_EQ(xar_alloc_global(1, 4, 1), nullptr);
   }
-  EXPECT_EQ(console.Take(),
-            " Serious error - out of virtual memory.\nxar_alloc:  out of memory\n");
+  EXPECT_EQ(console.Take(), " Serious error - out of virtual memory.\nxar_alloc:  out of memory\n");
   xar_free(&a);
 }
 
@@ -323,12 +316,10 @@ TEST(XarrayOutOfMemory, ByteSizesBeyondOneBlockFailInsteadOfWrapping) {
   ConsoleCapture console;
   // 0x20000000 x 16 bytes wraps to 0 in 32 bits.
   EXPECT_EQ(xar_alloc_global(0x20000000, 16, 1), nullptr);
-  EXPECT_EQ(console.Take(),
-            " Serious error - out of virtual memory.\nxar_alloc:  out of memory\n");
+  EXPECT_EQ(console.Take(), " Serious error - out of virtual memory.\nxar_alloc:  out of memory\n");
   uint8_t* wide = static_cast<uint8_t*>(xar_alloc_global(1, 65535, 1));
   EXPECT_EQ(xar_extend(&wide, 40000), nullptr);  // 2.6 GB
-  EXPECT_EQ(console.Take(),
-            " Serious error - out of virtual memory.\nxar_extend:  out of memory\n");
+  EXPECT_EQ(console.Take(), " Serious error - out of virtual memory.\nxar_extend:  out of memory\n");
   EXPECT_EQ(xar_count(&wide), 1);
   xar_free(&wide);
   // More than 0x40000000 elements is "too large", reported and survived.
@@ -376,13 +367,19 @@ TEST(XarrayDeathTest, MisuseStopsWithTheOperationsReport) {
     const char* output;
   } cases[] = {
       {"negative count", [] { xar_alloc_global(-1, 4, 1); }, "^xar_alloc:  invalid request\n$"},
-      {"element size beyond 16 bits", [] { xar_alloc_global(1, 65536, 1); },
-       "^xar_alloc:  invalid request\n$"},
-      {"too many elements", [] { xar_alloc_global(0x40000001, 1, 1); },
-       "^xar_alloc:  too large\n$"},
-      {"negative extension", [] { int32_t* a = Ints({1}); xar_extend(&a, -1); },
+      {"element size beyond 16 bits", [] { xar_alloc_global(1, 65536, 1); }, "^xar_alloc:  invalid request\n$"},
+      {"too many elements", [] { xar_alloc_global(0x40000001, 1, 1); }, "^xar_alloc:  too large\n$"},
+      {"negative extension",
+       [] {
+         int32_t* a = Ints({1});
+         xar_extend(&a, -1);
+       },
        "^xar_extend:  invalid request\n$"},
-      {"growing a null array", [] { int32_t* a = nullptr; xar_append(&a, 1, nullptr); },
+      {"growing a null array",
+       [] {
+         int32_t* a = nullptr;
+         xar_append(&a, 1, nullptr);
+       },
        "^xar_append:  invalid request\n$"},
       {"bad mark",
        [] {
@@ -391,15 +388,35 @@ TEST(XarrayDeathTest, MisuseStopsWithTheOperationsReport) {
          xar_count(&a);
        },
        "^xar_count:  invalid xar\n$"},
-      {"insert from inside", [] { int32_t* a = Ints({1, 2}); xar_insert(&a, 0, 1, a + 2); },
+      {"insert from inside",
+       [] {
+         int32_t* a = Ints({1, 2});
+         xar_insert(&a, 0, 1, a + 2);
+       },
        "^xar_insert:  xarray may be relocated\n$"},
-      {"replicate out of range", [] { int32_t* a = Ints({1, 2}); xar_replicate(&a, 2, 0); },
+      {"replicate out of range",
+       [] {
+         int32_t* a = Ints({1, 2});
+         xar_replicate(&a, 2, 0);
+       },
        "^xar_replicate:  invalid request\n$"},
-      {"shrink past empty", [] { int32_t* a = Ints({1, 2}); xar_shrink(&a, 3); },
+      {"shrink past empty",
+       [] {
+         int32_t* a = Ints({1, 2});
+         xar_shrink(&a, 3);
+       },
        "^xar_shrink:  invalid request\n$"},
-      {"remove past the end", [] { int32_t* a = Ints({1, 2}); xar_remove(&a, 1, 2); },
+      {"remove past the end",
+       [] {
+         int32_t* a = Ints({1, 2});
+         xar_remove(&a, 1, 2);
+       },
        "^arr_delete:  wrong call.\n$"},
-      {"insert past the end", [] { int32_t* a = Ints({1, 2}); xar_insert(&a, 3, 1, nullptr); },
+      {"insert past the end",
+       [] {
+         int32_t* a = Ints({1, 2});
+         xar_insert(&a, 3, 1, nullptr);
+       },
        "^arr_insert:  wrong call.\n$"},
       {"delete into the array",
        [] {
@@ -518,14 +535,10 @@ TEST(PointerSort, SmallRunsAreStableAndLargeOnesSorted) {
       EXPECT_GT(calls, 0);
     }
     if (n <= 9) {
-      std::stable_sort(peer.begin(), peer.end(), [](void* a, void* b) {
-        return ByKey(a, b, nullptr) < 0;
-      });
+      std::stable_sort(peer.begin(), peer.end(), [](void* a, void* b) { return ByKey(a, b, nullptr) < 0; });
       EXPECT_EQ(ptrs, peer);  // insertion sort keeps equal keys in order
     } else {
-      EXPECT_TRUE(std::is_sorted(ptrs.begin(), ptrs.end(), [](void* a, void* b) {
-        return ByKey(a, b, nullptr) < 0;
-      }));
+      EXPECT_TRUE(std::is_sorted(ptrs.begin(), ptrs.end(), [](void* a, void* b) { return ByKey(a, b, nullptr) < 0; }));
       std::sort(peer.begin(), peer.end());
       std::vector<void*> same = ptrs;
       std::sort(same.begin(), same.end());

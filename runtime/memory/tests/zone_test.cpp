@@ -91,12 +91,10 @@ TEST(MemZone, BlocksChainAndRetiredBytesFollowTheModel) {
       ASSERT_EQ(used, handed_out);
       ASSERT_EQ(c->block_count, 1 + blocks);
       // The retired total counts what is not in the current block.
-      ASSERT_EQ((uint64_t)z->retired_bytes + (z->current->size - z->current->remaining),
-                handed_out);
+      ASSERT_EQ((uint64_t)z->retired_bytes + (z->current->size - z->current->remaining), handed_out);
     }
     std::sort(pieces.begin(), pieces.end());
-    for (size_t i = 1; i < pieces.size(); i++)
-      ASSERT_LE(pieces[i - 1].first + pieces[i - 1].second, pieces[i].first);
+    for (size_t i = 1; i < pieces.size(); i++) ASSERT_LE(pieces[i - 1].first + pieces[i - 1].second, pieces[i].first);
     // The reset keeps only the last block of the chain, zeroed and empty.
     mem_zone_block* last = z->current;
     while (last->next != nullptr) last = last->next;

@@ -62,11 +62,19 @@ TEST(StatusNames, EveryCodeUpTo465HasAName) {
   const struct {
     int32_t code;
     const char* name;
-  } cases[] = {{0, "E_OK"},           {1, "E_ERROR"},         {3, "E_UNKNOWN"},
-               {31, "E_UNKNOWN"},     {35, "E_INVALID_ARG"},  {68, "E_BUFFER_OVERFLOW"},
-               {112, "E_NO_MEMORY"},  {368, "E_INVALID_CHAR_SEQUENCE"},
-               {371, "E_CHARCONV_INIT_ERROR"}, {464, "E_NMSD_NOT_RUNNING"},
-               {465, "E_COULD_NOT_REGISTER"},  {466, "E_UNKNOWN"}, {-1, "E_UNKNOWN"}};
+  } cases[] = {{0, "E_OK"},
+               {1, "E_ERROR"},
+               {3, "E_UNKNOWN"},
+               {31, "E_UNKNOWN"},
+               {35, "E_INVALID_ARG"},
+               {68, "E_BUFFER_OVERFLOW"},
+               {112, "E_NO_MEMORY"},
+               {368, "E_INVALID_CHAR_SEQUENCE"},
+               {371, "E_CHARCONV_INIT_ERROR"},
+               {464, "E_NMSD_NOT_RUNNING"},
+               {465, "E_COULD_NOT_REGISTER"},
+               {466, "E_UNKNOWN"},
+               {-1, "E_UNKNOWN"}};
   for (const auto& c : cases) EXPECT_STREQ(btk_status_name(c.code), c.name) << c.code;
 
   // The table is in increasing code order, and each row's name is the

@@ -38,8 +38,7 @@ class RegistryStoreEnvironment : public ::testing::Environment {
   std::unique_ptr<TempDir> store_;
 };
 
-const ::testing::Environment* const kRegistryStore =
-    ::testing::AddGlobalTestEnvironment(new RegistryStoreEnvironment);
+const ::testing::Environment* const kRegistryStore = ::testing::AddGlobalTestEnvironment(new RegistryStoreEnvironment);
 
 typedef btkClassXArray<btkString> ServerList;
 
@@ -166,9 +165,9 @@ TEST_F(HostDnsTest, OneKeyGivesItsDomainAndNameServers) {
     for (const auto& c : cases) {
       emu_registry_clear();
       const std::pair<const char*, const char*> values[] = {{"Domain", c.domain},
-                                                             {"DhcpDomain", c.dhcp_domain},
-                                                             {"NameServer", c.servers},
-                                                             {"DhcpNameServer", c.dhcp_servers}};
+                                                            {"DhcpDomain", c.dhcp_domain},
+                                                            {"NameServer", c.servers},
+                                                            {"DhcpNameServer", c.dhcp_servers}};
       ::Store({"", nullptr, "", REG_SZ});  // the key alone, so that it opens without values
       for (const auto& v : values)
         if (v.second != nullptr) ::Store(Sz("", v.first, v.second));
@@ -194,40 +193,61 @@ TEST_F(HostDnsTest, InterfacesCompleteTheGlobalParameters) {
     bool want;
   } cases[] = {
       {"the global parameters settle it",
-       {Sz("", "DhcpDomain", "example.com."), Sz("", "DhcpNameServer", "10.0.0.1 10.0.0.2"),
-        Bind({"\\Device\\{A}"}), Sz("Interfaces\\{A}", "Domain", "lab.example"),
-        Sz("Interfaces\\{A}", "NameServer", "10.9.9.9")},
-       "example.com", "10.0.0.1|10.0.0.2", true},
+       {Sz("", "DhcpDomain", "example.com."), Sz("", "DhcpNameServer", "10.0.0.1 10.0.0.2"), Bind({"\\Device\\{A}"}),
+        Sz("Interfaces\\{A}", "Domain", "lab.example"), Sz("Interfaces\\{A}", "NameServer", "10.9.9.9")},
+       "example.com",
+       "10.0.0.1|10.0.0.2",
+       true},
       {"the saved domain with the interface's name servers",
        {Sz("", "Domain", "corp.example"), Bind({"\\Device\\{A}", "\\Device\\{B}"}),
         Sz("Interfaces\\{B}", "NameServer", "10.0.0.5, 10.0.0.6")},
-       "corp.example", "10.0.0.5|10.0.0.6", true},
+       "corp.example",
+       "10.0.0.5|10.0.0.6",
+       true},
       {"the saved name servers with the interface's domain",
        {Sz("", "NameServer", "10.0.0.1"), Bind({"\\Device\\{B}"}), Sz("Interfaces\\{B}", "DhcpDomain", "lab.example")},
-       "lab.example", "10.0.0.1", true},
+       "lab.example",
+       "10.0.0.1",
+       true},
       {"a complete interface over partial parameters",
        {Sz("", "Domain", "corp.example"), Bind({"\\Device\\{B}"}), Sz("Interfaces\\{B}", "Domain", "lab.example"),
         Sz("Interfaces\\{B}", "NameServer", "10.0.0.7")},
-       "lab.example", "10.0.0.7", true},
+       "lab.example",
+       "10.0.0.7",
+       true},
       {"the first interface that settles it ends the walk",
        {Bind({"\\Device\\{A}", "\\Device\\{B}"}), Sz("Interfaces\\{A}", "Domain", "a.example"),
         Sz("Interfaces\\{A}", "NameServer", "10.0.0.1"), Sz("Interfaces\\{B}", "Domain", "b.example"),
         Sz("Interfaces\\{B}", "NameServer", "10.0.0.2")},
-       "a.example", "10.0.0.1", true},
+       "a.example",
+       "10.0.0.1",
+       true},
       {"bindings without an interface name are passed over",
-       {Bind({"\\\\", "{B}"}), Sz("Interfaces\\{B}", "Domain", "b.example"), Sz("Interfaces\\{B}", "NameServer", "10.0.0.2")},
-       "b.example", "10.0.0.2", true},
+       {Bind({"\\\\", "{B}"}), Sz("Interfaces\\{B}", "Domain", "b.example"),
+        Sz("Interfaces\\{B}", "NameServer", "10.0.0.2")},
+       "b.example",
+       "10.0.0.2",
+       true},
       {"an unsettled interface keeps its own domain",
        {Sz("", "Domain", "corp.example"), Bind({"\\Device\\{B}"}), Sz("Interfaces\\{B}", "Domain", "lab.example")},
-       "lab.example", "", false},
+       "lab.example",
+       "",
+       false},
       {"a missing interface key keeps the saved domain",
-       {Sz("", "Domain", "corp.example"), Bind({"\\Device\\{A}"})}, "corp.example", "", false},
+       {Sz("", "Domain", "corp.example"), Bind({"\\Device\\{A}"})},
+       "corp.example",
+       "",
+       false},
       {"a missing interface key keeps what the one before gave",
        {Bind({"\\Device\\{B}", "\\Device\\{C}"}), Sz("Interfaces\\{B}", "Domain", "lab.example")},
-       "lab.example", "", false},
+       "lab.example",
+       "",
+       false},
       {"the saved name servers come back when nothing settles",
        {Sz("", "NameServer", "10.0.0.1"), Bind({"\\Device\\{B}"}), Sz("Interfaces\\{B}", "Domain", "")},
-       "", "10.0.0.1", false},
+       "",
+       "10.0.0.1",
+       false},
       {"no keys at all", {}, "", "", false},
   };
   for (const auto& c : cases) {

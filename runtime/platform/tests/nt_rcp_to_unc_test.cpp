@@ -36,10 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RcpCase{"host:c:dir\\file", Result::kTranslated, "\\\\host\\c$\\dir\\file", ""},
         RcpCase{"host:c:\\dir", Result::kTranslated, "\\\\host\\c$\\dir", ""},
-        RcpCase{"h:Z:", Result::kTranslated, "\\\\h\\Z$\\", ""},
-        RcpCase{"C:\\dir", Result::kCopy, "C:\\dir", ""},
-        RcpCase{"host:cd:x", Result::kCopy, "host:cd:x", ""},
-        RcpCase{"host:1:x", Result::kCopy, "host:1:x", ""},
+        RcpCase{"h:Z:", Result::kTranslated, "\\\\h\\Z$\\", ""}, RcpCase{"C:\\dir", Result::kCopy, "C:\\dir", ""},
+        RcpCase{"host:cd:x", Result::kCopy, "host:cd:x", ""}, RcpCase{"host:1:x", Result::kCopy, "host:1:x", ""},
         RcpCase{"dir\\file", Result::kInputItself, "dir\\file",
                 "No host specifiers in rcp cmd - \"dir\\file\", no translation.\n"},
         RcpCase{"host:dir", Result::kInputItself, "host:dir",

@@ -16,8 +16,9 @@ namespace {
 TEST(NtRound, AddsAHalfAndTruncatesTowardZero) {
   const struct {
     double x, expected;
-  } cases[] = {{2.5, 3.0},  {-1.5, -1.0}, {-1.6, -1.0}, {-0.4, 0.0},  {0.49, 0.0},
-               {1e10, INT32_MIN}, {-1e10, INT32_MIN}, {NAN, INT32_MIN}, {2147483646.4, 2147483646.0}};
+  } cases[] = {{2.5, 3.0},         {-1.5, -1.0},     {-1.6, -1.0},
+               {-0.4, 0.0},        {0.49, 0.0},      {1e10, INT32_MIN},
+               {-1e10, INT32_MIN}, {NAN, INT32_MIN}, {2147483646.4, 2147483646.0}};
   for (const auto& c : cases) EXPECT_EQ(nt_round(c.x), c.expected) << c.x;
 }
 

@@ -227,8 +227,8 @@ TEST(ProWcsHelpers, Find) {
     const char16_t* text;
     const char16_t* pattern;
     int32_t index;
-  } cases[] = {{u"abc", u"", 3},  {u"abc", u"bc", 1},   {u"abc", u"cd", -1}, {u"", u"a", -1},
-               {u"", u"", 0},     {u"aab", u"ab", 1},   {u"abab", u"bab", 1}, {u"ab", u"abc", -1}};
+  } cases[] = {{u"abc", u"", 3}, {u"abc", u"bc", 1}, {u"abc", u"cd", -1},  {u"", u"a", -1},
+               {u"", u"", 0},    {u"aab", u"ab", 1}, {u"abab", u"bab", 1}, {u"ab", u"abc", -1}};
   for (const Case& c : cases) EXPECT_EQ(pro_wcs_find(c.text, c.pattern), c.index);
 }
 
@@ -250,7 +250,9 @@ const NarrowCase kNarrowCases[] = {
     {u"\u00E9\u00E9", 5, "\xC3\xA9\xC3\xA9", true},
     {u"\u00E9\u00E9", 4, "", true},
     {u"\u4E2D", 3, "", true},
-    {u"a\xD800" u"b", 8, "", true},
+    {u"a\xD800"
+     u"b",
+     8, "", true},
 };
 
 // Runs the cases, each in a heap block of exactly its size so that a write
@@ -271,9 +273,7 @@ std::string NarrowingFailures(bool legacy) {
   return failures;
 }
 
-TEST(ProLegacyCallbacks, WideTextStaysInsideTheDestination) {
-  EXPECT_EQ(NarrowingFailures(false), "");
-}
+TEST(ProLegacyCallbacks, WideTextStaysInsideTheDestination) { EXPECT_EQ(NarrowingFailures(false), ""); }
 
 // ------------------------------------------------------------- "Legacy" mode
 
@@ -305,8 +305,7 @@ TEST(ProVsprintfLegacyDeathTest, UsesTheOlderFormatter) {
         // The bounded form cuts the older formatter's text too.
         char small[8];
         memset(small, '#', sizeof small);
-        ok = ok && pro_snprintf(small, 4, "%s%d", "ab", 12345) == small && strcmp(small, "ab1") == 0 &&
-             small[4] == '#';
+        ok = ok && pro_snprintf(small, 4, "%s%d", "ab", 12345) == small && strcmp(small, "ab1") == 0 && small[4] == '#';
         exit(ok ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");

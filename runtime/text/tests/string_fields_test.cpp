@@ -112,8 +112,8 @@ TEST(StringFieldsTest, FunctionSet) {
   EXPECT_EQ(f->CharLen("\xE2\x82\xAC!"), 3);
   EXPECT_EQ(f->CharLen(""), 1);
   EXPECT_LT(f->CharCompare("a", "b"), 0);
-  EXPECT_GT(f->CharCompare("\xC3\xA9", "a"), 0);  // one byte long: unsigned bytes
-  EXPECT_EQ(f->CharCompare("\xC3\xA9x", "\xC3\xA9y"), 0);  // only the first characters
+  EXPECT_GT(f->CharCompare("\xC3\xA9", "a"), 0);             // one byte long: unsigned bytes
+  EXPECT_EQ(f->CharCompare("\xC3\xA9x", "\xC3\xA9y"), 0);    // only the first characters
   EXPECT_EQ(f->CharCount("a\xC3\xA9\xF0\x9F\x98\x80"), 4u);  // UTF-16 units
   EXPECT_EQ(f->ByteCountOfChars("a\xC3\xA9z", 2), 3u);
   EXPECT_EQ(f->CharCountOfBytes("\xC3\xA9\xC3\xA9\xC3\xA9", 5), 2u);

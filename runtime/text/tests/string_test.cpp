@@ -109,7 +109,7 @@ TEST_F(StringTest, AssignmentEdgeCases) {
   a.SetText(nullptr);
   EXPECT_EQ(a.Text(), nullptr);
   EXPECT_EQ(g_live_blocks, 0);
-  btk_string_release_if_set(&a);  // nothing to release
+  btk_string_release_if_set(&a);   // nothing to release
   btk_string_destroy(&empty_src);  // the shared empty text is only cleared
   EXPECT_EQ(empty_src.Text(), nullptr);
   EXPECT_EQ(btk_empty_string()->Text()[0], '\0');

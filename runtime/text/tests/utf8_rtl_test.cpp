@@ -200,8 +200,10 @@ TEST(Utf8Process, CommandsAndPrograms) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       const char* argv[] = {"sh", "-c", "\"test \\\"$0\\\" = \xC3\xA9 && exit 12\"", "\xC3\xA9", nullptr};
-      if (program_is_argv0) btk_utf8_execvp(argv[0], argv);
-      else btk_utf8_execv("c:\\bin\\sh", argv);
+      if (program_is_argv0)
+        btk_utf8_execvp(argv[0], argv);
+      else
+        btk_utf8_execv("c:\\bin\\sh", argv);
       _exit(99);
     }
     int status = 0;
@@ -238,12 +240,16 @@ TEST(Utf8TempNames, TmpnamTempnamStrftime) {
   t.tm_year = 124;
   char text[16];
   EXPECT_EQ(btk_utf8_strftime(text, sizeof text, "\xC3\xA9%Y", &t), 6u);
-  EXPECT_STREQ(text, "\xC3\xA9" "2024");
+  EXPECT_STREQ(text,
+               "\xC3\xA9"
+               "2024");
   // The UTF-8 text is longer than size - 1 bytes: it is cut there and the
   // rest of the buffer is zero.
   memset(text, 'x', sizeof text);
   EXPECT_EQ(btk_utf8_strftime(text, 6, "\xC3\xA9%Y", &t), 5u);
-  EXPECT_EQ(std::string(text, 6), std::string("\xC3\xA9" "202\0", 6));
+  EXPECT_EQ(std::string(text, 6), std::string("\xC3\xA9"
+                                              "202\0",
+                                              6));
   EXPECT_EQ(text[6], 'x');
   EXPECT_EQ(btk_utf8_strftime(text, 0, "%Y", &t), 0u);
   EXPECT_EQ(btk_utf8_strftime(text, sizeof text, kBad, &t), 0u);
@@ -263,7 +269,8 @@ TEST(Utf8Multibyte, MblenAgreesWithIcuOnEverySequence) {
       bytes[0] = static_cast<unsigned char>(i >> 8);
       bytes[1] = static_cast<unsigned char>(i);
     } else {
-      for (int k = 0; k < n; ++k) bytes[k] = static_cast<unsigned char>(k == 0 ? 0xC0 + rng() % 0x40 : 0x70 + rng() % 0x60);
+      for (int k = 0; k < n; ++k)
+        bytes[k] = static_cast<unsigned char>(k == 0 ? 0xC0 + rng() % 0x40 : 0x70 + rng() % 0x60);
     }
     const char* text = reinterpret_cast<const char*>(bytes);
     int32_t offset = 0;
@@ -271,7 +278,8 @@ TEST(Utf8Multibyte, MblenAgreesWithIcuOnEverySequence) {
     U8_NEXT(bytes, offset, n, c);
     int expected = bytes[0] == 0 ? 0 : c < 0 ? -1 : offset;
     errno = 0;
-    ASSERT_EQ(btk_utf8_mblen(text, static_cast<size_t>(n)), expected) << std::hex << int(bytes[0]) << " " << int(bytes[1]);
+    ASSERT_EQ(btk_utf8_mblen(text, static_cast<size_t>(n)), expected)
+        << std::hex << int(bytes[0]) << " " << int(bytes[1]);
     if (expected < 0) {
       ASSERT_EQ(errno, CRT_EILSEQ);
     }
@@ -288,9 +296,19 @@ TEST(Utf8Multibyte, MbclenJudgesByLeadAndContinuationBytes) {
     const char* text;
     size_t length;
   } cases[] = {
-      {"a\x80", 1},         {"\xC3", 1},          {"\xC3\xA9", 2},   {"\xE4\xB8\xAD", 3}, {"\xE4\xB8x", 2},
-      {"\xF0\x9F\x98\x80", 4}, {"\xF0\x9F\x98!", 3}, {"\xDF\xBF\xBF", 2}, {"\x80", 1},      {"\x80\x80", 2},
-      {"\x80\x80\x80", 3},  {"\x80\xC3", 1},      {"\xFF\x80\x80\x80", 4},
+      {"a\x80", 1},
+      {"\xC3", 1},
+      {"\xC3\xA9", 2},
+      {"\xE4\xB8\xAD", 3},
+      {"\xE4\xB8x", 2},
+      {"\xF0\x9F\x98\x80", 4},
+      {"\xF0\x9F\x98!", 3},
+      {"\xDF\xBF\xBF", 2},
+      {"\x80", 1},
+      {"\x80\x80", 2},
+      {"\x80\x80\x80", 3},
+      {"\x80\xC3", 1},
+      {"\xFF\x80\x80\x80", 4},
   };
   for (const Case& c : cases)
     EXPECT_EQ(btk_utf8_mbclen(reinterpret_cast<const unsigned char*>(c.text)), c.length) << c.text;
@@ -346,9 +364,28 @@ TEST(Utf8Collation, CaseFoldingCompareAgreesWithIcu) {
   // Pieces whose foldings are of every kind: ASCII, Latin-1, one code point
   // to several (sharp s, ligature fi, dotted capital I), final sigma, the
   // Kelvin sign, a supplementary letter (Deseret).
-  const char* pieces[] = {"a",  "A",  "s",        "S",          "\xC3\x9F", "ss",       "\xEF\xAC\x81", "fi",
-                          "i",  "I",  "\xC4\xB0", "i\xCC\x87",  "\xCE\xA3", "\xCF\x83", "\xCF\x82",     "k",
-                          "\xE2\x84\xAA", "\xC3\x89", "\xC3\xA9", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", "z"};
+  const char* pieces[] = {"a",
+                          "A",
+                          "s",
+                          "S",
+                          "\xC3\x9F",
+                          "ss",
+                          "\xEF\xAC\x81",
+                          "fi",
+                          "i",
+                          "I",
+                          "\xC4\xB0",
+                          "i\xCC\x87",
+                          "\xCE\xA3",
+                          "\xCF\x83",
+                          "\xCF\x82",
+                          "k",
+                          "\xE2\x84\xAA",
+                          "\xC3\x89",
+                          "\xC3\xA9",
+                          "\xF0\x90\x90\x80",
+                          "\xF0\x90\x90\xA8",
+                          "z"};
   std::mt19937 rng(5);
   for (int i = 0; i < 20000; ++i) {
     std::string a, b;
@@ -366,14 +403,28 @@ TEST(Utf8Collation, CaseFoldingCompareAgreesWithIcu) {
 }
 
 TEST(Utf8Collation, NamedCases) {
-  EXPECT_EQ(btk_utf8_stricmp("Stra\xC3\x9F" "e", "strasse"), 0) << "sharp s and ss";
+  EXPECT_EQ(btk_utf8_stricmp("Stra\xC3\x9F"
+                             "e",
+                             "strasse"),
+            0)
+      << "sharp s and ss";
   EXPECT_EQ(btk_utf8_stricmp("ss", "SS"), 0);
   EXPECT_EQ(btk_utf8_stricmp("\xC3\x9F", "SS"), 0);
   EXPECT_LT(btk_utf8_stricmp("abc", "abcd"), 0);
   EXPECT_GT(btk_utf8_stricmp("abd", "ABC"), 0);
   // Bytes inside a 0x01 ... 0x02 run compare exactly.
-  EXPECT_NE(btk_utf8_stricmp("x\x01" "abc\x02", "x\x01" "ABC\x02"), 0);
-  EXPECT_EQ(btk_utf8_stricmp("\x01" "abc\x02" "DEF", "\x01" "abc\x02" "def"), 0);
+  EXPECT_NE(btk_utf8_stricmp("x\x01"
+                             "abc\x02",
+                             "x\x01"
+                             "ABC\x02"),
+            0);
+  EXPECT_EQ(btk_utf8_stricmp("\x01"
+                             "abc\x02"
+                             "DEF",
+                             "\x01"
+                             "abc\x02"
+                             "def"),
+            0);
   // Lengths bound the texts.
   EXPECT_EQ(btk_utf8_strnicmp("ABCx", "abcy", 3), 0);
   EXPECT_EQ(btk_utf8_casecmp("ab", 1, "AZ", 1, 0, nullptr), 0);
@@ -403,11 +454,16 @@ TEST(Utf8Classes, IcuAboveAsciiAndTheCRuntimeBelow) {
     int (*crt)(crt_wint_t);
     const char* name;
   } classes[] = {
-      {btk_unicode_iswalpha, u_isalpha, crt_iswalpha, "alpha"},   {btk_unicode_iswupper, u_isupper, crt_iswupper, "upper"},
-      {btk_unicode_iswlower, u_islower, crt_iswlower, "lower"},   {btk_unicode_iswdigit, u_isdigit, crt_iswdigit, "digit"},
-      {btk_unicode_iswxdigit, u_isxdigit, crt_iswxdigit, "xdigit"}, {btk_unicode_iswspace, u_isspace, crt_iswspace, "space"},
-      {btk_unicode_iswpunct, u_ispunct, crt_iswpunct, "punct"},   {btk_unicode_iswalnum, u_isalnum, crt_iswalnum, "alnum"},
-      {btk_unicode_iswprint, u_isprint, crt_iswprint, "print"},   {btk_unicode_iswgraph, u_isgraph, crt_iswgraph, "graph"},
+      {btk_unicode_iswalpha, u_isalpha, crt_iswalpha, "alpha"},
+      {btk_unicode_iswupper, u_isupper, crt_iswupper, "upper"},
+      {btk_unicode_iswlower, u_islower, crt_iswlower, "lower"},
+      {btk_unicode_iswdigit, u_isdigit, crt_iswdigit, "digit"},
+      {btk_unicode_iswxdigit, u_isxdigit, crt_iswxdigit, "xdigit"},
+      {btk_unicode_iswspace, u_isspace, crt_iswspace, "space"},
+      {btk_unicode_iswpunct, u_ispunct, crt_iswpunct, "punct"},
+      {btk_unicode_iswalnum, u_isalnum, crt_iswalnum, "alnum"},
+      {btk_unicode_iswprint, u_isprint, crt_iswprint, "print"},
+      {btk_unicode_iswgraph, u_isgraph, crt_iswgraph, "graph"},
       {btk_unicode_iswcntrl, u_iscntrl, crt_iswcntrl, "cntrl"},
   };
   for (const Class& c : classes) {
@@ -418,7 +474,8 @@ TEST(Utf8Classes, IcuAboveAsciiAndTheCRuntimeBelow) {
   }
   for (uint32_t u = 0; u < 0x10000; u += 5) {
     ASSERT_EQ(btk_unicode_iswblank(static_cast<crt_wint_t>(u)) != 0, u_isblank(static_cast<UChar32>(u)) != 0) << u;
-    crt_wint_t up = u < 128 ? static_cast<crt_wint_t>(toupper(static_cast<int>(u))) : static_cast<crt_wint_t>(u_toupper(u));
+    crt_wint_t up =
+        u < 128 ? static_cast<crt_wint_t>(toupper(static_cast<int>(u))) : static_cast<crt_wint_t>(u_toupper(u));
     ASSERT_EQ(btk_unicode_towupper(static_cast<crt_wint_t>(u)), up) << u;
   }
   EXPECT_EQ(btk_unicode_towlower(0x0130), 0x0069);
@@ -447,7 +504,10 @@ TEST(Utf8Classes, KeysOfTheStartUpSelectTheTests) {
 }
 
 TEST(Utf8Search, StrchrSpansAndCounts) {
-  const char* text = "a\xC3\xA9" "b\xE4\xB8\xAD" "c";
+  const char* text =
+      "a\xC3\xA9"
+      "b\xE4\xB8\xAD"
+      "c";
   EXPECT_EQ(btk_utf8_strchr(text, 0x4E2D), text + 4);
   EXPECT_EQ(btk_utf8_strchr(text, 0), text + strlen(text)) << "the zero code point finds the terminator";
   EXPECT_EQ(btk_utf8_strchr(text, 0x20AC), nullptr);
@@ -460,7 +520,10 @@ TEST(Utf8Search, StrchrSpansAndCounts) {
 
   EXPECT_EQ(btk_utf8_mbsspn(text, ""), 0u);
   EXPECT_EQ(btk_utf8_mbsspn("aaab", "a"), 3u);
-  EXPECT_EQ(btk_utf8_mbsspn(text, "\xC3\xA9" "a"), 3u);
+  EXPECT_EQ(btk_utf8_mbsspn(text,
+                            "\xC3\xA9"
+                            "a"),
+            3u);
   EXPECT_EQ(btk_utf8_mbsspn("a\xC3(", "ab"), 3u) << "a decoding error gives the whole length";
   EXPECT_EQ(btk_utf8_mbscspn(text, nullptr), strlen(text));
   EXPECT_EQ(btk_utf8_mbscspn(text, "\xE4\xB8\xAD"), 4u);

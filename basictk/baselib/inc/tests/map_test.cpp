@@ -63,9 +63,7 @@ TEST(BtkNonOwnerStringMap, RandomEditsMatchStdMap) {
         peer[k] = v;
         break;
       }
-      case 1:
-        ASSERT_EQ(m.Remove(k.c_str()), peer.erase(k) == 1);
-        break;
+      case 1: ASSERT_EQ(m.Remove(k.c_str()), peer.erase(k) == 1); break;
       case 2: {
         intStruct* found = m.Lookup(k.c_str());
         auto it = peer.find(k);

@@ -45,8 +45,7 @@ Digits Generate(double value, int32_t count, char mode) {
 // conversions use them: the first digits are taken, K + 1 is the point.
 std::string LayoutE(double value, int32_t precision) {
   Digits d = Generate(value, precision + 1, 'e');
-  EXPECT_TRUE(d.text.size() == (size_t)precision + 1 || d.text.size() == (size_t)precision + 2)
-      << d.text;
+  EXPECT_TRUE(d.text.size() == (size_t)precision + 1 || d.text.size() == (size_t)precision + 2) << d.text;
   std::string out = d.negative ? "-" : "";
   out += d.text[0];
   if (precision > 0) out.append(".").append(d.text, 1, precision);
@@ -97,13 +96,12 @@ int CompareWithPeers(const std::vector<Request>& requests) {
     bool e = r.mode == 'e';
     std::string ours = e ? LayoutE(r.value, r.precision) : LayoutF(r.value, r.precision);
     std::string libc = Glibc(e ? "%.*e" : "%.*f", r.precision, r.value);
-    std::string peer =
-        ToChars(e ? std::chars_format::scientific : std::chars_format::fixed, r.precision, r.value);
+    std::string peer = ToChars(e ? std::chars_format::scientific : std::chars_format::fixed, r.precision, r.value);
     EXPECT_EQ(libc, peer) << "peers disagree on " << r.value;
     if (ours != libc) {
       if (++failures <= 10)
-        ADD_FAILURE() << "%." << r.precision << r.mode << " of " << Glibc("%.17g", 0, r.value)
-                      << ": got " << ours << ", expected " << libc;
+        ADD_FAILURE() << "%." << r.precision << r.mode << " of " << Glibc("%.17g", 0, r.value) << ": got " << ours
+                      << ", expected " << libc;
     }
   }
   return failures;
@@ -165,10 +163,10 @@ TEST(BtkBignum, HelpersMatch128BitArithmetic) {
     uint64_t m;
     int32_t shift;
   } cases[] = {
-      {0, 7, 0},           {1, 0, 127},
-      {5, 5, 63},          {max64, UINT64_MAX, 1},  // the product spills into a second word
-      {max64 << 1, 3, 0},  {(u128)1 << 63, 2, 64},
-      {12345, 10, 65},     {0x8000000000000001ull, 1, 63},
+      {0, 7, 0},          {1, 0, 127},
+      {5, 5, 63},         {max64, UINT64_MAX, 1},  // the product spills into a second word
+      {max64 << 1, 3, 0}, {(u128)1 << 63, 2, 64},
+      {12345, 10, 65},    {0x8000000000000001ull, 1, 63},
   };
   for (const Case& c : cases) {  // every result fits in 128 bits
     btk_bignum a = FromU128(c.a), out{};
@@ -271,8 +269,8 @@ TEST(BtkDtoaDigits, KnownValues) {
       {2.675, 2, 'f', "267", 0},    // the double lies below 2.675
       {123.456, 2, 'f', "12346", 2},
       {5e-324, 17, 'e', "49406564584124654", -324},
-      {0.001, 2, 'f', "0", -3},     // rounds to nothing
-      {0.006, 2, 'f', "1", -2},     // rounds up to the last place
+      {0.001, 2, 'f', "0", -3},  // rounds to nothing
+      {0.006, 2, 'f', "1", -2},  // rounds up to the last place
       {-0.0, 2, 'f', "000", 0},
       {DBL_MAX, 17, 'e', "17976931348623157", 308},
   };
@@ -350,8 +348,7 @@ TEST(BtkDtoaDigits, FixedModeKeepsTheFractionOfLargeValues) {
 // power table: tiny numbers with few digits, and the largest ones.
 TEST(BtkDtoaDigits, ExtremeMagnitudesStayInBounds) {
   std::vector<Request> requests;
-  for (double v : {5e-324, 1e-320, 2.2250738585072009e-308, 1e-308, DBL_MIN, DBL_MAX, 1e308,
-                   1.1e307, Prev(DBL_MAX)})
+  for (double v : {5e-324, 1e-320, 2.2250738585072009e-308, 1e-308, DBL_MIN, DBL_MAX, 1e308, 1.1e307, Prev(DBL_MAX)})
     for (int32_t p : {0, 1, 5, 13, 16, 40}) requests.push_back({v, p, 'e'});
   for (int32_t p : {0, 3, 190}) requests.push_back({DBL_MAX, p, 'f'});
   EXPECT_EQ(CompareWithPeers(requests), 0);
@@ -437,7 +434,7 @@ TEST(BtkDtoaDigitsPeers, NearTies) {
     snprintf(text, sizeof text, "%c.%s5e%d", body[0], body.c_str() + 1, exp10);
     double v = strtod(text, nullptr);
     for (double x : {v, Prev(v), Next(v)}) {
-      requests.push_back({x, digits, 'e'});  // digits + 1 significant digits, the 5 next
+      requests.push_back({x, digits, 'e'});   // digits + 1 significant digits, the 5 next
       int32_t decimals = digits - exp10 - 1;  // puts the 5 right after the decimals
       if (decimals >= 0 && decimals < 60) requests.push_back({x, decimals, 'f'});
     }

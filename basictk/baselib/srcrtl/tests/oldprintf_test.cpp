@@ -26,9 +26,7 @@ struct CallbackLog {
 };
 CallbackLog g_log;
 
-void test_wide_to_narrow(char* destination, const char16_t* text, int32_t size) {
-  btk_wstr_to_str(destination, text);
-}
+void test_wide_to_narrow(char* destination, const char16_t* text, int32_t size) { btk_wstr_to_str(destination, text); }
 void test_cut(const char* spec, char* text) {
   g_log.cut_spec = spec;
   btk_old_cut_precision(spec, text);
@@ -71,7 +69,8 @@ std::string Glibc(const char* format, ...) {
 }
 
 TEST(OldFormatter, ConversionsOfTheTable) {
-  EXPECT_EQ(Old("%lld|%I64d|%llx", (int64_t)1 << 40, (int64_t)-5, (int64_t)0xABCDEF012345), "1099511627776|-5|abcdef012345");
+  EXPECT_EQ(Old("%lld|%I64d|%llx", (int64_t)1 << 40, (int64_t)-5, (int64_t)0xABCDEF012345),
+            "1099511627776|-5|abcdef012345");
   EXPECT_EQ(Old("%X|%x|%lX", 255, 255, 255), "FF|ff|FF");
   EXPECT_EQ(Old("%Lf|%lf|%le|%G", 2.5, 2.5, 2.5, 2.5), "2.500000|2.500000|2.500000e+00|2.5");
   EXPECT_EQ(Old("%ld|%li|%lu|%hd|%hu", 7, -7, 7u, 65537, 65535), "7|-7|7|1|65535");
@@ -103,12 +102,12 @@ TEST(OldFormatter, CutPrecisionKeepsWholeCharacters) {
     const char* text;
     const char* expect;
   } cases[] = {
-      {"%.3s", "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"},  // 2 bytes fit, 4 do not
-      {"%.1s", "\xC3\xA9z", "\xC3\xA9"},                   // the first character is kept whole
-      {"%.9s", "\xC3\xA9z", "\xC3\xA9z"},                  // within the precision: unchanged
+      {"%.3s", "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"},                 // 2 bytes fit, 4 do not
+      {"%.1s", "\xC3\xA9z", "\xC3\xA9"},                                // the first character is kept whole
+      {"%.9s", "\xC3\xA9z", "\xC3\xA9z"},                               // within the precision: unchanged
       {"%5s", "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9"},  // no precision
-      {"%%%.2s", "abc", "ab"},                             // the first '%' that is not "%%"
-      {"%.1s", "\xE4", "\xE4"},                            // a cut character never passes the end
+      {"%%%.2s", "abc", "ab"},                                          // the first '%' that is not "%%"
+      {"%.1s", "\xE4", "\xE4"},                                         // a cut character never passes the end
   };
   for (const Case& c : cases) {
     char text[16];
@@ -145,7 +144,7 @@ TEST(OldFormatter, ExponentTrimKeepsTheWidth) {
       {"%-14e", "1.500000e+005 ", "1.500000e+05  "},
       {"%12e", "1.500000e+005", "1.500000e+05"},
       {"%+15E", " +1.500000E-005", "  +1.500000E-05"},
-      {"%G", "1E+005", "1E+005"},             // 'G' is not among the trimmed conversions
+      {"%G", "1E+005", "1E+005"},                // 'G' is not among the trimmed conversions
       {"%e", "1.000000e+100", "1.000000e+100"},  // a real three-digit exponent stays
   };
   for (const Case& c : cases) {
@@ -198,7 +197,9 @@ TEST(OldFormatter, LiteralCharactersNeverPassTheTerminator) {
   // The callback says three bytes for this lead byte; the format ends after
   // one.
   EXPECT_EQ(Old("a\xE4"), "a\xE4");
-  EXPECT_EQ(Old("\xC3\xA9%d", 5), "\xC3\xA9" "5");
+  EXPECT_EQ(Old("\xC3\xA9%d", 5),
+            "\xC3\xA9"
+            "5");
 }
 
 TEST(OldFormatter, DestinationAndSize) {

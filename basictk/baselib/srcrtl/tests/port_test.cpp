@@ -186,9 +186,7 @@ TEST(PortChild, FirstUseInitialisesOnce) {
   ExpectProbePasses("first-use-by-open");
 }
 
-TEST(PortChild, LegacyFillFromTheEnvironmentAtLoad) {
-  ExpectProbePasses("legacy-at-load", {"BTK_UNICODE_DISABLED=1"});
-}
+TEST(PortChild, LegacyFillFromTheEnvironmentAtLoad) { ExpectProbePasses("legacy-at-load", {"BTK_UNICODE_DISABLED=1"}); }
 
 TEST(PortChild, SwitchToLegacyMode) { ExpectProbePasses("legacy-switch"); }
 
@@ -229,7 +227,10 @@ TEST_F(PortTest, UnicodeFill) {
 }
 
 TEST_F(PortTest, PublicEntriesPassThrough) {
-  EXPECT_EQ(btk_stricmp("Stra\xC3\x9F" "e", "STRASSE"), 0);
+  EXPECT_EQ(btk_stricmp("Stra\xC3\x9F"
+                        "e",
+                        "STRASSE"),
+            0);
   EXPECT_LT(btk_strnicmp("abc", "ABD", 3), 0);
   EXPECT_EQ(btk_strnicmp("abc", "ABD", 2), 0);
   EXPECT_EQ(btk_strcoll("\xC3\xA9", "z"), 1) << "byte order";
@@ -323,7 +324,12 @@ TEST_F(PortTest, ModeDependentMultibyteFunctions) {
   EXPECT_EQ(btk_mbsnbcnt(three, 2), 4u);
   EXPECT_EQ(btk_mbsspn("\xC3\xA9\xC3\xA9x", "\xC3\xA9"), 4u);
   EXPECT_EQ(btk_mbscspn("ab\xC3\xA9", "\xC3\xA9z"), 2u);
-  EXPECT_STREQ(btk_mbsstr("a\xC3\xA9" "b", "\xC3\xA9" "b"), "\xC3\xA9" "b");
+  EXPECT_STREQ(btk_mbsstr("a\xC3\xA9"
+                          "b",
+                          "\xC3\xA9"
+                          "b"),
+               "\xC3\xA9"
+               "b");
   char text[] = "AB\xC3\x89";
   EXPECT_EQ(btk_mbslwr(text), text) << "the text comes back in both modes";
   EXPECT_STREQ(text, "ab\xC3\x89");

@@ -106,19 +106,27 @@ class Values {
   // Integers of every width: random bits, small numbers and the extremes.
   uint64_t Integer() {
     switch (Below(5)) {
-      case 0:
-        return Bits();
-      case 1:
-        return (uint64_t)(Below(2001) - 1000);
-      case 2:
-        return Bits() >> Below(64);
+      case 0: return Bits();
+      case 1: return (uint64_t)(Below(2001) - 1000);
+      case 2: return Bits() >> Below(64);
       case 3: {
-        static const uint64_t edges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000,
-                                         0xFFFFFFFF, 0x7FFFFFFFFFFFFFFF, 0x8000000000000000, ~0ull};
+        static const uint64_t edges[] = {0,
+                                         1,
+                                         0x7F,
+                                         0x80,
+                                         0xFF,
+                                         0x7FFF,
+                                         0x8000,
+                                         0xFFFF,
+                                         0x7FFFFFFF,
+                                         0x80000000,
+                                         0xFFFFFFFF,
+                                         0x7FFFFFFFFFFFFFFF,
+                                         0x8000000000000000,
+                                         ~0ull};
         return edges[Below(sizeof edges / sizeof edges[0])];
       }
-      default:
-        return (uint64_t)Below(10);
+      default: return (uint64_t)Below(10);
     }
   }
 
@@ -142,24 +150,20 @@ class Values {
         memcpy(&v, &b, sizeof v);
         return v;
       }
-      case 1:
-        return (Chance(50) ? -1 : 1) * pow(10.0, Below(339) - 30);
+      case 1: return (Chance(50) ? -1 : 1) * pow(10.0, Below(339) - 30);
       case 2: {
         // m / 2^k: exact ties at some decimal place, and their neighbours.
         double tie = ldexp((double)(Below(200001) - 100000) + 0.5, -Below(12));
         int step = Below(3) - 1;
         return step == 0 ? tie : nextafter(tie, step * INFINITY);
       }
-      case 3:
-        return ldexp(1.0, 53) + (double)(Below(64) - 32) * (Chance(50) ? 1 : 4096);
-      case 4:
-        return (Below(2000001) - 1000000) / 1000.0;
+      case 3: return ldexp(1.0, 53) + (double)(Below(64) - 32) * (Chance(50) ? 1 : 4096);
+      case 4: return (Below(2000001) - 1000000) / 1000.0;
       case 5: {
         const double special[] = {INFINITY, -INFINITY, NAN, 0.0, 1e-30, 9.5, 0.95, 99.5, 1e15, 1e16, 1e21, 1e22};
         return special[Below(sizeof special / sizeof special[0])];
       }
-      default:
-        return ldexp((double)(Bits() >> 11), Below(200) - 100);
+      default: return ldexp((double)(Bits() >> 11), Below(200) - 100);
     }
   }
 

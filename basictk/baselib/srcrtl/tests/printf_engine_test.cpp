@@ -106,12 +106,28 @@ TEST(PrintfFields, FlagsAndLayout) {
     int value;
     const char* expected;
   } cases[] = {
-      {"%-05d", 42, "42   "},  {"%05d", -42, "-0042"}, {"%+d", 5, "+5"},      {"% d", 5, " 5"},
-      {"% +d", 5, "+5"},       {"%+ d", 5, "+5"},      {"%.d", 0, "0"},       {"%.0d", 0, ""},
-      {"%5.0d", 0, "     "},   {"%#x", 255, "0xff"},   {"%#x", 0, "0"},       {"%#X", 255, "0XFF"},
-      {"%#o", 8, "010"},       {"%#08x", 255, "0x0000ff"}, {"%08.3d", -7, "    -007"}, {"%+u", 5, "5"},
-      {"% x", 255, "ff"},      {"%-+6d|", 3, "+3    |"}, {"%.-3d|", 7, "007|"}, {"%.+3d", 7, "7"},
-      {"%.-d", 7, "7"},        {"%i", -2147483647 - 1, "-2147483648"},
+      {"%-05d", 42, "42   "},
+      {"%05d", -42, "-0042"},
+      {"%+d", 5, "+5"},
+      {"% d", 5, " 5"},
+      {"% +d", 5, "+5"},
+      {"%+ d", 5, "+5"},
+      {"%.d", 0, "0"},
+      {"%.0d", 0, ""},
+      {"%5.0d", 0, "     "},
+      {"%#x", 255, "0xff"},
+      {"%#x", 0, "0"},
+      {"%#X", 255, "0XFF"},
+      {"%#o", 8, "010"},
+      {"%#08x", 255, "0x0000ff"},
+      {"%08.3d", -7, "    -007"},
+      {"%+u", 5, "5"},
+      {"% x", 255, "ff"},
+      {"%-+6d|", 3, "+3    |"},
+      {"%.-3d|", 7, "007|"},
+      {"%.+3d", 7, "7"},
+      {"%.-d", 7, "7"},
+      {"%i", -2147483647 - 1, "-2147483648"},
   };
   for (const Case& c : cases) EXPECT_EQ(F(c.format, c.value), c.expected) << c.format;
   EXPECT_EQ(F("%p", nullptr), "0x0");
@@ -130,7 +146,7 @@ TEST(PrintfSizes, IntegerWidthsFollowTheToolkitGrammar) {
   EXPECT_EQ(F("%lld", -(1LL << 40)), "-1099511627776");
   EXPECT_EQ(F("%I64d", 1LL << 40), "1099511627776");
   EXPECT_EQ(F("%I64x", 0xfedcba9876543210ULL), "fedcba9876543210");
-  EXPECT_EQ(F("%jd %zu %td", (int64_t)1 << 33, (size_t)1 << 34, (ptrdiff_t)-(1LL << 35)),
+  EXPECT_EQ(F("%jd %zu %td", (int64_t)1 << 33, (size_t)1 << 34, (ptrdiff_t) - (1LL << 35)),
             "8589934592 17179869184 -34359738368");
   // l, I, I32, D and O are 32 bits: only the low half of a 64-bit slot.
   EXPECT_EQ(F("%ld", (int64_t)0x100000005LL), "5");
@@ -200,8 +216,8 @@ TEST(PrintfTables, ManyPendingSpecificationsUpToTheLimit) {
   EXPECT_EQ(F(format.c_str(), 1, 7), "");
   std::string mixed;
   for (int i = 40; i >= 1; i--) mixed += "%" + std::to_string(i) + "$d,";
-  EXPECT_EQ(F(mixed.c_str(), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-              25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40),
+  EXPECT_EQ(F(mixed.c_str(), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+              26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40),
             "40,39,38,37,36,35,34,33,32,31,30,29,28,27,26,25,24,23,22,21,20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,"
             "4,3,2,1,");
 }
@@ -253,7 +269,9 @@ TEST_F(PrintfReports, FormatErrorsInStrictMode) {
 }
 
 TEST_F(PrintfReports, InvalidMultibyteLiteralIsReportedAndCopied) {
-  EXPECT_EQ(Once("a\xFF%d\xC3\xA9", 1), "a\xFF" "1\xC3\xA9");
+  EXPECT_EQ(Once("a\xFF%d\xC3\xA9", 1),
+            "a\xFF"
+            "1\xC3\xA9");
   auto log = Reports::Take();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("btk_vsnprintf: invalid multibyte character sequence", 0), 0u);
@@ -321,12 +339,12 @@ TEST(PrintfParser, SizePrefixesSetClassMasksAndBits) {
     int consumed;
     uint32_t flags;
   } cases[] = {
-      {"hd", 1, 0x04000002u},  {"hhd", 2, 0x04000001u}, {"ld", 1, 0xCF000004u},  {"lld", 2, 0x4C000008u},
-      {"Lf", 1, 0x4C000008u},  {"zd", 1, 0x04000008u},  {"ws", 1, 0x83000004u},  {"I8d", 2, 0x04000001u},
+      {"hd", 1, 0x04000002u},   {"hhd", 2, 0x04000001u},  {"ld", 1, 0xCF000004u},   {"lld", 2, 0x4C000008u},
+      {"Lf", 1, 0x4C000008u},   {"zd", 1, 0x04000008u},   {"ws", 1, 0x83000004u},   {"I8d", 2, 0x04000001u},
       {"I16d", 3, 0x04000002u}, {"I32d", 3, 0x04000000u}, {"I64d", 3, 0x04000008u}, {"I1d", 2, 0x04000000u},
-      {"Id", 1, 0x04000000u},  {"Ns", 1, 0x01000010u},  {"Nls", 2, 0x01000014u}, {"Pws", 2, 0x01000024u},
-      {"Us", 1, 0x01000040u},  {"U8s", 2, 0x01000040u}, {"U16s", 3, 0x83000084u}, {"Uls", 2, 0x83000084u},
-      {"U32s", 3, 0x83000100u}, {"U1d", 2, 0x04000000u}, {"U3x", 2, 0x04000000u},
+      {"Id", 1, 0x04000000u},   {"Ns", 1, 0x01000010u},   {"Nls", 2, 0x01000014u},  {"Pws", 2, 0x01000024u},
+      {"Us", 1, 0x01000040u},   {"U8s", 2, 0x01000040u},  {"U16s", 3, 0x83000084u}, {"Uls", 2, 0x83000084u},
+      {"U32s", 3, 0x83000100u}, {"U1d", 2, 0x04000000u},  {"U3x", 2, 0x04000000u},
   };
   for (const Case& c : cases) {
     uint32_t flags = 0;

@@ -64,9 +64,7 @@ inline std::u16string W(const char16_t* format, ...) {
 // the stop. btk_abort keeps the first hook it finds, so every test program
 // uses that one hook.
 struct Reports {
-  static void Install() {
-    install_test_abort_hook(true);
-  }
+  static void Install() { install_test_abort_hook(true); }
   static std::vector<std::string> Take() {
     std::vector<std::string> taken;
     taken.swap(g_abort_hook.log);

@@ -69,14 +69,13 @@ TEST_P(LocalObjectSlots, NextObjectTakesTheExpectedIndex) {
   EXPECT_EQ(next->slot, c.next_slot);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LocalObjectSlots,
-    ::testing::Values(SlotCase{"MiddleIsReused", 3, {1}, 1},
-                      SlotCase{"TopThenMiddleLowersTheMark", 3, {2, 1}, 1},
-                      SlotCase{"MostRecentlyReturnedFirst", 4, {0, 2}, 2},
-                      SlotCase{"TopFreesReturnedIndexesBelowIt", 4, {1, 2, 3}, 1},
-                      SlotCase{"AllGoneRestartsAtZero", 2, {0, 1}, 0}),
-    [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LocalObjectSlots,
+                         ::testing::Values(SlotCase{"MiddleIsReused", 3, {1}, 1},
+                                           SlotCase{"TopThenMiddleLowersTheMark", 3, {2, 1}, 1},
+                                           SlotCase{"MostRecentlyReturnedFirst", 4, {0, 2}, 2},
+                                           SlotCase{"TopFreesReturnedIndexesBelowIt", 4, {1, 2, 3}, 1},
+                                           SlotCase{"AllGoneRestartsAtZero", 2, {0, 1}, 0}),
+                         [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
 
 // Departure: the values that threads kept for a destroyed object go with it,
 // so an object that takes the same slot index later starts null everywhere
@@ -170,9 +169,7 @@ std::vector<std::string> g_callback_keys;
 
 TEST(StaticsSet, ExitCheckReportsRowsInKeyOrderAndEmptiesTheSet) {
   LayerStdoutCapture capture;
-  {
-    thrMTSafeStaticsSet empty;
-  }
+  { thrMTSafeStaticsSet empty; }
   EXPECT_EQ(capture.Take(), "");
   {
     thrMTSafeStaticsSet set;

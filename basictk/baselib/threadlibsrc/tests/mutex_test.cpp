@@ -260,14 +260,13 @@ TEST_P(IllegalCast, Stops) {
   g_abort_hook.cancel = false;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casts, IllegalCast,
-    ::testing::Values(
-        CastCase{"Illegal casting from thrBaseObject to thrCThread", 200, [](thrBaseObject* o) { o->AsCThread(); }},
-        CastCase{"Illegal casting from thrBaseObject to thrLocalObject", 201,
-                 [](thrBaseObject* o) { o->AsLocalObject(); }},
-        CastCase{"Illegal casting from thrBaseObject to thrSemaphore", 203,
-                 [](thrBaseObject* o) { o->AsSemaphore(); }}));
+INSTANTIATE_TEST_SUITE_P(Casts, IllegalCast,
+                         ::testing::Values(CastCase{"Illegal casting from thrBaseObject to thrCThread", 200,
+                                                    [](thrBaseObject* o) { o->AsCThread(); }},
+                                           CastCase{"Illegal casting from thrBaseObject to thrLocalObject", 201,
+                                                    [](thrBaseObject* o) { o->AsLocalObject(); }},
+                                           CastCase{"Illegal casting from thrBaseObject to thrSemaphore", 203,
+                                                    [](thrBaseObject* o) { o->AsSemaphore(); }}));
 
 TEST(IllegalCastOfLocalObject, AsMutexStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -130,8 +130,8 @@ void first_call(const char* hex) {
   const std::u16string units = units_of_hex(hex);
   std::string out(units.size() * 4 + 1, '\xFF');
   int32_t length = 0;
-  const int32_t status = btk_conv_table.wcs_to_mbs(out.data(), static_cast<int32_t>(out.size()), &length,
-                                                   units.c_str(), 0x7FFFFFFF);
+  const int32_t status =
+      btk_conv_table.wcs_to_mbs(out.data(), static_cast<int32_t>(out.size()), &length, units.c_str(), 0x7FFFFFFF);
   printf("status=%d\n", status);
   print_hex("bytes", out.data(), static_cast<size_t>(length));
   printf("after.unicode=%d\n", btk_unicode_state.status);
@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
       result = btk_str_to_wstr(out.data(), bytes.c_str());
     } else {
       int32_t length = 0;
-      const int32_t status = btk_conv_table.mbs_to_wcs(out.data(), static_cast<int32_t>(out.size()), &length,
-                                                       bytes.c_str(), 0x7FFFFFFF);
+      const int32_t status =
+          btk_conv_table.mbs_to_wcs(out.data(), static_cast<int32_t>(out.size()), &length, bytes.c_str(), 0x7FFFFFFF);
       printf("status=%d\n", status);
       result = out.data();
     }
@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
       result = btk_wstr_to_str(out.data(), units.c_str());
     } else {
       int32_t length = 0;
-      const int32_t status = btk_conv_table.wcs_to_mbs(out.data(), static_cast<int32_t>(out.size()), &length,
-                                                       units.c_str(), 0x7FFFFFFF);
+      const int32_t status =
+          btk_conv_table.wcs_to_mbs(out.data(), static_cast<int32_t>(out.size()), &length, units.c_str(), 0x7FFFFFFF);
       printf("status=%d\n", status);
       result = out.data();
     }
