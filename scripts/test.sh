@@ -1,12 +1,14 @@
 #!/bin/sh
-# Sets up, checks that no include or link goes up the layers, builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test;
+# Sets up, checks that no include or link goes up the layers and that the
+# sources are formatted, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test;
 # then builds everything again with clang, warnings as errors.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEV_SANITIZE=ON -DQEV_TESTS=ON -DQEV_BENCH=ON
 sh scripts/check_layers.sh build/test
+sh scripts/check_format.sh
 cmake --build build/test
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
