@@ -17,11 +17,10 @@
 #include <vector>
 
 #include "emu/win32/utf.h"
-#include "runtime/encoding/conv_dispatch.h"
-#include "runtime/encoding/running_mode.h"
-#include "runtime/encoding/uconverter.h"
-#include "runtime/encoding/whole_string.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/converters/uconverter.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
-#include "runtime/memory/memmgr.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
-#include "runtime/memory/pqueue.h"
-#include "runtime/memory/search.h"
-#include "runtime/memory/sort.h"
-#include "runtime/memory/sorted_set.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/pqueue/pqueue.h"
+#include "runtime/memory/search/search.h"
+#include "runtime/memory/sort/sort.h"
+#include "runtime/memory/sets/sorted_set.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
-#include "runtime/memory/btree.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/trees/btree.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
 

@@ -18,13 +18,24 @@ endfunction()
 
 # qev_folder_library(<target> [LAYER <layer library>] [LIBS <targets...>]
 #                    [TEST_LIBS <targets...>] [EXCLUDE <files...>])
-# Every .cpp in the calling folder (but the EXCLUDEd ones): a static library
+# Every .cpp in the calling folder and its service sub-folders (but the
+# EXCLUDEd ones): a static library
 # of its own, or, with LAYER, a part of that layer library. When the folder
 # has a tests/ directory, one GoogleTest program of every *_test.cpp in it,
 # linked with the library (the layer library for a part).
 function(qev_folder_library target)
   cmake_parse_arguments(F "" "LAYER" "LIBS;TEST_LIBS;EXCLUDE" ${ARGN})
+  # The folder's own sources and those of its service sub-folders; tests/
+  # and a sub-folder with a CMakeLists.txt of its own are not among them.
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB subdirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(sub ${subdirs})
+    get_filename_component(name ${sub} NAME)
+    if(IS_DIRECTORY ${sub} AND NOT name STREQUAL "tests" AND NOT EXISTS ${sub}/CMakeLists.txt)
+      file(GLOB sub_sources CONFIGURE_DEPENDS ${sub}/*.cpp)
+      list(APPEND sources ${sub_sources})
+    endif()
+  endforeach()
   foreach(excluded ${F_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

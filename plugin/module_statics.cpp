@@ -3,9 +3,9 @@
 // destructor, registered with the C runtime after every exit routine that
 // the set-up registered, runs the tear-down first at dlclose (or exit).
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/memory/btk_event.h"
-#include "runtime/memory/init_order.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/events/btk_event.h"
+#include "runtime/memory/setup/static_setup.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 #include "runtime/platform/baselib.h"
 #include "runtime/text/btk_process_stream.h"

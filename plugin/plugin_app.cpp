@@ -3,7 +3,7 @@
 // statics, and destroyed in reverse.
 #include "plugin/plugin_app.h"
 
-#include "runtime/memory/init_order.h"
+#include "runtime/memory/setup/static_setup.h"
 
 BEGIN_MESSAGE_MAP(CQEVApp, CWinApp)
 END_MESSAGE_MAP()

@@ -6,7 +6,8 @@
 #
 # Includes: every `#include "..."` of a repository header in every source of
 # the tree. Links: every target's link list, from `cmake --graphviz` of the
-# configured build directory, when one is given. Also refused: a cycle of
+# configured build directory, when one is given. Also refused: an include of
+# a header marked internal to a folder from outside that folder, a cycle of
 # links, and a source or library target that the table below does not place.
 # Prints each offending edge with its file and line; exit status 1 if any.
 set -eu
@@ -55,6 +56,22 @@ while read -r file; do
   awk -v f="$file" '/^[ \t]*#[ \t]*include[ \t]*"/ {
     p = $0; sub(/^[^"]*"/, "", p); sub(/".*$/, "", p); print f "\t" FNR "\t" p }' "$file" >>"$tmp/includes"
 done <"$tmp/sources"
+
+# "header<TAB>folder" for every header whose opening comment marks it as
+# internal to a folder ("Internal to runtime/memory", "not for use outside
+# runtime/memory"): only sources of that folder may include it, so each
+# service sub-folder shows one public header to the rest of the tree.
+: >"$tmp/internal"
+grep '\.h$' "$tmp/sources" | while read -r file; do
+  awk -v f="$file" '
+    !/^\/\// { exit }
+    { sub(/^\/\/ ?/, ""); text = text " " $0 }
+    END {
+      if (match(text, /[Ii]nternal to +runtime\/[a-z_]+|[Nn]ot for use outside +runtime\/[a-z_]+/)) {
+        m = substr(text, RSTART, RLENGTH); sub(/.* /, "", m); print f "\t" m
+      }
+    }' "$file" >>"$tmp/internal"
+done
 
 # "from<TAB>to<TAB>shape of to" for every link between targets.
 : >"$tmp/links"
@@ -115,6 +132,7 @@ awk -v tmp="$tmp" -v root="$root" '
     close(root "/" f)
     next
   }
+  FILENAME == tmp "/internal" { split($0, r, "\t"); owner[r[1]] = r[2]; ninternal++; next }
   FILENAME == tmp "/sources" {
     if (layer_of($0) == "") { print "check_layers: " $0 ": the table places no layer here"; bad++ }
     next
@@ -125,6 +143,9 @@ awk -v tmp="$tmp" -v root="$root" '
     if (!exists(root "/" used) && exists(root "/" dir used)) used = dir used
     from = layer_of(file); to = layer_of(used)
     nincludes++
+    if ((used in owner) && index(file, owner[used] "/") != 1) {
+      print "check_layers: " file ":" r[2] ": includes \"" r[3] "\", internal to " owner[used]; bad++
+    }
     if (from != "" && to != "" && rank[to] > rank[from]) {
       print "check_layers: " file ":" r[2] ": includes \"" r[3] "\": up from " from " to " to; bad++
     }
@@ -163,6 +184,6 @@ awk -v tmp="$tmp" -v root="$root" '
     for (a in node) cycle = cycle " " a
     if (cycle != "") { print "check_layers: a cycle of links among:" cycle; bad++ }
     if (bad) exit 1
-    printf "check_layers: %d includes and %d links checked, none goes up\n", nincludes, nlinks
+    printf "check_layers: %d includes and %d links checked, none goes up; %d internal headers included only inside their folder\n", nincludes, nlinks, ninternal
   }
-' "$tmp/layers" "$tmp/cmakefiles" "$tmp/sources" "$tmp/includes" "$tmp/links"
+' "$tmp/layers" "$tmp/cmakefiles" "$tmp/internal" "$tmp/sources" "$tmp/includes" "$tmp/links"

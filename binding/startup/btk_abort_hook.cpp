@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "binding/startup/tk_abort.h"
-#include "runtime/memory/init_order.h"
+#include "runtime/memory/setup/static_setup.h"
 
 constinit thrMutex btk_abort_mutex
     __attribute__((init_priority(QEV_INIT_PRIORITY_CONSTANT))) (thrMutex::StaticInit{}, THR_MUTEX_NON_RECURSIVE);

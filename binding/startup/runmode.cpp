@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 int32_t tk_run_mode = 0;
 static int32_t g_runmode_flag = 0;

@@ -1,7 +1,7 @@
 // Text conversion for host arguments and the revision query.
 #include "binding/startup/tk_text.h"
 
-#include "runtime/encoding/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 
 namespace {
 

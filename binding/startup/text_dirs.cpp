@@ -4,7 +4,7 @@
 
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
-#include "runtime/encoding/lang_session.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileutil/is_directory.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 

@@ -10,8 +10,8 @@
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "emu/win32/win32.h"
-#include "runtime/memory/btk_event.h"
-#include "runtime/memory/static_log.h"
+#include "runtime/memory/events/btk_event.h"
+#include "runtime/memory/setup/static_setup.h"
 
 extern "C" __attribute__((used, visibility("default"))) void* const qevprobe_keep[] = {
     (void*)tk_lookup_host_func,

@@ -6,7 +6,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_mbcs.h"
 #include "emu/win32/codepage.h"
-#include "emu/win32/crt_locale.h"
+#include "emu/crt/crt_locale.h"
 #include "emu/win32/utf.h"
 
 namespace {

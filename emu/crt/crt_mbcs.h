@@ -1,5 +1,5 @@
 /* Multibyte functions of the C runtime beyond those of its locale layer
-   (emu/win32/crt_locale.h: crt_mbtowc, crt_wctomb, crt_mbstowcs,
+   (emu/crt/crt_locale.h: crt_mbtowc, crt_wctomb, crt_mbstowcs,
    crt_wcstombs over the LC_CTYPE code page). As in the C runtime, two code
    pages are kept apart: the LC_CTYPE code page, which the mb/wc functions
    follow (0 in the "C" locale, where a byte is the unit of its value), and

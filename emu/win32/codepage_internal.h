@@ -1,4 +1,5 @@
-/* Shared by the code-page and C-runtime locale sources of emu/win32. */
+/* Shared by the code-page sources of emu/win32 and the C-runtime locale of
+   emu/crt. */
 #ifndef EMU_WIN32_CODEPAGE_INTERNAL_H
 #define EMU_WIN32_CODEPAGE_INTERNAL_H
 

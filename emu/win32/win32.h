@@ -14,7 +14,6 @@
 #include "emu/win32/library.h"
 #include "emu/win32/kernel.h"
 #include "emu/win32/codepage.h"
-#include "emu/win32/crt_locale.h"
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/debugger.h"
 #include "emu/win32/fileio.h"

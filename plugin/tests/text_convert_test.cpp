@@ -9,7 +9,7 @@
 #include "plugin/tests/fake_host.h"
 #include "plugin/tests/plugin_test_env.h"
 #include "plugin/wide_text.h"
-#include "runtime/encoding/running_mode.h"
+#include "runtime/encoding/language/unicode_state.h"
 
 namespace {
 

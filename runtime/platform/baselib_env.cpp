@@ -2,7 +2,7 @@
 // string, for the base library's callers.
 #include <string.h>
 
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib_host.h"
 
 extern "C" bool btkstr_getenv(const char* name, btkString* value) {

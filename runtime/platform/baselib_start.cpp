@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include "emu/win32/sysinfo.h"
-#include "runtime/memory/btk_alloc.h"
-#include "runtime/memory/static_log.h"
+#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/setup/static_setup.h"
 #include "runtime/platform/baselib.h"
 #include "runtime/platform/baselib_internal.h"
 #include "runtime/platform/btk_status.h"

@@ -2,7 +2,7 @@
 // the registry: the global parameters first, then the interfaces the
 // protocol is bound to, in binding order.
 #include "basictk/baselib/inc/btkxarray.h"
-#include "runtime/encoding/os_wrappers.h"
+#include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/baselib_host.h"
 
 namespace {

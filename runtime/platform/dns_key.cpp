@@ -1,6 +1,6 @@
 // The DNS domain and name servers held by one TCP/IP registry key.
 #include "basictk/baselib/inc/btkxarray.h"
-#include "runtime/encoding/os_wrappers.h"
+#include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/baselib_host.h"
 
 namespace {

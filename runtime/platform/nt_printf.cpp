@@ -9,7 +9,7 @@
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "emu/win32/console.h"
 #include "emu/win32/debugger.h"
-#include "runtime/encoding/os_wrappers.h"
+#include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/nt_console_internal.h"

@@ -1,7 +1,7 @@
 // The user name of the process, for the logger.
 #include <string.h>
 
-#include "runtime/encoding/os_wrappers.h"
+#include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/baselib_host.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <locale.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/crt_locale.h"
+#include "emu/crt/crt_locale.h"
 #include "runtime/text/btk_string.h"
 
 extern "C" void btk_mbs_locale_init(void) {

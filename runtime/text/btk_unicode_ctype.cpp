@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 
 #include "emu/crt/crt_wctype.h"
-#include "runtime/encoding/unicode_state.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {

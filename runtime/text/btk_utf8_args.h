@@ -4,8 +4,8 @@
 #pragma once
 #include <stdint.h>
 
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 
 template <int N>
 class btk_wide_arg {

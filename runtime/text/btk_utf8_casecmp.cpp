@@ -6,9 +6,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include "runtime/encoding/language_table.h"
-#include "runtime/encoding/utf_primitives.h"
-#include "runtime/encoding/utf_rules.h"
+#include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {

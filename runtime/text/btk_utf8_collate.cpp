@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "runtime/encoding/utf_rules.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "emu/crt/crt_env.h"
 #include "emu/crt/crt_errno.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/text/btk_utf8_args.h"
 #include "runtime/text/btk_utf8_rtl.h"
 

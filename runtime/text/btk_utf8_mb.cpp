@@ -2,8 +2,7 @@
 #include <errno.h>
 
 #include "emu/crt/crt_errno.h"
-#include "runtime/encoding/utf_primitives.h"
-#include "runtime/encoding/utf_rules.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 using btk_utf8::is_continuation;

@@ -3,8 +3,8 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_process.h"
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {

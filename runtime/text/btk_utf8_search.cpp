@@ -5,8 +5,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_errno.h"
-#include "runtime/encoding/utf_primitives.h"
-#include "runtime/encoding/utf_rules.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {

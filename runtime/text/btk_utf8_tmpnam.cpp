@@ -7,9 +7,9 @@
 #include "emu/crt/crt_time.h"
 #include "emu/crt/crt_tmp.h"
 #include "emu/win32/kernel.h"
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/encoding/unicode_state.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/language/unicode_state.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/text/btk_utf8_args.h"
 #include "runtime/text/btk_utf8_rtl.h"
 

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "binding/startup/tk_services.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/pro_format.h"
 

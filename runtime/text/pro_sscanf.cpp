@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btkscanf.h"
-#include "runtime/encoding/str_general.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -3,8 +3,8 @@
 #include <stdarg.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_format.h"
 
 extern "C" int32_t pro_swprintf(char16_t* destination, const char* format, ...) {

@@ -6,7 +6,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkoldprintf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/encoding/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_format_internal.h"
 #include "runtime/text/pro_strutil.h"

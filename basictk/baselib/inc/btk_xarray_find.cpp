@@ -1,7 +1,7 @@
 // btkXArrayImpl::Find: the halving of the runtime's searches over the
 // elements, in the array's direction.
 #include "basictk/baselib/inc/btkxarray.h"
-#include "runtime/memory/search.h"
+#include "runtime/memory/search/search.h"
 
 bool btkXArrayImpl::Find(const void* key, btk_compare_fn compare, int32_t* position) const {
   int32_t at = 0;

@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 
 // Compare of a key (or element) address with an element address: negative
 // when the key comes first, 0 when equal, positive after.

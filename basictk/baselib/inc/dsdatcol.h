@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "binding/startup/tk_abort.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 
 template <class T>
 class dsBaseIter {

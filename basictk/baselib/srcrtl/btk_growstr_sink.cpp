@@ -6,7 +6,7 @@
 // too, so that the text never has a hole in it: the record's cursor, which
 // this sink has no other use for, marks the drop.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "emu/crt/crt_time.h"
 #include "emu/crt/crt_tmp.h"
 #include "emu/crt/crt_wctype.h"
-#include "emu/win32/crt_locale.h"
-#include "runtime/encoding/btk_conv.h"
+#include "emu/crt/crt_locale.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {

@@ -6,10 +6,9 @@
 #include "basictk/baselib/srcrtl/btk_port_internal.h"
 #include "basictk/baselib/srcrtl/btkbignum.h"
 #include "emu/crt/crt_stdio.h"
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/encoding/language_table.h"
-#include "runtime/encoding/unicode_state.h"
-#include "runtime/memory/static_log.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/language/unicode_state.h"
+#include "runtime/memory/setup/static_setup.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
 

@@ -1,8 +1,7 @@
 // The running mode of the port: the query, and the one switch to "Legacy".
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/encoding/running_mode.h"
-#include "runtime/encoding/unicode_state.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/language/unicode_state.h"
 
 // The flag is set at load by the encoding start-up and read at every call.
 extern "C" int32_t btk_is_unicode_mode(void) { return btk_running_mode_is_legacy() ? 0 : 1; }

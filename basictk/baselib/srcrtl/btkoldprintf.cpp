@@ -11,7 +11,7 @@
 #include "basictk/baselib/srcrtl/btkoldprintf_internal.h"
 #include "basictk/baselib/srcrtl/btkoldprintf_piece.h"
 #include "binding/startup/tk_abort.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

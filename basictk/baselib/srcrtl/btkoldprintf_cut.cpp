@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btkoldprintf.h"
-#include "runtime/encoding/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 
 extern "C" void btk_old_cut_precision(const char* spec, char* text) {
   if (spec == nullptr || text == nullptr) return;

@@ -5,8 +5,8 @@
 #include "basictk/baselib/srcrtl/btkoldprintf.h"
 #include "basictk/baselib/srcrtl/btkoldprintf_internal.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "runtime/memory/memmgr.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkprintf_conv.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/memory/btk_alloc.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 namespace btk_printf_engine {
 

@@ -8,7 +8,7 @@
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkscanf_internal.h"
 #include "emu/crt/crt_errno.h"
-#include "runtime/encoding/utf_rules.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 
 namespace {
 

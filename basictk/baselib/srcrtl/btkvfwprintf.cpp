@@ -2,7 +2,7 @@
 // wcstombs) in one process-wide buffer, then printed by the narrow stream
 // engine. The scanf engine's wide-format entries share the buffer.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 extern "C" {
 

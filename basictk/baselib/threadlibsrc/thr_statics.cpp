@@ -1,6 +1,6 @@
 // The lock around the creation of thread-safe statics.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
-#include "runtime/memory/init_order.h"
+#include "runtime/memory/setup/static_setup.h"
 
 // Constant-initialised, so that it is usable (as a lock that does nothing)
 // before any initialiser has run; the static set-up registers it at load.

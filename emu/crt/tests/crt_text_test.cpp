@@ -19,7 +19,7 @@
 #include "emu/crt/crt_string.h"
 #include "emu/crt/crt_time.h"
 #include "emu/crt/crt_wctype.h"
-#include "emu/win32/crt_locale.h"
+#include "emu/crt/crt_locale.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/encoding/byte_order_mark.h"
-#include "runtime/encoding/encoding_table.h"
+#include "runtime/encoding/utf/byte_order_mark.h"
+#include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/encoding/tests/iconv_peer.h"
 
 namespace {

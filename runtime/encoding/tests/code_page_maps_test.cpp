@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/encoding/compat_maps.h"
-#include "runtime/encoding/conv_copy.h"
-#include "runtime/encoding/cp_lookup.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/tables/compat_maps.h"
+#include "runtime/encoding/escapes/conv_copy.h"
+#include "runtime/encoding/tables/cp_lookup.h"
 #include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/encoding/tests/maps_test_support.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/btk_status.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The mode dispatchers under each combination of start-up facts, and the
 // allocating conversions: exact sizes, chunk boundaries, errors and the
 // pool's limit.
-#include "runtime/encoding/conv_dispatch.h"
+#include "runtime/encoding/strings/conv_dispatch.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "runtime/encoding/tests/iconv_peer.h"
-#include "runtime/memory/btk_alloc.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/btk_status.h"
 
 namespace {

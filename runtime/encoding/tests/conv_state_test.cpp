@@ -1,7 +1,7 @@
 // The conversion states: counting through scratch loads, filling a bounded
 // output with the cut back to a whole character, and the growing output
 // pool with its chunk limit.
-#include "runtime/encoding/conv_state.h"
+#include "runtime/encoding/converters/conv_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 
 namespace {
 

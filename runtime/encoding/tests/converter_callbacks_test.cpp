@@ -1,6 +1,6 @@
 // The converter callbacks in every substitution mode on plain ICU
 // converters, the EUC-JP second try, and the ICU status mapping.
-#include "runtime/encoding/converter_callbacks.h"
+#include "runtime/encoding/converters/converter_callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "runtime/encoding/language_table.h"
+#include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/encoding/uconv_cache.h"
+#include "runtime/encoding/converters/uconv_cache.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding/encoding_table.h"
-#include "runtime/encoding/language_table.h"
-#include "runtime/encoding/unicode_state.h"
+#include "runtime/encoding/tables/encoding_table.h"
+#include "runtime/encoding/language/language_table.h"
+#include "runtime/encoding/language/unicode_state.h"
 
 namespace enc_test {
 

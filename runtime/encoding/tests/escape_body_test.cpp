@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding/inband_escape.h"
+#include "runtime/encoding/escapes/inband_escape.h"
 #include "runtime/encoding/tests/iconv_peer.h"
-#include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding/inband_escape.h"
+#include "runtime/encoding/escapes/inband_escape.h"
 
 namespace {
 

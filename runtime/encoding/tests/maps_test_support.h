@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/crt_locale.h"
-#include "runtime/encoding/cp_map_build.h"
-#include "runtime/encoding/encoding_table.h"
-#include "runtime/encoding/language_table.h"
+#include "emu/crt/crt_locale.h"
+#include "runtime/encoding/tables/cp_map_build.h"
+#include "runtime/encoding/tables/encoding_table.h"
+#include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/encoding/unicode_state.h"
+#include "runtime/encoding/language/unicode_state.h"
 
 namespace maps_test {
 

@@ -2,7 +2,7 @@
 // running modes, the "Legacy" routing by session language (checked against
 // glibc iconv on characters where its tables and the Windows ones agree),
 // single characters, packed EUC codes and the message-format scan.
-#include "runtime/encoding/str_general.h"
+#include "runtime/encoding/strings/str_general.h"
 
 #include <stdlib.h>
 
@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "emu/win32/crt_locale.h"
-#include "runtime/encoding/jis_codes.h"
-#include "runtime/encoding/lang_session.h"
-#include "runtime/encoding/language_table.h"
+#include "emu/crt/crt_locale.h"
+#include "runtime/encoding/tables/jis_codes.h"
+#include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "runtime/encoding/tests/iconv_peer.h"
 

@@ -2,7 +2,7 @@
 // escape runs and character escapes split across calls, euro bytes,
 // substitution modes, pending counts, offsets, and streaming over every
 // split of the input against glibc iconv.
-#include "runtime/encoding/uconverter.h"
+#include "runtime/encoding/converters/uconverter.h"
 
 #include <gtest/gtest.h>
 

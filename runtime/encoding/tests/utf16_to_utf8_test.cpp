@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/encoding/tests/iconv_peer.h"
-#include "runtime/encoding/utf_primitives.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 
 namespace {
 

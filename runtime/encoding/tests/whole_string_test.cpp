@@ -1,7 +1,7 @@
 // Whole-string conversions: exact capacities against glibc iconv on the
 // characters where ICU's tables and iconv agree, escape runs, character
 // escapes, euro bytes, substitution modes and the C-library forms.
-#include "runtime/encoding/whole_string.h"
+#include "runtime/encoding/strings/whole_string.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

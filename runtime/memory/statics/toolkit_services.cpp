@@ -4,7 +4,7 @@
 // or looks up, even before the static set-up, goes where it always went.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/tk_services.h"
-#include "runtime/memory/init_order.h"
+#include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

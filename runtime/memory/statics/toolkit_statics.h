@@ -12,7 +12,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "runtime/memory/static_setup.h"
+#include "runtime/memory/setup/static_setup.h"
 
 #ifdef __cplusplus
 extern "C" {

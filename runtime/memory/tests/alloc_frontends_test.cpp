@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "runtime/memory/btk_alloc.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/platform/baselib.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/btree.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/trees/btree.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

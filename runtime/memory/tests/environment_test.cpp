@@ -3,7 +3,7 @@
 // (as ctest runs them) sees the same state as one run after the others.
 #include <gtest/gtest.h>
 
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
 

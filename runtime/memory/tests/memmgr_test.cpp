@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "binding/startup/tk_runmode.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
-#include "runtime/memory/trap.h"
+#include "runtime/memory/traps/trap.h"
 
 namespace {
 

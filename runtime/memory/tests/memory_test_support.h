@@ -8,8 +8,8 @@
 #include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
 #include "emu/win32/console.h"
 #include "emu/win32/exception.h"
-#include "runtime/memory/memmgr_crt.h"
-#include "runtime/memory/memmgr_internal.h"
+#include "runtime/memory/memmgr/memmgr_crt.h"
+#include "runtime/memory/memmgr/memmgr_internal.h"
 
 namespace memtest {
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "runtime/memory/search.h"
+#include "runtime/memory/search/search.h"
 #include "runtime/memory/tests/memory_test_support.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

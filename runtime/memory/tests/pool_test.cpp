@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/memmgr.h"
-#include "runtime/memory/pool.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/pool/pool.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
 

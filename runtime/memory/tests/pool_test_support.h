@@ -8,8 +8,8 @@
 #include <set>
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "runtime/memory/memmgr.h"
-#include "runtime/memory/pool.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/pool/pool.h"
 
 namespace pooltest {
 

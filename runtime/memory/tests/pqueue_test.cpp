@@ -1,6 +1,6 @@
 // The priority queues against std::priority_queue, and the deletable queue's
 // position reports and deletions against a std::multiset.
-#include "runtime/memory/pqueue.h"
+#include "runtime/memory/pqueue/pqueue.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/memmgr.h"
-#include "runtime/memory/ptrarray.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/tests/memory_test_support.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Binary searches, the chunked and interval searches, checked against
 // std::lower_bound / std::upper_bound / std::binary_search.
-#include "runtime/memory/search.h"
+#include "runtime/memory/search/search.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "runtime/memory/sort.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/sort/sort.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

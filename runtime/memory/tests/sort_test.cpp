@@ -1,6 +1,6 @@
 // The sorts, ORDER_ARRAY, rotation and the unique sorts, checked against
 // std::sort / std::stable_sort / std::rotate / std::unique.
-#include "runtime/memory/sort.h"
+#include "runtime/memory/sort/sort.h"
 
 #include <gtest/gtest.h>
 #include <math.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/int_array.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // std::set / std::multiset, and the int array algebra against
 // std::includes / std::set_difference / std::set_intersection /
 // std::lexicographical_compare.
-#include "runtime/memory/sorted_set.h"
+#include "runtime/memory/sets/sorted_set.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -14,8 +14,8 @@
 #include <set>
 #include <vector>
 
-#include "runtime/memory/int_array.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

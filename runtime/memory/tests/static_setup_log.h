@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/static_setup.h"
+#include "runtime/memory/setup/static_setup.h"
 
 inline std::vector<std::string> btk_static_step_names(const btk_static_step* steps, int32_t count) {
   std::vector<std::string> names;

@@ -10,8 +10,8 @@
 #include "basictk/baselib/inc/dsdatcol.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
-#include "runtime/memory/trap.h"
-#include "runtime/memory/trap_stack.h"
+#include "runtime/memory/traps/trap.h"
+#include "runtime/memory/traps/trap_stack.h"
 
 namespace {
 

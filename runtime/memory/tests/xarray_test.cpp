@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
-#include "runtime/memory/xarray.h"
-#include "runtime/memory/xarray_internal.h"
+#include "runtime/memory/xarray/xarray.h"
+#include "runtime/memory/xarray/xarray_internal.h"
 
 namespace {
 

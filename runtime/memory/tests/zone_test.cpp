@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "binding/startup/tk_runmode.h"
-#include "runtime/memory/memmgr.h"
-#include "runtime/memory/pool.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/pool/pool.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

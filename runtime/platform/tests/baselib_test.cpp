@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib.h"
 #include "runtime/platform/baselib_host.h"
 #include "runtime/platform/btk_status.h"

@@ -15,7 +15,7 @@
 #include "emu/win32/host_name.h"
 #include "emu/win32/registry.h"
 #include "emu/win32/tests/temp_dir.h"
-#include "runtime/encoding/running_mode.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/platform/baselib_host.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/crt_locale.h"
+#include "emu/crt/crt_locale.h"
 #include "runtime/text/btk_string.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/memory/btk_alloc.h"
+#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/text/btk_string.h"
 
 namespace {

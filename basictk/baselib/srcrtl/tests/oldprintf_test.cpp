@@ -14,8 +14,8 @@
 
 #include "basictk/baselib/srcrtl/btkoldprintf.h"
 #include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
-#include "runtime/encoding/str_general.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "emu/crt/crt_stdio.h"
 #include "emu/crt/crt_string.h"
 #include "emu/crt/crt_wctype.h"
-#include "runtime/encoding/btk_conv.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_utf8_rtl.h"
 

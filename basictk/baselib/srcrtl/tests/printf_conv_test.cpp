@@ -11,7 +11,7 @@
 #include "basictk/baselib/srcrtl/btkprintf_conv.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "basictk/baselib/srcrtl/tests/printf_test_support.h"
-#include "runtime/memory/memmgr.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 using printf_test::F;
 using printf_test::W;

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/memory/xarray.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 

@@ -23,16 +23,16 @@
 
 #include <string>
 
-#include "emu/win32/crt_locale.h"
-#include "runtime/encoding/btk_conv.h"
-#include "runtime/encoding/conv_dispatch.h"
-#include "runtime/encoding/encoding_table.h"
-#include "runtime/encoding/lang_session.h"
-#include "runtime/encoding/language_table.h"
-#include "runtime/encoding/str_general.h"
-#include "runtime/encoding/uconv_cache.h"
-#include "runtime/encoding/unicode_init.h"
-#include "runtime/encoding/unicode_state.h"
+#include "emu/crt/crt_locale.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/strings/conv_dispatch.h"
+#include "runtime/encoding/tables/encoding_table.h"
+#include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/language/language_table.h"
+#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/converters/uconv_cache.h"
+#include "runtime/encoding/language/unicode_init.h"
+#include "runtime/encoding/language/unicode_state.h"
 
 namespace {
 

@@ -1,0 +1,71 @@
+// Transcoding between two converter objects through a UTF-16 pivot.
+#include <string.h>
+
+#include "runtime/encoding/converters/uconverter.h"
+#include "runtime/platform/btk_status.h"
+
+namespace {
+
+void reset_to_side(btkUConverter* o) {
+  o->to.clear();
+  ucnv_resetToUnicode(o->converter);
+}
+
+void reset_from_side(btkUConverter* o) {
+  o->from.clear();
+  ucnv_resetFromUnicode(o->converter);
+}
+
+}  // namespace
+
+extern "C" int32_t btk_uconv_transcode(btkUConverter* target, char** bytes, char* bytes_end, btkUConverter* source,
+                                       const char** src, const char* src_end, char16_t* pivot_begin,
+                                       char16_t** pivot_read, char16_t** pivot_write, char16_t* pivot_end, bool reset,
+                                       bool flush, bool terminate) {
+  if (target == nullptr || source == nullptr || bytes == nullptr || src == nullptr) return E_INVALID_ARG;
+  if (target->converter == nullptr || source->converter == nullptr) return E_NOT_INITIALIZED;
+  if (src_end == nullptr) src_end = *src + strlen(*src);
+  char16_t local[512];
+  char16_t* local_read = local;
+  char16_t* local_write = local;
+  if (pivot_begin == nullptr) {
+    pivot_begin = local;
+    pivot_end = local + 512;
+    pivot_read = &local_read;
+    pivot_write = &local_write;
+  }
+  if (reset) {
+    reset_to_side(source);
+    reset_from_side(target);
+    *pivot_read = *pivot_write = pivot_begin;
+  }
+  int32_t status = E_OK;
+  int32_t source_status = E_OK;
+  bool skip_target = reset;
+  for (;;) {
+    if (!skip_target) {
+      const bool target_flush = flush && *src == src_end && source_status != E_BUFFER_OVERFLOW;
+      const char16_t* read = *pivot_read;
+      status = btk_uconv_from_utf16(target, bytes, bytes_end, &read, *pivot_write, target_flush);
+      *pivot_read = const_cast<char16_t*>(read);
+      if (status != E_OK) break;
+      *pivot_read = *pivot_write = pivot_begin;
+    }
+    skip_target = false;
+    source_status = btk_uconv_to_utf16(source, pivot_write, pivot_end, src, src_end, flush);
+    if (source_status == E_BUFFER_OVERFLOW) continue;
+    if (source_status != E_OK) {
+      status = source_status;
+      break;
+    }
+    if (*pivot_write > *pivot_read) continue;
+    break;
+  }
+  if (status == E_OK && flush && terminate) {
+    if (*bytes < bytes_end)
+      **bytes = '\0';
+    else
+      status = E_BUFFER_OVERFLOW;
+  }
+  return status;
+}

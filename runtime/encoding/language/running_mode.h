@@ -1,0 +1,22 @@
+// The running mode: "Unicode" (narrow strings hold UTF-8) or "Legacy"
+// (narrow strings hold a code page). Set at load from BTK_UNICODE_DISABLED,
+// switched to "Legacy" at most once during host start-up.
+// Internal to runtime/encoding; other folders include runtime/encoding/language/unicode_state.h.
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern const char* btk_running_mode;
+
+// True in "Legacy" mode.
+static inline int btk_running_mode_is_legacy(void) { return btk_running_mode[0] == 'L'; }
+
+// The encoding layer's one-time start-up; returns its status (0 when done).
+int32_t btk_unicode_init(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,35 @@
+// The encoding start-up at load and its clean-up at exit or unload, and the
+// process environment block in the narrow encoding of the running mode.
+// Internal to runtime/encoding; other folders include runtime/encoding/language/unicode_state.h.
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The one-time start-up, reached through btk_unicode_state.init_hook: the
+// first call decides language, locale, native code page and running mode;
+// every later call only returns the status (33 while it runs, 0 after).
+int32_t btk_unicode_init(void);
+
+// Registered with atexit by the start-up. Closes the converter cache and
+// every other ICU object the layer opened, deletes the converter lock,
+// releases the thread slot and frees the code-page maps. ICU itself stays
+// up: the module may be unloaded while the host process goes on using it.
+void btk_unicode_exit(void);
+
+// The environment block ("NAME=value", NUL after each entry, one more NUL
+// at the end): the operating system's narrow block unchanged in "Legacy"
+// mode; in "Unicode" mode a new UTF-8 block from memmgr_getmem converted
+// from the wide block (escape runs kept). Null with errno 42 for a wide
+// entry holding an unpaired surrogate, null when memory runs out. Given
+// back with btk_free_environment_strings.
+char* btk_get_environment_strings(void);
+// Frees a block of btk_get_environment_strings; returns 1 in "Unicode"
+// mode, the operating system's answer in "Legacy" mode.
+int32_t btk_free_environment_strings(char* block);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,4 +1,0 @@
-// The running mode; the start-up sets it from the environment.
-#include "runtime/encoding/running_mode.h"
-
-const char* btk_running_mode = "Unicode";

@@ -1,0 +1,197 @@
+// UTF-8 spans into UTF-16: validation with counting, plain decoding, and
+// decoding that keeps room for a terminator.
+//
+// Each loop first takes the common characters (ASCII eight bytes at a time,
+// two- and three-byte sequences) inline while the whole sequence and the
+// room for it are certain, and leaves everything else, errors and the ends
+// of the areas included, to the general path through btk_utf8_seq_to_utf16.
+#include <string.h>
+
+#include "runtime/encoding/utf/utf_primitives.h"
+#include "runtime/encoding/utf/utf_rules.h"
+
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes at p, or false.
+inline bool eight_ascii(const char* p) {
+  uint64_t w;
+  memcpy(&w, p, 8);
+  return (w & kHighBits) == 0;
+}
+
+// Decodes the two- or three-byte sequence at p (at least four bytes
+// readable) into *unit; its length, or 0 for anything else. The bits are
+// put together side by side rather than byte after byte, which keeps the
+// chain of each character short.
+inline int32_t short_sequence(const unsigned char* p, char16_t* unit) {
+  using namespace btk_utf8;
+  const uint32_t b = p[0];
+  if (is_lead2(b)) {
+    if (!is_continuation(p[1])) return 0;
+    *unit = static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F));
+    return 2;
+  }
+  if (is_lead3(b)) {
+    const uint32_t c1 = p[1];
+    if (!second_fits3(b, c1) || !is_continuation(p[2])) return 0;
+    *unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (p[2] & 0x3F));
+    return 3;
+  }
+  return 0;
+}
+
+// The inline loop: decodes while the room left keeps `spare` units free
+// even after one unit for every byte still to come (a byte never makes
+// more), and while four bytes of input remain, so that a sequence is always
+// read whole; the loop itself checks neither. Returns the length of the
+// last character decoded (ASCII counting as 1 only with `ascii_counts`), or
+// `last`.
+inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, const char* in_end, int64_t spare,
+                           int32_t last, bool ascii_counts) {
+  char16_t* o = *out;
+  const char* p = *in;
+  for (;;) {
+    const int64_t by_room = out_end - o - spare;
+    const int64_t by_input = in_end - p - 3;
+    const int64_t n = by_input < by_room ? by_input : by_room;
+    if (n < 8) break;
+    const char* const stop = p + n;
+    while (p < stop) {
+      const unsigned char b = static_cast<unsigned char>(*p);
+      if (b < 0x80) {
+        if (ascii_counts) last = 1;
+        if (stop - p >= 8 && eight_ascii(p)) {
+          for (int i = 0; i < 8; ++i) o[i] = static_cast<unsigned char>(p[i]);
+          o += 8;
+          p += 8;
+          continue;
+        }
+        *o++ = b;
+        ++p;
+        continue;
+      }
+      const int32_t used = short_sequence(reinterpret_cast<const unsigned char*>(p), o);
+      if (used == 0) goto done;
+      ++o;
+      p += used;
+      last = used;
+    }
+  }
+done:
+  *out = o;
+  *in = p;
+  return last;
+}
+
+}  // namespace
+
+static int32_t bytes_left(const char* p, const char* end) {
+  const int64_t n = end - p;
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+static int32_t units_left(const char16_t* p, const char16_t* end) {
+  const int64_t n = end - p;
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+extern "C" int32_t btk_utf8_check_count(int64_t* count, const char** in, const char* in_end) {
+  const char* p = *in;
+  int64_t units = 0;
+  int32_t last = 0;
+  int32_t result = 0;
+  while (in_end - p >= 8) {
+    if (eight_ascii(p)) {
+      units += 8;
+      p += 8;
+      continue;
+    }
+    char16_t unit;
+    const int32_t used =
+        static_cast<unsigned char>(*p) < 0x80 ? 1 : short_sequence(reinterpret_cast<const unsigned char*>(p), &unit);
+    if (used == 0) break;
+    ++units;
+    p += used;
+    if (used > 1) last = used;
+  }
+  while (p < in_end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++units;
+      ++p;
+      continue;
+    }
+    const int32_t used = btk_utf8_seq_to_utf16(nullptr, 2, p, bytes_left(p, in_end));
+    if (used < 0) {
+      result = used;
+      break;
+    }
+    units += used == 4 ? 2 : 1;
+    last = used;
+    p += used;
+  }
+  *count += units;
+  *in = p;
+  return result < 0 ? result : last;
+}
+
+extern "C" int32_t btk_utf8_to_utf16_span(char16_t** out, char16_t* out_end, const char** in, const char* in_end) {
+  int32_t result = fast_decode(out, out_end, in, in_end, 0, 0, false);
+  char16_t* o = *out;
+  const char* p = *in;
+  while (o < out_end && p < in_end) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (b < 0x80) {
+      *o++ = b;
+      ++p;
+      continue;
+    }
+    const int32_t used = btk_utf8_seq_to_utf16(o, units_left(o, out_end), p, bytes_left(p, in_end));
+    if (used < 0) {
+      result = used;
+      break;
+    }
+    o += used == 4 ? 2 : 1;
+    p += used;
+    result = used;
+  }
+  *out = o;
+  *in = p;
+  return result;
+}
+
+extern "C" bool btk_utf8_to_utf16_bounded(int32_t* status, char16_t** out, char16_t* out_end, const char** in,
+                                          const char* in_end) {
+  int32_t result = *out < out_end ? fast_decode(out, out_end, in, in_end, 1, 0, true) : BTK_UTF_NO_ROOM;
+  char16_t* o = *out;
+  const char* p = *in;
+  while (result >= 0 && p < in_end) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    int32_t used, units;
+    if (b < 0x80) {
+      *o = b;
+      used = units = 1;
+    } else {
+      used = btk_utf8_seq_to_utf16(o, units_left(o, out_end), p, bytes_left(p, in_end));
+      if (used < 0) {
+        result = used;
+        break;
+      }
+      units = used == 4 ? 2 : 1;
+    }
+    o += units;
+    p += used;
+    result = used;
+    if (o == out_end) {
+      // The last unit belongs to the terminator: take the character back.
+      // The byte cursor stays behind it; the caller treats this as overflow.
+      o -= units;
+      result = BTK_UTF_NO_ROOM;
+    }
+  }
+  *out = o;
+  *in = p;
+  *status = result;
+  return result >= 0;
+}

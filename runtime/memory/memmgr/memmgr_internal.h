@@ -1,0 +1,85 @@
+// Process-wide state of the memory manager and the helpers its operations
+// share. Not for use outside runtime/memory.
+#pragma once
+#include <stdint.h>
+#include <string.h>
+
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/memmgr/memmgr_crt.h"
+
+#define MEMMGR_MAX_CLUMPS 64
+
+// The fields every allocation reads come first, in one cache line.
+struct memmgr_state {
+  clump* default_clump;
+  clump* main_clump;
+  int32_t multithreading;
+  int32_t auto_register;  // size classes registered on first use
+  int32_t used_count;     // table indexes ever handed out; starts at 1
+  int32_t free_head;      // first free index, -1 = none
+  uint32_t* thread_slot;  // TLS index holder of each thread's clump
+  thrMutex* table_lock;
+  int32_t started;
+  int32_t locks_made;
+  int32_t verbose;  // follows the run mode
+  int32_t out_of_memory_seen;
+  void (*out_of_memory_callback)(const char* text);
+  void (*break_callback)(void);
+  int32_t pools_bypassed;
+  clump* table[MEMMGR_MAX_CLUMPS];
+};
+
+extern memmgr_state memmgr_g;
+
+// Locks are taken only in the multithreaded configuration.
+static inline void memmgr_lock(thrMutex* m) {
+  if (m != nullptr && memmgr_g.multithreading) m->Lock();
+}
+static inline void memmgr_unlock(thrMutex* m) {
+  if (m != nullptr && memmgr_g.multithreading) m->Unlock();
+}
+
+// Rounds n up to a multiple of 8; 0 when the result would exceed
+// MEMMGR_MAX_BLOCK (callers treat that as out of memory).
+static inline uint32_t memmgr_round_size(uint64_t n) {
+  if (n > MEMMGR_MAX_BLOCK) return 0;
+  return (uint32_t)((n + 7u) & ~(uint64_t)7u);
+}
+
+// The size word of a block that is not a pool slot.
+static inline uint32_t memmgr_size_word(const void* p) { return ((const uint32_t*)p)[-1]; }
+
+// Fills n bytes, a multiple of 8. Small areas, the common case, are filled
+// with a few inline stores instead of a library call.
+#define MEMMGR_FILL_CASE(k) \
+  case k: memset(p, value, k); return;
+static inline void memmgr_fill(void* p, int value, size_t n) {
+  switch (n) {
+    MEMMGR_FILL_CASE(8)
+    MEMMGR_FILL_CASE(16)
+    MEMMGR_FILL_CASE(24)
+    MEMMGR_FILL_CASE(32)
+    MEMMGR_FILL_CASE(40)
+    MEMMGR_FILL_CASE(48)
+    MEMMGR_FILL_CASE(56)
+    MEMMGR_FILL_CASE(64)
+    MEMMGR_FILL_CASE(72)
+    MEMMGR_FILL_CASE(80)
+    default: memset(p, value, n);
+  }
+}
+#undef MEMMGR_FILL_CASE
+
+static inline bool memmgr_is_slot(const void* p) { return ((const unsigned char*)p)[-4] == MEMMGR_SLOT_TAG; }
+
+extern "C" {
+
+// Out of memory in an allocation, a reallocation or a clump creation: the
+// message, the callback, trap condition 2; always gives null.
+void* memmgr_out_of_memory(void);
+// The part shared with the array operations: verbose saved and cleared, the
+// callback, the trap raise, verbose restored.
+void memmgr_out_of_memory_raise(void);
+
+}  // extern "C"

@@ -1,0 +1,91 @@
+// Arrays of owned pointers and of records that own memory, and the array
+// utilities that need nothing but an xarray: copying, moving an element,
+// sorted search and insertion, subtraction, comparison, swapping, sorting,
+// reversing, and the chunked fill mem_set.
+//
+// "array" is the address of the caller's element-0 pointer (a T** passed as
+// void*), "data" an element-0 pointer itself.
+#pragma once
+#include <stdint.h>
+
+#include "runtime/memory/xarray/xarray.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Called with the address of a local copy of an item.
+typedef void (*xar_item_fn)(void** item);
+// Frees what an item (pointer arrays) or a record (record arrays, given its
+// address) owns.
+typedef void (*xar_release_fn)(void* item);
+// Makes a new item; called with null.
+typedef void* (*xar_make_fn)(void* unused);
+typedef void* (*xar_map_fn)(void* item);
+// Fills the destination record from the source record.
+typedef void (*xar_copy_fn)(const void* source, void* destination);
+// Sorted search: compare(user data, element, key), negative when the
+// element comes before the key.
+typedef int32_t (*xar_key_compare_fn)(void* data, const void* element, const void* key);
+// Element compare: compare(a, b, user data); merge and sort: compare(a, b).
+typedef int32_t (*xar_elem_compare_fn)(const void* a, const void* b, void* data);
+typedef int32_t (*xar_compare_fn)(const void* a, const void* b);
+
+// Record size limit of str_alloc_or_copy.
+#define STR_ALLOC_MAX 20480
+
+// Pointer arrays (element size 8; items are memory-manager blocks or null).
+void xar_free_items_fn(void* array, xar_item_fn callback);
+void xar_free_items(void* array);
+void xar_free_with_items_fn(void* array, xar_item_fn callback);
+void xar_free_with_items(void* array);
+void xar_remove_items_fn(void* array, int32_t index, int32_t n, xar_item_fn callback);
+void xar_remove_free_items(void* array, int32_t index, int32_t n);
+void* xar_map_copy(const void* data, xar_map_fn map);
+void* xar_append_mapped(void* array, int32_t n, void* const* values, xar_map_fn map);
+int32_t xar_concat_mapped(void* array, const void* source, xar_map_fn map);
+void* xar_deep_copy(const void* data, int32_t item_size);
+void xar_ptr_alloc_or_resize(void* array, int32_t count, int32_t step, xar_make_fn make, xar_release_fn release);
+void xar_ptr_free_offsprings(void* array, xar_release_fn release);
+void xar_ptr_free(void* array, xar_release_fn release);
+void xar_ptr_free_item(void** item, xar_release_fn release);
+
+// Record arrays.
+void* str_alloc_or_copy(const void* source, void* destination, int32_t length);
+void xar_str_free(void* array, xar_release_fn release);
+void xar_str_delete(void* array, int32_t index, int32_t n, xar_release_fn release);
+void xar_str_alloc_or_resize(void* array, int32_t count, int32_t record_size, int32_t step, xar_release_fn release);
+void* xar_str_copy(const void* source, void* destination, xar_release_fn release, xar_copy_fn copy);
+void* array_to_xar_str_copy(const void* source, void* destination, int32_t count, int32_t record_size, int32_t step,
+                            xar_release_fn release, xar_copy_fn copy);
+
+// Array utilities.
+void* array_to_xar_copy(const void* source, int32_t count, int32_t elem_size, int32_t step, void* out);
+void* xar_dup(const void* array, int32_t elem_size, int32_t step, void* out);
+// 0, or 92 for an index that is negative or not below the count.
+int32_t xar_move_item(void* array, int32_t from, int32_t to);
+int32_t xar_sorted_find_w_start(const void* array, xar_key_compare_fn compare, const void* key, void* data,
+                                int32_t start, int32_t* index);
+int32_t xar_sorted_find(const void* array, xar_key_compare_fn compare, const void* key, void* data, int32_t* index);
+int32_t xar_sorted_insert(void* array, xar_key_compare_fn compare, const void* element, void* data,
+                          int32_t allow_duplicates, int32_t* index);
+int32_t subtract_arrays(void* array, const void* source, xar_key_compare_fn compare);
+int32_t check_pointers(const void* p, const void* q);
+int32_t xar_compare(const void* a, const void* b, xar_elem_compare_fn compare, void* data);
+int32_t xar_compare_bytes(const void* a, const void* b);
+int32_t xar_merge_into(void* array, const void* source, xar_compare_fn compare);
+void xar_swap(void* data, int32_t i, int32_t j);
+int32_t xar_sort(void* array, xar_compare_fn compare);
+int32_t arr_reverse(void* data, int32_t count, int32_t elem_size);
+int32_t find_double_tol(int32_t n, const double* values, double value, double tolerance, int32_t* index);
+int32_t compare_double_tol(const double* value, const double* element, const double* tolerance);
+int32_t compare_doubles_1e9(const double* a, const double* b);
+// Fills length bytes (pieces of at most 65,535) and returns the end of the
+// buffer; note the order: length before value.
+void* mem_set(void* buffer, int32_t length, int32_t value);
+
+#define XAR_BAD_INDEX 92
+
+#ifdef __cplusplus
+}
+#endif

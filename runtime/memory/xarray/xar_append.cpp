@@ -1,0 +1,77 @@
+// Appending, and the allocate-or-resize / allocate-or-append entries.
+#include "runtime/memory/memmgr/memmgr_internal.h"
+#include "runtime/memory/xarray/xarray_internal.h"
+
+// Growth, a source inside the array, and the reports.
+__attribute__((noinline)) static void* append_slow(void* array, int32_t n, const void* source) {
+  if (n == 0) return xar_last(array);
+  char* data = xar_load(array);
+  if (data == nullptr) memmgr_fatal("xar_append", "invalid request");
+  xar_header* h = xar_checked(data, "xar_append");
+  const char* src = static_cast<const char*>(source);
+  size_t size = h->elem_size;
+  size_t old_bytes = (size_t)h->count * size;
+  // A source inside the array moves with it when the array grows: keep its
+  // offset and read it from the new block.
+  bool inside = src != nullptr && src >= data && src < data + xar_capacity(data);
+  ptrdiff_t offset = inside ? src - data : 0;
+  if (inside && (size_t)offset < old_bytes) memmgr_info("xar_append", "don't ask for trouble, use xar_replicate");
+  char* first = static_cast<char*>(xar_extend(array, n));
+  if (first == nullptr) return nullptr;
+  if (src != nullptr) {
+    if (inside) src = xar_load(array) + offset;
+    memmove(first, src, (size_t)n * size);
+  }
+  return first;
+}
+
+extern "C" void* xar_append(void* array, int32_t n, const void* source) {
+  char* data = xar_load(array);
+  if (n > 0 && data != nullptr && xar_head(data)->mark == XAR_MARK) {
+    // Room enough and a source outside the array: no growth, no report.
+    xar_header* h = xar_head(data);
+    size_t size = h->elem_size;
+    size_t old_bytes = (size_t)h->count * size;
+    size_t bytes = (size_t)n * size;
+    size_t capacity = (size_t)xar_capacity(data);
+    const char* src = static_cast<const char*>(source);
+    bool inside = src >= data && src < data + capacity;
+    if (!inside && old_bytes + bytes <= capacity) {
+      char* first = data + old_bytes;
+      if (src != nullptr) xar_copy_bytes(first, src, bytes);
+      h->count += n;
+      return first;
+    }
+  }
+  return append_slow(array, n, source);
+}
+
+// The existing array's element size must match the request.
+static void check_size(const char* data, const char* name, int32_t elem_size) {
+  xar_header* h = xar_checked(data, "xar_params");
+  if (h->elem_size == elem_size) return;
+  memmgr_info(name, "inconsistent size: old (%d) != request (%d) - SERIOUS ERROR.", (int)h->elem_size, (int)elem_size);
+  if (memmgr_g.verbose) memmgr_break();
+}
+
+extern "C" void xar_alloc_or_resize(void* array, int32_t count, int32_t elem_size, int32_t step) {
+  char* data = xar_load(array);
+  if (data == nullptr) {
+    xar_store(array, xar_alloc_global(count, elem_size, step));
+    return;
+  }
+  check_size(data, "xar_alloc_or_resize", elem_size);
+  xar_resize(array, count);
+}
+
+extern "C" void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step, const void* source) {
+  char* data = xar_load(array);
+  if (data == nullptr && step != 0) {
+    void* made = xar_alloc_global(0, elem_size, step);
+    if (made == nullptr) return nullptr;  // reported as out of memory
+    xar_store(array, made);
+  } else if (data != nullptr) {
+    check_size(data, "xar_alloc_or_append", elem_size);
+  }
+  return xar_append(array, n, source);
+}

@@ -1,0 +1,83 @@
+// The growable array (xarray): fixed-size elements in one memory-manager
+// block. The caller holds a pointer to element 0; an 8-byte header sits just
+// before it. A null pointer is an empty array. Operations that may move the
+// array take the address of the caller's pointer ("array" below: a T**
+// passed as void*). Capacity beyond the elements is always zero.
+//
+// The huge array (harray) is an xarray of pointers to chunk xarrays of at
+// most XAR_CHUNK_BYTES bytes each.
+#pragma once
+#include <stdint.h>
+
+#include "runtime/memory/memmgr/memmgr_clump.h"
+
+struct xar_header {
+  int32_t count;
+  uint16_t elem_size;
+  uint8_t step;  // 0-127: elements added at a growth; 128-137: geometric
+  char mark;     // 'I'
+};
+static_assert(sizeof(xar_header) == 8, "xarray header is 8 bytes");
+
+#define XAR_MARK 'I'
+// Bytes of elements in one harray chunk, and the size from which the
+// large-array decision is taken.
+#define XAR_CHUNK_BYTES 4095984
+#define XAR_LARGE_BYTES 4096000
+#define XAR_MAX_COUNT 0x40000000
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t (*xar_ptr_compare_fn)(const void* a, const void* b, void* data);
+
+void* xar_alloc(clump* owner, int32_t count, int32_t elem_size, int32_t step);
+void* xar_alloc_global(int32_t count, int32_t elem_size, int32_t step);
+void xar_free(void* array);
+int32_t xar_count(const void* array);
+void* xar_last(const void* array);
+// Each output is optional; max_chunk is XAR_CHUNK_BYTES / element size.
+void xar_params(const void* array, int32_t* elem_size, int32_t* step, int32_t* count, int32_t* max_chunk);
+void* xar_extend(void* array, int32_t n);
+void xar_resize(void* array, int32_t count);
+void* xar_shrink(void* array, int32_t n);
+void* xar_insert(void* array, int32_t index, int32_t n, const void* source);
+void* xar_remove(void* array, int32_t index, int32_t n);
+void* xar_delete(void* array, int32_t index, int32_t n, void* destination);
+void* xar_replicate(void* array, int32_t from, int32_t to);
+void* xar_append(void* array, int32_t n, const void* source);
+void xar_alloc_or_resize(void* array, int32_t count, int32_t elem_size, int32_t step);
+void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step, const void* source);
+void* xar_cpy(const void* array, void* copy);
+// Returns the number of elements appended (the source's count).
+int32_t xar_concat(void* array, const void* source);
+int32_t xar_check_clean_tail(const void* array);
+int32_t xar_max_count(int32_t elem_size);
+
+// The harray: "array" is the address of the caller's chunk-list pointer.
+void* har_alloc(clump* owner, int32_t elem_size, int32_t step);
+void* har_alloc_global(int32_t elem_size, int32_t step);
+void har_free(void* array);
+int32_t har_count(const void* array);
+void* har_access(const void* array, int32_t index, int32_t* chunk, int32_t* slot);
+// Without a source: the first element added to the last chunk; with one:
+// the number of bytes copied into the last chunk.
+void* har_extend(void* array, int32_t n, const void* source);
+void har_shrink(void* array, int32_t n);
+void har_resize(void* array, int32_t count);
+
+// Element-array primitives on a caller-owned buffer of sufficient capacity.
+void* arr_insert(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n, const void* source);
+void* arr_delete(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n, void* destination);
+
+// Sorts pointers[lo..hi] (inclusive).
+void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** pointers, void* data);
+void sort_ptrs_with_data(int32_t n, xar_ptr_compare_fn compare, void** pointers, void* data);
+void sort_ptrs(int32_t n, xar_ptr_compare_fn compare, void** pointers);
+void swap_pointers(void** a, void** b);
+void swap_blocks(void* a, void* b, int32_t length);
+
+#ifdef __cplusplus
+}
+#endif
