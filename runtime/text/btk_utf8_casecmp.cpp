@@ -83,13 +83,21 @@ int32_t fold(uint32_t code_point, unsigned char* out) {
   return static_cast<int32_t>(o - text);
 }
 
+// The continuation bytes just before the side's current byte on its base
+// level: how far back the character under that byte may begin.
+ptrdiff_t lead_distance(const Side* s) {
+  if (s->folded) return 0;
+  const unsigned char* p = s->pos;
+  while (p > s->start && is_continuation(*p)) --p;
+  return s->pos - p;
+}
+
 // Replaces the character under the side's differing byte by its folding.
 // The other side steps back as far as this one did, so both restart at the
 // start of the character. False when the side cannot fold there.
 bool try_fold(Side* me, Side* other) {
   if (me->folded) return false;
-  const unsigned char* p = me->pos;
-  while (p > me->start && is_continuation(*p)) --p;
+  const unsigned char* p = me->pos - lead_distance(me);
   uint32_t code_point;
   int32_t length;
   if (*p < 0x80) {
@@ -104,6 +112,11 @@ bool try_fold(Side* me, Side* other) {
       return false;
     }
   }
+  // A continuation byte that the character found does not reach is a
+  // stray byte, a character of its own with no folding. Folding the
+  // character before it instead would restart the compare where it was
+  // and never end.
+  if (p + length <= me->pos) return false;
   int32_t folded_length = fold(code_point, me->fold);
   if (folded_length == 0) return false;
   const ptrdiff_t back = me->pos - p;
@@ -135,11 +148,26 @@ extern "C" int32_t btk_utf8_casecmp(const char* a, int32_t length_a, const char*
       advance(&s2, c2);
       continue;
     }
-    if (c1 < 0) return -1;
-    if (c2 < 0) return 1;
+    if (c1 < 0 || c2 < 0) {
+      // A text that ends inside a character of the other (a cut-short
+      // sequence that matched its first bytes) meets that character's
+      // folding. At a character boundary nothing can change the result.
+      Side* live = c1 < 0 ? &s2 : &s1;
+      Side* ended = c1 < 0 ? &s1 : &s2;
+      if (!s1.escape && !s2.escape && lead_distance(live) > 0 && try_fold(live, ended)) continue;
+      return c1 < 0 ? -1 : 1;
+    }
     if (s1.escape || s2.escape) return c1 - c2;
-    if (try_fold(&s1, &s2)) continue;
-    if (try_fold(&s2, &s1)) continue;
+    // The side whose character began further back folds first, so that the
+    // other side steps back onto a character boundary of its own. In
+    // well-formed text both began equally far back and side 1 goes first;
+    // they differ only where a cut-short or stray sequence on one side
+    // matched the first bytes of a character on the other.
+    Side* first = &s1;
+    Side* second = &s2;
+    if (lead_distance(&s2) > lead_distance(&s1)) first = &s2, second = &s1;
+    if (try_fold(first, second)) continue;
+    if (try_fold(second, first)) continue;
     return c1 - c2;
   }
 }

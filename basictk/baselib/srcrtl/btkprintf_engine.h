@@ -424,6 +424,10 @@ class Engine {
     uint32_t allowed = BTK_PF_CLASS_OF(s->flags);
     if (allowed != 0 && (allowed & cls) == 0) Report("invalid modifier and specifier combination");
     s->flags = (cls << 24) | (s->flags & 0xFFFFFFu) | bits;
+    // A path argument is narrow whatever the size prefix said: the copy in
+    // the path buffer, and a positional path read at the end, are bytes, and
+    // read as 16-bit text they would run past their end.
+    if (path) s->flags &= ~(uint32_t)(BTK_PF_WIDE | BTK_PF_SIZE_U16);
     s->conversion = conv;
     s->base = base;
     if (cls == BTK_PF_CLASS_FLOAT) FloatPrecision(s);
