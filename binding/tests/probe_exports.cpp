@@ -21,6 +21,7 @@ extern "C" __attribute__((used, visibility("default"))) void* const qevprobe_kee
     (void*)dbg_err_crash_enable,
     (void*)btk_is_unicode_mode,
     (void*)get_run_mode,
+    (void*)set_run_mode,
     (void*)emu_console_set_sink,
     (void*)set_app_context,
     (void*)get_app_context,
