@@ -1,20 +1,25 @@
-// btk_dtoa_digits against glibc snprintf for the two common requests:
-// 17 significant digits (a "%.17g" round-trip print) and 7 ("%.6e"). Each
-// digit benchmark also reports snprintf's time over the same values divided
-// by its own, as the counter "x_snprintf" (above 1: faster than snprintf).
+// btk_dtoa_digits against glibc snprintf and std::to_chars for the two
+// common requests: 17 significant digits (a "%.17g" round-trip print) and 7
+// ("%.6e"), on the same values and timed in the same loop. Counters: ns per
+// value of each, and ratio_snprintf, ratio_to_chars = ours / that peer
+// (below 1: faster than the peer). The peers also lay the digits out as
+// text; the digits are the whole of the work they share.
 #include <stdio.h>
 
-#include <chrono>
+#include <charconv>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "basictk/baselib/srcrtl/btkdtoa.h"
+#include "bench/peer_timing.h"
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
+using namespace peer_timing;
+
+constexpr int kBatch = 64;
 
 // Magnitudes from 1e-20 to 1e20 with random 53-bit mantissas, fixed seed.
 const std::vector<double>& Values() {
@@ -33,55 +38,52 @@ const std::vector<double>& Values() {
   return values;
 }
 
-double SnprintfNanoseconds(const char* format) {
-  const std::vector<double>& values = Values();
-  char text[64];
-  const int passes = 200;
-  Clock::time_point start = Clock::now();
-  for (int p = 0; p < passes; p++)
-    for (double v : values) {
-      snprintf(text, sizeof text, format, v);
-      benchmark::DoNotOptimize(text);
-    }
-  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-  return spent.count() / (passes * values.size());
-}
-
+// A batch of values through the digit generator, snprintf and to_chars in
+// turn; count digits, format the same request for snprintf.
 void DigitBenchmark(benchmark::State& state, int32_t count, const char* format) {
   const std::vector<double>& values = Values();
   char buffer[BTK_DTOA_BUFFER_SIZE];
+  char text[64];
   char* digits;
   int32_t negative;
-  size_t i = 0;
-  Clock::time_point start = Clock::now();
+  size_t next = 0;
+  double ours = 0, glibc = 0, to_chars = 0;
   for (auto _ : state) {
-    int32_t k = btk_dtoa_digits(buffer, &digits, values[i++ & 1023], count, &negative, 'e');
-    benchmark::DoNotOptimize(k);
-    benchmark::DoNotOptimize(digits);
+    const double* v = &values[next];
+    next = (next + kBatch) & 1023;
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; i++) {
+      int32_t k = btk_dtoa_digits(buffer, &digits, v[i], count, &negative, 'e');
+      benchmark::DoNotOptimize(k);
+      benchmark::DoNotOptimize(digits);
+    }
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; i++) {
+      snprintf(text, sizeof text, format, v[i]);
+      benchmark::DoNotOptimize(text);
+    }
+    auto t2 = Clock::now();
+    for (int i = 0; i < kBatch; i++) {
+      std::to_chars(text, text + sizeof text, v[i], std::chars_format::scientific, count - 1);
+      benchmark::DoNotOptimize(text);
+    }
+    auto t3 = Clock::now();
+    ours += Nanos(t0, t1);
+    glibc += Nanos(t1, t2);
+    to_chars += Nanos(t2, t3);
   }
-  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-  double ours = spent.count() / (double)state.iterations();
-  state.counters["x_snprintf"] = SnprintfNanoseconds(format) / ours;
+  const double calls = (double)state.iterations() * kBatch;
+  state.counters["ours_ns"] = ours / calls;
+  state.counters["snprintf_ns"] = glibc / calls;
+  state.counters["to_chars_ns"] = to_chars / calls;
+  state.counters["ratio_snprintf"] = ours / glibc;
+  state.counters["ratio_to_chars"] = ours / to_chars;
 }
 
-void SnprintfBenchmark(benchmark::State& state, const char* format) {
-  const std::vector<double>& values = Values();
-  char text[64];
-  size_t i = 0;
-  for (auto _ : state) {
-    snprintf(text, sizeof text, format, values[i++ & 1023]);
-    benchmark::DoNotOptimize(text);
-  }
-}
-
-void BM_DtoaDigits17(benchmark::State& state) { DigitBenchmark(state, 17, "%.17g"); }
-void BM_Snprintf17g(benchmark::State& state) { SnprintfBenchmark(state, "%.17g"); }
+void BM_DtoaDigits17(benchmark::State& state) { DigitBenchmark(state, 17, "%.16e"); }
 void BM_DtoaDigits7(benchmark::State& state) { DigitBenchmark(state, 7, "%.6e"); }
-void BM_Snprintf6e(benchmark::State& state) { SnprintfBenchmark(state, "%.6e"); }
 
 BENCHMARK(BM_DtoaDigits17);
-BENCHMARK(BM_Snprintf17g);
 BENCHMARK(BM_DtoaDigits7);
-BENCHMARK(BM_Snprintf6e);
 
 }  // namespace

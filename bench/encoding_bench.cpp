@@ -1,21 +1,22 @@
 // Whole-string conversions against their peers in the same run: UTF-8 <->
 // UTF-16 against ICU's u_strFromUTF8 / u_strToUTF8, and code page 936
-// against glibc iconv. Each benchmark of ours reports the peer's time over
-// the same text divided by its own as the counter "x_peer" (above 1: faster
-// than the peer; 0.83 is 1.2 times the peer's time). The code-page ones also
-// report "x_icu", ICU's own converter called directly on the same text,
-// which shows what the conversion adds to ICU. The streaming converter
+// against glibc iconv. Each benchmark times its own call and each peer's
+// call over the same text in turn, in the same loop, and reports
+// ratio = ours / peer (below 1: faster than the peer) with the peer's name:
+// ratio_icu for the UTF-8 ones, ratio_iconv for the code-page ones, which
+// also report ratio_icu against ICU's own converter called directly on the
+// same text (what the conversion adds to ICU). The streaming converter
 // object and the Windows stand-in's UTF converters are timed the same way.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/peer_timing.h"
 #include "emu/win32/utf.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
+using namespace peer_timing;
 
 // Texts of about 4 KB of UTF-8: an ASCII path-like text, a mix of Chinese
 // names and ASCII as in the parts library, and Chinese only.
@@ -46,25 +47,27 @@ std::string Utf8Of(const std::u16string& u) {
   return s;
 }
 
-// The peer's nanoseconds per call, over a fixed number of calls.
-double PeerNanoseconds(const std::function<void()>& call) {
-  const int passes = 2000;
-  for (int i = 0; i < 100; ++i) call();
-  Clock::time_point start = Clock::now();
-  for (int i = 0; i < passes; ++i) call();
-  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-  return spent.count() / passes;
-}
-
+// One timed call of each in turn per iteration: ours, the peer and, when
+// given, ICU's converter directly; ratio_<peer> = ours / that peer.
 template <typename Call>
-void Measure(benchmark::State& state, size_t bytes, Call ours, const std::function<void()>& peer,
+void Measure(benchmark::State& state, size_t bytes, const char* peer_name, Call ours, const std::function<void()>& peer,
              const std::function<void()>& icu = nullptr) {
-  Clock::time_point start = Clock::now();
-  for (auto _ : state) ours();
-  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-  const double own = spent.count() / static_cast<double>(state.iterations());
-  state.counters["x_peer"] = PeerNanoseconds(peer) / own;
-  if (icu) state.counters["x_icu"] = PeerNanoseconds(icu) / own;
+  double own = 0, other = 0, direct = 0;
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    ours();
+    Clock::time_point t1 = Clock::now();
+    peer();
+    Clock::time_point t2 = Clock::now();
+    own += Nanos(t0, t1);
+    other += Nanos(t1, t2);
+    if (icu) {
+      icu();
+      direct += Nanos(t2, Clock::now());
+    }
+  }
+  state.counters[std::string("ratio_") + peer_name] = own / other;
+  if (icu) state.counters["ratio_icu"] = own / direct;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
@@ -97,7 +100,7 @@ void BM_Utf8ToUtf16(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(text.size());
   const int32_t cap = static_cast<int32_t>(out.size());
   Measure(
-      state, text.size(),
+      state, text.size(), "icu",
       [&] {
         int32_t length = 0;
         benchmark::DoNotOptimize(btk_utf8_to_utf16_str(out.data(), cap, &length, text.data(), n));
@@ -112,7 +115,7 @@ void BM_Utf16ToUtf8(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(text.size());
   const int32_t cap = static_cast<int32_t>(out.size());
   Measure(
-      state, text.size() * 2,
+      state, text.size() * 2, "icu",
       [&] {
         int32_t length = 0;
         benchmark::DoNotOptimize(btk_utf16_to_utf8_str(out.data(), cap, &length, text.data(), n));
@@ -126,7 +129,7 @@ void BM_Utf8ToUtf16Alloc(benchmark::State& state) {
   const std::string text = Utf8Of(Text16(static_cast<int>(state.range(0))));
   const int32_t n = static_cast<int32_t>(text.size());
   Measure(
-      state, text.size(),
+      state, text.size(), "icu",
       [&] {
         char16_t* result = nullptr;
         btk_mbs_to_wcs_alloc(&result, nullptr, text.data(), n);
@@ -148,7 +151,7 @@ void BM_Utf16ToUtf8Alloc(benchmark::State& state) {
   const std::u16string text = Text16(static_cast<int>(state.range(0)));
   const int32_t n = static_cast<int32_t>(text.size());
   Measure(
-      state, text.size() * 2,
+      state, text.size() * 2, "icu",
       [&] {
         char* result = nullptr;
         btk_wcs_to_mbs_alloc(&result, nullptr, text.data(), n);
@@ -185,7 +188,7 @@ void BM_Utf16ToCp936(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(text.size());
   const int32_t cap = static_cast<int32_t>(out.size());
   Measure(
-      state, text.size() * 2,
+      state, text.size() * 2, "iconv",
       [&] {
         btk_from_utf16_state s{};
         s.row = BTK_ENC_GBK;
@@ -221,7 +224,7 @@ void BM_Cp936ToUtf16(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(text.size());
   const int32_t cap = static_cast<int32_t>(out.size());
   Measure(
-      state, text.size(),
+      state, text.size(), "iconv",
       [&] {
         btk_to_utf16_state s{};
         s.row = BTK_ENC_GBK;
@@ -267,7 +270,7 @@ void StateLoop(benchmark::State& state, Route route) {
                : route == Route::kCp936ToUtf8 ? iconv_open("UTF-8", "CP936")
                                               : iconv_open("GB2312", "CP936");
   Measure(
-      state, text.size(),
+      state, text.size(), "iconv",
       [&] {
         int32_t length = 0;
         char* made = nullptr;
@@ -315,7 +318,7 @@ void StreamPieces(benchmark::State& state, const std::basic_string<In>& text, St
   iconv_t cd = iconv_open(to, from);
   const size_t bytes = text.size() * sizeof(In);
   Measure(
-      state, bytes,
+      state, bytes, "iconv",
       [&] {
         btk_uconv_reset(object);
         Out* o = out.data();
@@ -349,7 +352,7 @@ void BM_EmuUtf8ToUtf16(benchmark::State& state) {
   const std::string text = Utf8Of(Text16(static_cast<int>(state.range(0))));
   std::vector<char16_t> out(text.size() + 1);
   Measure(
-      state, text.size(),
+      state, text.size(), "icu",
       [&] { benchmark::DoNotOptimize(emu_utf8_to_utf16(text.data(), text.size(), out.data(), out.size())); },
       IcuFromUtf8(text, out));
 }
@@ -358,7 +361,7 @@ void BM_EmuUtf16ToUtf8(benchmark::State& state) {
   const std::u16string text = Text16(static_cast<int>(state.range(0)));
   std::vector<char> out(text.size() * 3 + 1);
   Measure(
-      state, text.size() * 2,
+      state, text.size() * 2, "icu",
       [&] { benchmark::DoNotOptimize(emu_utf16_to_utf8(text.data(), text.size(), out.data(), out.size())); },
       IcuToUtf8(text, out));
 }

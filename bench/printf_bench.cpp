@@ -1,12 +1,17 @@
-// btk_vsnprintf against glibc's vsnprintf on the same formats and values,
-// timed in the same loop so that both see the same machine state.
-// Counters: ours_ns and peer_ns per call, ratio = ours / peer (below 1:
-// faster than glibc).
+// btk_vsnprintf against the formatting code a C++ user would otherwise
+// pick, on the same values and timed in the same loop so that all see the
+// same machine state: glibc's vsnprintf with the same format, {fmt}'s
+// format_to_n with the matching replacement fields, and std::to_chars with
+// the same style and precision (the separators and padding of a format
+// written by hand around it). Counters: ns per call of each, and
+// ratio_glibc, ratio_fmt, ratio_to_chars = ours / that peer (below 1:
+// faster than the peer).
+#include <fmt/format.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
-#include <chrono>
+#include <charconv>
 #include <cmath>
 #include <random>
 #include <string>
@@ -15,31 +20,56 @@
 #include <benchmark/benchmark.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "bench/peer_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace peer_timing;
 
 constexpr int kBatch = 256;
+constexpr size_t kSize = 512;
 
-double Nanos(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::nano>(b - a).count();
-}
-
-int Ours(char* buffer, size_t size, const char* format, ...) {
+int Ours(char* buffer, const char* format, ...) {
   va_list va;
   va_start(va, format);
-  int n = btk_vsnprintf(buffer, (int64_t)size, format, va);
+  int n = btk_vsnprintf(buffer, (int64_t)kSize, format, va);
   va_end(va);
   return n;
 }
 
-int Peer(char* buffer, size_t size, const char* format, ...) {
+int Glibc(char* buffer, const char* format, ...) {
   va_list va;
   va_start(va, format);
-  int n = vsnprintf(buffer, size, format, va);
+  int n = vsnprintf(buffer, kSize, format, va);
   va_end(va);
   return n;
+}
+
+// {fmt} into the same bounded buffer, terminated as snprintf terminates.
+template <typename... Args>
+void Fmt(char* buffer, fmt::format_string<Args...> format, Args&&... args) {
+  auto result = fmt::format_to_n(buffer, kSize - 1, format, std::forward<Args>(args)...);
+  *result.out = 0;
+}
+
+// std::to_chars pieces written by hand.
+template <typename... Style>
+char* ToChars(char* p, double v, Style... style) {
+  return std::to_chars(p, p + 64, v, style...).ptr;
+}
+template <typename T>
+char* ToChars(char* p, T v, int base = 10) {
+  return std::to_chars(p, p + 64, v, base).ptr;
+}
+// A right-aligned field of `width` for a piece written at p.
+template <typename T>
+char* RightAligned(char* p, T v, int width) {
+  char piece[24];
+  char* end = std::to_chars(piece, piece + sizeof piece, v).ptr;
+  int n = (int)(end - piece);
+  for (; n < width; width--) *p++ = ' ';
+  memcpy(p, piece, (size_t)n);
+  return p + n;
 }
 
 // Random doubles over the whole finite range and of everyday magnitudes.
@@ -75,71 +105,120 @@ const std::vector<uint64_t>& Integers() {
   return values;
 }
 
-void Report(benchmark::State& state, double ours, double peer) {
-  double calls = (double)state.iterations() * kBatch;
-  state.counters["ours_ns"] = ours / calls;
-  state.counters["peer_ns"] = peer / calls;
-  state.counters["ratio"] = ours / peer;
-}
-
-// Runs a batch through each formatter in turn; fn(formatter, buffer, i).
-template <class Body>
-void Compare(benchmark::State& state, Body body) {
-  char buffer[512];
-  double ours = 0, peer = 0;
-  for (auto _ : state) {
+// Runs a batch through ours and each peer in turn; each is a callable
+// (buffer, i). A null to_chars peer is left out.
+struct Timed {
+  double ns = 0;
+  template <class Body>
+  void Run(char* buffer, Body& body) {
     auto t0 = Clock::now();
-    for (int i = 0; i < kBatch; i++) body(Ours, buffer, i);
+    for (int i = 0; i < kBatch; i++) body(buffer, i);
     benchmark::DoNotOptimize(buffer);
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBatch; i++) body(Peer, buffer, i);
-    benchmark::DoNotOptimize(buffer);
-    auto t2 = Clock::now();
-    ours += Nanos(t0, t1);
-    peer += Nanos(t1, t2);
+    benchmark::ClobberMemory();
+    ns += Nanos(t0, Clock::now());
   }
-  Report(state, ours, peer);
-}
+};
 
-using Formatter = int (*)(char*, size_t, const char*, ...);
+template <class Ours, class GlibcPeer, class FmtPeer, class ToCharsPeer>
+void Compare(benchmark::State& state, Ours ours, GlibcPeer glibc, FmtPeer fmt_peer, ToCharsPeer to_chars) {
+  constexpr bool kToChars = !std::is_same_v<ToCharsPeer, std::nullptr_t>;
+  char buffer[kSize];
+  Timed o, g, f, t;
+  for (auto _ : state) {
+    o.Run(buffer, ours);
+    g.Run(buffer, glibc);
+    f.Run(buffer, fmt_peer);
+    if constexpr (kToChars) t.Run(buffer, to_chars);
+  }
+  const double calls = (double)state.iterations() * kBatch;
+  state.counters["ours_ns"] = o.ns / calls;
+  state.counters["glibc_ns"] = g.ns / calls;
+  state.counters["fmt_ns"] = f.ns / calls;
+  state.counters["ratio_glibc"] = o.ns / g.ns;
+  state.counters["ratio_fmt"] = o.ns / f.ns;
+  if constexpr (kToChars) {
+    state.counters["to_chars_ns"] = t.ns / calls;
+    state.counters["ratio_to_chars"] = o.ns / t.ns;
+  }
+}
 
 void BM_Integers(benchmark::State& state) {
   const std::vector<uint64_t>& v = Integers();
-  Compare(state, [&](Formatter f, char* b, int i) {
-    f(b, 512, "%d %5u %x %lld", (int)v[i], (unsigned)v[i], (unsigned)(v[i] >> 7), (long long)v[i]);
-  });
+  Compare(
+      state,
+      [&](char* b, int i) {
+        Ours(b, "%d %5u %x %lld", (int)v[i], (unsigned)v[i], (unsigned)(v[i] >> 7), (long long)v[i]);
+      },
+      [&](char* b, int i) {
+        Glibc(b, "%d %5u %x %lld", (int)v[i], (unsigned)v[i], (unsigned)(v[i] >> 7), (long long)v[i]);
+      },
+      [&](char* b, int i) {
+        Fmt(b, "{} {:5} {:x} {}", (int)v[i], (unsigned)v[i], (unsigned)(v[i] >> 7), (long long)v[i]);
+      },
+      [&](char* b, int i) {
+        char* p = ToChars(b, (int)v[i]);
+        *p++ = ' ';
+        p = RightAligned(p, (unsigned)v[i], 5);
+        *p++ = ' ';
+        p = ToChars(p, (unsigned)(v[i] >> 7), 16);
+        *p++ = ' ';
+        p = ToChars(p, (long long)v[i]);
+        *p = 0;
+      });
 }
 BENCHMARK(BM_Integers);
 
 void BM_OneInteger(benchmark::State& state) {
   const std::vector<uint64_t>& v = Integers();
-  Compare(state, [&](Formatter f, char* b, int i) { f(b, 512, "%d", (int)v[i]); });
+  Compare(
+      state, [&](char* b, int i) { Ours(b, "%d", (int)v[i]); }, [&](char* b, int i) { Glibc(b, "%d", (int)v[i]); },
+      [&](char* b, int i) { Fmt(b, "{}", (int)v[i]); }, [&](char* b, int i) { *ToChars(b, (int)v[i]) = 0; });
 }
 BENCHMARK(BM_OneInteger);
 
 void BM_Strings(benchmark::State& state) {
   static const char* const words[] = {"alpha", "a", "gamma-delta-epsilon", "", "parts/library/GBLib"};
-  Compare(state, [&](Formatter f, char* b, int i) {
-    f(b, 512, "name=%s value=%-12s|%.4s|", words[i % 5], words[(i + 1) % 5], words[(i + 2) % 5]);
-  });
+  Compare(
+      state,
+      [&](char* b, int i) {
+        Ours(b, "name=%s value=%-12s|%.4s|", words[i % 5], words[(i + 1) % 5], words[(i + 2) % 5]);
+      },
+      [&](char* b, int i) {
+        Glibc(b, "name=%s value=%-12s|%.4s|", words[i % 5], words[(i + 1) % 5], words[(i + 2) % 5]);
+      },
+      [&](char* b, int i) {
+        Fmt(b, "name={} value={:<12}|{:.4}|", words[i % 5], words[(i + 1) % 5], words[(i + 2) % 5]);
+      },
+      nullptr);
 }
 BENCHMARK(BM_Strings);
 
 void BM_GeneralDoubles(benchmark::State& state) {
   const std::vector<double>& v = Doubles();
-  Compare(state, [&](Formatter f, char* b, int i) { f(b, 512, "%g", v[i]); });
+  Compare(
+      state, [&](char* b, int i) { Ours(b, "%g", v[i]); }, [&](char* b, int i) { Glibc(b, "%g", v[i]); },
+      [&](char* b, int i) { Fmt(b, "{:g}", v[i]); },
+      [&](char* b, int i) { *ToChars(b, v[i], std::chars_format::general, 6) = 0; });
 }
 BENCHMARK(BM_GeneralDoubles);
 
 void BM_RoundTripDoubles(benchmark::State& state) {
   const std::vector<double>& v = Doubles();
-  Compare(state, [&](Formatter f, char* b, int i) { f(b, 512, "%.17g", v[i]); });
+  Compare(
+      state, [&](char* b, int i) { Ours(b, "%.17g", v[i]); }, [&](char* b, int i) { Glibc(b, "%.17g", v[i]); },
+      [&](char* b, int i) { Fmt(b, "{:.17g}", v[i]); },
+      [&](char* b, int i) { *ToChars(b, v[i], std::chars_format::general, 17) = 0; });
 }
 BENCHMARK(BM_RoundTripDoubles);
 
 void BM_FixedDoubles(benchmark::State& state) {
   const std::vector<double>& v = Doubles();
-  Compare(state, [&](Formatter f, char* b, int i) { f(b, 512, "%.3f", v[2 * (i / 2)]); });
+  // Everyday magnitudes only: "%.3f" of 1e300 is 300 digits in every formatter.
+  Compare(
+      state, [&](char* b, int i) { Ours(b, "%.3f", v[2 * (i / 2)]); },
+      [&](char* b, int i) { Glibc(b, "%.3f", v[2 * (i / 2)]); },
+      [&](char* b, int i) { Fmt(b, "{:.3f}", v[2 * (i / 2)]); },
+      [&](char* b, int i) { *ToChars(b, v[2 * (i / 2)], std::chars_format::fixed, 3) = 0; });
 }
 BENCHMARK(BM_FixedDoubles);
 

@@ -1,5 +1,7 @@
 // btk_dtoa_digits and its 16-bit twin: take the double apart, estimate the
-// exponent of its first digit, and try the short path before the exact one.
+// exponent of its first digit, and try the short path, then the 128-bit
+// one, before the exact one. All three give the same digits; the earlier
+// ones only decline more requests.
 #include "basictk/baselib/srcrtl/btkdtoa.h"
 
 #include <stddef.h>
@@ -53,6 +55,7 @@ static int32_t dtoa_narrow(char* buffer, char** digits, double value, int32_t co
 
   int32_t k;
   if (btk_dtoa_fast(&req, buffer, digits, &k)) return k;
+  if (btk_dtoa_u128(&req, buffer, digits, &k)) return k;
   return btk_dtoa_exact(&req, buffer, digits);
 }
 

@@ -17,7 +17,9 @@
 #include <type_traits>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "basictk/baselib/srcrtl/btkdecimal.h"
 #include "basictk/baselib/srcrtl/btkprintf_conv.h"
+#include "basictk/baselib/srcrtl/btkprintf_int.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/alloc/btk_alloc.h"
@@ -47,6 +49,34 @@ inline int32_t format_double(btk_printf_spec* s, char16_t** buffer) {
   return btk_wprintf_format_double(s, buffer, kWideTexts);
 }
 
+// The caller's argument list, read front to back once. Where va_list is an
+// array type (x86-64) the parameter is a pointer to the caller's list and
+// the engine reads through it in place, as the C library's v-functions may:
+// a copy would load the list's fields as one wide word right after the
+// caller stored them one by one, and wait for those stores. Elsewhere the
+// engine reads a copy.
+template <bool kInPlace = std::is_array_v<va_list>>
+struct ArgList {
+  std::decay_t<va_list> ap;
+  explicit ArgList(std::decay_t<va_list> va) : ap(va) {}
+  template <class T>
+  T Next() {
+    return va_arg(ap, T);
+  }
+};
+template <>
+struct ArgList<false> {
+  va_list ap;
+  explicit ArgList(va_list va) { va_copy(ap, va); }
+  ~ArgList() { va_end(ap); }
+  ArgList(const ArgList&) = delete;
+  ArgList& operator=(const ArgList&) = delete;
+  template <class T>
+  T Next() {
+    return va_arg(ap, T);
+  }
+};
+
 // A made piece: its text, length in units, and a heap block to free after
 // printing (or null).
 template <class Unit>
@@ -62,13 +92,11 @@ class Engine {
   using Unit = typename Out::Unit;
   using UUnit = std::make_unsigned_t<Unit>;
 
-  Engine(Out& out, va_list va) : out_(out) {
-    va_copy(ap_, va);
+  Engine(Out& out, va_list va) : out_(out), args_(va) {
     arg_chunks_[0] = first_args_;
     spec_chunks_[0] = first_specs_;
   }
   ~Engine() {
-    va_end(ap_);
     for (int32_t i = 1; i < arg_chunk_count_; i++) memmgr_freemem(arg_chunks_[i]);
     for (int32_t i = 1; i < spec_chunk_count_; i++) memmgr_freemem(spec_chunks_[i]);
   }
@@ -89,6 +117,12 @@ class Engine {
         return Stop();
       }
       spec->end = p;
+      if (parsed_ == 0 && spec->highest <= fetched_) {
+        // Nothing waits before it and its arguments are read: printed now,
+        // as the pending list would print it and empty itself.
+        if (!PrintOne(spec)) return Stop();
+        continue;
+      }
       parsed_++;
       if (Spec(printed_)->highest <= fetched_ && !PrintPending()) return Stop();
     }
@@ -103,11 +137,17 @@ class Engine {
  private:
   // ------------------------------------------------------------ tables
 
-  btk_printf_arg* Slot(int32_t i) { return &arg_chunks_[(uint32_t)i / kChunk][(uint32_t)i % kChunk]; }
-  btk_printf_spec* Spec(int32_t i) { return &spec_chunks_[(uint32_t)i / kChunk][(uint32_t)i % kChunk]; }
+  // The first chunk, which nearly every call stays within, is the frame's.
+  btk_printf_arg* Slot(int32_t i) {
+    return i < kChunk ? &first_args_[i] : &arg_chunks_[(uint32_t)i / kChunk][(uint32_t)i % kChunk];
+  }
+  btk_printf_spec* Spec(int32_t i) {
+    return i < kChunk ? &first_specs_[i] : &spec_chunks_[(uint32_t)i / kChunk][(uint32_t)i % kChunk];
+  }
 
   // Makes slots 0..n-1 exist; new ones are not described.
   bool EnsureSlots(int32_t n) {
+    if (n <= slots_) return true;
     if (n > BTK_PRINTF_MAX_ARGS) return false;
     while (arg_chunk_count_ * kChunk < n) {
       void* chunk = memmgr_getmem(sizeof(btk_printf_arg) * kChunk);
@@ -134,16 +174,16 @@ class Engine {
     uint32_t f = a->flags;
     switch (BTK_PF_CLASS_OF(f)) {
       case BTK_PF_CLASS_STRING:
-      case BTK_PF_CLASS_COUNT: a->value.p = va_arg(ap_, void*); break;
-      case BTK_PF_CLASS_FLOAT: a->value.d = va_arg(ap_, double); break;
+      case BTK_PF_CLASS_COUNT: a->value.p = args_.Next<void*>(); break;
+      case BTK_PF_CLASS_FLOAT: a->value.d = args_.Next<double>(); break;
       case BTK_PF_CLASS_INT:
         if ((f & BTK_PF_64BIT) && !(f & BTK_PF_WIDE))
-          a->value.i = va_arg(ap_, long long);
+          a->value.i = args_.Next<long long>();
         else
-          a->value.i = va_arg(ap_, int);
+          a->value.i = args_.Next<int>();
         break;
       default:  // characters, and slots no specification described
-        a->value.i = va_arg(ap_, int);
+        a->value.i = args_.Next<int>();
         break;
     }
   }
@@ -155,7 +195,7 @@ class Engine {
     if (highest_ref_ >= fetched_ && a->flags != 0 && a->flags != BTK_PF_INT_ARG)
       Report("incorrect type of argument for variable width or precision");
     a->flags = BTK_PF_INT_ARG;
-    a->value.i = va_arg(ap_, int);
+    a->value.i = args_.Next<int>();
     *value = (int32_t)a->value.i;
     return true;
   }
@@ -231,6 +271,10 @@ class Engine {
   bool ParseCommon(btk_printf_spec* s, const Unit*& p) {
     const Unit* q = p + 1;
     UUnit c = (UUnit)*q;
+    if (ClassOf(c) == 4) {  // a bare conversion letter, the commonest shape
+      p = q;
+      return true;
+    }
     while (ClassOf(c) == 7 || c == '0') {  // flags, state 0 / 1
       Flag(s, c);
       c = (UUnit) * ++q;
@@ -261,6 +305,12 @@ class Engine {
   bool Parse(btk_printf_spec* s, const Unit*& p) {
     Reset(s, p);
     if (p[1] != '%' && ParseCommon(s, p)) return Conversion(s, p);
+    return ParseByTable(s, p);
+  }
+
+  // The state table's walk, for "%%", '*', '$' and every error; kept out
+  // of line so that the common shapes parse within the engine's loop.
+  __attribute__((noinline)) bool ParseByTable(btk_printf_spec* s, const Unit*& p) {
     Reset(s, p);
     if (p[1] == '%') {
       s->flags = (uint32_t)BTK_PF_CLASS_PERCENT << 24;
@@ -497,16 +547,23 @@ class Engine {
     while (printed_ < parsed_) {
       btk_printf_spec* s = Spec(printed_);
       if (s->highest > fetched_) return true;
-      if (!ResolveFields(s)) {
-        Report("invalid format specification");
-        return false;
-      }
-      Literal(static_cast<const Unit*>(s->start));
-      copied_ = static_cast<const Unit*>(s->end);
-      Emit(s);
+      if (!PrintOne(s)) return false;
       printed_++;
     }
     parsed_ = printed_ = 0;
+    return true;
+  }
+
+  // The literal text before the specification, then its piece; false (and
+  // reported) when a width or precision argument is out of range.
+  bool PrintOne(btk_printf_spec* s) {
+    if (!ResolveFields(s)) {
+      Report("invalid format specification");
+      return false;
+    }
+    Literal(static_cast<const Unit*>(s->start));
+    copied_ = static_cast<const Unit*>(s->end);
+    Emit(s);
     return true;
   }
 
@@ -542,16 +599,39 @@ class Engine {
         piece = StringPiece(s);
         break;
       case BTK_PF_CLASS_FLOAT: piece = FloatPiece(s); break;
-      default: {
-        Unit* first = conv_ + BTK_PRINTF_CONV_BUFFER;
-        piece.length = format_int(s, &first);
-        piece.text = first;
-        Layout(s, piece, s->min_digits);
+      default: IntPiece(s); return;
+    }
+    Layout(s, piece.length, 0, [&] { out_.Put(piece.text, (size_t)piece.length); });
+    if (piece.heap != nullptr) memmgr_free(piece.heap);
+  }
+
+  // A decimal piece without a precision is the digits of the magnitude,
+  // as the integer conversion writes them, and its length is known before
+  // them: where the output has room, they are written in place rather than
+  // into the conversion buffer for a copy. Every other integer piece is
+  // made by the conversion first and laid out after.
+  void IntPiece(btk_printf_spec* s) {
+    if constexpr (Out::kInPlace) {
+      if (s->base == 10 && s->precision < 0) {
+        const uint64_t v = btk_printf_int::magnitude(s);
+        const int32_t length = btk_decimal::decimal_length(v);
+        s->min_digits = -1;
+        Layout(s, length, -1, [&] {
+          Unit* at = out_.Window((size_t)length);
+          if (at != nullptr) {
+            btk_decimal::put_decimal(at + length, v);
+            out_.Advance((size_t)length);
+          } else {
+            Unit* end = conv_ + BTK_PRINTF_CONV_BUFFER;
+            out_.Put(btk_decimal::put_decimal(end, v), (size_t)length);
+          }
+        });
         return;
       }
     }
-    Layout(s, piece, 0);
-    if (piece.heap != nullptr) memmgr_free(piece.heap);
+    Unit* first = conv_ + BTK_PRINTF_CONV_BUFFER;
+    const int32_t length = format_int(s, &first);
+    Layout(s, length, s->min_digits, [&] { out_.Put(first, (size_t)length); });
   }
 
   void StoreCount(const btk_printf_spec* s) {
@@ -570,9 +650,10 @@ class Engine {
       *static_cast<int32_t*>(target) = (int32_t)count_;
   }
 
-  // Width, sign or prefix, zeros and the piece.
-  void Layout(const btk_printf_spec* s, const Piece<Unit>& piece, int32_t min_digits) {
-    int32_t length = piece.length;
+  // Width, sign or prefix, zeros and the piece of `length` units, which
+  // put_text writes.
+  template <class PutText>
+  void Layout(const btk_printf_spec* s, int32_t length, int32_t min_digits, PutText put_text) {
     int32_t digits = min_digits > length ? min_digits : length;
     int32_t total = digits + (s->sign ? 1 : (s->flags & BTK_PF_PREFIX) ? 2 : 0);
     int32_t pad = s->width > total ? s->width - total : 0;
@@ -586,7 +667,7 @@ class Engine {
     }
     if (pad > 0 && (f & BTK_PF_ZERO) && !(f & BTK_PF_LEFT)) out_.Fill('0', (size_t)pad);
     if (digits > length) out_.Fill('0', (size_t)(digits - length));
-    if (length > 0) out_.Put(piece.text, (size_t)length);
+    if (length > 0) put_text();
     if (pad > 0 && (f & BTK_PF_LEFT)) out_.Fill(' ', (size_t)pad);
     count_ += total + pad;
   }
@@ -700,7 +781,7 @@ class Engine {
   }
 
   Out& out_;
-  va_list ap_;
+  ArgList<> args_;
   const Unit* copied_ = nullptr;  // start of the literal text not yet written
   int64_t count_ = 0;             // output count
   int32_t parsed_ = 0;            // specifications parsed
@@ -727,6 +808,7 @@ struct BufferOut {
   using Unit = U;
   static constexpr bool kMultibyteCheck = sizeof(U) == 1;
   static constexpr bool kOverlapCheck = true;
+  static constexpr bool kInPlace = true;
 
   BufferOut(const char* engine, U* buffer, int64_t size)
       : name(engine), start(buffer), buffer(size == 0 ? nullptr : buffer), last(size < 0 ? INT64_MAX : size - 1) {
@@ -765,6 +847,10 @@ struct BufferOut {
     if (pos < last) buffer[pos] = c;
     pos++;
   }
+  // The place of the next n elements when all of them are written, else
+  // null; Advance(n) then moves past them.
+  U* Window(size_t n) { return pos < last && (int64_t)n <= last - pos ? buffer + pos : nullptr; }
+  void Advance(size_t n) { pos += (int64_t)n; }
   void TerminateHere() {
     if (buffer != nullptr) buffer[pos < last ? pos : last] = 0;
   }
@@ -784,6 +870,7 @@ struct SinkOut {
   using Unit = char;
   static constexpr bool kMultibyteCheck = true;
   static constexpr bool kOverlapCheck = false;
+  static constexpr bool kInPlace = false;
 
   void Put(const char* s, size_t n) { ops->write(record, s, n); }
   void Fill(char c, size_t n) {

@@ -396,6 +396,29 @@ inline uint64_t word_at(const void* p) {
   return w;
 }
 
+#ifdef __SSE2__
+// Passes over whole blocks of bytes that hold none of the N bytes of the
+// set: sixty-four bytes at a time while they last, the compares of the four
+// blocks joined before one test, then sixteen at a time. Stops at the block
+// that holds one, or where fewer than sixteen bytes are left.
+template <int N, typename Src>
+inline const Src* skip_plain_blocks(const Src* p, const Src* end, const __m128i* set) {
+  auto hits = [set](const Src* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    __m128i h = _mm_cmpeq_epi8(v, set[0]);
+    for (int i = 1; i < N; ++i) h = _mm_or_si128(h, _mm_cmpeq_epi8(v, set[i]));
+    return h;
+  };
+  while (end - p >= 64) {
+    const __m128i h = _mm_or_si128(_mm_or_si128(hits(p), hits(p + 16)), _mm_or_si128(hits(p + 32), hits(p + 48)));
+    if (_mm_movemask_epi8(h) != 0) break;
+    p += 64;
+  }
+  while (end - p >= 16 && _mm_movemask_epi8(hits(p)) == 0) p += 16;
+  return p;
+}
+#endif
+
 // The first character from p on that is not ordinary text while text is
 // pending: 0x01, and '=' or a euro byte where the member looks for them.
 template <class M, typename Src>
@@ -418,19 +441,26 @@ inline const Src* next_special(const Src* p, const Src* end, uint32_t euro1, uin
   }
 #ifdef __SSE2__
   if constexpr (sizeof(Src) == 1 && (M::kEscapes || M::kEuro)) {
-    // Sixteen bytes at a time against the set; a euro byte of 0 is never
-    // looked for, so it stands in as 0x01.
-    constexpr uint32_t kRun = BTK_RUN_OPEN;
-    const __m128i run = _mm_set1_epi8(static_cast<char>(kRun));
-    const __m128i equals = _mm_set1_epi8(static_cast<char>(M::kEscapes ? uint32_t{'='} : kRun));
-    const __m128i e1 = _mm_set1_epi8(static_cast<char>(M::kEuro && euro1 != 0 ? euro1 : kRun));
-    const __m128i e2 = _mm_set1_epi8(static_cast<char>(M::kEuro && euro2 != 0 ? euro2 : kRun));
-    while (end - p >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, run), _mm_cmpeq_epi8(v, equals)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, e1), _mm_cmpeq_epi8(v, e2)));
-      if (_mm_movemask_epi8(hit) != 0) break;
-      p += 16;
+    // The bytes looked for, each once: 0x01, '=', and the euro bytes (a
+    // euro byte of 0 is never looked for).
+    __m128i set[4];
+    uint32_t wanted[4];
+    int32_t n = 0;
+    auto want = [&](uint32_t c) {
+      for (int32_t i = 0; i < n; ++i)
+        if (wanted[i] == c) return;
+      wanted[n] = c;
+      set[n++] = _mm_set1_epi8(static_cast<char>(c));
+    };
+    want(BTK_RUN_OPEN);
+    if (M::kEscapes) want('=');
+    if (M::kEuro && euro1 != 0) want(euro1);
+    if (M::kEuro && euro2 != 0) want(euro2);
+    switch (n) {
+      case 1: p = skip_plain_blocks<1>(p, end, set); break;
+      case 2: p = skip_plain_blocks<2>(p, end, set); break;
+      case 3: p = skip_plain_blocks<3>(p, end, set); break;
+      default: p = skip_plain_blocks<4>(p, end, set); break;
     }
   }
 #endif

@@ -291,6 +291,65 @@ TEST(Utf8Bounded, EveryCapacityKeepsOneUnitForTheTerminator) {
   }
 }
 
+// Long runs of three-byte characters, which the decoder takes two at a
+// time, with one other piece at every place of the run: legal ones (ASCII,
+// two and four bytes, the edges of the three-byte range) and illegal ones
+// (overlong forms, encoded surrogates, a cut sequence, a stray byte). The
+// span and the counter agree with iconv, and the bounded form at every
+// capacity keeps whole characters and one unit free.
+TEST(Utf8Span, RunsOfThreeByteCharactersWithOnePieceAnywhere) {
+  const std::vector<Char> legal =
+      chars_of({"a", bytes({0xC3, 0xA9}), bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xE0, 0xA0, 0x80}),
+                bytes({0xED, 0x9F, 0xBF}), bytes({0xEE, 0x80, 0x80}), bytes({0xEF, 0xBF, 0xBF})});
+  const std::string illegal[] = {bytes({0xE0, 0x80, 0x80}), bytes({0xE0, 0x9F, 0xBF}), bytes({0xED, 0xA0, 0x80}),
+                                 bytes({0xED, 0xBF, 0xBF}), bytes({0xE4, 0xB8, 'x'}),  bytes({0x80}),
+                                 bytes({0xC0, 0x80}),       bytes({0xE4, 0xB8})};
+  const std::vector<Char> cjk =
+      chars_of({bytes({0xE4, 0xB8, 0xAD}), bytes({0xE5, 0x85, 0xAD}), bytes({0xE8, 0xA7, 0x92}),
+                bytes({0xEC, 0x95, 0x88}), bytes({0xE1, 0x80, 0x80})});
+  std::mt19937 rng(1403);
+  for (int run = 2; run <= 24; run += 3) {
+    for (int at = 0; at <= run; ++at) {
+      std::vector<Char> chars;
+      for (int i = 0; i < run; ++i) chars.push_back(cjk[rng() % cjk.size()]);
+      std::string before, after;
+      for (int i = 0; i < run; ++i) (i < at ? before : after) += chars[(size_t)i].utf8;
+      for (const std::string& bad : illegal) expect_agrees_with_iconv(before + bad + after);
+      for (const Char& piece : legal) {
+        std::vector<Char> all(chars.begin(), chars.begin() + at);
+        all.push_back(piece);
+        all.insert(all.end(), chars.begin() + at, chars.end());
+        std::string text;
+        size_t units = 0;
+        for (const Char& c : all) {
+          text += c.utf8;
+          units += c.utf16.size();
+        }
+        expect_agrees_with_iconv(text);
+        for (size_t capacity = 1; capacity <= units + 1; ++capacity) {
+          std::u16string expected;
+          size_t consumed = 0;
+          for (const Char& c : all) {
+            if (expected.size() + c.utf16.size() >= capacity) break;
+            expected += c.utf16;
+            consumed += c.utf8.size();
+          }
+          std::vector<char16_t> out(capacity);
+          char16_t* o = out.data();
+          const char* p = text.data();
+          int32_t status = 0;
+          btk_utf8_to_utf16_bounded(&status, &o, out.data() + capacity, &p, text.data() + text.size());
+          ASSERT_EQ(std::u16string(out.data(), o), expected) << "capacity " << capacity;
+          ASSERT_EQ(status < 0, expected.size() < units) << "capacity " << capacity;
+          if (status >= 0) {
+            ASSERT_EQ(static_cast<size_t>(p - text.data()), consumed);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Utf8Bounded, StatusCases) {
   struct Case {
     const char* name;

@@ -394,6 +394,58 @@ TEST_F(WholeString, EuroBytesReadAsTheEuroSign) {
   EXPECT_EQ(std::u16string(units, length), u"\u20AC\u3041");
 }
 
+// The walk passes over pending text in blocks of 64 and 16 bytes looking
+// for the bytes that need a look: a euro byte, an escape run, an '=' are
+// each found at every place of a long text, before, inside and after the
+// blocks, also with both euro bytes the same.
+TEST_F(WholeString, SpecialBytesAreFoundAtEveryPlaceOfALongText) {
+  const int kChars = 150;  // GBK A1 A1 is U+3000
+  struct Special {
+    std::string bytes;
+    std::u16string units;
+    uint8_t euro1, euro2;
+  } specials[] = {
+      // 0xFF is no GBK byte: only the walk can make it the euro sign.
+      {"\xFF", u"\u20AC", 0xFF, 0},
+      {"\xFF", u"\u20AC", 0x80, 0xFF},
+      {"\xFF", u"\u20AC", 0xFF, 0xFF},
+      {"\x01"
+       "ab\x02",
+       u"\x01"
+       u"ab\x02",
+       0x80, 0},
+      {"=x", u"=x", 0, 0},
+  };
+  for (const Special& special : specials) {
+    for (int at = 0; at <= kChars; at++) {
+      std::string text;
+      std::u16string expected;
+      for (int i = 0; i < kChars; i++) {
+        if (i == at) {
+          text += special.bytes;
+          expected += special.units;
+        }
+        text += "\xA1\xA1";
+        expected += u'\u3000';
+      }
+      if (at == kChars) {
+        text += special.bytes;
+        expected += special.units;
+      }
+      btk_to_utf16_state to{};
+      to.row = BTK_ENC_GBK;
+      std::vector<char16_t> out(text.size() + 1);
+      int32_t length = 0;
+      ASSERT_EQ(btk_enc_to_utf16_str(out.data(), static_cast<int32_t>(out.size()), &length, text.c_str(), 0x7FFFFFFF,
+                                     &to, special.euro1, special.euro2),
+                E_OK)
+          << hex(special.bytes) << " at " << at;
+      ASSERT_EQ(std::u16string(out.data(), static_cast<size_t>(length)), expected)
+          << hex(special.bytes) << " at " << at;
+    }
+  }
+}
+
 TEST_F(WholeString, StatefulRowsConvertInOnePiece) {
   const std::u16string text = u"ab\u65E5\u672Ccd";
   const std::string peer = iconv_peer::convert("ISO-2022-JP", "UTF-16LE", text.data(), text.size() * 2).out;

@@ -21,25 +21,22 @@ inline bool eight_ascii(const char* p) {
   return (w & kHighBits) == 0;
 }
 
+// The four bytes at p as one word, the first in the low bits.
+inline uint32_t word_at(const char* p) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+  return b[0] | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+}
+
+// The eight bytes at p as one word, the first in the low bits.
+inline uint64_t pair_at(const char* p) { return word_at(p) | (uint64_t{word_at(p + 4)} << 32); }
+
 // Decodes the two- or three-byte sequence at p (at least four bytes
-// readable) into *unit; its length, or 0 for anything else. The bits are
-// put together side by side rather than byte after byte, which keeps the
-// chain of each character short.
-inline int32_t short_sequence(const unsigned char* p, char16_t* unit) {
-  using namespace btk_utf8;
-  const uint32_t b = p[0];
-  if (is_lead2(b)) {
-    if (!is_continuation(p[1])) return 0;
-    *unit = static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F));
-    return 2;
-  }
-  if (is_lead3(b)) {
-    const uint32_t c1 = p[1];
-    if (!second_fits3(b, c1) || !is_continuation(p[2])) return 0;
-    *unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (p[2] & 0x3F));
-    return 3;
-  }
-  return 0;
+// readable) into *unit; its length, or 0 for anything else.
+inline int32_t short_sequence(const char* p, char16_t* unit) {
+  uint32_t cp = 0;
+  const int32_t used = btk_utf8::short_sequence(word_at(p), &cp);
+  *unit = static_cast<char16_t>(cp);
+  return used;
 }
 
 // The inline loop: decodes while the room left keeps `spare` units free
@@ -59,8 +56,8 @@ inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, c
     if (n < 8) break;
     const char* const stop = p + n;
     while (p < stop) {
-      const unsigned char b = static_cast<unsigned char>(*p);
-      if (b < 0x80) {
+      const uint32_t word = word_at(p);
+      if ((word & 0x80) == 0) {
         if (ascii_counts) last = 1;
         if (stop - p >= 8 && eight_ascii(p)) {
           for (int i = 0; i < 8; ++i) o[i] = static_cast<unsigned char>(p[i]);
@@ -68,13 +65,34 @@ inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, c
           p += 8;
           continue;
         }
-        *o++ = b;
+        *o++ = static_cast<char16_t>(word & 0x7F);
         ++p;
         continue;
       }
-      const int32_t used = short_sequence(reinterpret_cast<const unsigned char*>(p), o);
+      if (btk_utf8::is_three_byte_shape(word)) {
+        // A run of three-byte characters (CJK text), two at a time: one
+        // load and one test of shape for both, so that nothing in one
+        // pair waits for the one before. What follows the run is looked
+        // at afresh; a single one is decoded below.
+        const char* const run = p;
+        while (stop - p >= 8) {
+          const uint64_t pair = pair_at(p);
+          if ((pair & 0xC0C0F0C0C0F0ull) != 0x8080E08080E0ull) break;
+          const uint32_t a = btk_utf8::three_byte_value(static_cast<uint32_t>(pair));
+          const uint32_t b = btk_utf8::three_byte_value(static_cast<uint32_t>(pair >> 24));
+          if (!btk_utf8::is_three_byte_value(a) || !btk_utf8::is_three_byte_value(b)) break;
+          o[0] = static_cast<char16_t>(a);
+          o[1] = static_cast<char16_t>(b);
+          o += 2;
+          p += 6;
+          last = 3;
+        }
+        if (p != run) continue;
+      }
+      uint32_t cp;
+      const int32_t used = btk_utf8::short_sequence(word_at(p), &cp);
       if (used == 0) goto done;
-      ++o;
+      *o++ = static_cast<char16_t>(cp);
       p += used;
       last = used;
     }
@@ -109,8 +127,7 @@ extern "C" int32_t btk_utf8_check_count(int64_t* count, const char** in, const c
       continue;
     }
     char16_t unit;
-    const int32_t used =
-        static_cast<unsigned char>(*p) < 0x80 ? 1 : short_sequence(reinterpret_cast<const unsigned char*>(p), &unit);
+    const int32_t used = static_cast<unsigned char>(*p) < 0x80 ? 1 : short_sequence(p, &unit);
     if (used == 0) break;
     ++units;
     p += used;

@@ -130,4 +130,34 @@ inline char16_t* put_utf16(char16_t* out, uint32_t cp) {
   return out;
 }
 
+// --- Whole short sequences.
+
+// Two- and three-byte sequences read as one word, the first byte in the
+// low 8 bits: the rules above tested together, the shape of lead and
+// continuation bytes first, then the value, which refuses the overlong
+// forms and the surrogates.
+inline bool is_three_byte_shape(uint32_t word) { return (word & 0xC0C0F0) == 0x8080E0; }  // 1110xxxx 10xxxxxx 10xxxxxx
+inline uint32_t three_byte_value(uint32_t word) {
+  return ((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F);
+}
+inline bool is_three_byte_value(uint32_t v) { return v >= 0x800 && !is_surrogate(v); }
+
+// The sequence at the start of the word: its length with *cp set, or 0
+// for anything but a valid two- or three-byte sequence.
+inline int32_t short_sequence(uint32_t word, uint32_t* cp) {
+  if (is_three_byte_shape(word)) {
+    const uint32_t v = three_byte_value(word);
+    if (!is_three_byte_value(v)) return 0;
+    *cp = v;
+    return 3;
+  }
+  if ((word & 0xC0E0) == 0x80C0) {  // 110xxxxx 10xxxxxx
+    const uint32_t v = ((word & 0x1F) << 6) | ((word >> 8) & 0x3F);
+    if (v < 0x80) return 0;
+    *cp = v;
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace btk_utf8

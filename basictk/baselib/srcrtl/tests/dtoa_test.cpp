@@ -16,6 +16,7 @@
 
 #include "basictk/baselib/srcrtl/btkbignum.h"
 #include "basictk/baselib/srcrtl/btkdtoa.h"
+#include "basictk/baselib/srcrtl/btkdtoa_internal.h"
 
 namespace {
 
@@ -249,6 +250,47 @@ TEST(BtkPow10Table, NearestDoublesAroundTheOrigin) {
   EXPECT_EQ(btk_pow10_table[BTK_POW10_COUNT - 1], 0.0);
 }
 
+int32_t Compare(const btk_bignum& a, const btk_bignum& b) {
+  int32_t top = a.top > b.top ? a.top : b.top;
+  for (int32_t i = top; i >= 0; i--) {
+    uint64_t x = i <= a.top ? a.word[i] : 0, y = i <= b.top ? b.word[i] : 0;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+// Each entry c of 10^q with L = floor(q log2 10) is the integer part of
+// 10^q * 2^(127 - L): c * 2^(L - 127) <= 10^q < (c + 1) * 2^(L - 127), or,
+// for q < 0, c * 10^-q <= 2^(127 - L) < (c + 1) * 10^-q.
+TEST(BtkPow10Table128, EntriesAreTruncatedPowersOfTen) {
+  for (int32_t q = BTK_POW10_128_FIRST; q <= BTK_POW10_128_LAST; q++) {
+    const uint64_t* entry = btk_pow10_128_table[q - BTK_POW10_128_FIRST];
+    ASSERT_NE(entry[0] >> 63, 0u) << q;
+    const u128 c = ((u128)entry[0] << 64) | entry[1];
+    const int32_t l = btk_floor_log2_pow10(q);
+    ASSERT_EQ(l, (int32_t)floor(q * log2(10.0))) << q;
+    btk_bignum power = FromU128(1);
+    btk_bignum low = FromU128(c), high = FromU128(c + 1);  // c + 1 stays below 2^128
+    for (int32_t i = 0; i < (q < 0 ? -q : q); i++) {
+      btk_bignum* scaled = q < 0 ? &low : &power;
+      ASSERT_EQ(btk_bignum_mul64(scaled, 10, scaled), 0);
+      if (q < 0) {
+        ASSERT_EQ(btk_bignum_mul64(&high, 10, &high), 0);
+      }
+    }
+    if (q < 0) {
+      ASSERT_EQ(btk_bignum_shl(&power, 127 - l, &power), 0);
+    } else if (l >= 127) {
+      ASSERT_EQ(btk_bignum_shl(&low, l - 127, &low), 0);
+      ASSERT_EQ(btk_bignum_shl(&high, l - 127, &high), 0);
+    } else {
+      ASSERT_EQ(btk_bignum_shl(&power, 127 - l, &power), 0);
+    }
+    EXPECT_LE(Compare(low, power), 0) << q;
+    EXPECT_LT(Compare(power, high), 0) << q;
+  }
+}
+
 // ------------------------------------------------ digits: fixed cases
 
 TEST(BtkDtoaDigits, KnownValues) {
@@ -478,6 +520,48 @@ TEST(BtkDtoaDigitsPeers, BinadeEdges) {
       requests.push_back({x, 16, 'e'});
       requests.push_back({x, 3, 'e'});
     }
+  }
+  EXPECT_EQ(CompareWithPeers(requests), 0);
+}
+
+// Requests of 15 to 19 digits, the 128-bit path's own, where its error
+// bound matters: decimal ties after the last digit and their neighbours,
+// exact binary ties (2^-n and odd multiples, whose digits end in 5), runs
+// of nines just below a power of ten, and random doubles.
+TEST(BtkDtoaDigitsPeers, FifteenToNineteenDigits) {
+  std::mt19937_64 rng(1915);
+  std::vector<Request> requests;
+  auto both = [&](double x, int32_t digits) {
+    requests.push_back({x, digits - 1, 'e'});
+    int32_t exponent = (int32_t)floor(log10(fabs(x)));
+    int32_t decimals = digits - exponent - 1;
+    if (decimals >= 0 && decimals < 340) requests.push_back({x, decimals, 'f'});
+  };
+  char text[64];
+  for (int32_t i = 0; i < 1500; i++) {
+    int32_t digits = 15 + (int32_t)(rng() % 5);
+    snprintf(text, sizeof text, "%llu", (unsigned long long)(rng() % 9000000000000000000ull + 1000000000000000000ull));
+    std::string body = std::string(text).substr(0, (size_t)digits);
+    snprintf(text, sizeof text, "%c.%s5e%d", body[0], body.c_str() + 1, (int32_t)(rng() % 80) - 40);
+    double v = strtod(text, nullptr);
+    for (double x : {v, Prev(v), Next(v)}) both(x, digits);
+  }
+  for (int32_t n = 1; n <= 70; n++)
+    for (double odd : {1.0, 3.0, 7.0, 12345.0, 999999.0}) {
+      double x = ldexp(odd, -n);
+      for (int32_t digits = 15; digits <= 19; digits++) both(x, digits);
+    }
+  for (int32_t nines = 14; nines <= 20; nines++)
+    for (int32_t exp10 = -30; exp10 <= 300; exp10 += 11) {
+      snprintf(text, sizeof text, "0.%se%d", std::string((size_t)nines, '9').c_str(), exp10);
+      double v = strtod(text, nullptr);
+      for (double x : {v, Prev(v), Next(v)})
+        for (int32_t digits = 15; digits <= 19; digits++) both(x, digits);
+    }
+  while (requests.size() < 30000) {
+    double v = FromBits(rng());
+    if (!isfinite(v) || fabs(v) < 1e-30) continue;
+    both(v, 15 + (int32_t)(rng() % 5));
   }
   EXPECT_EQ(CompareWithPeers(requests), 0);
 }

@@ -89,6 +89,22 @@ std::string Call(Formatter f, const char* format, const Arg* args, int n, A... a
   }
 }
 
+int32_t OursCut(char* buffer, int64_t size, const char* format, ...) {
+  va_list va;
+  va_start(va, format);
+  int32_t n = btk_vsnprintf(buffer, size, format, va);
+  va_end(va);
+  return n;
+}
+
+int32_t OursWideCut(char16_t* buffer, int64_t size, const char16_t* format, ...) {
+  va_list va;
+  va_start(va, format);
+  int32_t n = btk_vswprintf(buffer, size, format, va);
+  va_end(va);
+  return n;
+}
+
 std::string Run(Formatter f, const std::string& format, const std::vector<Arg>& args) {
   return Call<kMaxArgs>(f, format.c_str(), args.data(), (int)args.size());
 }
@@ -357,6 +373,39 @@ TEST(PrintfDifferential, LongFixedAndScientificTexts) {
   for (int i = 0; i < 300; i++) {
     double v = values.Double();
     for (const char* format : formats) ASSERT_EQ(F(format, v), Glibc(format, v)) << format << " of " << v;
+  }
+}
+
+// Decimal pieces are written straight into the destination when they fit
+// and made aside when they do not: every buffer size from 0 to the whole
+// text, cutting the field before, inside and after its digits, keeps the
+// bytes and the result glibc gives. The 16-bit engine cuts the same way.
+TEST(PrintfDifferential, IntegerFieldsCutAtEverySize) {
+  struct Case {
+    const char* format;
+    int64_t value;
+  } cases[] = {
+      {"%d", -2147483647 - 1}, {"%d", 7},           {"%+d", 123456},     {"% 12d", -98765},
+      {"%-12d|", 4321},        {"%012d", -1234567}, {"%u", 4294967295u}, {"%lld", INT64_MIN},
+      {"%llu|%d", -1},         {"ab%dcd", 0},       {"%hd", 70000},      {"%hhu", 300},
+  };
+  for (const Case& c : cases) {
+    const std::u16string wide(c.format, c.format + strlen(c.format));
+    char whole[64];
+    const int n = snprintf(whole, sizeof whole, c.format, c.value, c.value);
+    for (int size = 0; size <= n + 1; size++) {
+      char peer[64], ours[64];
+      char16_t ours16[64];
+      memset(peer, '#', sizeof peer);
+      memset(ours, '#', sizeof ours);
+      for (char16_t& u : ours16) u = u'#';
+      snprintf(peer, (size_t)size, c.format, c.value, c.value);
+      ASSERT_EQ(OursCut(ours, size, c.format, c.value, c.value), n) << c.format << " size " << size;
+      ASSERT_EQ(memcmp(ours, peer, sizeof peer), 0) << c.format << " size " << size;
+      ASSERT_EQ(OursWideCut(ours16, size, wide.c_str(), c.value, c.value), n) << c.format << " size " << size;
+      for (size_t i = 0; i < sizeof peer; i++)
+        ASSERT_EQ(ours16[i], (char16_t)(unsigned char)peer[i]) << c.format << " size " << size << " at " << i;
+    }
   }
 }
 
