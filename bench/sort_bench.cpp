@@ -1,8 +1,10 @@
-// The pointer sort against std::sort, the priority queues against
-// std::priority_queue and the binary searches against std::lower_bound,
-// timed in the same loop on the same data so that both see the same machine
-// state. Counters: ours_ns and peer_ns per element, ratio = ours / peer.
+// The pointer sort against std::sort, the item sort against qsort (and
+// std::sort), the priority queues against std::priority_queue and the
+// binary searches against std::lower_bound, timed in the same loop on the
+// same data so that both see the same machine state. Counters: ours_ns and
+// peer_ns per element, ratio = ours / peer.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -70,30 +72,45 @@ BENCHMARK(BM_SortPtrs_vs_StdSort)
     ->Args({1000000, 1 << 30})
     ->Args({1000000, 16});
 
-// sort_items (pointers, sort, ORDER_ARRAY) against std::sort of the records
-// themselves with the same compare.
-void BM_SortItems_vs_StdSort(benchmark::State& state) {
+// The two-argument form of the compare, for sort_items and qsort.
+__attribute__((noinline)) int32_t RecordOrder2(const void* a, const void* b) {
+  int32_t x = static_cast<const Record*>(a)->key, y = static_cast<const Record*>(b)->key;
+  return (x > y) - (x < y);
+}
+
+// sort_items (pointers, sort, ORDER_ARRAY) against the C library's qsort
+// with the same compare: the peer a C caller would pick, and the ratio.
+// std::sort of the records themselves, calling the same compare from its
+// comparator, is reported too, as std_sort_ns and std_sort_ratio.
+void BM_SortItems_vs_Qsort(benchmark::State& state) {
   const int32_t n = (int32_t)state.range(0);
   const std::vector<Record> input = Records(n, 1u << 30);
-  std::vector<Record> ours_items, peer_items;
-  double ours = 0, peer = 0;
+  std::vector<Record> ours_items, peer_items, std_items;
+  double ours = 0, peer = 0, std_sort = 0;
   for (auto _ : state) {
     ours_items = input;
     peer_items = input;
+    std_items = input;
     auto t0 = Clock::now();
-    sort_items_by_ptrs(n, RecordOrder, ours_items.data(), sizeof(Record), nullptr);
+    sort_items(n, RecordOrder2, ours_items.data(), sizeof(Record));
     auto t1 = Clock::now();
-    std::sort(peer_items.begin(), peer_items.end(),
-              [](const Record& a, const Record& b) { return RecordOrder(&a, &b, nullptr) < 0; });
+    qsort(peer_items.data(), (size_t)n, sizeof(Record), RecordOrder2);
     auto t2 = Clock::now();
+    std::sort(std_items.begin(), std_items.end(),
+              [](const Record& a, const Record& b) { return RecordOrder2(&a, &b) < 0; });
+    auto t3 = Clock::now();
     benchmark::DoNotOptimize(ours_items.data());
     benchmark::DoNotOptimize(peer_items.data());
+    benchmark::DoNotOptimize(std_items.data());
     ours += Nanos(t0, t1);
     peer += Nanos(t1, t2);
+    std_sort += Nanos(t2, t3);
   }
   Report(state, ours, peer, (double)state.iterations() * n);
+  state.counters["std_sort_ns"] = std_sort / ((double)state.iterations() * n);
+  state.counters["std_sort_ratio"] = ours / std_sort;
 }
-BENCHMARK(BM_SortItems_vs_StdSort)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_SortItems_vs_Qsort)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 __attribute__((noinline)) int32_t TableOrder(void* table, int32_t a, int32_t b) {
   const int32_t* keys = static_cast<const int32_t*>(table);

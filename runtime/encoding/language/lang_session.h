@@ -59,6 +59,40 @@ const char* lang_get_utf_locale_name(void);
 void lang_set_numeric_c_off(void);
 int32_t lang_get_numeric_c(void);
 
+
+// Case of wide text by the session's rule: ASCII letters always; the
+// accented Latin-1 letters (U+00E0-U+00FE but U+00F7 and U+00C0-U+00DE but
+// U+00D7, in "Legacy" mode the C library's characters for those bytes) in
+// "Unicode" mode, and in "Legacy" mode for French, German, Italian, Spanish
+// and Portuguese. Decided on the first call, once per process.
+
+// 1 when the Latin-1 letters are mapped, else 0.
+int32_t btk_lang_latin1_case_on(void);
+char16_t btk_lang_towupper(char16_t c);
+char16_t btk_lang_towlower(char16_t c);
+// The source's case mapped into the destination (room for the source's
+// length plus one; it may be the source). 1, or 0 for a null argument.
+int32_t btk_lang_wcs_toupper(const char16_t* src, char16_t* dst);
+int32_t btk_lang_wcs_tolower(const char16_t* src, char16_t* dst);
+// At most count - 1 units, then the terminator: never more than count units
+// written. 1, or 0 (nothing written) for a null argument or a count below 1.
+int32_t btk_lang_wcs_toupper_n(const char16_t* src, char16_t* dst, int32_t count);
+int32_t btk_lang_wcs_tolower_n(const char16_t* src, char16_t* dst, int32_t count);
+// Each alphabetic run upper-case first, lower-case after. 1, or 0 for null.
+int32_t btk_lang_wcs_capitalize(const char16_t* src, char16_t* dst);
+// Sets *has_upper and *has_lower to 1 when the text holds an upper-case or
+// a lower-case letter, else 0 (a null text holds neither).
+void btk_lang_wcs_case_scan(const char16_t* text, int32_t* has_upper, int32_t* has_lower);
+// A new string (memmgr_getmem) of the text in capitalised words when it
+// holds letters of one case only; null for mixed case, no letter, or no
+// memory.
+char16_t* btk_lang_wcs_title_case_dup(const char16_t* text);
+// Upper-cases the first unit and each one after a space or a slash.
+void btk_lang_wcs_title_words(char16_t* text);
+// Replaces the text by btk_lang_wcs_title_case_dup of it when that is not
+// null.
+void btk_lang_wcs_fix_case(char16_t* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,8 +9,45 @@
 #define MEMMGR_FULL_FILL_LIMIT 4000u
 #define MEMMGR_EDGE_FILL 1000u
 
+// 0xFF over the released area: all of it when small, else its first 1000
+// bytes (header included) and the last 1000 bytes of the data.
+static inline void fill_released(char* area, size_t total) {
+  if (total < MEMMGR_FULL_FILL_LIMIT) {
+    memmgr_fill(area, 0xFF, total);
+  } else {
+    memset(area, 0xFF, MEMMGR_EDGE_FILL);
+    memset(area + total - MEMMGR_EDGE_FILL, 0xFF, MEMMGR_EDGE_FILL);
+  }
+}
+
+// Every other block: pool slots, short headers, hooks, locks, deferred
+// frees.
+__attribute__((noinline)) static void free_general(void* p, uint32_t word);
+
 extern "C" void memmgr_freemem(void* p) {
   if (p == nullptr) return;
+  // The common block in one straight line: a long header (a size word,
+  // not a slot's tag, with bit 1 set), no locks in use, and an owner with
+  // no hooks and no queue of deferred frees to drain.
+  uint32_t word = memmgr_size_word(p);
+  if ((word & 7u) == MEMMGR_LONG_HEADER_BIT && !memmgr_g.multithreading) {
+    memmgr_long_header* h = static_cast<memmgr_long_header*>(p) - 1;
+    clump* owner = h->owner;
+    if (owner->debug_ops == nullptr && owner->deferred == nullptr) {
+      uint32_t size = word & ~MEMMGR_LONG_HEADER_BIT;
+      size_t total = sizeof(memmgr_long_header) + size;
+      fill_released(reinterpret_cast<char*>(h), total);
+      memmgr_crt.free(h);
+      owner->bytes_in_use = (int32_t)((uint32_t)owner->bytes_in_use - size);
+      owner->bytes_with_headers = (int32_t)((uint32_t)owner->bytes_with_headers - (uint32_t)total);
+      owner->block_count--;
+      return;
+    }
+  }
+  free_general(p, word);
+}
+
+static void free_general(void* p, uint32_t word) {
   // A free slot's tag (0x95) is no size word either: a slot freed twice goes
   // to the pool too, which stops, instead of being read as a block header.
   unsigned char tag = static_cast<unsigned char*>(p)[-4];
@@ -19,7 +56,6 @@ extern "C" void memmgr_freemem(void* p) {
     return;
   }
   char* data = static_cast<char*>(p);
-  uint32_t word = memmgr_size_word(p);
   clump* owner;
   uint32_t size;
   size_t header;
@@ -44,12 +80,7 @@ extern "C" void memmgr_freemem(void* p) {
     uint32_t track_id = ((uint32_t*)p)[-2];
     if (track_id != 0) owner->debug_ops->release(owner, owner->debug_ops, track_id);
   }
-  if (total < MEMMGR_FULL_FILL_LIMIT) {
-    memmgr_fill(area, 0xFF, total);
-  } else {
-    memset(area, 0xFF, MEMMGR_EDGE_FILL);
-    memset(data + size - MEMMGR_EDGE_FILL, 0xFF, MEMMGR_EDGE_FILL);
-  }
+  fill_released(area, total);
   memmgr_crt.free(area);
   owner->bytes_in_use = (int32_t)((uint32_t)owner->bytes_in_use - size);
   owner->bytes_with_headers = (int32_t)((uint32_t)owner->bytes_with_headers - (uint32_t)total);

@@ -67,8 +67,11 @@ static void* auto_registered_slot(clump* c, uint32_t size) {
 
 static inline clump* resolve_clump(clump* c) {
   if (c != nullptr) return c;
-  if (memmgr_g.default_clump == nullptr) memmgr_init();
-  return memmgr_g.default_clump;
+  // Acquire: another thread may have just published it (memmgr_init).
+  c = __atomic_load_n(&memmgr_g.default_clump, __ATOMIC_ACQUIRE);
+  if (c != nullptr) return c;
+  memmgr_init();
+  return __atomic_load_n(&memmgr_g.default_clump, __ATOMIC_ACQUIRE);
 }
 
 static inline void* getmem(clump* c, uint32_t n) {
@@ -85,14 +88,55 @@ static inline void* getmem(clump* c, uint32_t n) {
   return crt_block(c, size, 0);
 }
 
-extern "C" void* memmgr_getmem_in_clump(clump* c, uint32_t n) {
+// The common request in one straight line: a block with the long header
+// from a clump with no pool for the class, zero fill on and no hooks, while
+// neither locks nor automatic registration are in use. It does what
+// crt_block does for such a clump, without the tests that cannot apply.
+static inline bool quick_clump(const clump* c, uint32_t size) {
+  return size / 8 >= c->pool_table_len && c->debug_ops == nullptr && c != memmgr_g.main_clump &&
+         (c->no_zero_fill | memmgr_g.multithreading | memmgr_g.auto_register) == 0;
+}
+
+static inline void* quick_block(clump* c, uint32_t size) {
+  const size_t total = size + sizeof(memmgr_long_header);
+  memmgr_long_header* h;
+  if (total <= MEMMGR_CLEAR_HERE) {
+    h = static_cast<memmgr_long_header*>(memmgr_crt.malloc(total));
+    if (h == nullptr) return memmgr_out_of_memory();
+    memmgr_fill(h + 1, 0, size);
+  } else {
+    h = static_cast<memmgr_long_header*>(memmgr_crt.calloc(1, total));
+    if (h == nullptr) return memmgr_out_of_memory();
+  }
+  h->owner = c;
+  h->track_id = 0;
+  h->size_word = size | MEMMGR_LONG_HEADER_BIT;
+  c->bytes_in_use = (int32_t)((uint32_t)c->bytes_in_use + size);
+  c->bytes_with_headers = (int32_t)((uint32_t)c->bytes_with_headers + (uint32_t)total);
+  c->block_count++;
+  return h + 1;
+}
+
+__attribute__((noinline)) static void* getmem_general(clump* c, uint32_t n) {
   if (n == 0) return nullptr;
   return getmem(resolve_clump(c), n);
 }
 
+// Sizes from 1 to MEMMGR_MAX_BLOCK: n - 1 wraps for 0, and the rounding
+// cannot overflow.
+#define MEMMGR_QUICK_SIZE(n) ((n)-1u < MEMMGR_MAX_BLOCK)
+
+extern "C" void* memmgr_getmem_in_clump(clump* c, uint32_t n) {
+  uint32_t size = (n + 7u) & ~7u;
+  if (MEMMGR_QUICK_SIZE(n) && c != nullptr && quick_clump(c, size)) return quick_block(c, size);
+  return getmem_general(c, n);
+}
+
 extern "C" void* memmgr_getmem(uint32_t n) {
-  if (n == 0) return nullptr;
-  return getmem(resolve_clump(nullptr), n);
+  clump* c = __atomic_load_n(&memmgr_g.default_clump, __ATOMIC_ACQUIRE);
+  uint32_t size = (n + 7u) & ~7u;
+  if (MEMMGR_QUICK_SIZE(n) && c != nullptr && quick_clump(c, size)) return quick_block(c, size);
+  return getmem_general(nullptr, n);
 }
 
 extern "C" void* memmgr_getmem_internal(clump* c, int32_t n) {

@@ -1,5 +1,8 @@
 // Start-up: the global clump, the locks, the main-thread clump and the trap
 // stacks' thread-local object.
+#include <atomic>
+#include <mutex>
+
 #include "binding/startup/tk_services.h"
 #include "emu/win32/exception.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
@@ -20,7 +23,15 @@ static void give_locks(clump* c) {
   }
 }
 
+// Threads that make their first allocations side by side start the manager
+// once: the others wait here until the start is done, rather than find it
+// begun and go on without a clump. Recursive, because an allocation made
+// while starting (an out-of-memory report) comes back here on the same
+// thread and must return at once.
+constinit static std::recursive_mutex g_start_lock;
+
 extern "C" void memmgr_init(void) {
+  std::lock_guard<std::recursive_mutex> hold(g_start_lock);
   if (memmgr_g.started) return;
   memmgr_g.started = 1;
   // The small-block threshold of 1016 bytes is a switch of the Windows C
@@ -31,7 +42,9 @@ extern "C" void memmgr_init(void) {
     return;
   }
   memmgr_g.table[0] = global;
-  memmgr_g.default_clump = global;
+  // Published before the locks are made, as allocations on the way need it;
+  // a thread that reads it without the lock sees the clump made whole.
+  std::atomic_ref<clump*>(memmgr_g.default_clump).store(global, std::memory_order_release);
   if (memmgr_g.locks_made || memmgr_g.multithreading) memmgr_break();
   memmgr_g.locks_made = 1;
   memmgr_g.table_lock = memmgr_new_lock();

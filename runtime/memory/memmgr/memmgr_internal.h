@@ -50,26 +50,53 @@ static inline uint32_t memmgr_round_size(uint64_t n) {
 // The size word of a block that is not a pool slot.
 static inline uint32_t memmgr_size_word(const void* p) { return ((const uint32_t*)p)[-1]; }
 
-// Fills n bytes, a multiple of 8. Small areas, the common case, are filled
-// with a few inline stores instead of a library call.
-#define MEMMGR_FILL_CASE(k) \
-  case k: memset(p, value, k); return;
+// One 16-byte store of a repeated byte; unaligned and free to alias.
+typedef unsigned char memmgr_bytes16 __attribute__((vector_size(16), aligned(1), may_alias));
+static inline void memmgr_store16(char* p, memmgr_bytes16 v) { *(memmgr_bytes16*)p = v; }
+
+// Fills n bytes, a multiple of 8. Areas up to 128 bytes, the common case,
+// take a few overlapping 16-byte stores chosen by up to four compares (a
+// jump table per size mispredicts when sizes vary, and the compiler's own
+// expansion of a constant-size memset may be a slow string instruction);
+// larger ones go to the library.
 static inline void memmgr_fill(void* p, int value, size_t n) {
-  switch (n) {
-    MEMMGR_FILL_CASE(8)
-    MEMMGR_FILL_CASE(16)
-    MEMMGR_FILL_CASE(24)
-    MEMMGR_FILL_CASE(32)
-    MEMMGR_FILL_CASE(40)
-    MEMMGR_FILL_CASE(48)
-    MEMMGR_FILL_CASE(56)
-    MEMMGR_FILL_CASE(64)
-    MEMMGR_FILL_CASE(72)
-    MEMMGR_FILL_CASE(80)
-    default: memset(p, value, n);
+  char* b = static_cast<char*>(p);
+  if (n < 16) {
+    if (n >= 8) {
+      memset(b, value, 8);
+      memset(b + n - 8, value, 8);
+    } else {
+      memset(b, value, n);
+    }
+    return;
+  }
+  const memmgr_bytes16 v = (memmgr_bytes16){} + (unsigned char)value;
+  if (n <= 32) {
+    memmgr_store16(b, v);
+    memmgr_store16(b + n - 16, v);
+  } else if (n <= 64) {
+    memmgr_store16(b, v);
+    memmgr_store16(b + 16, v);
+    memmgr_store16(b + n - 32, v);
+    memmgr_store16(b + n - 16, v);
+  } else if (n <= 128) {
+    // Written out: the compiler turns a loop of these into a slow string store.
+    memmgr_store16(b, v);
+    memmgr_store16(b + 16, v);
+    memmgr_store16(b + 32, v);
+    memmgr_store16(b + 48, v);
+    memmgr_store16(b + n - 64, v);
+    memmgr_store16(b + n - 48, v);
+    memmgr_store16(b + n - 32, v);
+    memmgr_store16(b + n - 16, v);
+  } else {
+    // Hides what the compiler knows of n (a multiple of 8, above 128), which
+    // would make it inline a string store that starts slowly, instead of
+    // calling the library's vector fill.
+    __asm__("" : "+r"(n));
+    memset(b, value, n);
   }
 }
-#undef MEMMGR_FILL_CASE
 
 static inline bool memmgr_is_slot(const void* p) { return ((const unsigned char*)p)[-4] == MEMMGR_SLOT_TAG; }
 

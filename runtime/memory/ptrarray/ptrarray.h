@@ -1,7 +1,8 @@
 // Arrays of owned pointers and of records that own memory, and the array
 // utilities that need nothing but an xarray: copying, moving an element,
 // sorted search and insertion, subtraction, comparison, swapping, sorting,
-// reversing, and the chunked fill mem_set.
+// reversing, and the chunked fill mem_set; pointer sets, {key, value}
+// tables, string xarrays and a few memory and compare operations.
 //
 // "array" is the address of the caller's element-0 pointer (a T** passed as
 // void*), "data" an element-0 pointer itself.
@@ -86,6 +87,78 @@ void* mem_set(void* buffer, int32_t length, int32_t value);
 
 #define XAR_BAD_INDEX 92
 
+// {key, value} tables: 16-byte entries. A lookup table ends at the first
+// entry whose value is null; a function table indexed by key ends at the
+// entry whose key is -1.
+typedef struct key_table_entry {
+  int32_t key;
+  void* value;
+} key_table_entry;
+
+int32_t ptr_array_find(void* const* pointers, const void* key, int32_t n);
+int32_t ptr_array_contains(void* const* pointers, const void* key, int32_t n);
+void* key_table_lookup(const key_table_entry* table, int32_t key);
+// table[key] when it holds the key, else (reported) the first entry with the
+// key before the end entry; null when none.
+void* get_func_from_functab(const key_table_entry* table, int32_t key);
+// A new xarray of the entries up to and including the terminating one.
+key_table_entry* key_table_to_xarray(const key_table_entry* table);
+
+// Pointer xarrays as sets ("set" is the address of the caller's element-0
+// pointer). Both give the new count.
+int32_t xar_remove_nulls(void* set);
+// Nulls each of the first n pointers that equals the one after it, then
+// removes the nulls.
+int32_t xar_remove_adjacent_dups(void* set, int32_t n);
+// An xarray of pointer xarrays: each inner one freed with its items (by
+// free_item; memmgr_freemem_and_null for xar_free_nested), then the outer.
+void xar_free_nested(void* set);
+void xar_free_nested_fn(void* set, xar_item_fn free_item);
+// A new xarray of copies of the inner xarrays (xar_map_copy with
+// copy_item); null when memory runs out, with nothing left behind.
+void* xar_map_copy_nested(const void* set, xar_map_fn copy_item);
+
+// String xarrays: pointer xarrays that own memory-manager copies of narrow
+// or wide strings. Copies are made before the destination is freed, so the
+// source may be the destination; out of memory the destination stays.
+// *out: a new xarray of copies of strings first ... last (null stays null);
+// null for an empty range.
+void* xar_copy_wstrings(const void* set, void* out, int32_t step);
+void* xar_copy_wstrings_range(const void* set, void* out, int32_t step, int32_t first, int32_t last);
+// Free every string and the xarray (the first also nulls each item).
+void xar_free_strings(void* set);
+void xar_free_strings_plain(void* set);
+// Append a converted copy of each string (null for null), through the
+// text layer's conversions (tk_services.h); 1 when every string was
+// converted.
+int32_t xar_append_mbs_as_wcs(const char* const* strings, int32_t n, void* set);
+int32_t xar_append_wcs_as_mbs(const char16_t* const* strings, int32_t n, void* set);
+// Appends the string (copy 1: a new copy), making the xarray when null; 1
+// when appended, 0 for a null set address or text.
+int32_t xar_append_wstring(void* set, const char16_t* text, int32_t copy);
+// Frees the strings from index n on and sets the count to n (new items
+// null); 1, or 0 for a bad call or a failed growth.
+int32_t resize_string_xarray(void* set, int32_t n);
+// Replace the destination's strings with copies; the new data, or null
+// (destination unchanged) when memory runs out.
+void* xar_copy_strings_from_xarray(const void* source, void* destination);
+void* xar_copy_strings(const char* const* strings, int32_t n, void* destination);
+void* xar_copy_wstrings_from_array(const char16_t* const* strings, int32_t n, void* destination);
+
+// Moves length bytes (overlap allowed; 0 or below moves nothing); returns
+// the destination.
+void* mem_move(void* destination, const void* source, int32_t length);
+// The difference of the first differing bytes read as signed chars; 0 when
+// the n bytes are equal.
+int32_t mem_compare_signed(const void* a, const void* b, int32_t n);
+// -1, 0 or 1 for unsigned 64-bit values.
+int32_t compare_u64(uint64_t a, uint64_t b);
+int32_t compare_u64_ptr(const uint64_t* a, const uint64_t* b);
+// 1 when equal, else 0 (tests, not orders).
+int32_t ptr_equal(const void* a, const void* b);
+int32_t ptr_target_equal(const void* const* a, const void* const* b);
+
 #ifdef __cplusplus
 }
+static_assert(sizeof(key_table_entry) == 16, "key table entries are 16 bytes");
 #endif

@@ -6,10 +6,11 @@
 #include "binding/startup/tk_services.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/nt_console.h"
+#include "runtime/text/pro_wstring.h"
 
 namespace {
 
-constexpr tk_base_services kServices = {nt_vprintf, btk_vprintf, btk_getenv};
+constexpr tk_base_services kServices = {nt_vprintf, btk_vprintf, btk_getenv, pro_mbs_to_new_wcs, pro_wcs_to_new_mbs};
 
 struct InstallServices {
   InstallServices() { tk_base_services_install(&kServices); }

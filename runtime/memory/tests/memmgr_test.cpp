@@ -132,6 +132,41 @@ TEST(MemmgrFreemem, FillsSmallAreasWhollyAndLargeOnesAtTheirEnds) {
   memmgr_freemem_and_null(nullptr);
 }
 
+// Every size up to past the C runtime's per-thread cache: the block comes
+// zeroed even when the C runtime hands back the area this manager just
+// filled with 0xFF, the whole area goes back filled with 0xFF, and the
+// counters move by the usable and the whole size and back.
+TEST(MemmgrFreemem, EverySmallSizeIsZeroedAndReleasedFilled) {
+  clump* global = Global();
+  const memmgr_crt_ops saved = memmgr_crt;
+  for (uint32_t n = 1; n <= 1100; n++) {
+    SCOPED_TRACE(n);
+    const uint32_t usable = (n + 7) & ~7u;
+    const int32_t in_use = global->bytes_in_use, with_headers = global->bytes_with_headers;
+    const int32_t blocks = global->block_count;
+    for (int round = 0; round < 2; round++) {
+      char* p = static_cast<char*>(memmgr_getmem(n));
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(SizeWord(p), usable | 2u);
+      ASSERT_EQ(LongOwner(p), global);
+      ASSERT_EQ(TrackId(p), 0u);
+      ASSERT_TRUE(AllBytes(p, usable, 0));
+      ASSERT_EQ(global->bytes_in_use, in_use + (int32_t)usable);
+      ASSERT_EQ(global->bytes_with_headers, with_headers + (int32_t)usable + 16);
+      ASSERT_EQ(global->block_count, blocks + 1);
+      memset(p, 0x5A, usable);
+      g_release_length = usable + 16;
+      memmgr_crt.free = WatchingFree;
+      memmgr_freemem(p);
+      memmgr_crt = saved;
+      ASSERT_TRUE(AllBytes(g_released.data(), usable + 16, 0xFF));
+      ASSERT_EQ(global->bytes_in_use, in_use);
+      ASSERT_EQ(global->bytes_with_headers, with_headers);
+      ASSERT_EQ(global->block_count, blocks);
+    }
+  }
+}
+
 TEST(MemmgrRegetmem, KeepsBytesLikeReallocAndZeroesGrowth) {
   char* p = static_cast<char*>(memmgr_regetmem(nullptr, 13));
   ASSERT_NE(p, nullptr);

@@ -120,6 +120,21 @@ TEST(ItemSorts, KeysMatchStdSortAndRecordsStayWhole) {
   }
 }
 
+// The two-argument item sort calls its compare as the three-argument one
+// does: with many equal keys, both leave the records in the same order.
+TEST(ItemSorts, BothCompareFormsGiveTheSameOrderOfEqualKeys) {
+  std::mt19937 rng(29);
+  for (int32_t n : kSizes) {
+    SCOPED_TRACE(n);
+    std::vector<Rec> plain = Records(rng, n, 5);
+    std::vector<Rec> by_ptrs = plain;
+    sort_items(n, ByKey, plain.data(), sizeof(Rec));
+    int32_t calls = 0;
+    sort_items_by_ptrs(n, ByKeyData, by_ptrs.data(), sizeof(Rec), &calls);
+    EXPECT_EQ(Tags(plain), Tags(by_ptrs));
+  }
+}
+
 // Stable sorts equal std::stable_sort exactly, record for record.
 TEST(ItemSorts, StableSortsMatchStdStableSort) {
   std::mt19937 rng(23);
@@ -429,6 +444,53 @@ TEST(OrderArray, BadInputAndPointersAreReportedAndNeverFollowed) {
   void* repeated[3] = {&items[1], &items[1], &items[0]};
   ORDER_ARRAY(3, items, repeated, 4);
   EXPECT_NE(console.Take().find("invalid data"), std::string::npos);
+}
+
+// Item sizes that take each kind of copy, and pointers at every byte
+// around two items: only the address of an item is followed. The first
+// pointer sends item 1 to slot 0; the second, at offset o from the items,
+// closes the cycle quietly only when it is item 0's address. Item 1's own
+// address is a repeat, so nothing moves; any other address is reported and
+// the saved item 0 closes the cycle all the same.
+TEST(OrderArray, EveryItemSizeAndOnlyItemAddressesFollowed) {
+  std::mt19937 rng(59);
+  for (int32_t size : {1, 3, 8, 12, 16, 20, 24, 32, 40}) {
+    const int32_t n = 50;
+    std::vector<char> data((size_t)n * size);
+    for (char& c : data) c = (char)rng();
+    std::vector<int32_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<void*> ptrs(n);
+    std::vector<char> peer;
+    for (int32_t k = 0; k < n; k++) {
+      ptrs[k] = &data[(size_t)order[k] * size];
+      peer.insert(peer.end(), data.begin() + (size_t)order[k] * size, data.begin() + (size_t)(order[k] + 1) * size);
+    }
+    ORDER_ARRAY(n, data.data(), ptrs.data(), size);
+    EXPECT_EQ(data, peer) << size;
+  }
+
+  ConsoleCapture console;
+  for (int64_t size : {1, 3, 4, 12, 20, 24, 600}) {
+    std::vector<int64_t> offsets;
+    for (int64_t o = -2 * size - 1; o <= 3 * size + 1; o += size <= 24 ? 1 : size / 4 - 1) offsets.push_back(o);
+    for (int64_t o : {(int64_t)0, size, size << 33, (size << 33) + 4, (int64_t)1 << 40}) offsets.push_back(o);
+    for (int64_t o : offsets) {
+      SCOPED_TRACE(testing::Message() << size << " " << o);
+      std::vector<char> items(2 * (size_t)size);
+      memset(items.data(), 'a', (size_t)size);
+      memset(items.data() + size, 'b', (size_t)size);
+      void* pointers[2] = {items.data() + size, reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(items.data()) + o)};
+      ORDER_ARRAY(2, items.data(), pointers, (int32_t)size);
+      EXPECT_EQ(console.Take().empty(), o == 0);
+      std::string expected =
+          o == size ? std::string(size, 'a') + std::string(size, 'b') : std::string(size, 'b') + std::string(size, 'a');
+      EXPECT_EQ(std::string(items.begin(), items.end()), expected);
+      EXPECT_EQ(pointers[0], items.data());
+      EXPECT_EQ(pointers[1], items.data() + size);
+    }
+  }
 }
 
 TEST(ArrayRotate, MatchesStdRotate) {

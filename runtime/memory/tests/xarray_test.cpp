@@ -11,6 +11,7 @@
 
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
+#include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 
@@ -209,6 +210,39 @@ TEST(XarrayOperations, MatchStdVectorOverRandomOperations) {
   }
   EXPECT_EQ(console.Take(), "");
   xar_free(&a);
+}
+
+// One element at a time, for element sizes that take each kind of copy,
+// from a source and zeroed, into an array of the global clump and into one
+// whose first block is a pool slot: the bytes match a model, and the room
+// beyond them stays zero.
+TEST(XarrayOperations, AppendsOfOneElementMatchAModelForEverySize) {
+  clump* pooled = memmgr_create_clump(0, 0);
+  for (int32_t size : {1, 4, 8, 12, 24}) {
+    SCOPED_TRACE(size);
+    memmgr_register_clump(pooled, (uint16_t)(size + 8));  // the class of an empty array
+    for (clump* owner : {static_cast<clump*>(nullptr), pooled}) {
+      char* a = static_cast<char*>(xar_alloc(owner, 0, size, 3));
+      if (owner == pooled) EXPECT_EQ(static_cast<unsigned char>(a[-12]), 's');
+      std::vector<char> model;
+      for (int32_t i = 0; i < 300; i++) {
+        char element[24];
+        for (int32_t b = 0; b < size; b++) element[b] = (char)(i * 31 + b + 1);
+        bool zeroed = i % 7 == 0;
+        char* first = static_cast<char*>(xar_append(&a, 1, zeroed ? nullptr : element));
+        ASSERT_EQ(first, a + model.size()) << i;
+        if (zeroed)
+          model.insert(model.end(), (size_t)size, 0);
+        else
+          model.insert(model.end(), element, element + size);
+      }
+      ASSERT_EQ(xar_count(&a), 300);
+      EXPECT_EQ(std::vector<char>(a, a + model.size()), model);
+      EXPECT_EQ(xar_check_clean_tail(&a), 0);
+      xar_free(&a);
+    }
+  }
+  pooltest::DestroyClump(pooled);
 }
 
 TEST(XarrayOperations, EmptyArraysAndEdgeCases) {

@@ -1,9 +1,10 @@
-// Appending, and the allocate-or-resize / allocate-or-append entries.
+// Appending (the part of xar_append that is not inline in xarray.h), and
+// the allocate-or-resize / allocate-or-append entries.
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 
-// Growth, a source inside the array, and the reports.
-__attribute__((noinline)) static void* append_slow(void* array, int32_t n, const void* source) {
+// Growth, a pool-slot block, a source inside the array, and the reports.
+extern "C" void* xar_append_general(void* array, int32_t n, const void* source) {
   if (n == 0) return xar_last(array);
   char* data = xar_load(array);
   if (data == nullptr) memmgr_fatal("xar_append", "invalid request");
@@ -23,27 +24,6 @@ __attribute__((noinline)) static void* append_slow(void* array, int32_t n, const
     memmove(first, src, (size_t)n * size);
   }
   return first;
-}
-
-extern "C" void* xar_append(void* array, int32_t n, const void* source) {
-  char* data = xar_load(array);
-  if (n > 0 && data != nullptr && xar_head(data)->mark == XAR_MARK) {
-    // Room enough and a source outside the array: no growth, no report.
-    xar_header* h = xar_head(data);
-    size_t size = h->elem_size;
-    size_t old_bytes = (size_t)h->count * size;
-    size_t bytes = (size_t)n * size;
-    size_t capacity = (size_t)xar_capacity(data);
-    const char* src = static_cast<const char*>(source);
-    bool inside = src >= data && src < data + capacity;
-    if (!inside && old_bytes + bytes <= capacity) {
-      char* first = data + old_bytes;
-      if (src != nullptr) xar_copy_bytes(first, src, bytes);
-      h->count += n;
-      return first;
-    }
-  }
-  return append_slow(array, n, source);
 }
 
 // The existing array's element size must match the request.

@@ -8,6 +8,7 @@
 // most XAR_CHUNK_BYTES bytes each.
 #pragma once
 #include <stdint.h>
+#include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_clump.h"
 
@@ -46,7 +47,9 @@ void* xar_insert(void* array, int32_t index, int32_t n, const void* source);
 void* xar_remove(void* array, int32_t index, int32_t n);
 void* xar_delete(void* array, int32_t index, int32_t n, void* destination);
 void* xar_replicate(void* array, int32_t from, int32_t to);
-void* xar_append(void* array, int32_t n, const void* source);
+// xar_append is defined inline below; this is its part that is not:
+// growth, a pool-slot block, a source inside the array, and the reports.
+void* xar_append_general(void* array, int32_t n, const void* source);
 void xar_alloc_or_resize(void* array, int32_t count, int32_t elem_size, int32_t step);
 void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step, const void* source);
 void* xar_cpy(const void* array, void* copy);
@@ -66,6 +69,10 @@ void* har_access(const void* array, int32_t index, int32_t* chunk, int32_t* slot
 void* har_extend(void* array, int32_t n, const void* source);
 void har_shrink(void* array, int32_t n);
 void har_resize(void* array, int32_t count);
+// A new xarray (global clump, the given step) of the n elements from index
+// start; null when n exceeds one chunk, the slice does not lie in the array,
+// or n and step are both 0.
+void* har_slice_to_xarray(const void* array, int32_t start, int32_t n, int32_t step);
 
 // Element-array primitives on a caller-owned buffer of sufficient capacity.
 void* arr_insert(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n, const void* source);
@@ -81,3 +88,41 @@ void swap_blocks(void* a, void* b, int32_t length);
 #ifdef __cplusplus
 }
 #endif
+
+// Appends n elements copied from source (zeroed when it is null) and gives
+// the first of them. Inline, since it is called once per element in loops:
+// when the block (not a pool slot) has room and the source lies outside it,
+// the elements are copied in place and the count raised, with no call; all
+// else goes to xar_append_general.
+extern "C" inline void* xar_append(void* array, int32_t n, const void* source) {
+  char* data = nullptr;
+  if (array != nullptr) memcpy(&data, array, sizeof data);
+  if (n > 0 && data != nullptr) {
+    xar_header* h = (xar_header*)(data - sizeof(xar_header));
+    const unsigned char* block = (const unsigned char*)h;
+    if (h->mark == XAR_MARK && block[-4] != MEMMGR_SLOT_TAG) {
+      uint32_t size_word;
+      memcpy(&size_word, block - 4, sizeof size_word);
+      size_t capacity = (size_t)(size_word & ~MEMMGR_LONG_HEADER_BIT) - sizeof(xar_header);
+      // A count read as unsigned: a damaged negative one cannot pass for room.
+      size_t old_bytes = (size_t)(uint32_t)h->count * h->elem_size;
+      size_t bytes = (size_t)n * h->elem_size;
+      uintptr_t src = (uintptr_t)source, start = (uintptr_t)data;
+      if ((src < start || src >= start + capacity) && old_bytes + bytes <= capacity) {
+        char* first = data + old_bytes;
+        if (source != nullptr) {
+          if (bytes == 4) {
+            memcpy(first, source, 4);
+          } else if (bytes == 8) {
+            memcpy(first, source, 8);
+          } else {
+            memcpy(first, source, bytes);
+          }
+        }
+        h->count += n;
+        return first;
+      }
+    }
+  }
+  return xar_append_general(array, n, source);
+}

@@ -53,12 +53,3 @@ static inline xar_header* xar_checked(const char* data, const char* name) {
   if (h->mark != XAR_MARK) xar_invalid(name);
   return h;
 }
-
-// Copies one element or a few; the common sizes without a library call.
-static inline void xar_copy_bytes(char* to, const char* from, size_t bytes) {
-  switch (bytes) {
-    case 4: memcpy(to, from, 4); break;
-    case 8: memcpy(to, from, 8); break;
-    default: memmove(to, from, bytes); break;
-  }
-}

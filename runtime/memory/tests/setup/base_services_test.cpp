@@ -10,6 +10,7 @@
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/tk_services.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "emu/win32/console.h"
 #include "runtime/platform/nt_console.h"
 
@@ -45,6 +46,8 @@ TEST_F(BaseServicesTest, CallsGoThroughTheInstalledTable) {
       [](const char* f, va_list va) { return record(g_console, f, va); },
       [](const char* f, va_list va) { return record(g_out, f, va); },
       [](const char*) { return g_value; },
+      nullptr,  // entries left null fall back on the base's own
+      nullptr,
   };
   g_console.clear();
   g_out.clear();
@@ -54,6 +57,15 @@ TEST_F(BaseServicesTest, CallsGoThroughTheInstalledTable) {
   EXPECT_EQ(tk_getenv("PATH"), g_value);
   EXPECT_EQ(g_console, "console 1");
   EXPECT_EQ(g_out, "out two");
+  // The null conversion entries: narrow text taken as UTF-8.
+  char16_t* wide = tk_mbs_to_new_wcs("gr\xc3\xbc\xc3\x9f");
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(std::u16string(wide), u"gr\u00fc\u00df");
+  char* narrow = tk_wcs_to_new_mbs(wide);
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_STREQ(narrow, "gr\xc3\xbc\xc3\x9f");
+  memmgr_freemem(wide);
+  memmgr_freemem(narrow);
 }
 
 struct Console {
