@@ -1,4 +1,6 @@
-/* The account the process runs as. */
+/* The account the process runs as, and the accounts of the local
+   computer: the users of the passwd database and the groups of the group
+   database. */
 #ifndef EMU_WIN32_ACCOUNT_H
 #define EMU_WIN32_ACCOUNT_H
 
@@ -20,6 +22,55 @@ extern "C" {
    id has no account. */
 BOOL GetUserNameA(LPSTR buffer, LPDWORD size);
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
+
+/* Security identifiers. A user is S-1-22-1-<uid> and a group
+   S-1-22-2-<gid>: revision 1, identifier authority 22 (big-endian, six
+   bytes), two sub-authorities (little-endian), 16 bytes in all. Every
+   account belongs to the local computer, whose name (sysinfo.h) is the
+   domain name of each. */
+typedef void* PSID;
+typedef enum emu_sid_name_use {
+  SidTypeUser = 1,
+  SidTypeGroup,
+  SidTypeDomain,
+  SidTypeAlias,
+  SidTypeWellKnownGroup,
+  SidTypeDeletedAccount,
+  SidTypeInvalid,
+  SidTypeUnknown,
+  SidTypeComputer
+} SID_NAME_USE,
+    *PSID_NAME_USE;
+
+#define SECURITY_MAX_SID_SIZE 68
+#define RPC_S_SERVER_UNAVAILABLE 1722u
+
+/* The SID of an account name: a user (SidTypeUser) or else a group
+   (SidTypeAlias, as Windows calls the local groups), looked up as written
+   and then in lower case; "DOMAIN\name" names the domain too, which must
+   be the computer's. The system name may be null, empty or the computer's
+   name (with or without a leading "\\"); any other gives
+   RPC_S_SERVER_UNAVAILABLE. On success TRUE, the SID, its size in
+   *sid_size, the domain name with its terminator and *domain_size set to
+   its length (units; the narrow form: bytes of the ANSI code page). When
+   the SID or the domain name does not fit (or its buffer is null): FALSE
+   with ERROR_INSUFFICIENT_BUFFER and both sizes set to what is needed, the
+   domain's with its terminator. FALSE with ERROR_NONE_MAPPED for an
+   unknown name, ERROR_INVALID_PARAMETER for a null name or size. */
+BOOL LookupAccountNameA(LPCSTR system, LPCSTR account, PSID sid, LPDWORD sid_size, LPSTR domain, LPDWORD domain_size,
+                        PSID_NAME_USE use);
+BOOL LookupAccountNameW(LPCWSTR system, LPCWSTR account, PSID sid, LPDWORD sid_size, LPWSTR domain, LPDWORD domain_size,
+                        PSID_NAME_USE use);
+
+/* The account of a SID: its name and domain as LookupAccountName gives
+   the domain (sizes in, lengths out; both sizes set to what is needed and
+   ERROR_INSUFFICIENT_BUFFER when either does not fit). ERROR_NONE_MAPPED
+   for a SID of another form or of an id without an account,
+   ERROR_INVALID_PARAMETER for a null SID or size. */
+BOOL LookupAccountSidA(LPCSTR system, PSID sid, LPSTR name, LPDWORD name_size, LPSTR domain, LPDWORD domain_size,
+                       PSID_NAME_USE use);
+BOOL LookupAccountSidW(LPCWSTR system, PSID sid, LPWSTR name, LPDWORD name_size, LPWSTR domain, LPDWORD domain_size,
+                       PSID_NAME_USE use);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
 /* Console output of the runtime goes through one replaceable sink, so tests
-   can capture it. */
+   can capture it. The standard handles and the console modes stand on the
+   process's descriptors 0-2 and the terminal settings (termios). */
 #ifndef EMU_WIN32_CONSOLE_H
 #define EMU_WIN32_CONSOLE_H
 
@@ -29,6 +30,37 @@ emu_console_sink emu_console_set_sink(emu_console_sink fn, void* ctx);
 /* Current sink (null for the default) and, if ctx is not null, its context;
    lets a layer put back exactly what it replaced. */
 emu_console_sink emu_console_get_sink(void** ctx);
+
+/* The standard handles. */
+#define STD_INPUT_HANDLE ((DWORD)-10)
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+
+/* Console modes of an input handle, from the terminal's ISIG, ICANON and
+   ECHO flags, and of an output handle (OPOST; lines always wrap). */
+#define ENABLE_PROCESSED_INPUT 0x0001u
+#define ENABLE_LINE_INPUT 0x0002u
+#define ENABLE_ECHO_INPUT 0x0004u
+#define ENABLE_PROCESSED_OUTPUT 0x0001u
+#define ENABLE_WRAP_AT_EOL_OUTPUT 0x0002u
+
+/* A file handle for descriptor 0, 1 or 2: the same handle at every call
+   while it is open (one closed is made anew). The handle holds a copy of
+   the descriptor, so closing it leaves the descriptor to the rest of the
+   process and to its children. Null when the descriptor is not open;
+   INVALID_HANDLE_VALUE with ERROR_INVALID_HANDLE for another number. */
+HANDLE GetStdHandle(DWORD which);
+
+/* The mode of a handle on a terminal: an output handle when it is the
+   standard output or error handle or was opened for writing only, else an
+   input handle. FALSE with ERROR_INVALID_HANDLE for a handle that is not
+   on a terminal (a file, a pipe) or no file handle, ERROR_INVALID_PARAMETER
+   for a null mode pointer. */
+BOOL GetConsoleMode(HANDLE console, LPDWORD mode);
+
+/* Sets those terminal flags at once; other mode bits are ignored. Echo
+   needs line input (ERROR_INVALID_PARAMETER otherwise), as on Windows. */
+BOOL SetConsoleMode(HANDLE console, DWORD mode);
 
 #ifdef __cplusplus
 }

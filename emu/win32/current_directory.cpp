@@ -1,15 +1,18 @@
 // SetCurrentDirectoryA/W and GetCurrentDirectoryA/W over the emulated
-// per-drive current directories.
+// per-drive current directories; the A forms in the ANSI code page.
 #include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "emu/win32/file_internal.h"
 #include "emu/win32/internal.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"
 
-extern "C" BOOL SetCurrentDirectoryA(LPCSTR name) {
+namespace {
+
+BOOL set_current_directory(const char* name) {
   DWORD error = ERROR_SUCCESS;
   char* full = emu_path_full_dup(name, &error);
   char* linux_path = full != nullptr ? emu_path_linux_from_full(full, &error) : nullptr;
@@ -31,15 +34,22 @@ extern "C" BOOL SetCurrentDirectoryA(LPCSTR name) {
   return TRUE;
 }
 
+}  // namespace
+
+extern "C" BOOL SetCurrentDirectoryA(LPCSTR name) { return emu_through_acp_name(name, FALSE, set_current_directory); }
+
 extern "C" BOOL SetCurrentDirectoryW(LPCWSTR name) {
-  return emu_through_narrow_name(name, FALSE, SetCurrentDirectoryA);
+  return emu_through_narrow_name(name, FALSE, set_current_directory);
 }
 
 extern "C" DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
   if (!emu_result_buffer_usable(buffer, size)) return 0;
   DWORD error = ERROR_SUCCESS;
   char* cwd = emu_path_state_cwd(0, &error);
-  return emu_result_made_a(cwd, error, buffer, size);
+  char* text = cwd != nullptr ? emu_acp_text_dup(cwd) : nullptr;
+  if (cwd != nullptr && text == nullptr) error = ERROR_NOT_ENOUGH_MEMORY;
+  free(cwd);
+  return emu_result_made_a(text, error, buffer, size);
 }
 
 extern "C" DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {

@@ -53,6 +53,11 @@ extern "C" HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL in
   return h;
 }
 
+extern "C" HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state, LPCSTR) {
+  // The name is not used, so it needs no conversion.
+  return CreateEventW(attributes, manual_reset, initial_state, nullptr);
+}
+
 extern "C" BOOL SetEvent(HANDLE event) { return set_state(event, true); }
 
 extern "C" BOOL ResetEvent(HANDLE event) { return set_state(event, false); }

@@ -1,6 +1,7 @@
 /* Event objects: a signalled flag that WaitForSingleObject waits on. An
    auto-reset event is cleared again by the wait that it releases. Names are
-   accepted but not shared between processes. */
+   accepted but not shared, neither between processes nor between calls
+   (each call makes a new event). */
 #ifndef EMU_WIN32_EVENT_H
 #define EMU_WIN32_EVENT_H
 
@@ -11,6 +12,7 @@
 extern "C" {
 #endif
 
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state, LPCSTR name);
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);

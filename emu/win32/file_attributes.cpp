@@ -1,42 +1,36 @@
-// GetFileAttributesA/W from the mode bits and the name.
+// GetFileAttributesA/W from the mode bits, the name and the stored bits.
 #include <errno.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 
-#include "emu/win32/fileattr.h"
-#include "emu/win32/internal.h"
-#include "emu/win32/lasterror.h"
-#include "emu/win32/path.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/file_internal.h"
+
+namespace {
+
+DWORD attributes_of(const char* name) {
+  emu_file_name file;
+  DWORD error = emu_file_name_resolve(name, &file);
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  struct stat st;
+  if (error != ERROR_SUCCESS) {
+    // the translation's error
+  } else if (stat(file.linux_path, &st) != 0) {
+    error = emu_path_errno_error(errno, file.linux_path);
+  } else if (file.dir_syntax && !S_ISDIR(st.st_mode)) {
+    error = ERROR_INVALID_NAME;
+  } else {
+    attributes = emu_attributes_of(file.linux_path, &st, file.is_root);
+  }
+  emu_file_name_free(&file);
+  if (attributes == INVALID_FILE_ATTRIBUTES) SetLastError(error);
+  return attributes;
+}
+
+}  // namespace
 
 extern "C" DWORD GetFileAttributesA(LPCSTR name) {
-  DWORD error = ERROR_SUCCESS;
-  char* full = emu_path_full_dup(name, &error);
-  char* linux_path = full != nullptr ? emu_path_linux_from_full(full, &error) : nullptr;
-  DWORD attrs = INVALID_FILE_ATTRIBUTES;
-  struct stat st;
-  if (linux_path == nullptr) {
-    // error set by the translation
-  } else if (stat(linux_path, &st) != 0) {
-    error = errno == ENOENT ? emu_missing_path_error(linux_path) : emu_win32_error_from_errno(errno);
-  } else {
-    attrs = 0;
-    if (S_ISDIR(st.st_mode)) attrs |= FILE_ATTRIBUTE_DIRECTORY;
-    if ((st.st_mode & S_IWUSR) == 0) attrs |= FILE_ATTRIBUTE_READONLY;
-    // Hidden: the name (not a drive or share root) starts with a dot.
-    const char* last = strrchr(full, '\\');
-    bool is_root = last != nullptr && last[1] == '\0';
-    const char* base = strrchr(linux_path, '/');
-    if (!is_root && base != nullptr && base[1] == '.') attrs |= FILE_ATTRIBUTE_HIDDEN;
-    if (attrs == 0) attrs = FILE_ATTRIBUTE_NORMAL;
-  }
-  free(linux_path);
-  free(full);
-  if (attrs == INVALID_FILE_ATTRIBUTES) SetLastError(error);
-  return attrs;
+  return emu_through_acp_name(name, INVALID_FILE_ATTRIBUTES, attributes_of);
 }
 
 extern "C" DWORD GetFileAttributesW(LPCWSTR name) {
-  return emu_through_narrow_name(name, static_cast<DWORD>(INVALID_FILE_ATTRIBUTES), GetFileAttributesA);
+  return emu_through_narrow_name(name, INVALID_FILE_ATTRIBUTES, attributes_of);
 }

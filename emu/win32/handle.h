@@ -21,6 +21,7 @@ enum {
   EMU_HANDLE_MUTEX = 6,
   EMU_HANDLE_MAPPING = 7,
   EMU_HANDLE_REGKEY = 8,
+  EMU_HANDLE_FIND_FILE = 9, /* FindFirstFile searches (EMU_HANDLE_FIND: the C runtime's) */
 };
 
 /* Registers object under a new handle. close_fn (may be null) runs once, from

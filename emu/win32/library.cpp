@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "emu/win32/file_internal.h"
 #include "emu/win32/internal.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/library.h"
@@ -33,7 +34,11 @@ struct Module {
   void* dl;
   uint32_t refs;  // LoadLibrary references; 0: released (kept only while pinned)
   uint32_t pins;  // GetProcAddress calls in progress
+  bool resident;  // found by GetModuleHandle: the registry keeps a reference of its own
 };
+
+// Whether a handle of the module may still be used.
+bool live(const Module* m) { return m->refs > 0 || m->resident; }
 
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 Module* g_modules = nullptr;
@@ -60,6 +65,26 @@ Module* find_token_locked(HMODULE h) {
   uint64_t token = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
   for (size_t i = 0; i < g_count; ++i)
     if (g_modules[i].token == token) return &g_modules[i];
+  return nullptr;
+}
+
+// A new entry, or null when the registry cannot grow.
+Module* add_locked(void* dl, uint32_t refs, bool resident) {
+  if (g_count == g_capacity) {
+    size_t cap = g_capacity ? g_capacity * 2 : 8;
+    Module* grown = static_cast<Module*>(realloc(g_modules, cap * sizeof(Module)));
+    if (grown == nullptr) return nullptr;
+    g_modules = grown;
+    g_capacity = cap;
+  }
+  Module* m = &g_modules[g_count++];
+  *m = Module{make_token(), dl, refs, 0, resident};
+  return m;
+}
+
+Module* find_dl_locked(void* dl) {
+  for (size_t i = 0; i < g_count; ++i)
+    if (g_modules[i].dl == dl && live(&g_modules[i])) return &g_modules[i];
   return nullptr;
 }
 
@@ -114,8 +139,11 @@ HMODULE not_a_module(const char* name, DWORD error) {
 
 }  // namespace
 
-extern "C" HMODULE LoadLibraryA(LPCSTR name) {
-  if (name == nullptr || name[0] == '\0') {
+namespace {
+
+// LoadLibrary of a UTF-8 name.
+HMODULE load_library(const char* name) {
+  if (name[0] == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -146,35 +174,78 @@ extern "C" HMODULE LoadLibraryA(LPCSTR name) {
   }
   free(linux_path);
   pthread_mutex_lock(&g_lock);
-  for (size_t i = 0; i < g_count; ++i) {
-    if (g_modules[i].dl == dl && g_modules[i].refs > 0) {
-      ++g_modules[i].refs;
-      HMODULE h = to_handle(g_modules[i].token);
-      pthread_mutex_unlock(&g_lock);
-      return h;
-    }
+  Module* m = find_dl_locked(dl);
+  if (m != nullptr) {
+    ++m->refs;
+  } else if ((m = add_locked(dl, 1, false)) == nullptr) {
+    pthread_mutex_unlock(&g_lock);
+    dlclose(dl);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
   }
-  if (g_count == g_capacity) {
-    size_t cap = g_capacity ? g_capacity * 2 : 8;
-    Module* grown = static_cast<Module*>(realloc(g_modules, cap * sizeof(Module)));
-    if (grown == nullptr) {
-      pthread_mutex_unlock(&g_lock);
-      dlclose(dl);
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return nullptr;
-    }
-    g_modules = grown;
-    g_capacity = cap;
-  }
-  Module* m = &g_modules[g_count++];
-  *m = Module{make_token(), dl, 1, 0};
   HMODULE h = to_handle(m->token);
   pthread_mutex_unlock(&g_lock);
   return h;
 }
 
+// GetModuleHandle of a UTF-8 name (null: the program).
+HMODULE module_handle(const char* name) {
+  // The loader's handle of a module already loaded, for which dlopen
+  // takes one more reference.
+  void* dl = nullptr;
+  if (name == nullptr) {
+    dl = dlopen(nullptr, RTLD_NOW);
+  } else if (!has_separator(name)) {
+    dl = name[0] != '\0' ? dlopen(name, RTLD_NOW | RTLD_NOLOAD) : nullptr;
+  } else {
+    DWORD error = ERROR_SUCCESS;
+    char* linux_path = emu_path_to_linux_dup(name, &error);
+    if (linux_path == nullptr && error == ERROR_NOT_ENOUGH_MEMORY) {
+      SetLastError(error);
+      return nullptr;
+    }
+    if (linux_path != nullptr) dl = dlopen(linux_path, RTLD_NOW | RTLD_NOLOAD);
+    free(linux_path);
+  }
+  if (dl == nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  pthread_mutex_lock(&g_lock);
+  Module* m = find_dl_locked(dl);
+  bool keep = false;
+  if (m == nullptr) {
+    // Loaded, but not through LoadLibrary: the reference just taken keeps
+    // it loaded for as long as its handle may be used, which is for good.
+    m = add_locked(dl, 0, true);
+    keep = m != nullptr;
+  }
+  HMODULE h = m != nullptr ? to_handle(m->token) : nullptr;
+  pthread_mutex_unlock(&g_lock);
+  if (!keep) dlclose(dl);
+  if (h == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return h;
+}
+
+}  // namespace
+
+// The A form takes the name in the ANSI code page.
+extern "C" HMODULE LoadLibraryA(LPCSTR name) {
+  return emu_through_acp_name(name, static_cast<HMODULE>(nullptr), load_library);
+}
+
 extern "C" HMODULE LoadLibraryW(LPCWSTR name) {
-  return emu_through_narrow_name(name, static_cast<HMODULE>(nullptr), LoadLibraryA);
+  return emu_through_narrow_name(name, static_cast<HMODULE>(nullptr), load_library);
+}
+
+extern "C" HMODULE GetModuleHandleA(LPCSTR name) {
+  if (name == nullptr) return module_handle(nullptr);
+  return emu_through_acp_name(name, static_cast<HMODULE>(nullptr), module_handle);
+}
+
+extern "C" HMODULE GetModuleHandleW(LPCWSTR name) {
+  if (name == nullptr) return module_handle(nullptr);
+  return emu_through_narrow_name(name, static_cast<HMODULE>(nullptr), module_handle);
 }
 
 extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
@@ -182,14 +253,14 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   if (reinterpret_cast<uintptr_t>(name) < 0x10000) {
     pthread_mutex_lock(&g_lock);
     Module* m = find_token_locked(module);
-    bool live = m != nullptr && m->refs > 0;
+    const bool usable = m != nullptr && live(m);
     pthread_mutex_unlock(&g_lock);
-    SetLastError(live ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
+    SetLastError(usable ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
     return nullptr;
   }
   pthread_mutex_lock(&g_lock);
   Module* m = find_token_locked(module);
-  if (m == nullptr || m->refs == 0) {
+  if (m == nullptr || !live(m)) {
     pthread_mutex_unlock(&g_lock);
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -204,7 +275,7 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   pthread_mutex_lock(&g_lock);
   m = find_token_locked(module);  // the array may have moved meanwhile
   bool close_now = false;
-  if (m != nullptr && --m->pins == 0 && m->refs == 0) {
+  if (m != nullptr && --m->pins == 0 && !live(m)) {
     remove_locked(m);
     close_now = true;
   }
@@ -220,6 +291,11 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 extern "C" BOOL FreeLibrary(HMODULE module) {
   pthread_mutex_lock(&g_lock);
   Module* m = find_token_locked(module);
+  if (m != nullptr && m->refs == 0 && m->resident) {
+    // A handle of GetModuleHandle holds no reference to give back.
+    pthread_mutex_unlock(&g_lock);
+    return TRUE;
+  }
   if (m == nullptr || m->refs == 0) {
     bool foreign = module != nullptr && !issued_locked(module);
     pthread_mutex_unlock(&g_lock);
@@ -231,7 +307,7 @@ extern "C" BOOL FreeLibrary(HMODULE module) {
   }
   void* dl = m->dl;
   bool close_now = true;
-  if (--m->refs == 0) {
+  if (--m->refs == 0 && !m->resident) {
     if (m->pins == 0)
       remove_locked(m);
     else

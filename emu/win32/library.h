@@ -13,7 +13,8 @@
 extern "C" {
 #endif
 
-/* A bare file name (no '\', '/' or drive) goes to dlopen unchanged, so the
+/* The A form takes the name in the ANSI code page, the W form in UTF-16.
+   A bare file name (no '\', '/' or drive) goes to dlopen unchanged, so the
    system search applies; any other name is translated as a Windows file name
    (see path.h). Loaded with RTLD_NOW | RTLD_LOCAL; no ".dll" is appended.
    Failures: null with ERROR_MOD_NOT_FOUND (missing, or unresolved
@@ -23,6 +24,18 @@ extern "C" {
    ERROR_NOT_ENOUGH_MEMORY. */
 HMODULE LoadLibraryA(LPCSTR name);
 HMODULE LoadLibraryW(LPCWSTR name);
+
+/* The handle of a module that is loaded already, without a reference
+   being added (FreeLibrary of a handle that LoadLibrary did not give drops
+   nothing). A null name gives the program itself. A name is found as
+   LoadLibraryA would load it (a bare name among the loaded modules by the
+   system's rules, any other name as a Windows file name). A module that
+   was not loaded through LoadLibrary stays loaded from then on, so that
+   its handle stays good. Null with ERROR_MOD_NOT_FOUND when it is not
+   loaded, ERROR_NOT_ENOUGH_MEMORY. The narrow form takes the name in the
+   ANSI code page. */
+HMODULE GetModuleHandleA(LPCSTR name);
+HMODULE GetModuleHandleW(LPCWSTR name);
 
 /* Address of an exported symbol. Null with ERROR_INVALID_HANDLE for a module
    that is not loaded, ERROR_PROC_NOT_FOUND for a missing name or an ordinal
@@ -36,8 +49,8 @@ BOOL FreeLibrary(HMODULE module);
 /* Resource-only modules: a higher layer (the application framework) can
    serve files that are no loadable module, such as resource files, through
    a pair of hooks.
-   - open: LoadLibraryA/W call it, with the name as the caller gave it (the
-     wide form as UTF-8), when loading failed because the file is missing
+   - open: LoadLibraryA/W call it, with the name as the caller gave it, in
+     UTF-8, when loading failed because the file is missing
      or is not ELF (not for an ELF file that failed to load, nor for an
      invalid or null name). A non-null result is returned by LoadLibrary
      with ERROR_SUCCESS; null lets LoadLibrary fail with its own error

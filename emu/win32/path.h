@@ -17,7 +17,9 @@
      leave the last component (unless the name ends with a separator).
    - Characters Windows forbids in names (< > : " | ? * and control
      characters) are refused with ERROR_INVALID_NAME, except the ':' of a
-     drive prefix.
+     drive prefix; so are, in the translation to a Linux path, components
+     that Windows keeps for devices (CON, PRN, AUX, NUL, COM1-9, LPT1-9,
+     CONIN$, CONOUT$, also with an extension: "nul.txt").
    - Each component is looked up ignoring letter case: an exact match first,
      otherwise a case-free scan of the directory (ASCII, Latin-1, Latin
      Extended-A, Greek and Cyrillic letters fold; among several candidates the
@@ -75,14 +77,16 @@ DWORD emu_missing_path_error(const char* linux_path);
 
 /* Changes the current directory (and current drive) after checking that the
    name is an existing directory: ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND
-   when missing, ERROR_DIRECTORY when not a directory. */
+   when missing, ERROR_DIRECTORY when not a directory. The A form takes the
+   name in the ANSI code page. */
 BOOL SetCurrentDirectoryA(LPCSTR name);
 BOOL SetCurrentDirectoryW(LPCWSTR name);
 
 /* Current directory in absolute Windows form. Fits (size > length): the
    length without terminator. Otherwise the size needed including the
-   terminator, buffer untouched. 0 with the last error on failure. The wide
-   form counts UTF-16 units. */
+   terminator, buffer untouched. 0 with the last error on failure. The A
+   form gives the ANSI code page ('?' for what it lacks), the wide form
+   counts UTF-16 units. */
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 

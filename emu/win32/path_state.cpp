@@ -1,10 +1,12 @@
-// Drive table, network root and current directories.
+// Drive table (directories and facts), network root and current
+// directories.
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "emu/win32/internal.h"
 #include "emu/win32/path.h"
+#include "emu/win32/volume.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ bool g_c_is_default = true;  // C: maps to "/" until mapped or removed
 char* g_drive_cwd[26];       // current directory of drives other than the current one; null: root
 char* g_cwd;                 // current directory, full Windows form; null: "C:\"
 char* g_netroot;
+emu_drive_facts* g_facts[26];  // facts set for a drive; null: the defaults
 
 int letter_index(char letter) {
   if (letter >= 'a' && letter <= 'z') return letter - 'a';
@@ -31,6 +34,15 @@ char* copy_dir(const char* dir) {
 char* root_of(int index) {
   char root[4] = {static_cast<char>('A' + index), ':', '\\', '\0'};
   return strdup(root);
+}
+
+bool mapped_locked(int index) { return g_drive[index] != nullptr || (index == 2 && g_c_is_default); }
+
+// Copies a text into a field, cut to fit.
+template <size_t N>
+void put_text(char (&field)[N], const char* text) {
+  strncpy(field, text, N - 1);
+  field[N - 1] = '\0';
 }
 
 // Drive index of a full Windows name, or -1 for a UNC name.
@@ -52,9 +64,12 @@ extern "C" int emu_drive_map(char letter, const char* linux_dir) {
   free(g_drive[i]);
   g_drive[i] = dir;
   if (i == 2) g_c_is_default = false;
-  // A new mapping (or none) starts at the root of the drive.
+  // A new mapping (or none) starts at the root of the drive, with the
+  // default facts.
   free(g_drive_cwd[i]);
   g_drive_cwd[i] = nullptr;
+  free(g_facts[i]);
+  g_facts[i] = nullptr;
   int current = g_cwd != nullptr ? drive_of(g_cwd) : 2;
   if (current == i) {
     free(g_cwd);
@@ -132,4 +147,52 @@ extern "C" DWORD emu_path_state_set_cwd(const char* full) {
   g_cwd = copy;
   pthread_mutex_unlock(&g_lock);
   return ERROR_SUCCESS;
+}
+
+extern "C" int emu_drive_set_facts(char letter, const emu_drive_facts* facts) {
+  int i = letter_index(letter);
+  if (i < 0 || facts == nullptr || facts->type > DRIVE_RAMDISK) return ERROR_INVALID_PARAMETER;
+  emu_drive_facts* copy = static_cast<emu_drive_facts*>(malloc(sizeof(emu_drive_facts)));
+  if (copy == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  *copy = *facts;
+  // The caller's texts need not be terminated inside their fields.
+  copy->file_system[sizeof copy->file_system - 1] = '\0';
+  copy->label[sizeof copy->label - 1] = '\0';
+  copy->remote_name[sizeof copy->remote_name - 1] = '\0';
+  pthread_mutex_lock(&g_lock);
+  const bool mapped = mapped_locked(i);
+  if (mapped) {
+    free(g_facts[i]);
+    g_facts[i] = copy;
+    copy = nullptr;
+  }
+  pthread_mutex_unlock(&g_lock);
+  free(copy);
+  return mapped ? 0 : ERROR_PATH_NOT_FOUND;
+}
+
+extern "C" int emu_drive_get_facts(char letter, emu_drive_facts* facts) {
+  int i = letter_index(letter);
+  if (i < 0 || facts == nullptr) return ERROR_INVALID_PARAMETER;
+  pthread_mutex_lock(&g_lock);
+  const bool mapped = mapped_locked(i);
+  if (mapped && g_facts[i] != nullptr) {
+    *facts = *g_facts[i];
+  } else if (mapped) {
+    memset(facts, 0, sizeof *facts);
+    facts->type = DRIVE_FIXED;
+    put_text(facts->file_system, "NTFS");
+    facts->media_type = 12;  // FixedMedia
+  }
+  pthread_mutex_unlock(&g_lock);
+  return mapped ? 0 : ERROR_PATH_NOT_FOUND;
+}
+
+extern "C" DWORD GetLogicalDrives(void) {
+  DWORD mask = 0;
+  pthread_mutex_lock(&g_lock);
+  for (int i = 0; i < 26; ++i)
+    if (mapped_locked(i)) mask |= 1u << i;
+  pthread_mutex_unlock(&g_lock);
+  return mask;
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "emu/win32/file_internal.h"
 #include "emu/win32/internal.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"
@@ -82,6 +83,12 @@ extern "C" char* emu_path_linux_from_full(const char* full, DWORD* error) {
     const char* start = s;
     while (*s != '\0' && *s != '\\') ++s;
     if (s == start) continue;
+    // A device name is no file on disk.
+    if (emu_is_device_name(start, static_cast<size_t>(s - start))) {
+      free(out.data);
+      *error = ERROR_INVALID_NAME;
+      return nullptr;
+    }
     if (append_component(&out, start, static_cast<size_t>(s - start), &resolving) != 0) {
       free(out.data);
       *error = ERROR_NOT_ENOUGH_MEMORY;

@@ -119,6 +119,12 @@ typedef struct _FILETIME {
 LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD options, REGSAM sam, PHKEY result);
 LONG RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD options, REGSAM sam, PHKEY result);
 
+/* The older form: key\sub_key opened with every right. A null or empty
+   sub-key gives the key itself back in *result, the same handle, not a
+   new one (so it is closed only once). */
+LONG RegOpenKeyA(HKEY key, LPCSTR sub_key, PHKEY result);
+LONG RegOpenKeyW(HKEY key, LPCWSTR sub_key, PHKEY result);
+
 /* Opens key\sub_key, first creating it and the missing keys above it with
    the options (REG_OPTION_NON_VOLATILE or REG_OPTION_VOLATILE; they do not
    change a key that exists). *disposition (when asked for) tells

@@ -91,6 +91,20 @@ extern "C" LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD options, REGSAM sa
   }
 }
 
+extern "C" LONG RegOpenKeyW(HKEY key, LPCWSTR sub_key, PHKEY result) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  if (sub_key != nullptr && sub_key[0] != 0) return RegOpenKeyExW(key, sub_key, 0, KEY_ALL_ACCESS, result);
+  *result = key;
+  return ERROR_SUCCESS;
+}
+
+extern "C" LONG RegOpenKeyA(HKEY key, LPCSTR sub_key, PHKEY result) {
+  if (result == nullptr) return ERROR_INVALID_PARAMETER;
+  if (sub_key != nullptr && sub_key[0] != '\0') return RegOpenKeyExA(key, sub_key, 0, KEY_ALL_ACCESS, result);
+  *result = key;
+  return ERROR_SUCCESS;
+}
+
 extern "C" LONG RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD reserved, LPWSTR class_name, DWORD options, REGSAM sam,
                                 void* security, PHKEY result, LPDWORD disposition) {
   if (sub_key == nullptr || result == nullptr) return ERROR_INVALID_PARAMETER;

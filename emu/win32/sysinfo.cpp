@@ -1,10 +1,13 @@
 // The version and machine facts of the emulated system: an NT-family
 // system (6.1, build 7601, service pack 1) on this machine's processors.
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "emu/win32/file_internal.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/sysinfo.h"
+#include "emu/win32/utf.h"
 
 namespace {
 
@@ -34,6 +37,40 @@ extern "C" BOOL GetVersionExW(LPOSVERSIONINFOW info) {
     LPOSVERSIONINFOEXW ex = reinterpret_cast<LPOSVERSIONINFOEXW>(info);
     ex->wServicePackMajor = 1;
     ex->wProductType = 1;  // a workstation
+  }
+  return TRUE;
+}
+
+extern "C" BOOL GetVersionExA(LPOSVERSIONINFOA info) {
+  if (info == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const DWORD size = info->dwOSVersionInfoSize;
+  const bool extended = size == sizeof(OSVERSIONINFOEXA);
+  if (size != sizeof(OSVERSIONINFOA) && !extended) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  OSVERSIONINFOEXW wide;
+  wide.dwOSVersionInfoSize = extended ? sizeof(OSVERSIONINFOEXW) : sizeof(OSVERSIONINFOW);
+  GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&wide));
+  memset(info, 0, size);
+  info->dwOSVersionInfoSize = size;
+  info->dwMajorVersion = wide.dwMajorVersion;
+  info->dwMinorVersion = wide.dwMinorVersion;
+  info->dwBuildNumber = wide.dwBuildNumber;
+  info->dwPlatformId = wide.dwPlatformId;
+  char* text = emu_utf16_to_utf8_dup(wide.szCSDVersion);
+  if (text != nullptr) emu_acp_text_put(text, info->szCSDVersion, sizeof info->szCSDVersion);
+  free(text);
+  if (extended) {
+    LPOSVERSIONINFOEXA ex = reinterpret_cast<LPOSVERSIONINFOEXA>(info);
+    ex->wServicePackMajor = wide.wServicePackMajor;
+    ex->wServicePackMinor = wide.wServicePackMinor;
+    ex->wSuiteMask = wide.wSuiteMask;
+    ex->wProductType = wide.wProductType;
+    ex->wReserved = wide.wReserved;
   }
   return TRUE;
 }

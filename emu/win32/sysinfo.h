@@ -36,10 +36,50 @@ typedef struct emu_osversioninfoex_w {
   BYTE wReserved;
 } OSVERSIONINFOEXW, *LPOSVERSIONINFOEXW;
 
+typedef struct emu_osversioninfo_a {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+} OSVERSIONINFOA, *LPOSVERSIONINFOA;
+
+typedef struct emu_osversioninfoex_a {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+} OSVERSIONINFOEXA, *LPOSVERSIONINFOEXA;
+
 /* Fills either record form, chosen by dwOSVersionInfoSize; any other size
    gives FALSE with ERROR_INSUFFICIENT_BUFFER, a null record FALSE with
-   ERROR_INVALID_PARAMETER. */
+   ERROR_INVALID_PARAMETER. The narrow form gives the service-pack text in
+   the ANSI code page. */
+BOOL GetVersionExA(LPOSVERSIONINFOA info);
 BOOL GetVersionExW(LPOSVERSIONINFOW info);
+
+#define MAX_COMPUTERNAME_LENGTH 15
+#define ERROR_BUFFER_OVERFLOW 111u
+
+/* The computer name: the first label of the host name (winsock.h's, so
+   emu_set_host_name stands another in for tests) with its ASCII letters in
+   upper case, cut to MAX_COMPUTERNAME_LENGTH characters. *size is the
+   buffer's size in units (the narrow form: bytes of the ANSI code page);
+   on success TRUE with the name and its terminator in the buffer and *size
+   set to the length without the terminator. FALSE with
+   ERROR_BUFFER_OVERFLOW and *size set to the size needed (terminator
+   included) when the buffer is missing or too small; ERROR_INVALID_PARAMETER
+   without a size; ERROR_GEN_FAILURE when the host name cannot be had. */
+BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
+BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
 
 typedef struct emu_system_info {
   WORD wProcessorArchitecture; /* 9: x64 */
@@ -74,6 +114,8 @@ UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 }
 static_assert(sizeof(OSVERSIONINFOW) == 276, "OSVERSIONINFOW");
 static_assert(sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFOEXW");
+static_assert(sizeof(OSVERSIONINFOA) == 148, "OSVERSIONINFOA");
+static_assert(sizeof(OSVERSIONINFOEXA) == 156, "OSVERSIONINFOEXA");
 static_assert(sizeof(SYSTEM_INFO) == 48, "SYSTEM_INFO");
 #endif
 

@@ -115,6 +115,7 @@ typedef void (*FARPROC)(void);
 #define ERROR_DIRECTORY 267u
 #define ERROR_NOACCESS 998u
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
+#define ERROR_REQUEST_ABORTED 1235u
 #define ERROR_TIMEOUT 1460u
 
 #ifdef __cplusplus

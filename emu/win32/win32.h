@@ -11,6 +11,9 @@
 #include "emu/win32/exception.h"
 #include "emu/win32/path.h"
 #include "emu/win32/fileattr.h"
+#include "emu/win32/files.h"
+#include "emu/win32/find.h"
+#include "emu/win32/volume.h"
 #include "emu/win32/library.h"
 #include "emu/win32/kernel.h"
 #include "emu/win32/codepage.h"
@@ -24,5 +27,9 @@
 #include "emu/win32/collate.h"
 #include "emu/win32/command_line.h"
 #include "emu/win32/winexec.h"
+#include "emu/win32/mutex.h"
+#include "emu/win32/process.h"
+#include "emu/win32/profile.h"
+#include "emu/win32/service.h"
 
 #endif

@@ -8,11 +8,9 @@
 // as soon as the intermediate child does.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "emu/win32/internal.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
+#include "emu/win32/process_internal.h"
 #include "emu/win32/winexec.h"
 
 extern char** environ;
@@ -27,8 +26,6 @@ extern char** environ;
 namespace {
 
 constexpr UINT kStarted = 33;
-
-bool has_directory(const char* name) { return strpbrk(name, "\\/") != nullptr || (name[0] != '\0' && name[1] == ':'); }
 
 // WinExec's result for a posix_spawn error; linux_path is the translated
 // program, null for a bare name looked up along the PATH.
@@ -49,20 +46,6 @@ UINT spawn_error(int err, const char* linux_path) {
   }
 }
 
-// The Linux directory the program starts in: the emulated current directory
-// if it exists (a missing one would fail the start as if the program were
-// missing), else null.
-char* start_directory() {
-  DWORD error = ERROR_SUCCESS;
-  char* dir = emu_path_to_linux_dup(".", &error);
-  struct stat st;
-  if (dir != nullptr && (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode))) {
-    free(dir);
-    dir = nullptr;
-  }
-  return dir;
-}
-
 // Starts the program from an intermediate child and reaps that child.
 // Returns posix_spawn's error (0 when the program started), or -1 when the
 // intermediate child could not be made or did not report.
@@ -74,19 +57,7 @@ int start_detached(const char* file, bool search, char* const* argv, const char*
     posix_spawn_file_actions_destroy(&actions);
     return -1;
   }
-  int status = 0;
-  if (dir != nullptr) status = posix_spawn_file_actions_addchdir_np(&actions, dir);
-  // Only the standard descriptors go to the program, whatever their flags.
-  if (status == 0) status = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  // Default handling and an empty mask for every signal, SIGPIPE included.
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  if (status == 0) status = posix_spawnattr_setsigmask(&attr, &none);
-  if (status == 0) status = posix_spawnattr_setsigdefault(&attr, &all);
-  if (status == 0) status = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const int status = emu_spawn_prepare(&actions, &attr, dir, 0);
 
   int report[2] = {-1, -1};
   int result = -1;
@@ -143,7 +114,7 @@ extern "C" UINT WinExec(LPCSTR cmdline, UINT show) {
     return fail(ERROR_FILE_NOT_FOUND);
   }
   char* linux_path = nullptr;
-  if (has_directory(program)) {
+  if (emu_spawn_names_file(program)) {
     DWORD error = ERROR_SUCCESS;
     linux_path = emu_path_to_linux_dup(program, &error);
     if (linux_path == nullptr) {
@@ -152,7 +123,7 @@ extern "C" UINT WinExec(LPCSTR cmdline, UINT show) {
       return fail(error == ERROR_INVALID_NAME ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
     }
   }
-  char* dir = start_directory();
+  char* dir = emu_spawn_start_directory();
   int err = start_detached(linux_path != nullptr ? linux_path : program, linux_path == nullptr, argv, dir);
   UINT result = err == 0 ? kStarted : err < 0 ? 0 : spawn_error(err, linux_path);
   free(dir);

@@ -10,6 +10,7 @@ extern "C" {
 #endif
 
 /* Show commands; the emulation has no windows and ignores them. */
+#define SW_HIDE 0u
 #define SW_SHOWNORMAL 1u
 #define SW_SHOW 5u
 

@@ -1,90 +1,31 @@
 // RegQueryValueEx by running mode. In "Unicode" mode the string types are
-// read wide and handed back as UTF-8, so their sizes are those of the UTF-8
-// text, not of the stored UTF-16.
-#include <string.h>
-
-#include "runtime/encoding/strings/conv_dispatch.h"
-#include "runtime/encoding/os/os_wrappers.h"
+// read wide into a temporary and handed back as UTF-8, so their sizes are
+// those of the UTF-8 text, not of the stored UTF-16.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/strings/whole_string.h"
-#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/encoding/os/os_reg_data.h"
+#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wrappers.h"
 
 namespace {
 
 bool is_string_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-// One string as UTF-8 with its terminator, when it fits.
-LONG give_text(const char16_t* wide, LPBYTE data, LPDWORD size) {
-  char* text = btk_wstr_dup_utf8(wide);
-  if (text == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  const size_t length = strlen(text);
-  LONG status = ERROR_MORE_DATA;
-  if (length < *size) {
-    memcpy(data, text, length + 1);
-    *size = static_cast<DWORD>(length + 1);
-    status = ERROR_SUCCESS;
-  }
-  memmgr_freemem(text);
-  return status;
-}
-
-// The strings of a list (units long and followed by a zero unit) as UTF-8,
-// each with its terminator and one more after the last, built in a
-// temporary of the caller's size so that a list that does not fit leaves
-// the caller's buffer alone.
-LONG give_list(const char16_t* wide, size_t units, LPBYTE data, LPDWORD size) {
-  const DWORD capacity = *size;
-  if (capacity == 0) return ERROR_MORE_DATA;
-  char* list = static_cast<char*>(memmgr_getmem(capacity));
-  if (list == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  size_t used = 0;
-  LONG status = ERROR_SUCCESS;
-  for (const char16_t* p = wide; p < wide + units && *p != 0;) {
-    const size_t length = btk_wcstombs_utf8(nullptr, p, 0);
-    if (length == static_cast<size_t>(-1)) break;  // a string that is not UTF-16 ends the list
-    // The string, its terminator and the list's closing terminator.
-    if (length + 2 > capacity - used) {
-      status = ERROR_MORE_DATA;
-      break;
-    }
-    used += btk_wcstombs_utf8(list + used, p, length + 1) + 1;
-    while (*p != 0) ++p;
-    ++p;
-  }
-  if (status == ERROR_SUCCESS) {
-    list[used++] = '\0';
-    memcpy(data, list, used);
-    *size = static_cast<DWORD>(used);
-  }
-  memmgr_freemem(list);
-  return status;
-}
-
-// A string value of wide_size stored bytes, read into a wide buffer of
-// twice that size and converted. The buffer is zero-filled and has one
-// unit more than the call may fill, so every string ends inside it, also
-// one stored without its terminator.
+// A string value of wide_size stored bytes, read into a zero-filled wide
+// buffer of twice that size (one unit more than the call may fill, so that
+// every string ends inside it, also one stored without its terminator) and
+// converted.
 LONG read_text(HKEY key, LPCWSTR name, LPDWORD reserved, DWORD* type, DWORD wide_size, LPBYTE data, LPDWORD size) {
-  if (wide_size == 0) {
-    // No data reads as an empty string.
-    if (*size == 0) return ERROR_MORE_DATA;
-    data[0] = '\0';
-    *size = 1;
-    return ERROR_SUCCESS;
-  }
-  if (wide_size > 0x3FFFFFFFu) return ERROR_NOT_ENOUGH_MEMORY;
-  DWORD buffer_size = wide_size * 2;
-  char16_t* wide = static_cast<char16_t*>(memmgr_getmem(buffer_size + sizeof(char16_t)));
-  if (wide == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  LONG status = RegQueryValueExW(key, name, reserved, type, reinterpret_cast<LPBYTE>(wide), &buffer_size);
-  if (status == ERROR_SUCCESS) {
-    if (*type == REG_MULTI_SZ)
-      status = give_list(wide, wide_size, data, size);
-    else
-      status = give_text(wide, data, size);
-  }
-  memmgr_freemem(wide);
-  return status;
+  if (wide_size > 0x7FFFFFFEu / 2) return ERROR_NOT_ENOUGH_MEMORY;  // twice that is past any block
+  BtkOsBuffer<char16_t> wide(static_cast<uint64_t>(wide_size) + 1);
+  if (wide.failed()) return ERROR_NOT_ENOUGH_MEMORY;
+  DWORD buffer_size = wide_size * 2u;
+  const LONG status = RegQueryValueExW(key, name, reserved, type, reinterpret_cast<LPBYTE>(wide.get()), &buffer_size);
+  if (status != ERROR_SUCCESS) return status;
+  // The value may have changed between the two calls: its type is the
+  // second call's.
+  if (!is_string_type(*type)) return ERROR_MORE_DATA;
+  return btk_os_reg_give_text(*type, wide.get(), buffer_size / 2, data, size);
 }
 
 LONG query_wide(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
@@ -107,10 +48,8 @@ LONG query_wide(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE d
 extern "C" LONG btk_RegQueryValueEx(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                     LPDWORD size) {
   if (btk_running_mode_is_legacy()) return RegQueryValueExA(key, value_name, reserved, type, data, size);
-  char16_t* wide_name = btk_str_dup_wide(value_name);
   // A lost name would read the key's default value instead.
-  if (value_name != nullptr && wide_name == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  const LONG status = query_wide(key, wide_name, reserved, type, data, size);
-  memmgr_freemem(wide_name);
-  return status;
+  return btk_os_with_wide(value_name, static_cast<LONG>(ERROR_NOT_ENOUGH_MEMORY), [&](const char16_t* wide_name) {
+    return query_wide(key, wide_name, reserved, type, data, size);
+  });
 }

@@ -1,0 +1,82 @@
+// GetComputerNameA/W: the short, upper-case form of the host name that
+// Windows calls the computer name.
+#include <stdlib.h>
+#include <string.h>
+
+#include "emu/win32/codepage.h"
+#include "emu/win32/host_name_internal.h"
+#include "emu/win32/lasterror.h"
+#include "emu/win32/sysinfo.h"
+#include "emu/win32/utf.h"
+
+namespace {
+
+// The computer name as new UTF-16 text (malloc); null with the last error
+// set.
+char16_t* computer_name_for(LPDWORD size) {
+  if (size == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  char host[EMU_HOST_NAME_MAX + 1];
+  BOOL from_fixture = FALSE;
+  if (!emu_local_host_name(host, &from_fixture)) {
+    SetLastError(ERROR_GEN_FAILURE);
+    return nullptr;
+  }
+  host[strcspn(host, ".")] = '\0';
+  for (char* c = host; *c != '\0'; ++c)
+    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+  char16_t* name = emu_utf8_to_utf16_dup(host);
+  if (name == nullptr) {
+    // A host name that is not UTF-8 has no computer name.
+    SetLastError(ERROR_GEN_FAILURE);
+    return nullptr;
+  }
+  // Cut at a character: a pair of surrogates stays whole or goes.
+  size_t units = emu_u16len(name);
+  if (units > MAX_COMPUTERNAME_LENGTH) {
+    units = MAX_COMPUTERNAME_LENGTH;
+    if (emu_is_high_surrogate(name[units - 1])) --units;
+    name[units] = 0;
+  }
+  return name;
+}
+
+bool fits(const void* buffer, LPDWORD size, size_t count) {
+  if (buffer != nullptr && count <= *size) return true;
+  *size = static_cast<DWORD>(count);
+  SetLastError(ERROR_BUFFER_OVERFLOW);
+  return false;
+}
+
+}  // namespace
+
+extern "C" BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
+  char16_t* name = computer_name_for(size);
+  if (name == nullptr) return FALSE;
+  const size_t length = emu_u16len(name);
+  const bool ok = fits(buffer, size, length + 1);
+  if (ok) {
+    memcpy(buffer, name, (length + 1) * sizeof(char16_t));
+    *size = static_cast<DWORD>(length);
+  }
+  free(name);
+  return ok ? TRUE : FALSE;
+}
+
+extern "C" BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
+  char16_t* name = computer_name_for(size);
+  if (name == nullptr) return FALSE;
+  // The count includes the terminator, which the conversion carries along.
+  const int count = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  bool ok = false;
+  if (count <= 0) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+  } else if ((ok = fits(buffer, size, static_cast<size_t>(count)))) {
+    WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, count, nullptr, nullptr);
+    *size = static_cast<DWORD>(count - 1);
+  }
+  free(name);
+  return ok ? TRUE : FALSE;
+}

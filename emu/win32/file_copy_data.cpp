@@ -1,0 +1,154 @@
+// The copy of a file's data under CopyFile and the moves across file
+// systems: written to a new file beside the target and renamed onto it at
+// the end, so that a failed or cancelled copy leaves nothing half made and
+// the old target whole.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emu/win32/file_internal.h"
+#include "emu/win32/handle.h"
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+LARGE_INTEGER large(int64_t value) {
+  LARGE_INTEGER v;
+  v.QuadPart = value;
+  return v;
+}
+
+// The progress routine and the handles it is shown.
+struct Progress {
+  LPPROGRESS_ROUTINE routine;
+  LPVOID data;
+  LPBOOL cancel;
+  HANDLE source = nullptr;
+  HANDLE destination = nullptr;
+  int64_t total = 0;
+
+  // False when the copy is to stop.
+  bool report(int64_t done, DWORD reason) {
+    if (routine == nullptr) return true;
+    const DWORD answer =
+        routine(large(total), large(done), large(total), large(done), 1, reason, source, destination, data);
+    if (answer == PROGRESS_QUIET) routine = nullptr;
+    return answer != PROGRESS_CANCEL && answer != PROGRESS_STOP;
+  }
+  bool cancelled() const { return cancel != nullptr && *cancel; }
+};
+
+bool write_all(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, bytes, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    bytes += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Copies the bytes; ERROR_SUCCESS or the error.
+DWORD copy_bytes(int in, int out, Progress* p) {
+  char* buffer = static_cast<char*>(malloc(kChunk));
+  if (buffer == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  DWORD error = ERROR_SUCCESS;
+  int64_t done = 0;
+  bool reported = false;
+  if (p->cancelled() || !p->report(0, CALLBACK_STREAM_SWITCH)) error = ERROR_REQUEST_ABORTED;
+  while (error == ERROR_SUCCESS) {
+    if (p->cancelled()) {
+      error = ERROR_REQUEST_ABORTED;
+      break;
+    }
+    const ssize_t got = read(in, buffer, kChunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = emu_win32_error_from_errno(errno);
+      break;
+    }
+    if (got == 0 && reported) break;
+    if (!write_all(out, buffer, static_cast<size_t>(got))) {
+      error = emu_win32_error_from_errno(errno);
+      break;
+    }
+    done += got;
+    reported = true;
+    if (!p->report(done, CALLBACK_CHUNK_FINISHED)) error = ERROR_REQUEST_ABORTED;
+    if (got == 0) break;  // an empty file, reported once
+  }
+  free(buffer);
+  return error;
+}
+
+// Puts the new file in place; ERROR_SUCCESS or the error.
+DWORD put_in_place(const char* made, const char* dst_path, BOOL fail_if_exists) {
+  if (!fail_if_exists) return rename(made, dst_path) == 0 ? ERROR_SUCCESS : emu_path_errno_error(errno, dst_path);
+  if (renameat2(AT_FDCWD, made, AT_FDCWD, dst_path, RENAME_NOREPLACE) == 0) return ERROR_SUCCESS;
+  if (errno != EINVAL && errno != ENOSYS)
+    return errno == EEXIST ? ERROR_FILE_EXISTS : emu_path_errno_error(errno, dst_path);
+  // A file system without the no-replace rename: a new link cannot replace
+  // either.
+  if (link(made, dst_path) != 0) return errno == EEXIST ? ERROR_FILE_EXISTS : emu_path_errno_error(errno, dst_path);
+  unlink(made);
+  return ERROR_SUCCESS;
+}
+
+// "<directory of dst_path>/.emu_copy_XXXXXX", from malloc.
+char* temporary_name(const char* dst_path) {
+  const char* slash = strrchr(dst_path, '/');
+  const size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - dst_path) : 0;
+  static const char kTail[] = "/.emu_copy_XXXXXX";
+  char* name = static_cast<char*>(malloc(dir_len + sizeof kTail));
+  if (name == nullptr) return nullptr;
+  memcpy(name, dst_path, dir_len);
+  memcpy(name + dir_len, kTail, sizeof kTail);
+  return name;
+}
+
+}  // namespace
+
+extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path,
+                                    BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                                    BOOL write_through) {
+  const int in = open(src_path, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return emu_path_errno_error(errno, src_path);
+  char* made = temporary_name(dst_path);
+  const int out = made != nullptr ? mkostemp(made, O_CLOEXEC) : -1;
+  if (out < 0) {
+    const DWORD error = made == nullptr ? ERROR_NOT_ENOUGH_MEMORY : emu_path_errno_error(errno, made);
+    close(in);
+    free(made);
+    return error;
+  }
+  Progress p{progress, data, cancel};
+  p.total = static_cast<int64_t>(src->st_size);
+  if (progress != nullptr) {
+    // The routine may look at both files through handles of its own.
+    p.source = emu_fd_handle_new(dup(in), FALSE, FALSE);
+    p.destination = emu_fd_handle_new(dup(out), FALSE, FALSE);
+  }
+  DWORD error = copy_bytes(in, out, &p);
+  if (error == ERROR_SUCCESS) {
+    const struct timespec times[2] = {src->st_atim, src->st_mtim};
+    const DWORD stored = emu_stored_attributes(src_path);
+    // The mode last: a read-only mode could refuse the attribute.
+    if ((stored != 0 && emu_stored_attributes_set(made, stored) != 0) || futimens(out, times) != 0 ||
+        fchmod(out, src->st_mode & 07777) != 0 || (write_through && fsync(out) != 0))
+      error = emu_win32_error_from_errno(errno);
+  }
+  if (p.source != nullptr) CloseHandle(p.source);
+  if (p.destination != nullptr) CloseHandle(p.destination);
+  close(in);
+  if (close(out) != 0 && error == ERROR_SUCCESS) error = emu_win32_error_from_errno(errno);
+  if (error == ERROR_SUCCESS) error = put_in_place(made, dst_path, fail_if_exists);
+  if (error != ERROR_SUCCESS) unlink(made);
+  free(made);
+  return error;
+}

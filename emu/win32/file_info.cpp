@@ -1,0 +1,98 @@
+// File attributes and times from what the disk keeps: the mode bits, the
+// name, an extended attribute for HIDDEN and SYSTEM, and the time stamps.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "emu/win32/file_internal.h"
+
+namespace {
+
+constexpr const char* kAttributeName = "user.emu.attributes";
+constexpr DWORD kStoredBits = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr int64_t kEpochDifference = 11644473600;
+
+}  // namespace
+
+extern "C" DWORD emu_stored_attributes(const char* linux_path) {
+  char text[16];
+  const ssize_t n = getxattr(linux_path, kAttributeName, text, sizeof text - 1);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  return static_cast<DWORD>(strtoul(text, nullptr, 10)) & kStoredBits;
+}
+
+extern "C" int emu_stored_attributes_set(const char* linux_path, DWORD attributes) {
+  attributes &= kStoredBits;
+  if (attributes == 0) {
+    if (removexattr(linux_path, kAttributeName) == 0 || errno == ENODATA || errno == ENOTSUP) return 0;
+    return errno;
+  }
+  char text[16];
+  const int n = snprintf(text, sizeof text, "%u", attributes);
+  return setxattr(linux_path, kAttributeName, text, static_cast<size_t>(n), 0) == 0 ? 0 : errno;
+}
+
+extern "C" DWORD emu_attributes_of(const char* linux_path, const struct stat* st, BOOL is_root) {
+  DWORD attributes = emu_stored_attributes(linux_path);
+  if (S_ISDIR(st->st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  if ((st->st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  const char* base = strrchr(linux_path, '/');
+  if (!is_root && base != nullptr && base[1] == '.') attributes |= FILE_ATTRIBUTE_HIDDEN;
+  return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+extern "C" BOOL emu_mode_allows(const struct stat* st, BOOL read, BOOL write) {
+  mode_t r = S_IROTH, w = S_IWOTH;
+  if (st->st_uid == geteuid()) {
+    r = S_IRUSR;
+    w = S_IWUSR;
+  } else if (st->st_gid == getegid() || group_member(st->st_gid)) {
+    r = S_IRGRP;
+    w = S_IWGRP;
+  }
+  return (!read || (st->st_mode & r) != 0) && (!write || (st->st_mode & w) != 0);
+}
+
+extern "C" uint64_t emu_filetime_of(const struct timespec* t) {
+  const int64_t ticks = (static_cast<int64_t>(t->tv_sec) + kEpochDifference) * 10000000 + t->tv_nsec / 100;
+  return ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
+}
+
+extern "C" struct timespec emu_timespec_of(uint64_t filetime) {
+  // FILETIME counts are below 2^63, so the signed arithmetic holds.
+  const int64_t ticks = static_cast<int64_t>(filetime & 0x7FFFFFFFFFFFFFFFull);
+  struct timespec t;
+  t.tv_sec = static_cast<time_t>(ticks / 10000000 - kEpochDifference);
+  t.tv_nsec = static_cast<decltype(t.tv_nsec)>((ticks % 10000000) * 100);
+  return t;
+}
+
+extern "C" void emu_filetime_put(uint64_t filetime, FILETIME* out) {
+  out->dwLowDateTime = static_cast<DWORD>(filetime);
+  out->dwHighDateTime = static_cast<DWORD>(filetime >> 32);
+}
+
+extern "C" uint64_t emu_filetime_get(const FILETIME* in) {
+  return static_cast<uint64_t>(in->dwHighDateTime) << 32 | in->dwLowDateTime;
+}
+
+extern "C" void emu_file_times(int dirfd, const char* path, const struct stat* st, uint64_t* creation, uint64_t* access,
+                               uint64_t* write) {
+  struct statx sx;
+  const int flags = path[0] == '\0' ? AT_EMPTY_PATH : 0;
+  if (statx(dirfd, path, flags, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0) {
+    const struct timespec birth = {sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+    *creation = emu_filetime_of(&birth);
+  } else {
+    *creation = emu_filetime_of(&st->st_ctim);
+  }
+  *access = emu_filetime_of(&st->st_atim);
+  *write = emu_filetime_of(&st->st_mtim);
+}

@@ -1,0 +1,164 @@
+/* Shared by the file and directory calls of emu/win32 only: names of the A
+   calls, names resolved to the disk, attributes and times from the disk. */
+#ifndef EMU_WIN32_FILE_INTERNAL_H
+#define EMU_WIN32_FILE_INTERNAL_H
+
+#include <sys/stat.h>
+
+#include "emu/win32/fileattr.h"
+#include "emu/win32/files.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A name given to an A call (ANSI code page) as UTF-8, from malloc; null
+   with *error ERROR_INVALID_PARAMETER for a null name or
+   ERROR_NOT_ENOUGH_MEMORY. */
+char* emu_acp_name_dup(const char* name, DWORD* error);
+
+/* UTF-8 text (a name found on disk, a directory) in the ANSI code page,
+   from malloc; characters the code page lacks become '?'. Null when out of
+   memory or for text that is not UTF-8. */
+char* emu_acp_text_dup(const char* text);
+
+/* UTF-8 text put into a field of size bytes (at least 1) in the ANSI code
+   page, cut at a character boundary to leave room for the terminator;
+   the rest of the field is zero-filled. Returns the bytes before the
+   terminator. */
+size_t emu_acp_text_put(const char* text, char* field, size_t size);
+
+/* A Windows name (UTF-8) resolved to the disk. */
+typedef struct emu_file_name {
+  char* full;       /* absolute Windows form (emu_path_full_dup) */
+  char* linux_path; /* the Linux path it stands for */
+  int dir_syntax;   /* the name ended in a separator: it can only name a directory */
+  int is_root;      /* the root of a drive or a share */
+} emu_file_name;
+
+/* Resolves name; ERROR_SUCCESS, or the error with nothing to free. */
+DWORD emu_file_name_resolve(const char* name, emu_file_name* out);
+void emu_file_name_free(emu_file_name* name);
+
+/* The root of the current drive or share in full form ("C:\",
+   "\\server\share\"), from malloc; null with *error. */
+char* emu_current_root_dup(DWORD* error);
+
+/* TRUE when the name is written as a root: "X:", "X:\" or "X:/", or
+   "\\server\share" with or without a last separator. */
+BOOL emu_is_root_form(const char* name);
+
+/* Windows error for a failed system call on a Linux path: a missing path is
+   ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND (emu_missing_path_error),
+   anything else as emu_win32_error_from_errno maps it. */
+DWORD emu_path_errno_error(int err, const char* linux_path);
+
+/* TRUE when the component (len bytes) is a name Windows keeps for a
+   device: CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$ or CONOUT$, in
+   any letter case, also with an extension or blanks before it ("nul.txt",
+   "COM1 .log"). */
+BOOL emu_is_device_name(const char* component, size_t len);
+
+/* TRUE when a name found in a Linux directory can stand as a Windows name:
+   UTF-8, no character Windows forbids (< > : " / \ | ? * or a control
+   character), not ending in a dot or a blank, not a device name. Listings
+   leave out the others, which no Windows name could reach. */
+BOOL emu_name_is_listable(const char* name);
+
+/* Attributes from a stat result: DIRECTORY, READONLY when the owner-write
+   bit is clear, HIDDEN when the last component of the Linux path starts
+   with a dot (unless is_root: a root, or the entries "." and "..") or the
+   extended attribute says so, SYSTEM from that attribute, NORMAL when none
+   applies. */
+DWORD emu_attributes_of(const char* linux_path, const struct stat* st, BOOL is_root);
+
+/* The HIDDEN and SYSTEM bits of a file's extended attribute ("user.emu.attributes",
+   decimal). Storing 0 removes it. emu_stored_attributes_set gives 0 or an
+   errno value (ENOTSUP where the file system keeps none). */
+DWORD emu_stored_attributes(const char* linux_path);
+int emu_stored_attributes_set(const char* linux_path, DWORD attributes);
+
+/* Whether the mode bits (owner, group or other, as the process's effective
+   ids select; no override for root) allow reading and writing. */
+BOOL emu_mode_allows(const struct stat* st, BOOL read, BOOL write);
+
+/* FILETIME counts (100 ns since 1601) of a time since 1970, and back (a
+   FILETIME before 1970 gives a negative time). */
+uint64_t emu_filetime_of(const struct timespec* t);
+struct timespec emu_timespec_of(uint64_t filetime);
+void emu_filetime_put(uint64_t filetime, FILETIME* out);
+uint64_t emu_filetime_get(const FILETIME* in);
+
+/* Copies the file at src_path (src its status) to dst_path through a new
+   file beside it that is renamed onto dst_path at the end (with
+   fail_if_exists, only when dst_path does not exist then:
+   ERROR_FILE_EXISTS). Progress and cancelling as CopyFileEx has them
+   (progress may be null). The new file gets the source's mode, stored
+   attributes and last-write time; write_through commits its data first.
+   ERROR_SUCCESS or the error, with nothing left behind. */
+DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
+                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through);
+
+/* Creation, last-access and last-write times of a file: the birth time when
+   the file system keeps one, else the status-change time. dirfd and path
+   as for statx (AT_EMPTY_PATH when path is ""). */
+void emu_file_times(int dirfd, const char* path, const struct stat* st, uint64_t* creation, uint64_t* access,
+                    uint64_t* write);
+
+#ifdef __cplusplus
+}
+
+#include <stdlib.h>
+
+#include "emu/win32/internal.h"
+#include "emu/win32/lasterror.h"
+
+/* An A call over its UTF-8 core: the name from the ANSI code page, or
+   `failure` with the last error set when it cannot be had. */
+template <typename R, typename Core>
+R emu_through_acp_name(const char* name, R failure, Core core) {
+  DWORD error = ERROR_SUCCESS;
+  char* name8 = emu_acp_name_dup(name, &error);
+  if (name8 == nullptr) {
+    SetLastError(error);
+    return failure;
+  }
+  const R result = core(name8);
+  free(name8);
+  return result;
+}
+
+/* The same for calls with two names (copy, move); a null second name is
+   refused like a null first one. */
+template <typename R, typename Core>
+R emu_through_acp_names(const char* first, const char* second, R failure, Core core) {
+  DWORD error = ERROR_SUCCESS;
+  char* first8 = emu_acp_name_dup(first, &error);
+  char* second8 = first8 != nullptr ? emu_acp_name_dup(second, &error) : nullptr;
+  R result = failure;
+  if (second8 == nullptr)
+    SetLastError(error);
+  else
+    result = core(first8, second8);
+  free(first8);
+  free(second8);
+  return result;
+}
+
+template <typename R, typename Core>
+R emu_through_wide_names(const char16_t* first, const char16_t* second, R failure, Core core) {
+  DWORD error = ERROR_SUCCESS;
+  char* first8 = emu_wide_name_dup(first, &error);
+  char* second8 = first8 != nullptr ? emu_wide_name_dup(second, &error) : nullptr;
+  R result = failure;
+  if (second8 == nullptr)
+    SetLastError(error);
+  else
+    result = core(first8, second8);
+  free(first8);
+  free(second8);
+  return result;
+}
+#endif
+
+#endif

@@ -1,0 +1,20 @@
+// CopyFile and CopyFileEx by running mode; the progress routine, its data,
+// the cancel flag and the flags go to the W call as they are.
+#include "runtime/encoding/language/running_mode.h"
+#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wrappers.h"
+
+extern "C" BOOL btk_CopyFile(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
+  if (btk_running_mode_is_legacy()) return CopyFileA(existing, new_name, fail_if_exists);
+  return btk_os_with_wide2(existing, new_name, FALSE, [fail_if_exists](const char16_t* from, const char16_t* to) {
+    return CopyFileW(from, to, fail_if_exists);
+  });
+}
+
+extern "C" BOOL btk_CopyFileEx(LPCSTR existing, LPCSTR new_name, LPPROGRESS_ROUTINE progress, LPVOID data,
+                               LPBOOL cancel, DWORD flags) {
+  if (btk_running_mode_is_legacy()) return CopyFileExA(existing, new_name, progress, data, cancel, flags);
+  return btk_os_with_wide2(existing, new_name, FALSE, [&](const char16_t* from, const char16_t* to) {
+    return CopyFileExW(from, to, progress, data, cancel, flags);
+  });
+}

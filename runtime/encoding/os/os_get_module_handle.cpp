@@ -1,0 +1,11 @@
+// GetModuleHandle by running mode.
+#include "runtime/encoding/language/running_mode.h"
+#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wrappers.h"
+
+extern "C" HMODULE btk_GetModuleHandle(LPCSTR name) {
+  if (btk_running_mode_is_legacy()) return GetModuleHandleA(name);
+  // A lost name would give the program's own handle.
+  return btk_os_with_wide(name, static_cast<HMODULE>(nullptr),
+                          [](const char16_t* wide) { return GetModuleHandleW(wide); });
+}
