@@ -59,7 +59,6 @@ const char* lang_get_utf_locale_name(void);
 void lang_set_numeric_c_off(void);
 int32_t lang_get_numeric_c(void);
 
-
 // Case of wide text by the session's rule: ASCII letters always; the
 // accented Latin-1 letters (U+00E0-U+00FE but U+00F7 and U+00C0-U+00DE but
 // U+00D7, in "Legacy" mode the C library's characters for those bytes) in
