@@ -31,6 +31,12 @@ base      runtime/platform/ostrstream_pool.cpp
 base      binding/startup/btk_abort.cpp binding/startup/btk_abort_hook.cpp binding/startup/tk_abort.h
 base      binding/startup/dbg_report.cpp binding/startup/tk_dbg.h binding/startup/runmode.cpp
 base      binding/startup/tk_runmode.h binding/startup/tk_services.cpp binding/startup/tk_services.h
+base      binding/startup/tk_services_exit.cpp binding/startup/tk_services_format.cpp
+base      binding/startup/tk_services_output.cpp binding/startup/tk_crash_out.cpp binding/startup/dbg_display.cpp
+base      binding/startup/dbg_hooks.cpp binding/startup/dbg_stubs.cpp binding/startup/dbg_trace.cpp
+base      binding/startup/dbg_traceback.cpp binding/startup/debug_modes.cpp binding/startup/tk_msg.h
+base      binding/startup/msg_print.cpp binding/startup/msg_report.cpp binding/startup/tk_status_names.cpp
+base      binding/startup/lowest_set_bit.cpp
 base      btk_base runtime_memory btk_threadlib btk_containers runtime_baselib btk_report
 text      runtime/text basictk/baselib/srcrtl runtime/encoding
 text      btk_text runtime_text btk_srcrtl runtime_encoding

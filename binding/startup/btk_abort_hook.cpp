@@ -1,10 +1,10 @@
 // The abort hook: read from the environment under its mutex until it is
 // found, then kept.
 #include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "binding/startup/tk_abort.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/setup/static_setup.h"
 
 constinit thrMutex btk_abort_mutex
@@ -13,11 +13,16 @@ constinit thrMutex btk_abort_mutex
 static btk_abort_hook_fn g_hook = nullptr;
 
 extern "C" void* btk_env_pointer_get(const char* name) {
+  if (name == nullptr) return nullptr;
   char variable[256];
-  snprintf(variable, sizeof variable, "BTK_%s:%d", name, static_cast<int>(getpid()));
-  const char* value = getenv(variable);
+  int n = snprintf(variable, sizeof variable, "BTK_%s:%d", name, static_cast<int>(getpid()));
+  // A name that does not fit names no variable: never look up a cut one.
+  if (n < 0 || static_cast<size_t>(n) >= sizeof variable) return nullptr;
+  // The port's lookup and the toolkit's own scanf, as every other reader of
+  // the environment and of "%p" texts.
+  const char* value = tk_getenv(variable);
   void* address = nullptr;
-  if (value == nullptr || sscanf(value, "%p", &address) != 1) return nullptr;
+  if (value == nullptr || tk_sscanf(value, "%p", &address) != 1) return nullptr;
   return address;
 }
 

@@ -1,16 +1,88 @@
-// Serious-error and trace reports. The serious-error report and the
-// ORDER_DEBUG trace stay silent until an application switches them on;
-// INFO lines print whenever the run mode is not 0.
-#include <signal.h>
-#include <stdio.h>
+// The serious-error report. Silent until an application switches it on;
+// when on, it prints "name:  text" in a non-zero run mode and then either
+// continues (always in run mode 0, whose ORDER_DEBUG flag is 0) or crashes
+// out: a filter hook may let it continue when the dialog flag is set.
+// No lock: reports come on the host's user-interface thread.
+#include <stdarg.h>
+#include <string.h>
 
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
 #include "binding/startup/tk_services.h"
-#include "emu/win32/exception.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
-static int32_t g_enabled = 0;
-static int32_t g_reentered = 0;
+namespace {
+
+int32_t g_enabled = 0;
+int32_t g_reentered = 0;
+int32_t g_order_debug = -1;  // -1 until the first report works it out
+int32_t g_dialog = -1;
+dbg_filter_hook g_filter = nullptr;
+
+// The text handed to the crash hook: at most this many bytes of the prefix
+// and the message together.
+constexpr size_t kCrashTextMax = 258;
+// Messages up to this many bytes are copied on the stack.
+constexpr int32_t kSmallText = 260;
+
+void settle_flags() {
+  const int32_t mode = get_run_mode();
+  if (g_order_debug == -1) g_order_debug = mode != 0 ? 1 : 0;
+  if (g_dialog == -1)
+    g_dialog = tk_quiet_flag() != 1 || (mode != 9029 && mode != -151 && tk_getenv("DBG_ERR_SHOW_DIALOG") != nullptr);
+}
+
+void append(char* out, size_t* n, const char* text) {
+  while (*text != '\0' && *n < kCrashTextMax) out[(*n)++] = *text++;
+  out[*n] = '\0';
+}
+
+// Widens the text and hands it to the crash hook (an empty text when it
+// cannot be widened).
+void crash_hook_narrow(const char* text) {
+  char16_t* wide = tk_mbs_to_new_wcs(text);
+  dbg_call_crash_hook(wide != nullptr ? wide : u"", 'E');
+  if (wide != nullptr) memmgr_freemem(wide);
+}
+
+int32_t report(const char* name, const char* format, va_list va) {
+  if (g_enabled == 0 || g_reentered != 0) return 0;
+  g_reentered = 1;
+  settle_flags();
+
+  char crash[kCrashTextMax + 1] = "";
+  char small[kSmallText];
+  char* text = nullptr;
+  if (get_run_mode() != 0 && name != nullptr) {
+    size_t n = 0;
+    append(crash, &n, name);
+    append(crash, &n, "  :");
+    if (format != nullptr) {
+      text = tk_vformat(small, sizeof small, format, va);
+      tk_console_printf("%s:  %s\n", name, text != nullptr ? text : "");
+      if (text != nullptr) append(crash, &n, text);
+    } else {
+      tk_console_printf("%s:  \n", name);
+    }
+  }
+
+  bool go_on = g_order_debug == 0;
+  if (!go_on && g_dialog == 1 && g_filter != nullptr) go_on = g_filter(name, text) == 0;
+  if (go_on) {
+    tk_console_printf("dbg_err_crash() -- continuing from serious error (%s).\n", "ORDER_DEBUG");
+    dbg_call_continue_hook("dummy message", "dbg_err_crash() - continuing from serious error (ORDER_DEBUG).");
+  } else {
+    if (name != nullptr) crash_hook_narrow(crash);
+    crash_hook_narrow("dbg_err_crash() -- crashing out in ORDER_DEBUG ONLY.");
+    tk_console_printf("dbg_err_crash() -- crashing out in ORDER_DEBUG ONLY.\n");
+    tk_crash_out();
+  }
+  tk_format_free(text, small);
+  g_reentered = 0;
+  return 1;
+}
+
+}  // namespace
 
 extern "C" int32_t dbg_err_crash_enable(int32_t on) {
   g_enabled = on;
@@ -19,86 +91,27 @@ extern "C" int32_t dbg_err_crash_enable(int32_t on) {
 
 extern "C" int32_t dbg_err_crash_enabled(void) { return g_enabled; }
 
-// Formats one report line "name:  text<tail>" onto the console.
-static void print_report(const char* name, const char* format, va_list va, const char* tail) {
-  char text[1024] = "";
-  if (format != nullptr) vsnprintf(text, sizeof text, format, va);
-  tk_console_printf("%s:  %s%s\n", name, text, tail);
+extern "C" dbg_filter_hook dbg_err_set_filter_hook(dbg_filter_hook hook) {
+  dbg_filter_hook previous = g_filter;
+  g_filter = hook;
+  return previous;
 }
 
-// The serious-error report once its format is known. Switched off, or called
-// again from inside a report, it does nothing and answers 0.
-static int32_t report_serious(const char* name, const char* format, va_list va) {
-  if (!g_enabled || g_reentered) return 0;
-  g_reentered = 1;
-  if (get_run_mode() != 0 && name != nullptr) print_report(name, format, va, "");
-  tk_console_printf("dbg_err_crash() -- continuing from serious error (%s).\n", "ORDER_DEBUG");
-  g_reentered = 0;
-  return 1;
+extern "C" int32_t dbg_err_set_order_debug(int32_t on) {
+  g_order_debug = on;
+  return 0;
 }
 
-// The argument list starts at the format.
 extern "C" int32_t dbg_err_crash(const char* name, va_list va) {
-  if (!g_enabled || g_reentered) return 0;
+  if (g_enabled == 0 || g_reentered != 0) return 0;
   const char* format = va_arg(va, const char*);
-  return report_serious(name, format, va);
+  return report(name, format, va);
 }
 
 extern "C" int32_t dbg_err_crash_fmt(const char* name, const char* format, ...) {
   va_list va;
   va_start(va, format);
-  int32_t r = report_serious(name, format, va);
+  int32_t r = report(name, format, va);
   va_end(va);
   return r;
-}
-
-extern "C" int32_t dbg_order_debug_msg_va(const char* name, const char* format, va_list va) {
-  if (!g_enabled) return 0;
-  if (get_run_mode() != 0 && name != nullptr) print_report(name, format, va, " (ORDER_DEBUG)");
-  return 1;
-}
-
-extern "C" int32_t dbg_order_debug_msg(const char* name, const char* format, ...) {
-  va_list va;
-  va_start(va, format);
-  int32_t r = dbg_order_debug_msg_va(name, format, va);
-  va_end(va);
-  return r;
-}
-
-extern "C" int32_t dbg_info_msg_va(const char* name, const char* format, va_list va) {
-  if (get_run_mode() == 0) return 0;
-  char text[1024] = "";
-  if (format != nullptr) vsnprintf(text, sizeof text, format, va);
-  if (name != nullptr)
-    tk_console_printf("%s:  %s (INFO MESSAGE)\n", name, text);
-  else
-    tk_console_printf("%s\n", text);
-  return 1;
-}
-
-extern "C" int32_t dbg_info_msg(const char* name, const char* format, ...) {
-  va_list va;
-  va_start(va, format);
-  int32_t r = dbg_info_msg_va(name, format, va);
-  va_end(va);
-  return r;
-}
-
-// The non-continuable "crash out" exception, and the exit status when its
-// handler returns.
-#define TK_CRASH_OUT_EXCEPTION 0xC0000025u
-#define TK_CRASH_OUT_STATUS 2
-
-// Ends the process after a serious error the toolkit cannot continue from.
-// The exception goes to the host's handler first; only when that handler
-// returns does the toolkit end the process itself.
-extern "C" int32_t tk_crash_out(void) {
-  RaiseException(TK_CRASH_OUT_EXCEPTION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
-  if (tk_get_runmode_flag() == 0) {
-    tk_console_printf("Serious internal error; cannot continue.\n");
-    emu_process_exit(TK_CRASH_OUT_STATUS);
-  }
-  raise(SIGSEGV);
-  return 0;
 }

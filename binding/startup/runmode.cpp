@@ -2,10 +2,8 @@
 // during regression runs.
 #include "binding/startup/tk_runmode.h"
 
-#include <stdlib.h>
-#include <strings.h>
-
 #include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 int32_t tk_run_mode = 0;
@@ -21,8 +19,8 @@ extern "C" int32_t run_mode_is_regression(void) {
 
 extern "C" int32_t can_change_run_mode(int32_t mode) {
   if (!run_mode_is_regression() || (mode != 1111 && mode != 2222)) return 1;
-  const char* allow = getenv("ALLOW_SINGLE_STEP");
-  if (allow != nullptr && strcasecmp(allow, "YES") == 0) return 1;
+  const char* allow = tk_getenv("ALLOW_SINGLE_STEP");
+  if (allow != nullptr && tk_stricmp(allow, "YES") == 0) return 1;
   dbg_err_crash_fmt("can_change_run_mode",
                     "Cannot change to single step mode in regression run mode\n"
                     "unless environment variable ALLOW_SINGLE_STEP is set to YES\n");

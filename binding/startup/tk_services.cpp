@@ -49,6 +49,8 @@ extern "C" const tk_base_services* tk_base_services_install(const tk_base_servic
   return previous;
 }
 
+extern "C" const tk_base_services* tk_base_services_get(void) { return g_services; }
+
 extern "C" int32_t tk_console_printf(const char* format, ...) {
   va_list va;
   va_start(va, format);
@@ -83,4 +85,22 @@ extern "C" char16_t* tk_mbs_to_new_wcs(const char* text) {
 extern "C" char* tk_wcs_to_new_mbs(const char16_t* text) {
   return g_services != nullptr && g_services->wcs_to_new_mbs != nullptr ? g_services->wcs_to_new_mbs(text)
                                                                         : wcs_to_new_utf8(text);
+}
+
+// Without the file access layer nothing opens; a handle can then only be one
+// the layer made, so reading and disposing go to the layer or refuse it.
+extern "C" struct pfa* tk_pfa_open_name(const char* name, const char* mode, int32_t version_mode) {
+  return g_services != nullptr && g_services->pfa_open_name != nullptr
+             ? g_services->pfa_open_name(name, mode, version_mode)
+             : nullptr;
+}
+
+extern "C" int32_t tk_pfa_read_line(struct pfa* file, int32_t n, int32_t* count, char* buf) {
+  if (count != nullptr) *count = 0;
+  return g_services != nullptr && g_services->pfa_read_line != nullptr ? g_services->pfa_read_line(file, n, count, buf)
+                                                                       : 11;
+}
+
+extern "C" int32_t tk_pfa_dispose(struct pfa** file) {
+  return g_services != nullptr && g_services->pfa_dispose != nullptr ? g_services->pfa_dispose(file) : 11;
 }

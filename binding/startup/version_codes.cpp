@@ -57,9 +57,9 @@ extern "C" const char* tk_release_name_of(const char* text) {
   return tk_release_name(atoi(text));
 }
 
-// Normalises the datecode text in place to YYYYWWB, or answers "INVALID".
-extern "C" const char* tk_datecode(void) {
-  char* text = g_datecode_fact + kFactKey;
+// Normalises a datecode text in place to YYYYWWB (its buffer must hold 8
+// bytes), or answers "INVALID" and leaves it.
+extern "C" const char* tk_datecode_normalise(char* text) {
   int64_t v = atoll(text);
   size_t n = v < 0 ? 0 : strlen(text);
   int64_t build = 0;
@@ -75,9 +75,11 @@ extern "C" const char* tk_datecode(void) {
   // Seven digits always: the year, week and build digit were checked above.
   char normal[32];
   snprintf(normal, sizeof normal, "%04d%02d%1d", (int)year, (int)week, (int)build);
-  memcpy(text, normal, sizeof g_datecode_fact - kFactKey);
+  memcpy(text, normal, 8);
   return text;
 }
+
+extern "C" const char* tk_datecode(void) { return tk_datecode_normalise(g_datecode_fact + kFactKey); }
 
 extern "C" int32_t tk_toolkit_version_code(void) {
   if (g_toolkit_code == -1) g_toolkit_code = 280000000 + atoi(tk_datecode());
@@ -93,8 +95,11 @@ extern "C" int32_t tk_set_toolkit_version_code(int32_t code) {
 }
 
 extern "C" int32_t tk_parse_host_version(const char* version, const char* build) {
+  if (version == nullptr) version = "";
+  if (build == nullptr) build = "";
   int32_t major = (strstr(version, "G-03") || strstr(version, "17.")) ? 17 : atoi(version);
-  g_host_code = major * 10000000 + atoi(build);
+  // In unsigned arithmetic: an absurd version wraps instead of overflowing.
+  g_host_code = static_cast<int32_t>(static_cast<uint32_t>(major) * 10000000u + static_cast<uint32_t>(atoi(build)));
   return 0;
 }
 
@@ -105,6 +110,11 @@ extern "C" int32_t tk_host_version_code(void) { return g_host_code; }
 extern "C" int32_t tk_keep_host_version(const char* version, const char* build) {
   snprintf(g_host_version, sizeof g_host_version, "%s", version ? version : "");
   snprintf(g_host_build, sizeof g_host_build, "%s", build ? build : "");
-  tk_parse_host_version(version ? version : "", build ? build : "");
+  tk_parse_host_version(version, build);
   return 1;
+}
+
+extern "C" void tk_get_host_version_strings(char* version, char* build) {
+  if (version != nullptr) memcpy(version, g_host_version, sizeof g_host_version);
+  if (build != nullptr) memcpy(build, g_host_build, sizeof g_host_build);
 }

@@ -1,6 +1,8 @@
 // Loads a fresh copy of a module under a fresh simulated host for each test.
 #pragma once
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -64,19 +66,39 @@ class ConsoleProbeTest : public ProbeTest {
 
   void SetUp() override {
     ProbeTest::SetUp();
-    if (!HasFatalFailure()) sym<SetSink>("emu_console_set_sink")(capture, &console);
+    if (!HasFatalFailure()) sym<SetSink>("emu_console_set_sink")(capture, this);
   }
   void TearDown() override {
     if (module.loaded()) sym<SetSink>("emu_console_set_sink")(nullptr, nullptr);
     ProbeTest::TearDown();
   }
-  // Serious-error reports stay silent until switched on.
-  void enable_reports() { sym<int32_t (*)(int32_t)>("dbg_err_crash_enable")(1); }
+  // Serious-error reports stay silent until switched on. With the
+  // ORDER_DEBUG flag 0 a report continues in every run mode; else its first
+  // report in a non-zero run mode would crash the process out.
+  void enable_reports() {
+    sym<int32_t (*)(int32_t)>("dbg_err_crash_enable")(1);
+    sym<int32_t (*)(int32_t)>("dbg_err_set_order_debug")(0);
+  }
 
-  static int capture(void* ctx, int, const char* bytes, size_t n) {
-    static_cast<std::string*>(ctx)->append(bytes, n);
+  // For the child of a death test: the process ends through the exit hook
+  // with its status, without the exit-time leak check, which would report
+  // in every child what the parent's earlier modules left and change the
+  // status (the parent's own check covers the run).
+  void exit_without_leak_check() {
+    using ExitHook = void (*)(int);
+    sym<ExitHook (*)(ExitHook)>("emu_set_process_exit_hook")(+[](int status) {
+      fflush(nullptr);
+      _exit(status);
+    });
+  }
+
+  static int capture(void* ctx, int stream, const char* bytes, size_t n) {
+    auto* self = static_cast<ConsoleProbeTest*>(ctx);
+    self->console.append(bytes, n);
+    if (stream == 2) self->console_err.append(bytes, n);
     return (int)n;
   }
 
-  std::string console;
+  std::string console;      // both streams, in order
+  std::string console_err;  // the standard error alone
 };

@@ -182,6 +182,23 @@ TEST_F(StartupProbeTest, RunModeAndTextDirectoriesComeFromStartUp) {
   std::filesystem::remove_all(root);
 }
 
+TEST_F(StartupProbeTest, TextRootsEndingInASeparatorOrTooLong) {
+  std::filesystem::path root = std::filesystem::temp_directory_path() / ("qev_dirs_sep_" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "text" / "german");
+  // The separator is doubled, not removed.
+  args.text_root = zozhost::windows_name_of(root.string()) + "\\";
+  args.language = 3;
+  ASSERT_EQ(module.initialize(host, args), 0);
+  EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_text_dir")()), args.text_root + "\\text\\german");
+  EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_menus_dir")()), args.text_root + "\\text\\german\\menus");
+  std::filesystem::remove_all(root);
+  // Paths that do not fit their 272 bytes are cut and terminated.
+  args.text_root = "c:\\" + std::string(300, 'r');
+  ASSERT_EQ(module.initialize(host, args), 0);
+  for (const char* getter : {"tk_get_text_dir", "tk_get_menus_dir", "tk_get_resource_dir"})
+    EXPECT_EQ(std::string(sym<const char* (*)()>(getter)()), args.text_root.substr(0, 271)) << getter;
+}
+
 TEST_F(StartupProbeTest, FailedRunModeQueryLeavesTheRunModeAtZero) {
   // The host writes a mode and still fails the call: the mode is not taken.
   host.set_function(

@@ -1,18 +1,18 @@
-// The locale names of the languages: the built-in rows, searched in order.
+// The table of locale names: the built-in rows, then the names the locale
+// resource file adds, made on the first lookup and kept for the process.
 #include <stdint.h>
+#include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_services.h"
+#include "runtime/encoding/language/lang_locale_internal.h"
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/memory/xarray/xarray.h"
 
 namespace {
 
-struct LocaleRow {
-  const char* name;
-  int32_t id;
-  int32_t canonical;  // 1 for the canonical name of its id
-};
-
-const LocaleRow kLocaleRows[] = {
+const lang_locale_entry kBuiltInRows[] = {
     {"usascii", 0, 0},
     {"C", 0, 1},
     {"japanese", 1, 1},
@@ -41,6 +41,7 @@ const LocaleRow kLocaleRows[] = {
     {"chs", 10, 1},
     {"chinese-simplified", 10, 0},
 };
+constexpr int32_t kBuiltInCount = sizeof kBuiltInRows / sizeof kBuiltInRows[0];
 
 // Blanks and control characters only; bytes from 0x80 count as such.
 bool is_blank_name(const char* name) {
@@ -49,30 +50,79 @@ bool is_blank_name(const char* name) {
   return true;
 }
 
+// The rows to search. Until the table exists the first lookup builds it;
+// when it could not be made the built-in rows still answer.
+const lang_locale_entry* rows(int32_t* count) {
+  if (lang_locale_table == nullptr) lang_locale_init();
+  if (lang_locale_table == nullptr) {
+    *count = kBuiltInCount;
+    return kBuiltInRows;
+  }
+  *count = lang_locale_count;
+  return lang_locale_table;
+}
+
 }  // namespace
+
+lang_locale_entry* lang_locale_table = nullptr;
+int32_t lang_locale_count = 0;
+
+extern "C" void lang_locale_init(void) {
+  if (lang_locale_table != nullptr) {
+    tk_console_printf("lang_locale_init: The locale table is already initialized!\n");
+    return;
+  }
+  void* made = xar_alloc_global(0, sizeof(lang_locale_entry), 8);
+  if (made == nullptr) {
+    dbg_order_debug_msg("lang_locale_init:", "Mem alloc failed for locale_table!");
+    return;
+  }
+  lang_locale_table = static_cast<lang_locale_entry*>(made);
+  for (const lang_locale_entry& row : kBuiltInRows)
+    if (xar_append(&lang_locale_table, 1, &row) == nullptr) break;
+  // Lookups made while the resource file is read (its name's conversion
+  // reads the session language) see the built-in rows and start no second
+  // build.
+  lang_locale_count = xar_count(&lang_locale_table);
+  langLoadExtTbl("pro_i18n.res", 1);
+  lang_locale_count = xar_count(&lang_locale_table);
+}
+
+extern "C" void lang_locale_release(void) {
+  xar_free(&lang_locale_table);
+  lang_locale_count = 0;
+}
 
 extern "C" int32_t lang_id_of_locale_name(const char* name) {
   if (name == nullptr) return -1;
   if (is_blank_name(name)) return -2;
-  for (const LocaleRow& row : kLocaleRows)
-    if (btk_stricmp(row.name, name) == 0) return row.id;
+  int32_t count = 0;
+  const lang_locale_entry* row = rows(&count);
+  for (int32_t i = 0; i < count; ++i)
+    if (btk_stricmp(row[i].name, name) == 0) return row[i].id;
   return -1;
 }
 
 extern "C" const char* lang_locale_name_of_id(int32_t id) {
-  for (const LocaleRow& row : kLocaleRows)
-    if (row.id == id) return row.name;
+  int32_t count = 0;
+  const lang_locale_entry* row = rows(&count);
+  for (int32_t i = 0; i < count; ++i)
+    if (row[i].id == id) return row[i].name;
   return "";
 }
 
 extern "C" const char* lang_canonical_name_of_id(int32_t id) {
-  for (const LocaleRow& row : kLocaleRows)
-    if (row.id == id && row.canonical) return row.name;
+  int32_t count = 0;
+  const lang_locale_entry* row = rows(&count);
+  for (int32_t i = 0; i < count; ++i)
+    if (row[i].id == id && row[i].flag == 1) return row[i].name;
   return "";
 }
 
 extern "C" int32_t lang_is_known_language(int32_t id) {
-  for (const LocaleRow& row : kLocaleRows)
-    if (row.id == id) return 1;
+  int32_t count = 0;
+  const lang_locale_entry* row = rows(&count);
+  for (int32_t i = 0; i < count; ++i)
+    if (row[i].id == id) return 1;
   return 0;
 }

@@ -49,6 +49,18 @@ const char* lang_locale_name_of_id(int32_t id);
 const char* lang_canonical_name_of_id(int32_t id);
 // 1 when some locale name has the id.
 int32_t lang_is_known_language(int32_t id);
+// Builds the locale-name table: the built-in rows, then
+// langLoadExtTbl("pro_i18n.res", 1). Run by the first lookup; a second call
+// only prints that the table exists.
+void lang_locale_init(void);
+// Adds the locale names of a resource file's "[LOCALE]" "{WINDOWS}" rows
+// ("LANGUAGE name", the language as the language-name table writes it);
+// append 0 empties the table first. A plain name not found as given is
+// looked for under "PRO_DIRECTORY"\text\. 0, 100 for a null path, -1 when
+// no file opened.
+int32_t langLoadExtTbl(const char* path, int32_t append);
+// The decimal text of the id, wide, in a static buffer.
+const char16_t* lang_id_as_wide_text(uint32_t id);
 
 // The last locale name the C library refused, and the last one that held
 // ".UTF"; null before.
@@ -58,6 +70,56 @@ const char* lang_get_utf_locale_name(void);
 // at load).
 void lang_set_numeric_c_off(void);
 int32_t lang_get_numeric_c(void);
+
+// Puts "PRO_LANG=" and "LANG=" with the id's canonical name into the
+// environment and runs the language start-up again; its result.
+int32_t lang_restart_with_language(int32_t id);
+int32_t lang_restart_english(void);
+// Forces the C library's "C" locale for this and every later language
+// start-up (session language 0).
+void lang_force_c_locale(void);
+// The C library's locale of a multibyte language: 1 (and the session
+// language set) when the C library took it, 1 for 6 without asking, else 0.
+int32_t lang_set_c_library_locale(int32_t id);
+// setlocale(LC_ALL, "C") and session language 0.
+void lang_reset_to_c(void);
+
+// The switch that lets a save keep the session's language (on at load),
+// and the language recorded by the last save check (-1 at load); the sets
+// return the old value.
+int32_t lang_set_save_keeps_session(int32_t on);
+int32_t lang_get_save_keeps_session(void);
+int32_t lang_set_file_language(int32_t id);
+int32_t lang_get_file_language(void);
+// Compare a file's language with the session's before a load or a save;
+// the C library's locale of a multibyte file language is taken in an
+// English session (its result), a warning printed between two other
+// languages (0). The save check records the file language.
+int32_t lang_check_load_language(int32_t file_language);
+int32_t lang_check_save_language(int32_t file_language);
+
+// Hebrew: the language 12; a letter byte 0xE0-0xFA (kind 1 also asks for a
+// Hebrew session); a letter U+05D0-U+05EA.
+bool lang_is_hebrew(int32_t id);
+int32_t lang_is_hebrew_letter_byte(int32_t byte, int32_t kind);
+int32_t lang_is_hebrew_letter(char16_t c);
+// True for language 8 and a code whose low 16 bits are 0xA1A1.
+bool lang_is_korean_full_space(int32_t code, int32_t id);
+
+// Argument text of a Japanese session converted from Shift-JIS to EUC-JP
+// into a 520-byte static buffer (other sessions: the text itself). *count
+// gets the result's bytes, *length its characters; the conversion's result
+// (1 when the buffer filled), else 0.
+int32_t lang_convert_argument_text(const char* text, const char** result, int32_t* length, int32_t* count);
+
+// The console's next line, read without echo into output, which holds
+// BTK_NOECHO_LINE_UNITS units (the form with a size reads at most size - 1
+// units and a terminator). The output, or null when the console mode cannot
+// be read or changed (the mode is restored on every way out) or nothing was
+// read.
+#define BTK_NOECHO_LINE_UNITS 260
+char16_t* btk_read_console_line_noecho(char16_t* output);
+char16_t* btk_read_console_line_noecho_n(char16_t* output, int32_t size);
 
 // Case of wide text by the session's rule: ASCII letters always; the
 // accented Latin-1 letters (U+00E0-U+00FE but U+00F7 and U+00C0-U+00DE but

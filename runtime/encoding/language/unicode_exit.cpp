@@ -1,12 +1,14 @@
 // The encoding layer's clean-up at process exit or module unload. The host
 // process keeps running (and may use ICU itself) after the module is gone,
 // so ICU is not torn down; instead everything the layer opened is closed,
-// the cached converters first.
+// the cached converters first, and what it keeps for the process (the
+// locale-name table) is freed.
 #include <unicode/ucasemap.h>
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "emu/win32/kernel.h"
 #include "runtime/encoding/tables/cp_map_build.h"
+#include "runtime/encoding/language/lang_locale_internal.h"
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/converters/uconv_cache.h"
 #include "runtime/encoding/language/unicode_init.h"
@@ -23,6 +25,7 @@ extern "C" void btk_unicode_exit(void) {
     btk_lang_detected.case_map = nullptr;
   }
   btk_cmap_release();
+  lang_locale_release();
   if (s.converter_lock != nullptr) {
     DeleteCriticalSection(s.converter_lock);
     s.converter_lock = nullptr;

@@ -6,6 +6,7 @@
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/language/language_table.h"
+#include "runtime/encoding/strings/str_general.h"
 
 namespace {
 
@@ -120,4 +121,40 @@ extern "C" char* unicode_str_to_euc_str(char* destination, const char16_t* sourc
 
 extern "C" char* unicode_str_to_multibyte_str(char* destination, const char16_t* source) {
   return encode(destination, source, false, "unicode_str_to_multibyte_str");
+}
+
+extern "C" int32_t unicode_to_wchar(char16_t c) {
+  const int32_t language = lang_get_session_language();
+  if (language == 1) {
+    unsigned char bytes[4];
+    const int n = WideCharToMultiByte(kShiftJis, 0, &c, 1, reinterpret_cast<char*>(bytes), 4, nullptr, nullptr);
+    if (n < 1) {
+      tk_console_printf("unicode_to_wchar:Error - %d\n", static_cast<int>(GetLastError()));
+      return 0;
+    }
+    char euc[3] = {};
+    if (n == 1) {
+      if (!in_range(bytes[0], 0xA1, 0xDF)) return bytes[0];
+      euc[0] = static_cast<char>(0x8E);
+      euc[1] = static_cast<char>(bytes[0]);
+    } else {
+      btk_sjis_to_jis(&bytes[0], &bytes[1]);
+      euc[0] = static_cast<char>(bytes[0] | 0x80);
+      euc[1] = static_cast<char>(bytes[1] | 0x80);
+    }
+    char16_t packed = 0;
+    return pro_mbtowc(&packed, euc, 2) < 0 ? 0 : packed;
+  }
+  if (lang_is_multibyte_language(language)) {
+    char16_t packed = c;
+    pro_wchar_to_euc_code(&packed, c);
+    return packed;
+  }
+  if (language == 12) {
+    const char16_t text[2] = {c, 0};
+    char bytes[8] = {};
+    wstostr(bytes, text, 0);
+    return static_cast<unsigned char>(bytes[0]);
+  }
+  return c;
 }

@@ -1,9 +1,12 @@
 // Japanese code conversions: the byte arithmetic between JIS, Shift-JIS
-// and EUC-JP, and the string conversions of a Japanese "Legacy" session
-// between EUC-JP text, code page 932 and wide text.
-// Internal to runtime/encoding; other folders include runtime/encoding/tables/encoding_table.h.
+// and EUC-JP, the string conversions of a Japanese "Legacy" session between
+// EUC-JP text, code page 932 and wide text, single wide characters read from
+// and written to byte streams in the session's encoding, and the
+// four-digit hexadecimal JIS notation. The public header of these
+// conversions (the file access layer reads and writes wide text with them).
 #pragma once
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,16 +16,73 @@ extern "C" {
 void btk_jis_to_sjis(unsigned char* first, unsigned char* second);
 void btk_sjis_to_jis(unsigned char* first, unsigned char* second);
 
+// Shift-JIS text into EUC-JP: pairs through the JIS arithmetic with the high
+// bits set, half-width katakana after 0x8E, other bytes copied; a lone lead
+// byte at the end is copied. Never writes more than capacity bytes, the
+// terminator included; *count (may be null) gets the characters written.
+// 0, or 1 when the output was cut (terminated after the last whole
+// character that fitted with its terminator; nothing at all when capacity
+// is below 1).
+int32_t btk_sjis_to_euc(const char* source, int32_t capacity, char* output, int32_t* count);
+// The same into a new memory-manager block of the result's size; null for
+// a null source or when memory runs out.
+char* btk_sjis_to_euc_alloc(const char* source);
+
 // EUC-JP text into wide text (in another session: the session's code
 // page). Escape runs are copied; a character that does not decode becomes
-// the unit 0. The destination needs one unit per byte and one more.
+// the unit 0; the output is always terminated (in another session a
+// character that does not decode ends it). The destination needs one unit
+// per byte and one more.
 char16_t* euc_str_to_unicode_str(char16_t* destination, const char* source);
 // Wide text into the session's code page, rewritten as EUC-JP in a
 // Japanese session; escape runs are copied; a unit that does not encode
-// becomes a space. The destination needs three bytes per unit and one more.
+// becomes a space. The destination needs four bytes per unit and one more.
 char* unicode_str_to_euc_str(char* destination, const char16_t* source);
 // The same without the EUC-JP rewriting (Shift-JIS in a Japanese session).
 char* unicode_str_to_multibyte_str(char* destination, const char16_t* source);
+// A wide character's code in the session's packed form (the packed EUC
+// code in a Japanese or other multibyte session, the first byte in a Hebrew
+// one, else the character); 0 when a Japanese session cannot encode it.
+int32_t unicode_to_wchar(char16_t c);
+
+// Byte streams of the character readers and writers: a reader gives a byte
+// (0-255) or -1 at the end; a writer puts one byte (putc's contract).
+typedef int32_t (*btk_byte_reader)(void* stream);
+typedef int32_t (*btk_byte_writer)(int32_t byte, void* stream);
+
+// One character of the session's encoding (UTF-8 in "Unicode" mode) as a
+// wide character; 0xFFFF at the end of the stream, also inside a character,
+// and for a character that does not decode outside a Japanese session.
+char16_t fget_unicode_wc(btk_byte_reader read, void* stream);
+char16_t fget_unicode_wc_FILE(FILE* file);
+// One wide character written in the session's code page (EUC-JP in a
+// Japanese session); a space when it does not encode. The character.
+char16_t put_unicode_wc(char16_t c, btk_byte_writer write, void* stream);
+char16_t put_unicode_wc_FILE(char16_t c, FILE* file);
+// One UTF-8 character (its length by the first byte) as one unit, 0 for a
+// zero byte; -1 at the end (also inside it) or when it does not decode.
+int32_t btk_read_utf8_wc(btk_byte_reader read, void* stream);
+// One character of a "Legacy" session that is not Japanese: one byte, two
+// for a lead byte of a multibyte session's code page, decoded by the C
+// library (single bytes only when decode_single); -1 at the end or when it
+// does not decode.
+int32_t btk_read_session_wc(btk_byte_reader read, void* stream, int32_t decode_single);
+
+// Wide characters of a FILE in the session's encoding: the character or -1.
+int32_t btk_fgetwc_session(FILE* file);
+char16_t btk_fputwc_session(char16_t c, FILE* file);
+
+// Four hexadecimal digits of a JIS code ("3021") into the character of a
+// Japanese session: output holds 2 units. 1 ("Legacy" mode) or the units
+// written ("Unicode" mode); 0 and a 0 output outside a Japanese session or
+// for text that is not two two-digit numbers.
+int32_t btk_jis_hex_to_wchar(char16_t* output, const char* text);
+// The JIS code of a Japanese session's character as four lowercase
+// hexadecimal digits; "0000" and 0 outside a Japanese session (and in
+// "Unicode" mode for a character the C library's wide form lacks), else 1.
+// text holds 5 bytes; *c is replaced by the C library's wide form in
+// "Unicode" mode. The last two arguments are not used.
+int32_t btk_wchar_to_jis_hex(char* text, char16_t* c, int32_t unused1, int32_t unused2);
 
 #ifdef __cplusplus
 }

@@ -2,15 +2,46 @@
 // that provide them, and installed when the program or the module loads:
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
+#include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/tk_services.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/nt_console.h"
+#include "runtime/platform/nt_exit.h"
+#include "runtime/platform/nt_report.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
 
-constexpr tk_base_services kServices = {nt_vprintf, btk_vprintf, btk_getenv, pro_mbs_to_new_wcs, pro_wcs_to_new_mbs};
+// The host name has no entry until the file access layer's own lookup
+// exists; the base's fallback asks the system.
+constexpr tk_base_services kServices = {
+    .console_vprintf = nt_vprintf,
+    .out_vprintf = btk_vprintf,
+    .getenv = btk_getenv,
+    .mbs_to_new_wcs = pro_mbs_to_new_wcs,
+    .wcs_to_new_mbs = pro_wcs_to_new_mbs,
+    .pfa_open_name = pfa_open_name,
+    .pfa_read_line = pfa_read_line,
+    .pfa_dispose = pfa_dispose,
+    .vsnprintf = btk_vsnprintf,
+    .vsscanf = btk_vsscanf,
+    .stricmp = btk_stricmp,
+    .run_exit_callbacks = pro_run_exit_callbacks,
+    .exit_with_status = ziv_exit,
+    .raise_signal_report = nt_raise_signal_verbose,
+    .report_begin = nt_report_begin,
+    .report_end = nt_report_end,
+    .pfa_stderr = pfa_stderr,
+    .pfa_fprintf = pfa_fprintf,
+    .get_stderr = btk_get_stderr,
+    .fprintf = nt_fprintf,
+    .local_host_name = nullptr,
+    .quiet_flag = get_quiet_flag,
+};
 
 struct InstallServices {
   InstallServices() { tk_base_services_install(&kServices); }

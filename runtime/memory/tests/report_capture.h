@@ -16,10 +16,14 @@ class ReportCapture {
  public:
   ReportCapture() : enabled_(dbg_err_crash_enabled()), mode_(get_run_mode()) {
     dbg_err_crash_enable(1);
+    // A report continues only with the ORDER_DEBUG flag 0; in run mode 1 it
+    // would otherwise crash out.
+    dbg_err_set_order_debug(0);
     set_run_mode(1);
   }
   ~ReportCapture() {
     set_run_mode(mode_);
+    dbg_err_set_order_debug(-1);
     dbg_err_crash_enable(enabled_);
   }
   std::string Take() { return console_.Take(); }

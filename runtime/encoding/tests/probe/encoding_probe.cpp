@@ -15,6 +15,13 @@
 //   encoding_probe exit            what btk_unicode_exit leaves behind
 //   encoding_probe first-call HEX  slot 1 of the conversion table called
 //                                  before anything has started
+//   encoding_probe force-c NAME    the session after lang_force_c_locale,
+//                                  then after a start-up with LANG=NAME
+//   encoding_probe start VAR=VALUE...
+//                                  the language start-up run again after
+//                                  these assignments ("VAR=" removes one)
+//   encoding_probe lookup NAME...  the session, then the language id of
+//                                  each locale name ("id.NAME=")
 
 #include <locale.h>
 #include <stdio.h>
@@ -23,6 +30,7 @@
 
 #include <string>
 
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
@@ -218,6 +226,22 @@ int main(int argc, char** argv) {
     btk_uconv_open_cached(&converter, BTK_ENC_UTF8, &status);
     btk_uconv_give_back(converter, BTK_ENC_UTF8);
     printf("cached_after_give_back=%d\n", cached());
+  } else if (command == "force-c") {
+    lang_force_c_locale();
+    printf("forced.session=%d\n", lang_get_session_language());
+    // lang_force_c_locale leaves PRO_LANG=C, which would hide LANG.
+    btk_putenv("PRO_LANG=");
+    const std::string assignment = std::string("LANG=") + arg;
+    btk_putenv(assignment.c_str());
+    printf("start=%d\n", lang_session_start());
+    print_session();
+  } else if (command == "start") {
+    for (int i = 2; i < argc; ++i) btk_putenv(argv[i]);
+    printf("start=%d\n", lang_session_start());
+    print_session();
+  } else if (command == "lookup") {
+    print_session();
+    for (int i = 2; i < argc; ++i) printf("id.%s=%d\n", argv[i], lang_id_of_locale_name(argv[i]));
   } else {
     fprintf(stderr, "unknown command %s\n", command.c_str());
     return 2;

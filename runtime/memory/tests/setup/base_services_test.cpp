@@ -42,12 +42,11 @@ int32_t record(std::string& to, const char* format, va_list va) {
 }
 
 TEST_F(BaseServicesTest, CallsGoThroughTheInstalledTable) {
+  // Entries left out are null and fall back on the base's own.
   static const tk_base_services kRecorder = {
-      [](const char* f, va_list va) { return record(g_console, f, va); },
-      [](const char* f, va_list va) { return record(g_out, f, va); },
-      [](const char*) { return g_value; },
-      nullptr,  // entries left null fall back on the base's own
-      nullptr,
+      .console_vprintf = [](const char* f, va_list va) { return record(g_console, f, va); },
+      .out_vprintf = [](const char* f, va_list va) { return record(g_out, f, va); },
+      .getenv = [](const char*) { return g_value; },
   };
   g_console.clear();
   g_out.clear();
@@ -90,6 +89,58 @@ TEST_F(BaseServicesTest, WithoutATableTheCLibraryServes) {
   setenv("QEV_BASE_SERVICES_PROBE", "plain", 1);
   EXPECT_STREQ(tk_getenv("QEV_BASE_SERVICES_PROBE"), "plain");
   unsetenv("QEV_BASE_SERVICES_PROBE");
+}
+
+// The formatting, exit and output entries of the message core and the
+// reports: in place at load, and sound without a table.
+TEST_F(BaseServicesTest, ReportEntriesAndTheirFallbacks) {
+  ASSERT_NE(toolkit_, nullptr);
+  EXPECT_EQ(toolkit_->vsnprintf, &btk_vsnprintf);
+  EXPECT_EQ(toolkit_->fprintf, &nt_fprintf);
+  EXPECT_NE(toolkit_->pfa_stderr, nullptr);
+  EXPECT_NE(toolkit_->exit_with_status, nullptr);
+
+  // A text longer than the stack buffer is formatted whole into a block.
+  const std::string long_text(3000, 'y');
+  char small[16];
+  auto format = [&small](const char* f, ...) {
+    va_list va;
+    va_start(va, f);
+    char* text = tk_vformat(small, sizeof small, f, va);
+    va_end(va);
+    return text;
+  };
+  char* text = format("%s|%d", long_text.c_str(), 5);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text, small);
+  EXPECT_EQ(std::string(text), long_text + "|5");
+  tk_format_free(text, small);
+  EXPECT_EQ(format("%d", 12), small);
+  EXPECT_STREQ(small, "12");
+
+  void* address = nullptr;
+  EXPECT_EQ(tk_sscanf("0x1234", "%p", &address), 1);
+  EXPECT_EQ(address, reinterpret_cast<void*>(0x1234));
+  EXPECT_EQ(tk_stricmp("yEs", "YES"), 0);
+  EXPECT_EQ(tk_pfa_stderr(), nullptr);
+  EXPECT_EQ(tk_quiet_flag(), 0);
+  tk_run_exit_callbacks(4);
+  tk_report_begin();
+  tk_report_end();
+
+  Console err;
+  auto take_err = [](void* ctx, int stream, const char* bytes, size_t n) {
+    if (stream == EMU_CONSOLE_STDERR) static_cast<Console*>(ctx)->text.append(bytes, n);
+    return static_cast<int>(n);
+  };
+  emu_console_sink previous = emu_console_set_sink(take_err, &err);
+  EXPECT_EQ(tk_pfa_puts(nullptr, "to the standard error\n"), 0);
+  emu_console_set_sink(previous, nullptr);
+  EXPECT_EQ(err.text, "to the standard error\n");
+}
+
+TEST_F(BaseServicesTest, WithoutATableTheExitEndsTheProcess) {
+  EXPECT_EXIT(tk_exit_with_status(3), ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
