@@ -15,6 +15,7 @@
 #include "binding/startup/tk_version.h"
 #include "emu/win32/exception.h"
 #include "emu/win32/win32.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/memory/events/btk_event.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/setup/static_setup.h"
@@ -30,6 +31,7 @@ extern "C" __attribute__((used, visibility("default"))) void* const qevprobe_kee
     (void*)dbg_err_crash_enable,
     (void*)dbg_err_set_order_debug,
     (void*)btk_is_unicode_mode,
+    (void*)lang_id_of_locale_name,
     (void*)get_run_mode,
     (void*)set_run_mode,
     (void*)emu_console_set_sink,
