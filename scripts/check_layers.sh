@@ -46,7 +46,7 @@ binding   binding/
 binding   binding_startup binding_api binding_exports
 plugin    plugin/
 plugin    plugin_objects
-top       runtime/memory/statics plugin/module_statics.cpp emu/host bench/
+top       runtime/memory/statics plugin/module_statics.cpp emu/host bench/ fuzz/
 top       btk_statics emu_host
 '
 

@@ -2,7 +2,8 @@
 # Sets up, checks that no include or link goes up the layers and that the
 # sources are formatted, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test;
-# then builds everything again with clang, warnings as errors.
+# then builds everything again with clang, warnings as errors, and runs
+# each fuzz target for a few seconds.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
@@ -17,3 +18,7 @@ ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 # above, so this build is only compiled, not run.
 cmake -S . -B build/clang -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DQEV_SANITIZE=OFF -DQEV_TESTS=ON -DQEV_BENCH=OFF -DQEV_WERROR=ON
 cmake --build build/clang
+# Each fuzz target runs a few seconds from its seeds, in a build of its own
+# (build/fuzz): instrumenting the clang build above for them would cost
+# more than building the libraries once more.
+sh scripts/fuzz.sh 3

@@ -6,7 +6,7 @@
 #include "binding/startup/tk_dbg.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/encoding/tables/jis_codes.h"
+#include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/fileaccess/pfa_wide.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_wstring.h"

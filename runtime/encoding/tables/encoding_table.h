@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <unicode/ucnv.h>
 
+#include "runtime/encoding/tables/jis_codes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -2,8 +2,8 @@
 // and EUC-JP, the string conversions of a Japanese "Legacy" session between
 // EUC-JP text, code page 932 and wide text, single wide characters read from
 // and written to byte streams in the session's encoding, and the
-// four-digit hexadecimal JIS notation. The public header of these
-// conversions (the file access layer reads and writes wide text with them).
+// four-digit hexadecimal JIS notation.
+// Internal to runtime/encoding; other folders include runtime/encoding/tables/encoding_table.h.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
