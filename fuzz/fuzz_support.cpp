@@ -87,11 +87,13 @@ void SlotArgs::start(va_list va) {
 
 namespace {
 
-// The low area: one mapping in the first 2 GiB, handed out front to back.
-constexpr size_t kLowArea = 1 << 22;
+// The guarded area: one mapping wherever the system puts it (far above
+// 4 GiB on x86-64, so that an address cut to 32 bits points nowhere valid),
+// handed out front to back.
+constexpr size_t kGuardedArea = 1 << 22;
 constexpr size_t kRedZone = 32;
-char* g_low = nullptr;
-size_t g_low_used = 0;
+char* g_area = nullptr;
+size_t g_area_used = 0;
 
 size_t string_block_size(const std::string& text) {
   size_t size = (text.size() + 1) / 2 * 2 + 2;
@@ -100,31 +102,32 @@ size_t string_block_size(const std::string& text) {
 
 }  // namespace
 
-void LowBlocks::reset() {
-  if (g_low == nullptr) {
-    void* area = mmap(nullptr, kLowArea, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-    if (area == MAP_FAILED) fail("no memory in the low 2 GiB");
-    g_low = static_cast<char*>(area);
+void GuardedBlocks::reset() {
+  if (g_area == nullptr) {
+    void* area = mmap(nullptr, kGuardedArea, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) fail("no memory for the guarded area");
+    if ((uintptr_t)area >> 32 == 0) fail("the guarded area lies below 4 GiB");
+    g_area = static_cast<char*>(area);
   }
-  ASAN_POISON_MEMORY_REGION(g_low, kLowArea);
-  g_low_used = 0;
+  ASAN_POISON_MEMORY_REGION(g_area, kGuardedArea);
+  g_area_used = 0;
 }
 
-void* LowBlocks::take(size_t n) {
+void* GuardedBlocks::take(size_t n) {
   // Blocks start on 8-byte boundaries, so that ASan guards their exact end.
-  const size_t start = (g_low_used + kRedZone + 7) / 8 * 8;
-  if (g_low == nullptr || start + n + kRedZone > kLowArea) return nullptr;
-  g_low_used = start + n;
-  ASAN_UNPOISON_MEMORY_REGION(g_low + start, n);
-  memset(g_low + start, 0, n);
-  return g_low + start;
+  const size_t start = (g_area_used + kRedZone + 7) / 8 * 8;
+  if (g_area == nullptr || start + n + kRedZone > kGuardedArea) return nullptr;
+  g_area_used = start + n;
+  ASAN_UNPOISON_MEMORY_REGION(g_area + start, n);
+  memset(g_area + start, 0, n);
+  return g_area + start;
 }
 
 GuardedStrings::GuardedStrings(const std::vector<std::string>& texts) : texts_(texts) {
   if (texts_.empty()) texts_.emplace_back();
   for (const std::string& t : texts_) {
-    char* block = static_cast<char*>(LowBlocks::take(string_block_size(t)));
-    if (block == nullptr) fail("low area used up");
+    char* block = static_cast<char*>(GuardedBlocks::take(string_block_size(t)));
+    if (block == nullptr) fail("guarded area used up");
     blocks_.push_back(block);
   }
   reset();

@@ -86,12 +86,12 @@ class SlotArgs {
   size_t count_;
 };
 
-// Blocks in the low 2 GiB of the address space, whose addresses survive a
-// read as a 32-bit int (a format may read an argument as an int first and
-// use it as a pointer later), guarded byte for byte by ASan: everything
-// around them is poisoned. Every block of the previous input is gone after
+// Blocks of one mapping far above 4 GiB, guarded byte for byte by ASan:
+// everything around them is poisoned, and an address of theirs cut to 32 bits
+// (a format that reads an argument as an int and names it again as a string)
+// points nowhere valid. Every block of the previous input is gone after
 // reset().
-class LowBlocks {
+class GuardedBlocks {
  public:
   static void reset();
   // n bytes, zero-filled; null when the area is used up.
@@ -103,7 +103,7 @@ class LowBlocks {
 // with at least two of them at the end, and at least 8 bytes in all. Read
 // as narrow text it ends at its first zero byte; read as 16-bit text it ends
 // at the latest at the last aligned pair; a 64-bit count stored at its start
-// leaves that last pair zero. Made anew for each input (LowBlocks::reset).
+// leaves that last pair zero. Made anew for each input (GuardedBlocks::reset).
 class GuardedStrings {
  public:
   // One string per text; an empty list gives one empty string.

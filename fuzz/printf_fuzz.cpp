@@ -13,14 +13,15 @@
 // every conversion that reads through its argument (s, S, n and the paths
 // %pf, %pd lose their letter). Otherwise every slot points to one of the
 // guarded strings cut from the argument data (fuzz_support.h), valid read as
-// an integer (of 32 bits too: the strings lie in the low 2 GiB), a double,
-// narrow or 16-bit text, or the target of %n; so is the destination when it
-// is an argument.
+// an integer, a double, narrow or 16-bit text, or the target of %n; so is the
+// destination when it is an argument. The strings lie far above 4 GiB: a
+// slot read as an int and named again as a string or a count must not be
+// used as a pointer; a slot that a path conversion took may be named again
+// by any conversion.
 //
 // Checked besides memory safety: every engine run gives the same length;
 // the bounded output is the unbounded text cut at size - 1 with its NUL; the
 // two sinks and the ring receive the same text as the buffer.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,14 +69,6 @@ std::basic_string<Unit> contract_format(const std::basic_string<Unit>& in, bool 
       value %= kMaxField + 1;
     for (char d : std::to_string(value)) out.push_back((Unit)d);
   }
-  // The slot of a path conversion points to the engine's narrow path
-  // buffer; another specification that names the same slot by its number
-  // may read that buffer as 16-bit text, past its terminator (reported, not
-  // fixed here). Formats with a path conversion keep no argument numbers.
-  bool path = false;
-  for (size_t i = 0; i + 1 < out.size(); i++)
-    path = path || (out[i] == 'p' && (out[i + 1] == 'f' || out[i + 1] == 'd'));
-  if (path) out.erase(std::remove(out.begin(), out.end(), (Unit)'$'), out.end());
   return out;
 }
 
@@ -212,7 +205,7 @@ template <class Unit>
 void self_argument(Arguments& args, const std::basic_string<Unit>& format_text, int64_t size, size_t slot) {
   std::unique_ptr<Unit[]> format = exact_copy(format_text);
   if (size < 16) size = 16;
-  Unit* buffer = static_cast<Unit*>(qev_fuzz::LowBlocks::take((size_t)size * sizeof(Unit)));
+  Unit* buffer = static_cast<Unit*>(qev_fuzz::GuardedBlocks::take((size_t)size * sizeof(Unit)));
   if (buffer == nullptr) return;
   const uint64_t saved = args.slots[slot];
   args.slots[slot] = (uint64_t)(uintptr_t)buffer;
@@ -238,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t bound = in.u16() % 2048 + 1;
   const size_t self_slot = in.byte() % 8;
   const std::string format_bytes = in.text();
-  qev_fuzz::LowBlocks::reset();
+  qev_fuzz::GuardedBlocks::reset();
   Arguments args(in.rest(), (options & kNumeric) != 0);
   if (options & kWide) {
     const std::u16string format = contract_format(qev_fuzz::units_of(format_bytes), args.numeric);

@@ -41,7 +41,10 @@ enum {
   BTK_PF_ZERO = 0x0400,
   BTK_PF_PREFIX = 0x0800,  // "0x" / "0X" before the digits
   BTK_PF_ALT = 0x1000,
-  BTK_PF_SIGNED = 0x2000
+  BTK_PF_SIGNED = 0x2000,
+  // The argument of a path conversion (%pf, %pd): narrow text, for that
+  // conversion and for every other one that names its slot.
+  BTK_PF_PATH = 0x4000
 };
 
 // The description of a plain int argument (a width or precision).

@@ -9,7 +9,10 @@
 // argument it needs has been read from the argument list. Arguments are read
 // strictly in order, each with its own type, so a positional reference to a
 // later argument waits until the format (or the end of it) has said what
-// the arguments before it are.
+// the arguments before it are. Each slot is read once; a specification that
+// names it again takes it as it was read (a pointer only when read as one),
+// and a path slot keeps the caller's path (the conversion that took it
+// prints the engine's copy).
 #pragma once
 #include <stdarg.h>
 #include <string.h>
@@ -476,8 +479,9 @@ class Engine {
     s->flags = (cls << 24) | (s->flags & 0xFFFFFFu) | bits;
     // A path argument is narrow whatever the size prefix said: the copy in
     // the path buffer, and a positional path read at the end, are bytes, and
-    // read as 16-bit text they would run past their end.
-    if (path) s->flags &= ~(uint32_t)(BTK_PF_WIDE | BTK_PF_SIZE_U16);
+    // read as 16-bit text they would run past their end. The mark goes with
+    // the slot's description, so that any conversion naming it reads bytes.
+    if (path) s->flags = (s->flags & ~(uint32_t)(BTK_PF_WIDE | BTK_PF_SIZE_U16)) | BTK_PF_PATH;
     s->conversion = conv;
     s->base = base;
     if (cls == BTK_PF_CLASS_FLOAT) FloatPrecision(s);
@@ -493,12 +497,17 @@ class Engine {
       a->flags = s->flags;
       ReadArg(a);
       if (path) {
+        // The conversion prints the copy; the slot keeps the caller's
+        // path, which is what a later reading of it by number gets.
         btk_printf_path_copy(path_, static_cast<const char*>(a->value.p));
-        a->value.p = path_;
+        path_arg_.value.p = path_;
+        s->argument = &path_arg_;
+        return true;
       }
     } else if (s->position > fetched_) {
+      // The last description says how the slot is read; a path mark stays.
       a = Slot(s->position);
-      a->flags = s->flags;
+      a->flags = s->flags | (a->flags & BTK_PF_PATH);
     } else {
       a = Slot(s->position);
       if (BTK_PF_CLASS_OF(a->flags) != BTK_PF_CLASS_OF(s->flags)) Report("redefinition of specifier");
@@ -589,20 +598,36 @@ class Engine {
         conv_[0] = '%';
         piece.length = 1;
         break;
-      case BTK_PF_CLASS_COUNT: StoreCount(s); return;
+      case BTK_PF_CLASS_COUNT:
+        // The caller's path is no place for a count (the engine's copy was).
+        if (ReadAsPointer(s->argument) && !(s->argument->flags & BTK_PF_PATH)) StoreCount(s);
+        return;
       case BTK_PF_CLASS_CHAR:
         s->sign = 0;
         piece = CharPiece(s);
         break;
-      case BTK_PF_CLASS_STRING:
+      case BTK_PF_CLASS_STRING: {
         s->sign = 0;
+        if (!ReadAsPointer(s->argument)) s->argument = &no_pointer_;
+        if (s->argument->flags & BTK_PF_PATH) s->flags &= ~(uint32_t)(BTK_PF_WIDE | BTK_PF_SIZE_U16);
         piece = StringPiece(s);
         break;
+      }
       case BTK_PF_CLASS_FLOAT: piece = FloatPiece(s); break;
       default: IntPiece(s); return;
     }
     Layout(s, piece.length, 0, [&] { out_.Put(piece.text, (size_t)piece.length); });
     if (piece.heap != nullptr) memmgr_free(piece.heap);
+  }
+
+  // A format may give one slot two types ("%x %1$s", a '*' width named by
+  // "%1$s", or a string description replaced by an int one before the read):
+  // the slot is read once, as its description said then, and only a slot read
+  // as a pointer is one. Another string prints as "(null)", another count
+  // stores nothing.
+  static bool ReadAsPointer(const btk_printf_arg* a) {
+    uint32_t c = BTK_PF_CLASS_OF(a->flags);
+    return c == BTK_PF_CLASS_STRING || c == BTK_PF_CLASS_COUNT;
   }
 
   // A decimal piece without a precision is the digits of the magnitude,
@@ -797,6 +822,10 @@ class Engine {
   btk_printf_spec first_specs_[kChunk];
   Unit conv_[BTK_PRINTF_CONV_BUFFER];
   char path_[BTK_PRINTF_PATH_BUFFER];
+  // What a path conversion taken in order prints: the copy in path_.
+  btk_printf_arg path_arg_ = {((uint32_t)BTK_PF_CLASS_STRING << 24) | BTK_PF_PATH, {0}};
+  // What a string conversion of a slot not read as a pointer prints: "(null)".
+  btk_printf_arg no_pointer_ = {(uint32_t)BTK_PF_CLASS_STRING << 24, {0}};
 };
 
 // ------------------------------------------------------------ outputs
