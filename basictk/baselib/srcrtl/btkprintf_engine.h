@@ -563,7 +563,7 @@ class Engine {
     return true;
   }
 
-  // The literal text before the specification, then its piece; false (and
+  // The literal text before the directive, then its piece; false (and
   // reported) when a width or precision argument is out of range.
   bool PrintOne(btk_printf_spec* s) {
     if (!ResolveFields(s)) {

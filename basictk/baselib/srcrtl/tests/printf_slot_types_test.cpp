@@ -20,6 +20,9 @@
 using printf_test::Reports;
 using printf_test::StrictMode;
 
+using printf_test::Sixteen;
+using printf_test::Stream;
+
 namespace {
 
 std::string Buffer(const char* format, ...) {
@@ -28,31 +31,6 @@ std::string Buffer(const char* format, ...) {
   std::string text = printf_test::VFormat(nullptr, format, va);
   va_end(va);
   return text;
-}
-
-std::string Stream(const char* format, ...) {
-  va_list va;
-  va_start(va, format);
-  std::string text = btk_vsprintf_ring(nullptr, 0, format, va);
-  va_end(va);
-  return text;
-}
-
-// The 16-bit engine's text, its units above 0x7F shown as '?' (the expected
-// texts are ASCII).
-std::string Sixteen(const char* format, ...) {
-  std::u16string wide_format(format, format + strlen(format));
-  va_list va, again;
-  va_start(va, format);
-  va_copy(again, va);
-  int32_t n = btk_vswprintf(nullptr, 0, wide_format.c_str(), va);
-  std::u16string text((size_t)n + 1, u'\0');
-  int32_t m = btk_vswprintf(text.data(), n + 1, wide_format.c_str(), again);
-  va_end(again);
-  va_end(va);
-  std::string narrow;
-  for (int32_t i = 0; i < m && i < n; i++) narrow += text[(size_t)i] < 0x80 ? (char)text[(size_t)i] : '?';
-  return narrow;
 }
 
 using Engine = std::string (*)(const char*, ...);

@@ -5,6 +5,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -85,5 +86,31 @@ class StrictMode {
  private:
   int32_t saved_;
 };
+
+// The stream engine's text (through the ring).
+inline std::string Stream(const char* format, ...) {
+  va_list va;
+  va_start(va, format);
+  std::string text = btk_vsprintf_ring(nullptr, 0, format, va);
+  va_end(va);
+  return text;
+}
+
+// The 16-bit engine's text, its units above 0x7F shown as '?' (for tests
+// whose expected texts are ASCII).
+inline std::string Sixteen(const char* format, ...) {
+  std::u16string wide_format(format, format + strlen(format));
+  va_list va, again;
+  va_start(va, format);
+  va_copy(again, va);
+  int32_t n = btk_vswprintf(nullptr, 0, wide_format.c_str(), va);
+  std::u16string text((size_t)n + 1, u'\0');
+  int32_t m = btk_vswprintf(text.data(), n + 1, wide_format.c_str(), again);
+  va_end(again);
+  va_end(va);
+  std::string narrow;
+  for (int32_t i = 0; i < m && i < n; i++) narrow += text[(size_t)i] < 0x80 ? (char)text[(size_t)i] : '?';
+  return narrow;
+}
 
 }  // namespace printf_test
