@@ -2,7 +2,7 @@
 // the same loop-free graph of 2,000 items, timed in the same loop. Both read
 // every pair through the same relation function (the sort's contract asks
 // for every pair), so the peer builds its successor lists from it too.
-// The two take turns going first. Counters: ours_ns and peer_ns per item,
+// The two take turns going first (bench/peer_timing.h). Counters: ours_ns and peer_ns per item,
 // ratio = ours / peer.
 #include <benchmark/benchmark.h>
 
@@ -104,33 +104,17 @@ void BM_PartialOrder_vs_Kahn(benchmark::State& state) {
   const Graph g = RandomDag(n, (double)state.range(2) / 1000.0);
   std::vector<int32_t> items(n);
   std::iota(items.begin(), items.end(), 0);
-  double ours = 0, peer = 0;
-  bool ours_first = true;
+  Rounds<2> rounds(state);
   for (auto _ : state) {
-    // Taken in turns first, so that neither always finds the relation's
-    // table warm from the other.
     void** out = nullptr;
     std::vector<int32_t> order;
     int32_t status = 0;
-    auto run_ours = [&] {
-      auto t0 = Clock::now();
-      status = get_partial_order_with_circles(items.data(), n, sizeof(int32_t), Relation, by_key ? ByKey : nullptr,
-                                              nullptr, const_cast<Graph*>(&g), 0, nullptr, &out);
-      ours += Nanos(t0, Clock::now());
-    };
-    auto run_peer = [&] {
-      auto t0 = Clock::now();
-      order = Kahn(g, items, by_key);
-      peer += Nanos(t0, Clock::now());
-    };
-    if (ours_first) {
-      run_ours();
-      run_peer();
-    } else {
-      run_peer();
-      run_ours();
-    }
-    ours_first = !ours_first;
+    rounds.Run(
+        [&] {
+          status = get_partial_order_with_circles(items.data(), n, sizeof(int32_t), Relation, by_key ? ByKey : nullptr,
+                                                  nullptr, const_cast<Graph*>(&g), 0, nullptr, &out);
+        },
+        [&] { order = Kahn(g, items, by_key); });
     if (status != 0 || (int32_t)order.size() != n || *static_cast<int32_t*>(out[n - 1]) != order[n - 1]) {
       state.SkipWithError("the orders differ");
       memmgr_freemem(out);
@@ -140,7 +124,7 @@ void BM_PartialOrder_vs_Kahn(benchmark::State& state) {
     benchmark::DoNotOptimize(order.data());
     memmgr_freemem(out);
   }
-  Report(state, ours, peer, (double)state.iterations() * n);
+  rounds.Report(state, n, {"peer"});
 }
 BENCHMARK(BM_PartialOrder_vs_Kahn)
     ->Args({2000, 0, 5})

@@ -1,13 +1,14 @@
 // The scanf engine (btk_sscanf) against glibc's sscanf and against the
 // bare conversion (strtol, strtod) on integers and doubles, and on UTF-8
-// words read into wide targets (glibc reads them as bytes). Each engine
-// benchmark reports its own time over the same texts divided by each
-// peer's, as the counters "ratio_sscanf" and "ratio_strtol" /
-// "ratio_strtod" (below 1: faster than the peer), like printf_bench.
+// words read into wide targets. Each round runs the engine and every peer
+// over the same 1,024 texts, in turns (bench/peer_timing.h). Counters:
+// ours_ns and <peer>_ns per text, ratio_sscanf and ratio_strtol /
+// ratio_strtod = ours / that peer (below 1: faster than the peer).
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <wchar.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,10 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include "basictk/baselib/srcrtl/btkscanf.h"
+#include "bench/peer_timing.h"
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
+using namespace peer_timing;
 
 // 1024 integer texts of 1 to 9 digits with a sign now and then.
 const std::vector<std::string>& IntegerTexts() {
@@ -70,25 +72,17 @@ const std::vector<std::string>& WordTexts() {
   return texts;
 }
 
-// Nanoseconds per text of one conversion function over the texts.
-template <typename Convert>
-double Nanoseconds(const std::vector<std::string>& texts, Convert convert) {
-  const int passes = 100;
-  Clock::time_point start = Clock::now();
-  for (int p = 0; p < passes; ++p)
-    for (const std::string& s : texts) convert(s.c_str());
-  std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-  return spent.count() / (passes * (double)texts.size());
-}
-
-template <typename Convert>
-void Run(benchmark::State& state, const std::vector<std::string>& texts, Convert convert) {
-  size_t i = 0;
-  for (auto _ : state) {
-    convert(texts[i].c_str());
-    i = (i + 1) & 1023;
-  }
-  state.SetItemsProcessed(state.iterations());
+// Runs ours and the peers, each a function of one text, over every text
+// per round.
+template <size_t N, typename... Converts>
+void Race(benchmark::State& state, const std::vector<std::string>& texts, const std::array<const char*, N - 1>& peers,
+          Converts... converts) {
+  Rounds<N> rounds(state);
+  for (auto _ : state)
+    rounds.Run([&] {
+      for (const std::string& s : texts) converts(s.c_str());
+    }...);
+  rounds.Report(state, (double)texts.size(), peers);
 }
 
 auto btk_int = [](const char* s) {
@@ -118,46 +112,48 @@ auto btk_wide_word = [](const char* s) {
   btk_sscanf(s, "%S", word);
   benchmark::DoNotOptimize(word);
 };
-auto glibc_word = [](const char* s) {
-  char word[64];
-  sscanf(s, "%63s", word);
+// The C library's wide word: "%ls" decodes the UTF-8 into wide characters
+// (the C library's are 32-bit), the work the engine's "%S" does into
+// 16-bit units. It needs a UTF-8 locale, which the benchmark sets.
+auto glibc_wide_word = [](const char* s) {
+  wchar_t word[64];
+  sscanf(s, "%63ls", word);
   benchmark::DoNotOptimize(word);
 };
 
-void BM_Integer_BtkSscanf(benchmark::State& state) {
-  const std::vector<std::string>& texts = IntegerTexts();
-  Run(state, texts, btk_int);
-  double ours = Nanoseconds(texts, btk_int);
-  state.counters["ratio_sscanf"] = ours / Nanoseconds(texts, glibc_int);
-  state.counters["ratio_strtol"] = ours / Nanoseconds(texts, strtol_int);
+void BM_Integer(benchmark::State& state) {
+  Race<3>(state, IntegerTexts(), {"sscanf", "strtol"}, btk_int, glibc_int, strtol_int);
 }
-void BM_Integer_GlibcSscanf(benchmark::State& state) { Run(state, IntegerTexts(), glibc_int); }
-void BM_Integer_Strtol(benchmark::State& state) { Run(state, IntegerTexts(), strtol_int); }
-
-void BM_Double_BtkSscanf(benchmark::State& state) {
-  const std::vector<std::string>& texts = DoubleTexts();
-  Run(state, texts, btk_double);
-  double ours = Nanoseconds(texts, btk_double);
-  state.counters["ratio_sscanf"] = ours / Nanoseconds(texts, glibc_double);
-  state.counters["ratio_strtod"] = ours / Nanoseconds(texts, strtod_double);
+void BM_Double(benchmark::State& state) {
+  Race<3>(state, DoubleTexts(), {"sscanf", "strtod"}, btk_double, glibc_double, strtod_double);
 }
-void BM_Double_GlibcSscanf(benchmark::State& state) { Run(state, DoubleTexts(), glibc_double); }
-void BM_Double_Strtod(benchmark::State& state) { Run(state, DoubleTexts(), strtod_double); }
 
-void BM_WideWord_BtkSscanf(benchmark::State& state) {
-  const std::vector<std::string>& texts = WordTexts();
-  Run(state, texts, btk_wide_word);
-  state.counters["ratio_sscanf"] = Nanoseconds(texts, btk_wide_word) / Nanoseconds(texts, glibc_word);
+void BM_WideWord(benchmark::State& state) {
+  const std::string before = setlocale(LC_CTYPE, nullptr);
+  if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+    state.SkipWithError("no C.UTF-8 locale");
+    return;
+  }
+  // Both read the same characters: a unit of ours beyond U+FFFF is a pair.
+  for (const std::string& s : WordTexts()) {
+    char16_t ours[64];
+    wchar_t peer[64];
+    btk_sscanf(s.c_str(), "%S", ours);
+    sscanf(s.c_str(), "%63ls", peer);
+    size_t characters = 0;
+    for (const char16_t* u = ours; *u != 0; ++u) characters += (*u & 0xFC00) != 0xDC00;
+    if (characters != wcslen(peer)) {
+      state.SkipWithError("the words differ");
+      setlocale(LC_CTYPE, before.c_str());
+      return;
+    }
+  }
+  Race<2>(state, WordTexts(), {"sscanf"}, btk_wide_word, glibc_wide_word);
+  setlocale(LC_CTYPE, before.c_str());
 }
-void BM_Word_GlibcSscanf(benchmark::State& state) { Run(state, WordTexts(), glibc_word); }
 
-BENCHMARK(BM_Integer_BtkSscanf);
-BENCHMARK(BM_Integer_GlibcSscanf);
-BENCHMARK(BM_Integer_Strtol);
-BENCHMARK(BM_Double_BtkSscanf);
-BENCHMARK(BM_Double_GlibcSscanf);
-BENCHMARK(BM_Double_Strtod);
-BENCHMARK(BM_WideWord_BtkSscanf);
-BENCHMARK(BM_Word_GlibcSscanf);
+BENCHMARK(BM_Integer);
+BENCHMARK(BM_Double);
+BENCHMARK(BM_WideWord);
 
 }  // namespace

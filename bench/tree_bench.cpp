@@ -1,5 +1,5 @@
-// The red-black tree against std::set, timed in the same loop so that both
-// see the same machine state. Both hold pointers to items and order them by
+// The red-black tree against std::set, timed in turns in the same rounds
+// (bench/peer_timing.h). Both hold pointers to items and order them by
 // the item's key; the tree compares through its compare function, the set
 // through an inlined comparator. Counters: ours_ns and peer_ns per
 // operation, ratio = ours / peer.
@@ -66,26 +66,24 @@ struct Workload {
 // stay in the allocator's caches.
 void BM_RbInsert_vs_StdSet(benchmark::State& state) {
   Workload w((size_t)state.range(0));
-  double ours = 0, peer = 0;
+  Rounds<2> rounds(state);
   memmgr_freemem(memmgr_getmem(8));  // start-up outside the timing
   for (auto _ : state) {
     const std::vector<Item*>& order = w.Next();
-    auto t0 = Clock::now();
-    btree* tree = create_rb_btree(0);
-    for (Item* it : order) insert_into_rb_btree(tree, it, CompareItems);
-    benchmark::DoNotOptimize(tree->root);
-    free_rb_btree(&tree);
-    auto t1 = Clock::now();
-    {
-      PeerSet set;
-      for (Item* it : order) set.insert(it);
-      benchmark::DoNotOptimize(set.size());
-    }
-    auto t2 = Clock::now();
-    ours += Nanos(t0, t1);
-    peer += Nanos(t1, t2);
+    rounds.Run(
+        [&] {
+          btree* tree = create_rb_btree(0);
+          for (Item* it : order) insert_into_rb_btree(tree, it, CompareItems);
+          benchmark::DoNotOptimize(tree->root);
+          free_rb_btree(&tree);
+        },
+        [&] {
+          PeerSet set;
+          for (Item* it : order) set.insert(it);
+          benchmark::DoNotOptimize(set.size());
+        });
   }
-  Report(state, ours, peer, (double)state.iterations() * (double)w.items.size());
+  rounds.Report(state, (double)w.items.size(), {"peer"});
 }
 BENCHMARK(BM_RbInsert_vs_StdSet)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 17);
 
@@ -96,20 +94,20 @@ void BM_RbInsertWarm_vs_StdSet(benchmark::State& state) {
   Workload w((size_t)state.range(0));
   btree* tree = create_rb_btree(0);
   PeerSet set;
-  double ours = 0, peer = 0;
+  Rounds<2> rounds(state);
   for (auto _ : state) {
     const std::vector<Item*>& order = w.Next();
-    auto t0 = Clock::now();
-    for (Item* it : order) insert_into_rb_btree(tree, it, CompareItems);
-    auto t1 = Clock::now();
-    for (Item* it : order) set.insert(it);
-    auto t2 = Clock::now();
-    ours += Nanos(t0, t1);
-    peer += Nanos(t1, t2);
+    rounds.Run(
+        [&] {
+          for (Item* it : order) insert_into_rb_btree(tree, it, CompareItems);
+        },
+        [&] {
+          for (Item* it : order) set.insert(it);
+        });
     for (Item& it : w.items) delete_rb_btree_key(tree, &it, CompareItems);
     set.clear();
   }
-  Report(state, ours, peer, (double)state.iterations() * (double)w.items.size());
+  rounds.Report(state, (double)w.items.size(), {"peer"});
   free_rb_btree(&tree);
 }
 BENCHMARK(BM_RbInsertWarm_vs_StdSet)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 17);
@@ -123,18 +121,18 @@ void BM_RbFind_vs_StdSet(benchmark::State& state) {
     insert_into_rb_btree(tree, &it, CompareItems);
     set.insert(&it);
   }
-  double ours = 0, peer = 0;
+  Rounds<2> rounds(state);
   for (auto _ : state) {
     const std::vector<Item*>& order = w.Next();
-    auto t0 = Clock::now();
-    for (Item* it : order) benchmark::DoNotOptimize(find_btree_node(tree, it, CompareItems));
-    auto t1 = Clock::now();
-    for (Item* it : order) benchmark::DoNotOptimize(set.find(it));
-    auto t2 = Clock::now();
-    ours += Nanos(t0, t1);
-    peer += Nanos(t1, t2);
+    rounds.Run(
+        [&] {
+          for (Item* it : order) benchmark::DoNotOptimize(find_btree_node(tree, it, CompareItems));
+        },
+        [&] {
+          for (Item* it : order) benchmark::DoNotOptimize(set.find(it));
+        });
   }
-  Report(state, ours, peer, (double)state.iterations() * (double)w.items.size());
+  rounds.Report(state, (double)w.items.size(), {"peer"});
   free_rb_btree(&tree);
 }
 BENCHMARK(BM_RbFind_vs_StdSet)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 17);
@@ -145,22 +143,22 @@ void BM_RbDelete_vs_StdSet(benchmark::State& state) {
   Workload w((size_t)state.range(0));
   btree* tree = create_rb_btree(0);
   PeerSet set;
-  double ours = 0, peer = 0;
+  Rounds<2> rounds(state);
   for (auto _ : state) {
     for (Item& it : w.items) {
       insert_into_rb_btree(tree, &it, CompareItems);
       set.insert(&it);
     }
     const std::vector<Item*>& order = w.Next();
-    auto t0 = Clock::now();
-    for (Item* it : order) delete_rb_btree_key(tree, it, CompareItems);
-    auto t1 = Clock::now();
-    for (Item* it : order) set.erase(it);
-    auto t2 = Clock::now();
-    ours += Nanos(t0, t1);
-    peer += Nanos(t1, t2);
+    rounds.Run(
+        [&] {
+          for (Item* it : order) delete_rb_btree_key(tree, it, CompareItems);
+        },
+        [&] {
+          for (Item* it : order) set.erase(it);
+        });
   }
-  Report(state, ours, peer, (double)state.iterations() * (double)w.items.size());
+  rounds.Report(state, (double)w.items.size(), {"peer"});
   free_rb_btree(&tree);
 }
 BENCHMARK(BM_RbDelete_vs_StdSet)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 17);
