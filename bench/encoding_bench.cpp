@@ -1,7 +1,7 @@
 // Whole-string conversions against their peers in the same run: UTF-8 <->
 // UTF-16 against ICU's u_strFromUTF8 / u_strToUTF8, and code page 936
 // against glibc iconv. Each benchmark times its own call and each peer's
-// call over the same text in turn, in the same loop, and reports
+// call over the same text in turns, in the same rounds, and reports
 // ratio = ours / peer (below 1: faster than the peer) with the peer's name:
 // ratio_icu for the UTF-8 ones, ratio_iconv for the code-page ones, which
 // also report ratio_icu against ICU's own converter called directly on the
@@ -47,27 +47,21 @@ std::string Utf8Of(const std::u16string& u) {
   return s;
 }
 
-// One timed call of each in turn per iteration: ours, the peer and, when
-// given, ICU's converter directly; ratio_<peer> = ours / that peer.
+// One timed call of each per round, in turns (bench/peer_timing.h): ours,
+// the peer and, when given, ICU's converter directly; ratio_<peer> = ours /
+// that peer.
 template <typename Call>
 void Measure(benchmark::State& state, size_t bytes, const char* peer_name, Call ours, const std::function<void()>& peer,
              const std::function<void()>& icu = nullptr) {
-  double own = 0, other = 0, direct = 0;
-  for (auto _ : state) {
-    Clock::time_point t0 = Clock::now();
-    ours();
-    Clock::time_point t1 = Clock::now();
-    peer();
-    Clock::time_point t2 = Clock::now();
-    own += Nanos(t0, t1);
-    other += Nanos(t1, t2);
-    if (icu) {
-      icu();
-      direct += Nanos(t2, Clock::now());
-    }
+  if (icu) {
+    Rounds<3> rounds(state);
+    for (auto _ : state) rounds.Run(ours, peer, icu);
+    rounds.Report(state, 1, {peer_name, "icu"});
+  } else {
+    Rounds<2> rounds(state);
+    for (auto _ : state) rounds.Run(ours, peer);
+    rounds.Report(state, 1, {peer_name});
   }
-  state.counters[std::string("ratio_") + peer_name] = own / other;
-  if (icu) state.counters["ratio_icu"] = own / direct;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 

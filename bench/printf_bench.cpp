@@ -1,9 +1,8 @@
 // btk_vsnprintf against the formatting code a C++ user would otherwise
-// pick, on the same values and timed in the same loop so that all see the
-// same machine state: glibc's vsnprintf with the same format, {fmt}'s
-// format_to_n with the matching replacement fields, and std::to_chars with
-// the same style and precision (the separators and padding of a format
-// written by hand around it). Counters: ns per call of each, and
+// pick, on the same values and timed in turns in the same rounds: glibc's
+// vsnprintf with the same format, {fmt}'s format_to_n with the matching
+// replacement fields, and std::to_chars with the same style and precision
+// (the separators and padding of a format written by hand around it). Counters: ns per call of each, and
 // ratio_glibc, ratio_fmt, ratio_to_chars = ours / that peer (below 1:
 // faster than the peer).
 #include <fmt/format.h>
@@ -105,40 +104,30 @@ const std::vector<uint64_t>& Integers() {
   return values;
 }
 
-// Runs a batch through ours and each peer in turn; each is a callable
-// (buffer, i). A null to_chars peer is left out.
-struct Timed {
-  double ns = 0;
-  template <class Body>
-  void Run(char* buffer, Body& body) {
-    auto t0 = Clock::now();
+// Runs a batch through ours and each peer in turns, in the same rounds
+// (bench/peer_timing.h); each is a callable (buffer, i). A null to_chars
+// peer is left out.
+template <class Body>
+auto Batch(char* buffer, Body& body) {
+  return [buffer, &body] {
     for (int i = 0; i < kBatch; i++) body(buffer, i);
     benchmark::DoNotOptimize(buffer);
     benchmark::ClobberMemory();
-    ns += Nanos(t0, Clock::now());
-  }
-};
+  };
+}
 
 template <class Ours, class GlibcPeer, class FmtPeer, class ToCharsPeer>
 void Compare(benchmark::State& state, Ours ours, GlibcPeer glibc, FmtPeer fmt_peer, ToCharsPeer to_chars) {
-  constexpr bool kToChars = !std::is_same_v<ToCharsPeer, std::nullptr_t>;
   char buffer[kSize];
-  Timed o, g, f, t;
-  for (auto _ : state) {
-    o.Run(buffer, ours);
-    g.Run(buffer, glibc);
-    f.Run(buffer, fmt_peer);
-    if constexpr (kToChars) t.Run(buffer, to_chars);
-  }
-  const double calls = (double)state.iterations() * kBatch;
-  state.counters["ours_ns"] = o.ns / calls;
-  state.counters["glibc_ns"] = g.ns / calls;
-  state.counters["fmt_ns"] = f.ns / calls;
-  state.counters["ratio_glibc"] = o.ns / g.ns;
-  state.counters["ratio_fmt"] = o.ns / f.ns;
-  if constexpr (kToChars) {
-    state.counters["to_chars_ns"] = t.ns / calls;
-    state.counters["ratio_to_chars"] = o.ns / t.ns;
+  if constexpr (!std::is_same_v<ToCharsPeer, std::nullptr_t>) {
+    Rounds<4> rounds(state);
+    for (auto _ : state)
+      rounds.Run(Batch(buffer, ours), Batch(buffer, glibc), Batch(buffer, fmt_peer), Batch(buffer, to_chars));
+    rounds.Report(state, kBatch, {"glibc", "fmt", "to_chars"});
+  } else {
+    Rounds<3> rounds(state);
+    for (auto _ : state) rounds.Run(Batch(buffer, ours), Batch(buffer, glibc), Batch(buffer, fmt_peer));
+    rounds.Report(state, kBatch, {"glibc", "fmt"});
   }
 }
 
