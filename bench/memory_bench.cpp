@@ -99,7 +99,7 @@ void BM_XarAppend_vs_VectorPushBack(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clock::now();
     int32_t* a = static_cast<int32_t*>(xar_alloc_global(0, sizeof(int32_t), step));
-    for (int32_t i = 0; i < count; i++) xar_append(&a, 1, &i);
+    for (int32_t i = 0; i < count; i++) xar_append_inline(&a, 1, &i);
     benchmark::DoNotOptimize(a);
     xar_free(&a);
     auto t1 = Clock::now();
@@ -136,7 +136,7 @@ void BM_XarAppendInRoom_vs_VectorPushBack(benchmark::State& state) {
     xar_resize(&a, 0);
     v.clear();
     auto t0 = Clock::now();
-    for (int32_t i = 0; i < count; i++) xar_append(&a, 1, &i);
+    for (int32_t i = 0; i < count; i++) xar_append_inline(&a, 1, &i);
     benchmark::DoNotOptimize(a);
     auto t1 = Clock::now();
     for (int32_t i = 0; i < count; i++) v.push_back(i);
@@ -161,7 +161,7 @@ void BM_XarAppendBlock_vs_VectorInsert(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clock::now();
     int32_t* a = static_cast<int32_t*>(xar_alloc_global(0, sizeof(int32_t), 10));
-    for (int32_t i = 0; i < count; i += kBlock) xar_append(&a, kBlock, source);
+    for (int32_t i = 0; i < count; i += kBlock) xar_append_inline(&a, kBlock, source);
     benchmark::DoNotOptimize(a);
     xar_free(&a);
     auto t1 = Clock::now();
