@@ -101,7 +101,7 @@ void BM_XarAppend_vs_VectorPushBack(benchmark::State& state) {
     rounds.Run(
         [&] {
           int32_t* a = static_cast<int32_t*>(xar_alloc_global(0, sizeof(int32_t), step));
-          for (int32_t i = 0; i < count; i++) xar_append(&a, 1, &values[i]);
+          for (int32_t i = 0; i < count; i++) xar_append_inline(&a, 1, &values[i]);
           benchmark::DoNotOptimize(a);
           xar_free(&a);
         },
@@ -137,7 +137,7 @@ void BM_XarAppendInRoom_vs_VectorPushBack(benchmark::State& state) {
     v.clear();
     rounds.Run(
         [&] {
-          for (int32_t i = 0; i < count; i++) xar_append(&a, 1, &values[i]);
+          for (int32_t i = 0; i < count; i++) xar_append_inline(&a, 1, &values[i]);
           benchmark::DoNotOptimize(a);
         },
         [&] {
@@ -162,7 +162,7 @@ void BM_XarAppendBlock_vs_VectorInsert(benchmark::State& state) {
     rounds.Run(
         [&] {
           int32_t* a = static_cast<int32_t*>(xar_alloc_global(0, sizeof(int32_t), 10));
-          for (int32_t i = 0; i < count; i += kBlock) xar_append(&a, kBlock, source);
+          for (int32_t i = 0; i < count; i += kBlock) xar_append_inline(&a, kBlock, source);
           benchmark::DoNotOptimize(a);
           xar_free(&a);
         },

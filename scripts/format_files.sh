@@ -1,7 +1,7 @@
 #!/bin/sh
-# Names, one a line and relative to the top of the tree, the C++ sources
+# Names, one a line and relative to the top of the tree, the C and C++ sources
 # that scripts/check_format.sh checks and scripts/format_tree.sh formats:
-# every tracked *.cpp and *.h (outside a git work tree, every one found
+# every tracked *.cpp, *.c and *.h (outside a git work tree, every one found
 # outside build/), less the files kept as written below.
 set -eu
 cd "$(dirname "$0")/.."
@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 kept='basictk/baselib/srcrtl/btkpow10.cpp'
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git ls-files -- '*.cpp' '*.h'
+  git ls-files -- '*.cpp' '*.c' '*.h'
 else
-  find . \( -path ./build -o -path ./.git \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
+  find . \( -path ./build -o -path ./.git \) -prune -o -type f \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) -print |
     sed 's|^\./||' | LC_ALL=C sort
 fi | { grep -vxF "$kept" || test $? -eq 1; }

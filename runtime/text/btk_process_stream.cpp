@@ -33,3 +33,5 @@ extern "C" void btk_process_stream_reset(void) {
   // The destructor sets both parts back to the base interfaces.
   std::destroy_at(&btkProcess::std_stream_storage.stream);
 }
+
+extern "C" int32_t btk_process_stream_ended(void) { return btkProcess::g_reset ? 1 : 0; }

@@ -36,3 +36,5 @@ extern DefaultStream StdStream;
 // back to the base interfaces (IStream, OStream). Does nothing a second
 // time; the stream is not made again by a later set-up in the same process.
 extern "C" void btk_process_stream_reset(void);
+// 1 once the reset above has ended btkProcess::StdStream, else 0.
+extern "C" int32_t btk_process_stream_ended(void);

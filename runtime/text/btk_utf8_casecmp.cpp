@@ -29,6 +29,10 @@ void init(Side* s, const char* text, int32_t length) {
   s->start = s->pos = reinterpret_cast<const unsigned char*>(text);
   s->limit = length < 0 ? nullptr : s->start + length;
   s->folded = false;
+  // Read only while a folding is read, which sets them; cleared so that no
+  // path, as the compiler sees the loop, reads them unset.
+  s->saved_pos = nullptr;
+  s->saved_limit = nullptr;
   s->escape = false;
 }
 

@@ -17,7 +17,8 @@ extern "C" {
 enum { PRO_CASE_LOWER = 0, PRO_CASE_UPPER = 1 };
 
 // 1 when the accented Latin-1 bytes are mapped, else 0; decided on the first
-// call (of this or any case conversion below).
+// call (of this or any case conversion below) from the running mode, which
+// that call starts the encoding layer to learn when nothing has set it yet.
 int32_t pro_case_latin1_on(void);
 
 // The byte (the low 8 bits of the argument) in upper or lower case, as a

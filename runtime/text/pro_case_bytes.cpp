@@ -1,5 +1,7 @@
 // Case of single bytes: ASCII letters always, the accented Latin-1 letters
 // only under the decision taken once per process.
+#include <atomic>
+
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/text/pro_case.h"
 
@@ -9,15 +11,27 @@ namespace {
 // their Latin-1 positions: French, German, Italian, Spanish, Portuguese.
 bool latin1_language(int32_t id) { return id == 2 || id == 3 || id == 5 || id == 7 || id == 19; }
 
-// In "Unicode" mode narrow text is UTF-8, whose bytes 0x80 and above are not
-// letters; the session language is only read for "Legacy" mode.
-int32_t take_decision() { return btk_running_mode_is_legacy() && latin1_language(lang_get_session_language()); }
+// The decision: -1 until taken, then 0 or 1 for the rest of the process.
+std::atomic<int32_t> g_latin1_on{-1};
 
 }  // namespace
 
+// In "Unicode" mode narrow text is UTF-8, whose bytes 0x80 and above are not
+// letters; the session language is only read for "Legacy" mode. The running
+// mode is known once the encoding start-up has read it from the environment,
+// or once the host's start-up has switched to "Legacy" (there is no way
+// back); a byte mapped before either starts the encoding layer first, so the
+// decision never rests on the mode's initial value. Should the start-up
+// itself map a byte's case, the answer is given for that call but not kept.
 extern "C" int32_t pro_case_latin1_on(void) {
-  static const int32_t on = take_decision();
-  return on;
+  int32_t on = g_latin1_on.load(std::memory_order_acquire);
+  if (on >= 0) return on;
+  if (!btk_running_mode_is_legacy() && btk_unicode_state.status != 0) btk_unicode_init();
+  const bool known = btk_running_mode_is_legacy() || btk_unicode_state.status == 0;
+  on = btk_running_mode_is_legacy() && latin1_language(lang_get_session_language()) ? 1 : 0;
+  if (!known) return on;
+  int32_t undecided = -1;
+  return g_latin1_on.compare_exchange_strong(undecided, on, std::memory_order_acq_rel) ? on : undecided;
 }
 
 extern "C" int32_t pro_toupper_char(int32_t byte) {

@@ -33,7 +33,7 @@ bool is_spec_char(char c) { return (c >= '0' && c <= '9') || strchr("-+ #.*", c)
 
 bool append(char** text, const char* bytes, int64_t n) {
   if ((int64_t)xar_count(text) + n > kTextLimit) return false;
-  return n == 0 || xar_append(text, (int32_t)n, bytes) != nullptr;
+  return n == 0 || xar_append_inline(text, (int32_t)n, bytes) != nullptr;
 }
 
 // Replaces each '*' of the prefix, from the left, by the next int argument.

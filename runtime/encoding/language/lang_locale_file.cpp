@@ -58,7 +58,7 @@ bool add_row(char* line, const char* path) {
   strncpy(row.name, locale, sizeof row.name - 1);
   row.id = id;
   row.flag = 0;
-  return xar_append(&lang_locale_table, 1, &row) != nullptr;
+  return xar_append_inline(&lang_locale_table, 1, &row) != nullptr;
 }
 
 // Moves the reading on by one line.

@@ -79,7 +79,7 @@ extern "C" void lang_locale_init(void) {
   }
   lang_locale_table = static_cast<lang_locale_entry*>(made);
   for (const lang_locale_entry& row : kBuiltInRows)
-    if (xar_append(&lang_locale_table, 1, &row) == nullptr) break;
+    if (xar_append_inline(&lang_locale_table, 1, &row) == nullptr) break;
   // Lookups made while the resource file is read (its name's conversion
   // reads the session language) see the built-in rows and start no second
   // build.

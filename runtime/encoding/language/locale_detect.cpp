@@ -23,9 +23,12 @@ namespace {
 // it, but the text is kept for the life of the process all the same.
 char g_lang_assignment[64];
 
+// The text, cut to the array's size when longer (as the records keep it).
 template <size_t N>
 void copy_text(char (&dst)[N], const char* src) {
-  snprintf(dst, N, "%s", src != nullptr ? src : "");
+  const size_t n = src != nullptr ? strnlen(src, N - 1) : 0;
+  if (n > 0) memcpy(dst, src, n);
+  dst[n] = '\0';
 }
 
 // The C library in "english" with C number formatting, else in "C"; its

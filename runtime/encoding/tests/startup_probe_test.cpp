@@ -306,6 +306,32 @@ TEST(ConversionTable, FirstCallStartsBothLayers) {
   EXPECT_EQ(run["hook_done"], "1");
 }
 
+// A byte's case mapped before anything has started: the Latin-1 decision
+// waits for the running mode of the environment, in either order of the
+// calls, and is kept for the process.
+TEST(ByteCase, FirstMappingBeforeAnyStartUp) {
+  struct Case {
+    std::vector<std::string> env;
+    const char* latin1;
+    const char* mode;
+  };
+  const Case cases[] = {
+      {{"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=german"}, "1", "Legacy"},
+      {{"BTK_UNICODE_DISABLED=1", "EMU_ACP=932", "LANG=japanese"}, "0", "Legacy"},
+      {{"EMU_ACP=1252", "LANG=german"}, "0", "Unicode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env.back() + " " + c.mode);
+    const ProbeRun run = probe(c.env, {"case-first"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const bool on = std::string(c.latin1) == "1";
+    EXPECT_EQ(run["upper.E9"], on ? "C9" : "E9");
+    EXPECT_EQ(run["latin1"], c.latin1);
+    EXPECT_EQ(run["mode"], c.mode);
+    EXPECT_EQ(run["lower.C9"], on ? "E9" : "C9");
+  }
+}
+
 TEST(EnvironmentBlock, NarrowFormOfTheRunningMode) {
   // UTF-8 in "Unicode" mode; the operating system's bytes in "Legacy" mode,
   // which here are the same bytes.

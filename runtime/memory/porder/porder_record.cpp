@@ -68,8 +68,9 @@ extern "C" int32_t sortpartl_record_circle(sortpartl_search* search, const int32
 }
 
 extern "C" int32_t sortpartl_record_stack_loop(sortpartl_search* search, int32_t first, int32_t last) {
-  if (search->report == nullptr) return -1;
   int32_t length = last - first + 1;
+  // No stack entries, no loop: nothing to record (and no node to close it).
+  if (search->report == nullptr || length < 1) return -1;
   int32_t smallest = first;
   for (int32_t e = first; e <= last; e++) {
     const sortpartl_stack_entry* entry = &search->stack[e];

@@ -43,7 +43,7 @@ extern "C" int32_t xar_merge_doubles_tol(double** set, const double* values, int
   while (k < n) {
     int32_t count = xar_count(set);
     if (i >= count) {
-      xar_append(set, n - k, values + k);
+      xar_append_inline(set, n - k, values + k);
       break;
     }
     double here = (*set)[i];

@@ -72,7 +72,7 @@ extern "C" void* har_extend(void* array, int32_t n, const void* source) {
     if (room <= 0) {
       char* next =
           static_cast<char*>(xar_alloc(memmgr_clump_owner(chunk - sizeof(xar_header)), 0, h->elem_size, h->step));
-      if (next == nullptr || xar_append(array, 1, &next) == nullptr) {
+      if (next == nullptr || xar_append_inline(array, 1, &next) == nullptr) {
         xar_free(&next);
         return nullptr;
       }
@@ -81,7 +81,7 @@ extern "C" void* har_extend(void* array, int32_t n, const void* source) {
     }
     int32_t take = n < room ? n : room;
     size_t bytes = (size_t)take * h->elem_size;
-    void* first = xar_append(&list[last], take, src);
+    void* first = xar_append_inline(&list[last], take, src);
     if (first == nullptr) return nullptr;
     if (src != nullptr) {
       src += bytes;

@@ -1,7 +1,10 @@
-// Appending (the part of xar_append that is not inline in xarray.h), and
-// the allocate-or-resize / allocate-or-append entries.
+// Appending (xar_append out of line, and the part of xar_append_inline that
+// is not inline in xarray.h), and the allocate-or-resize / allocate-or-append
+// entries.
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/xarray/xarray_internal.h"
+
+extern "C" void* xar_append(void* array, int32_t n, const void* source) { return xar_append_inline(array, n, source); }
 
 // Growth, a pool-slot block, a source inside the array, and the reports.
 extern "C" void* xar_append_general(void* array, int32_t n, const void* source) {
@@ -53,5 +56,5 @@ extern "C" void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, 
   } else if (data != nullptr) {
     check_size(data, "xar_alloc_or_append", elem_size);
   }
-  return xar_append(array, n, source);
+  return xar_append_inline(array, n, source);
 }

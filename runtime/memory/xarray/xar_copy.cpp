@@ -36,6 +36,6 @@ extern "C" int32_t xar_concat(void* array, const void* source) {
     memmgr_break();
   }
   int32_t n = s->count;
-  if (n > 0 && xar_append(array, n, source) == nullptr) return 0;
+  if (n > 0 && xar_append_inline(array, n, source) == nullptr) return 0;
   return n;
 }

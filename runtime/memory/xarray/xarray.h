@@ -47,8 +47,11 @@ void* xar_insert(void* array, int32_t index, int32_t n, const void* source);
 void* xar_remove(void* array, int32_t index, int32_t n);
 void* xar_delete(void* array, int32_t index, int32_t n, void* destination);
 void* xar_replicate(void* array, int32_t from, int32_t to);
-// xar_append is defined inline below; this is its part that is not:
-// growth, a pool-slot block, a source inside the array, and the reports.
+// Appends n elements copied from source (zeroed when it is null) and gives
+// the first of them, or null when the array cannot grow.
+void* xar_append(void* array, int32_t n, const void* source);
+// The part of xar_append_inline (below) that is not inline: growth, a
+// pool-slot block, a source inside the array, and the reports.
 void* xar_append_general(void* array, int32_t n, const void* source);
 void xar_alloc_or_resize(void* array, int32_t count, int32_t elem_size, int32_t step);
 void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t step, const void* source);
@@ -89,12 +92,12 @@ void swap_blocks(void* a, void* b, int32_t length);
 }
 #endif
 
-// Appends n elements copied from source (zeroed when it is null) and gives
-// the first of them. Inline, since it is called once per element in loops:
-// when the block (not a pool slot) has room and the source lies outside it,
-// the elements are copied in place and the count raised, with no call; all
-// else goes to xar_append_general.
-extern "C" inline void* xar_append(void* array, int32_t n, const void* source) {
+// xar_append for the tree's own C++ callers, inline since it is called once
+// per element in loops: when the block (not a pool slot) has room and the
+// source lies outside it, the elements are copied in place and the count
+// raised, with no call; all else goes to xar_append_general. xar_append is
+// this same code out of line, for C callers and anyone who declares it.
+inline void* xar_append_inline(void* array, int32_t n, const void* source) {
   char* data = nullptr;
   if (array != nullptr) memcpy(&data, array, sizeof data);
   if (n > 0 && data != nullptr) {

@@ -15,6 +15,9 @@
 //   encoding_probe exit            what btk_unicode_exit leaves behind
 //   encoding_probe first-call HEX  slot 1 of the conversion table called
 //                                  before anything has started
+//   encoding_probe case-first     a byte's case mapped before anything has
+//                                  started, the Latin-1 decision it took
+//                                  and the running mode after it
 //   encoding_probe force-c NAME    the session after lang_force_c_locale,
 //                                  then after a start-up with LANG=NAME
 //   encoding_probe start VAR=VALUE...
@@ -41,6 +44,7 @@
 #include "runtime/encoding/converters/uconv_cache.h"
 #include "runtime/encoding/language/unicode_init.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/text/pro_case.h"
 
 namespace {
 
@@ -152,6 +156,13 @@ int main(int argc, char** argv) {
   const char* arg = argc > 2 ? argv[2] : "";
   if (command == "first-call") {
     first_call(arg);
+    return 0;
+  }
+  if (command == "case-first") {
+    printf("upper.E9=%02X\n", static_cast<unsigned>(pro_toupper_char(0xE9)));
+    printf("latin1=%d\n", pro_case_latin1_on());
+    printf("mode=%s\n", btk_is_unicode_mode() ? "Unicode" : "Legacy");
+    printf("lower.C9=%02X\n", static_cast<unsigned>(pro_tolower_char(0xC9)));
     return 0;
   }
   // The module's load: the conversion table's hook runs the start-up.

@@ -1,8 +1,6 @@
 // The static set-up and tear-down as a test program runs them: the order of
 // the steps, what they leave behind, and a tear-down that can be followed
 // by a new set-up.
-#include <string.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -76,29 +74,15 @@ struct Console {
   }
 };
 
-// Whether btkProcess::StdStream has been ended: neither of its two dispatch
-// pointers is a live DefaultStream's any more. (Its destructor sets them
-// back to the base interfaces; a sanitizer build clears them instead.)
-bool std_stream_is_reset() {
-  static_assert(sizeof(btkProcess::DefaultStream) == 2 * sizeof(void*));
-  const btkProcess::DefaultStream live;
-  const void* parts[2];
-  const void* live_parts[2];
-  // The void casts say the vtable pointers are what is being copied.
-  memcpy(parts, static_cast<const void*>(&btkProcess::StdStream), sizeof parts);
-  memcpy(live_parts, static_cast<const void*>(&live), sizeof live_parts);
-  return parts[0] != live_parts[0] && parts[1] != live_parts[1];
-}
-
 // The steps of the tear-down that found the default process stream reset
 // when they began.
 void note_reset(void* context, const char* step) {
-  if (std_stream_is_reset()) static_cast<std::vector<std::string>*>(context)->push_back(step);
+  if (btk_process_stream_ended()) static_cast<std::vector<std::string>*>(context)->push_back(step);
 }
 
 TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
   const int32_t before = btk_static_log_count();
-  EXPECT_FALSE(std_stream_is_reset());
+  EXPECT_EQ(btk_process_stream_ended(), 0);
   std::vector<std::string> after_reset;
   btk_static_log_observer previous_observer = btk_static_log_observe(note_reset, &after_reset);
   Console console;
@@ -131,6 +115,7 @@ TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
   expected.erase(expected.begin() + 1, expected.begin() + 5);  // no start-up runs twice
   EXPECT_EQ(log_from(again), expected);
   EXPECT_TRUE(thr_statics_mutex.valid);
+  EXPECT_EQ(btk_process_stream_ended(), 1) << "the stream is not made again";
   EXPECT_EQ(btk_socket_started, 1);
   EXPECT_EQ(btk_load_event_kind_second, btk_load_event_kind_first + 1);
 }
