@@ -14,8 +14,10 @@
    flushed to disk and renamed over the hive, so the hive is always the old
    or the new one whole, and concurrent writers in several processes never
    lose each other's changes. A hive file that is not whole (bad magic,
-   truncated, bad checksum, unknown version) is refused: every call on that
-   root gives ERROR_REGISTRY_CORRUPT and nothing overwrites the file.
+   truncated, bad checksum, unknown version) or not sound (a root record
+   with a key id, a key more than 512 levels below the root) is refused:
+   every call on that root gives ERROR_REGISTRY_CORRUPT and nothing
+   overwrites the file.
 
    Volatile keys (REG_OPTION_VOLATILE) are kept in the per-user runtime
    folder $XDG_RUNTIME_DIR/qevparts-registry, else /tmp/qevparts-registry-<uid>,
@@ -131,7 +133,8 @@ LONG RegOpenKeyW(HKEY key, LPCWSTR sub_key, PHKEY result);
    REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY; an empty sub-key opens the
    key itself. The class and the security attributes are ignored.
    ERROR_INVALID_PARAMETER for a null sub-key or result, other option bits,
-   or a name over 255 units; ERROR_BAD_PATHNAME for a path that starts with
+   a name over 255 units, or a key that would lie more than 512 levels
+   below the root; ERROR_BAD_PATHNAME for a path that starts with
    '\' or has an empty name; ERROR_CHILD_MUST_BE_VOLATILE for a
    non-volatile key below a volatile one; ERROR_NO_UNICODE_TRANSLATION for a
    wide name that is not valid UTF-16. */

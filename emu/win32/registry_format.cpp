@@ -12,7 +12,9 @@
 //
 // Parent indexes instead of nesting let a reader build the tree in one pass
 // without recursion, however deep the keys go. A file whose size, magic,
-// version, checksum or records do not add up is refused whole.
+// version, checksum or records do not add up is refused whole, and so is one
+// whose root has an id (no handle could name it) or that holds a key deeper
+// than a key may be made.
 #include <string.h>
 
 #include <new>
@@ -134,16 +136,20 @@ DWORD hive_decode(const BYTE* bytes, size_t n, Key* root) {
   Reader in{bytes + kHeader, bytes + n - kTrailer};
   Key tree;
   std::vector<Key*> by_index;
+  std::vector<uint16_t> depth;  // of each key below the root
   while (in.at < in.end) {
     const uint64_t parent = in.num(4);
     const bool first = by_index.empty();
     if ((first && parent != kNoParent) || (!first && parent >= by_index.size())) return ERROR_REGISTRY_CORRUPT;
+    const size_t level = first ? 0 : depth[parent] + 1;
+    if (level > kDeepest) return ERROR_REGISTRY_CORRUPT;
     Key* key = &tree;
     if (!first) {
       by_index[parent]->children.push_back(std::make_unique<Key>());
       key = by_index[parent]->children.back().get();
     }
     key->id = in.num(8);
+    if (first && key->id != 0) return ERROR_REGISTRY_CORRUPT;
     key->last_write = in.num(8);
     key->is_volatile = (in.num(1) & 1) != 0;
     key->name = in.text();
@@ -159,6 +165,7 @@ DWORD hive_decode(const BYTE* bytes, size_t n, Key* root) {
     }
     if (in.bad) return ERROR_REGISTRY_CORRUPT;
     by_index.push_back(key);
+    depth.push_back(static_cast<uint16_t>(level));
   }
   if (by_index.empty()) return ERROR_REGISTRY_CORRUPT;
   *root = std::move(tree);

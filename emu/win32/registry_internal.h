@@ -39,6 +39,10 @@ struct Value {
   std::vector<BYTE> data;
 };
 
+// Keys go at most this many levels below a root: creating one deeper is
+// refused, and a hive file that holds one deeper is corrupt.
+constexpr size_t kDeepest = 512;
+
 // A key of one hive file. The volatile file holds the volatile keys and,
 // marked not volatile, a stand-in for each non-volatile key on the way to
 // them.
@@ -49,6 +53,12 @@ struct Key {
   bool is_volatile = false;
   std::vector<Value> values;                   // in the order first set
   std::vector<std::unique_ptr<Key>> children;  // in the order created
+
+  Key() = default;
+  Key(Key&&) = default;
+  Key& operator=(Key&&) = default;
+  // Frees the sub-tree without recursion, however deep it goes.
+  ~Key();
 };
 
 Key* find_child(const Key& key, const std::string& name);
@@ -130,7 +140,8 @@ class Session {
   // The key at names below base: 0 or ERROR_FILE_NOT_FOUND.
   DWORD find(const Node& base, const std::vector<std::string>& names, Node* out);
   // The same, creating missing keys with the given volatility; *created
-  // tells whether the last one was made.
+  // tells whether the last one was made. A path that reaches more than
+  // kDeepest levels below the root is ERROR_INVALID_PARAMETER.
   DWORD create(const Node& base, const std::vector<std::string>& names, bool is_volatile, Node* out, bool* created);
   // The sub-keys of a key in enumeration order.
   std::vector<const Key*> children(const Node& node);

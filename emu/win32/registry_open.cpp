@@ -8,7 +8,6 @@ namespace emu_reg {
 namespace {
 
 constexpr size_t kLongestName = 255;  // UTF-16 units
-constexpr size_t kDeepest = 512;      // levels below a root
 
 }  // namespace
 
@@ -53,7 +52,6 @@ LONG create_key(HKEY key, const std::string& sub_key, DWORD options, REGSAM sam,
   bool created = false;
   if (session.find(base, names, &node) != ERROR_SUCCESS) {
     if ((session.sam() & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
-    if (base.depth() + names.size() > kDeepest) return ERROR_INVALID_PARAMETER;
     error = session.create(base, names, (options & REG_OPTION_VOLATILE) != 0, &node, &created);
     if (error == ERROR_SUCCESS) error = session.commit();
     if (error != ERROR_SUCCESS) return static_cast<LONG>(error);

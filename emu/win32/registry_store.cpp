@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "emu/win32/path.h"
 #include "emu/win32/registry_internal.h"
 
@@ -29,6 +31,25 @@ extern "C" BOOL emu_reg_is_root(HKEY key) {
 }
 
 namespace emu_reg {
+
+Key::~Key() {
+  // Each key is taken out of the tree, its children handed to the list,
+  // and only then destroyed: no destructor here runs on a key that still
+  // has children, so the nesting of the tree never becomes nesting of calls.
+  std::vector<std::unique_ptr<Key>> doomed = std::move(children);
+  try {
+    while (!doomed.empty()) {
+      std::unique_ptr<Key> key = std::move(doomed.back());
+      doomed.pop_back();
+      for (auto& child : key->children) doomed.push_back(std::move(child));
+      key->children.clear();
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory for the list: what is left is freed by nesting after
+    // all, which stays shallow since no tree is built deeper than a hive
+    // may be.
+  }
+}
 
 Key* find_child(const Key& key, const std::string& name) {
   for (const auto& child : key.children)
@@ -152,8 +173,11 @@ uint64_t Session::new_id() {
 
 DWORD Session::create(const Node& base, const std::vector<std::string>& names, bool is_volatile, Node* out,
                       bool* created) {
-  Node node = base;
   *created = false;
+  // No key lies below the limit, so a path that reaches past it would make
+  // one there.
+  if (base.depth() + names.size() > kDeepest) return ERROR_INVALID_PARAMETER;
+  Node node = base;
   for (const std::string& name : names) {
     if (step(&node, name)) continue;
     if (node.is_volatile() && !is_volatile) return ERROR_CHILD_MUST_BE_VOLATILE;

@@ -83,6 +83,35 @@ std::vector<BYTE> Sz(const std::u16string& text) {
   return std::vector<BYTE>(b, b + (text.size() + 1) * sizeof(char16_t));
 }
 
+// A hive file's bytes changed through its tree: a chain of keys "d" hung
+// levels deep below the root, and the root record given an id.
+std::string Reshaped(const std::string& hive, size_t levels, uint64_t root_id = 0) {
+  emu_reg::Key root;
+  if (emu_reg::hive_decode(Bytes(hive.data()), hive.size(), &root) != ERROR_SUCCESS) return std::string();
+  root.id = root_id;
+  emu_reg::Key* at = &root;
+  for (size_t i = 0; i < levels; ++i) {
+    at->children.push_back(std::make_unique<emu_reg::Key>());
+    at = at->children.back().get();
+    at->name = "d";
+    at->id = i + 1;
+  }
+  std::string out;
+  emu_reg::hive_encode(root, &out);
+  return out;
+}
+
+// A sub-key path of n names, each the given one.
+template <typename C>
+std::basic_string<C> Chain(const C* name, size_t n) {
+  std::basic_string<C> path;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) path += C('\\');
+    path += name;
+  }
+  return path;
+}
+
 LONG SetW(HKEY key, const char16_t* name, DWORD type, const std::vector<BYTE>& data) {
   return RegSetValueExW(key, name, 0, type, data.data(), static_cast<DWORD>(data.size()));
 }
@@ -441,8 +470,9 @@ TEST_F(Registry, InterruptedWriteLeavesTheOldHive) {
   }
 }
 
-// A hive file that is not whole is refused for reading and never written
-// over; the other hives go on working.
+// A hive file that is not whole or not sound is refused for reading and
+// never written over; the other hives go on working. The very deep chain
+// (a 3.9 MB file) is refused without its tree ever nesting calls as deep.
 TEST_F(Registry, CorruptHiveIsRefused) {
   const struct {
     const char* what;
@@ -454,12 +484,16 @@ TEST_F(Registry, CorruptHiveIsRefused) {
       {"cut in half", [](std::string s) { return s.substr(0, s.size() / 2); }},
       {"flipped byte", [](std::string s) { return s[s.size() / 2] ^= 0x20, s; }},
       {"other version", [](std::string s) { return s[8] = 2, s; }},
+      {"root with an id", [](std::string s) { return Reshaped(s, 0, 7); }},
+      {"513 levels", [](std::string s) { return Reshaped(s, 513); }},
+      {"130000 levels", [](std::string s) { return Reshaped(s, 130000); }},
   };
   for (const auto& c : cases) {
     emu_registry_clear();
     HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Keep");
     ASSERT_EQ(SetW(key, u"Text", REG_SZ, Sz(u"a value long enough to be cut")), 0);
     const std::string damaged = c.damage(ReadFile(HiveFile()));
+    ASSERT_FALSE(damaged.empty() && strcmp(c.what, "empty") != 0) << c.what;
     WriteFile(HiveFile(), damaged);
     const LONG corrupt = ERROR_REGISTRY_CORRUPT;
     HKEY other = nullptr;
@@ -474,6 +508,52 @@ TEST_F(Registry, CorruptHiveIsRefused) {
     EXPECT_EQ(emu_registry_set_value(HKEY_LOCAL_MACHINE, "Software", "Fine", REG_DWORD, "\1\0\0\0", 4), 0);
     RegCloseKey(key);
   }
+}
+
+// Keys go 512 levels below a root and no deeper: a hive that deep is read
+// and written again, both files of it, while a key below that is refused by
+// every way of making one and nothing reaches disk.
+TEST_F(Registry, KeysGoDownTo512Levels) {
+  ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software", nullptr, 0, nullptr, 0), 0);
+  WriteFile(HiveFile(), Reshaped(ReadFile(HiveFile()), 512));
+  const std::u16string deepest_path = Chain(u"d", 512);
+  HKEY deepest = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, deepest_path.c_str(), 0, KEY_ALL_ACCESS, &deepest), 0);
+  HKEY software = CreateW(HKEY_CURRENT_USER, u"Software");
+  ASSERT_NE(software, nullptr);
+  const std::string before = ReadFile(HiveFile());
+
+  const struct {
+    const char* what;
+    HKEY base;
+    std::u16string path;
+    DWORD options;
+  } too_deep[] = {
+      {"below the deepest", deepest, u"e", REG_OPTION_NON_VOLATILE},
+      {"volatile below the deepest", deepest, u"e", REG_OPTION_VOLATILE},
+      {"from the root", HKEY_CURRENT_USER, deepest_path + u"\\e", REG_OPTION_NON_VOLATILE},
+      {"a new chain", software, Chain(u"s", 512), REG_OPTION_NON_VOLATILE},
+      {"a new volatile chain", HKEY_CURRENT_USER, Chain(u"v", 513), REG_OPTION_VOLATILE},
+  };
+  for (const auto& c : too_deep) {
+    LONG status = 0;
+    EXPECT_EQ(CreateW(c.base, c.path.c_str(), c.options, &status), nullptr) << c.what;
+    EXPECT_EQ(status, static_cast<LONG>(ERROR_INVALID_PARAMETER)) << c.what;
+  }
+  EXPECT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, Chain("s", 513).c_str(), "V", REG_DWORD, "\1\0\0\0", 4),
+            static_cast<LONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(ReadFile(HiveFile()), before);
+  EXPECT_EQ(SubKeysW(deepest), u"");
+  EXPECT_EQ(SubKeysW(software), u"");
+
+  ASSERT_EQ(SetDword(deepest, u"V", 7), 0);
+  EXPECT_EQ(QueryDword(deepest, u"V"), 7u);
+  HKEY volatile_deepest = CreateW(HKEY_CURRENT_USER, Chain(u"v", 512).c_str(), REG_OPTION_VOLATILE);
+  ASSERT_NE(volatile_deepest, nullptr);
+  EXPECT_EQ(SetDword(volatile_deepest, u"V", 8), 0);
+  EXPECT_EQ(QueryDword(volatile_deepest, u"V"), 8u);
+  EXPECT_EQ(SubKeysW(HKEY_CURRENT_USER), u"Software|d|v");
+  for (HKEY key : {deepest, software, volatile_deepest}) RegCloseKey(key);
 }
 
 TEST_F(Registry, VolatileKeysLiveInTheRuntimeFolder) {
