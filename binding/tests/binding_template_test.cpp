@@ -137,9 +137,8 @@ TEST_F(BindingTest, ApplicationIdFirstThenEachParameterAtItsWidth) {
 TEST_F(BindingTest, WideStringsAreJournalledAsUtf8) {
   start();
   const void* const out = reinterpret_cast<const void*>(uintptr_t{0x5000});
-  char out_text[32];
-  snprintf(out_text, sizeof out_text, "%p", out);
-  const std::string o = out_text;
+  // The journal names a pointer, whatever its value, the same each time.
+  const std::string o = "OUT";
   // A path with a Latin, a CJK and a supplementary character (a surrogate pair).
   const char16_t* path = u"c:\\GBLib\\Bolt \u00e9\u87ba\U0001F529.prt";
   const std::string path8 = "\"c:\\GBLib\\Bolt \xC3\xA9\xE8\x9E\xBA\xF0\x9F\x94\xA9.prt\"";
@@ -158,10 +157,15 @@ TEST_F(BindingTest, WideStringsAreJournalledAsUtf8) {
       {[&] { sym<decltype(&ProParameterInit)>("ProParameterInit")(out, u"LENGTH", out); },
        "ProParameterInit_v(7, " + o + ", \"LENGTH\", " + o + ")"},
   };
+  std::string out_name;
   for (const Case& c : cases) {
     c.call();
-    EXPECT_EQ(host.journal().back().str(), c.line);
+    if (out_name.empty()) out_name = host.journal().back().args.back().str();
+    std::string line = c.line;
+    for (size_t at; (at = line.find(o)) != std::string::npos;) line.replace(at, o.size(), out_name);
+    EXPECT_EQ(host.journal().back().str(), line);
   }
+  EXPECT_EQ(out_name.rfind("ptr#", 0), 0u) << out_name;
 }
 
 TEST_F(BindingTest, DoublesArriveBitExact) {

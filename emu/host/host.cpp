@@ -58,6 +58,7 @@ std::string Arg::str() const {
       return "\"" + text + "\"";
     default:
       if (p == nullptr) return "null";
+      if (!name.empty()) return name;
       snprintf(buf, sizeof buf, "%p", p);
       return buf;
   }
@@ -120,7 +121,24 @@ int32_t Host::answer(const std::string& entry, int32_t fallback) const {
   return it == answers_.end() ? fallback : it->second;
 }
 
-void Host::record(Call call) { journal_.push_back(std::move(call)); }
+void Host::record(Call call) {
+  for (Arg& a : call.args)
+    if (a.kind == 'p' && a.p != nullptr && a.name.empty()) a.name = name_of(a.p);
+  journal_.push_back(std::move(call));
+}
+
+void Host::note(const std::string& text) {
+  notes_.push_back(text);
+  if (note_sink_) note_sink_(text);
+}
+
+std::string Host::name_of(const void* p) {
+  if (const Model* m = state_->model(p)) return "model#" + std::to_string(m->serial);
+  if (uint32_t serial = state_->array_serial(p)) return "array#" + std::to_string(serial);
+  auto [it, added] = pointer_names_.emplace(p, std::string());
+  if (added) it->second = "ptr#" + std::to_string(pointer_names_.size());
+  return it->second;
+}
 
 std::vector<std::string> Host::journal_entries() const {
   std::vector<std::string> names;

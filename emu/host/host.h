@@ -4,6 +4,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -59,7 +60,8 @@ struct Arg {
   double d = 0.0;
   const void* p = nullptr;  // a 'p' value, or the address of a text
   std::string text;
-  std::string str() const;  // a text quoted, a null text as null
+  std::string name;         // a 'p' value's stable name, given when the call is recorded
+  std::string str() const;  // a text quoted, a null text or pointer as null, a pointer by its name
 };
 
 struct Call {
@@ -99,12 +101,19 @@ class Host {
   int32_t answer(const std::string& entry, int32_t fallback) const;
   StartupAnswers startup;
 
-  // Journal.
+  // Journal. A pointer is journaled by a name that does not depend on where
+  // things lie in memory, so that two runs journal the same text: a live
+  // model handle as "model#N" (N its load order), a live host array as
+  // "array#N" (N its allocation order), any other pointer as "ptr#N", N
+  // counting the distinct addresses in the order they were first seen.
   void record(Call call);
   const std::vector<Call>& journal() const { return journal_; }
   std::vector<std::string> journal_entries() const;
   std::string journal_text() const;
-  void clear_journal() { journal_.clear(); }
+  void clear_journal() {  // pointers are named afresh after it
+    journal_.clear();
+    pointer_names_.clear();
+  }
 
   // Strings handed out by ProZediDisplayversionGet and not yet freed.
   char* hand_out_string(const std::string& text);
@@ -132,22 +141,37 @@ class Host {
   std::vector<std::string> dropped_picks() const;
   // Answers for the next component assembled, each taken by that insertion:
   // ProAsmcompIsUnderconstrained's flag (else 1) and the status with which
-  // the constraint dialog ends (0 accept, -3 abort, -2 error; else -3).
+  // the constraint dialog ends (0 accept, -3 abort, -2 error; else 0, the
+  // usual user's choice).
   void script_underconstrained(int32_t flag);
   void script_constraint_answer(int32_t status);
   std::vector<SessionModel> session() const;
   std::vector<ComponentInfo> components() const;  // of the current model, when an assembly
   std::vector<ComponentInfo> components(ProMdl assembly) const;
+  // What the host saw become of components, as a person at the host would
+  // read it, in order: "assembled: COMPONENT", "removed: WHY (COMPONENT)",
+  // "nothing assembled: WHY" (COMPONENT as ComponentInfo::line). Each note
+  // also goes to the sink when one is set.
+  void note(const std::string& text);
+  const std::vector<std::string>& notes() const { return notes_; }
+  void set_note_sink(std::function<void(const std::string&)> sink) { note_sink_ = std::move(sink); }
+  // Menu files the module registered that are not in the directory it
+  // named: "DIR\FILE", in order.
+  const std::vector<std::string>& missing_menu_files() const;
   // A parameter's value after the model's last regeneration.
   bool parameter(ProMdl model, const std::string& name, double* value) const;
   size_t arrays_outstanding() const;
   HostState& state() { return *state_; }
 
  private:
+  std::string name_of(const void* p);
   std::map<std::string, void*> functions_;
   std::map<std::string, int32_t> answers_;
   std::vector<std::vector<HostFuncRow>> tables_;  // every table handed out, kept alive
   std::vector<Call> journal_;
+  std::map<const void*, std::string> pointer_names_;
+  std::vector<std::string> notes_;
+  std::function<void(const std::string&)> note_sink_;
   std::set<const void*> handed_out_;
   std::unique_ptr<HostState> state_;
 };

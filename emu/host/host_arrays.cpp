@@ -17,7 +17,8 @@ struct ArrayHeader {
   int32_t capacity;
   int32_t element_size;
   int32_t growth;
-  uint64_t reserved[2];  // keeps element 0 on a 16-byte boundary
+  uint32_t serial;       // allocation order, the array's name in the journal
+  uint32_t reserved[3];  // keeps element 0 on a 16-byte boundary
 };
 static_assert(sizeof(ArrayHeader) == 32);
 
@@ -46,6 +47,7 @@ int32_t array_alloc(int32_t app, int32_t count, int32_t size, int32_t growth, vo
   header->count = header->capacity = count;
   header->element_size = size;
   header->growth = growth;
+  header->serial = h.state().next_array_serial++;
   void* array = elements_of(header);
   h.state().arrays.insert(array);
   *out = array;
@@ -112,6 +114,10 @@ int32_t array_free(int32_t app, void** slot) {
 
 HostState::~HostState() {
   for (void* array : arrays) free(header_of(array));
+}
+
+uint32_t HostState::array_serial(const void* array) const {
+  return arrays.count(const_cast<void*>(array)) != 0 ? header_of(const_cast<void*>(array))->serial : 0;
 }
 
 size_t Host::arrays_outstanding() const { return state_->arrays.size(); }

@@ -28,11 +28,23 @@ Component* component_of(Host& h, const ProAsmcomp* record) {
   return assembly->component(record->id);
 }
 
-int32_t asmcomp_assemble(int32_t app, ProMdl assembly, ProMdl model, const ProMatrix* placement, ProAsmcomp* out) {
-  Host& h = Host::current();
-  if (int32_t forced =
-          enter(h, "ProAsmcompAssemble_v", app, {arg_p(assembly), arg_p(model), arg_p(placement), arg_p(out)}))
-    return forced;
+ComponentInfo info_of(const HostState& s, const Component& c) {
+  const Model* m = s.model(c.model);
+  ComponentInfo info;
+  info.feature_id = c.feature_id;
+  info.constrained = c.constraints;
+  info.model = m == nullptr ? "?" : m->generic != nullptr ? m->generic_name : m->name;
+  info.instance = m != nullptr && m->generic != nullptr ? m->name : "-";
+  info.length = "-";
+  if (const ModelParam* p = m != nullptr ? m->param("LENGTH") : nullptr) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%.15g", p->value);
+    info.length = buf;
+  }
+  return info;
+}
+
+int32_t assemble(Host& h, ProMdl assembly, ProMdl model, const ProMatrix* placement, ProAsmcomp* out) {
   HostState& s = h.state();
   Model* a = s.model(assembly);
   Model* m = s.model(model);
@@ -52,7 +64,19 @@ int32_t asmcomp_assemble(int32_t app, ProMdl assembly, ProMdl model, const ProMa
   out->type = kComponentFeature;
   out->id = c.feature_id;
   out->owner = a->handle;
+  h.note("assembled: " + info_of(s, c).line() + " in " + a->name);
   return kHostOk;
+}
+
+int32_t asmcomp_assemble(int32_t app, ProMdl assembly, ProMdl model, const ProMatrix* placement, ProAsmcomp* out) {
+  Host& h = Host::current();
+  if (int32_t forced =
+          enter(h, "ProAsmcompAssemble_v", app, {arg_p(assembly), arg_p(model), arg_p(placement), arg_p(out)}))
+    return forced;
+  int32_t status = assemble(h, assembly, model, placement, out);
+  if (status != kHostOk)
+    h.note("nothing assembled: the host refused the component (status " + std::to_string(status) + ")");
+  return status;
 }
 
 int32_t asmcomp_is_underconstrained(int32_t app, const ProAsmcomp* component, int32_t* flag) {
@@ -86,7 +110,16 @@ int32_t asmcomp_constr_redef_ui(int32_t app, const ProAsmcomp* component) {
     c->constraints = true;
     c->underconstrained = 0;
   }
+  c->redefined = true;
   return c->redefinition;
+}
+
+// Why a component was deleted, as far as the host can tell: the outcome of
+// its last constraint dialog.
+std::string removal_reason(const Component& c) {
+  if (!c.redefined || c.redefinition == kHostOk) return "deleted by the module";
+  if (c.redefinition == kHostAborted) return "constraint definition aborted";
+  return "constraint definition failed (status " + std::to_string(c.redefinition) + ")";
 }
 
 // Deletes the listed component features, all or none.
@@ -103,12 +136,17 @@ int32_t feature_delete(int32_t app, ProMdl assembly, const int32_t* ids, int32_t
   for (int32_t id : wanted)
     if (a->component(id) == nullptr) return kHostBadInputs;
   std::vector<Component> kept;
+  std::vector<std::string> removed;
   for (const Component& c : a->components) {
     bool drop = false;
     for (int32_t id : wanted) drop = drop || id == c.feature_id;
-    if (!drop) kept.push_back(c);
+    if (!drop)
+      kept.push_back(c);
+    else
+      removed.push_back("removed: " + removal_reason(c) + " (" + info_of(h.state(), c).line() + ")");
   }
   a->components = kept;
+  for (const std::string& note : removed) h.note(note);
   return kHostOk;
 }
 
@@ -125,21 +163,7 @@ std::vector<ComponentInfo> Host::components(ProMdl assembly) const {
   std::vector<ComponentInfo> out;
   const Model* a = state_->model(assembly);
   if (a == nullptr) return out;
-  for (const Component& c : a->components) {
-    const Model* m = state_->model(c.model);
-    ComponentInfo info;
-    info.feature_id = c.feature_id;
-    info.constrained = c.constraints;
-    info.model = m == nullptr ? "?" : m->generic != nullptr ? m->generic_name : m->name;
-    info.instance = m != nullptr && m->generic != nullptr ? m->name : "-";
-    info.length = "-";
-    if (const ModelParam* p = m != nullptr ? m->param("LENGTH") : nullptr) {
-      char buf[32];
-      snprintf(buf, sizeof buf, "%.15g", p->value);
-      info.length = buf;
-    }
-    out.push_back(info);
-  }
+  for (const Component& c : a->components) out.push_back(info_of(*state_, c));
   return out;
 }
 

@@ -37,8 +37,13 @@ int32_t register_file(const char* entry, int32_t app, const char* menu, const ch
   if (id != nullptr && !can_write(id, sizeof *id)) return kHostBadInputs;
   std::string path = menu_file_path(dir, file);
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kHostNotFound;
   HostState& s = h.state();
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::string name = dir;
+    if (!name.empty() && name.back() != '\\' && name.back() != '/') name += '\\';
+    s.missing_menu_files.push_back(name + file);
+    return kHostNotFound;
+  }
   Menu& m = s.menus[menu];
   if (m.id == 0) m.id = s.next_menu_id++;
   m.file = path;
@@ -151,6 +156,8 @@ int32_t Host::run_picks() {
   }
   return kHostOk;
 }
+
+const std::vector<std::string>& Host::missing_menu_files() const { return state_->missing_menu_files; }
 
 std::vector<std::string> Host::dropped_picks() const {
   std::vector<std::string> out;

@@ -60,9 +60,10 @@ struct Component {
   int32_t feature_id = 0;
   ProMdl model = nullptr;
   ProMatrix placement = {};
-  bool constraints = true;              // the placement's constraints are present
-  int32_t underconstrained = 0;         // ProAsmcompIsUnderconstrained's answer
-  int32_t redefinition = kHostAborted;  // ProAsmcompConstrRedefUI's status
+  bool constraints = true;         // the placement's constraints are present
+  int32_t underconstrained = 0;    // ProAsmcompIsUnderconstrained's answer
+  int32_t redefinition = kHostOk;  // ProAsmcompConstrRedefUI's status
+  bool redefined = false;          // the constraint dialog has run and ended with that status
 };
 
 struct Model {
@@ -112,7 +113,7 @@ struct MenuFrame {
 // defaults come back.
 struct InsertionScript {
   int32_t underconstrained = 1;
-  int32_t redefinition = kHostAborted;
+  int32_t redefinition = kHostOk;
 };
 
 struct HostState {
@@ -140,6 +141,9 @@ struct HostState {
 
   // Host arrays (host_arrays.cpp): element 0 of each live array.
   std::set<void*> arrays;
+  uint32_t next_array_serial = 1;
+  // The allocation number of a live array (element 0), else 0.
+  uint32_t array_serial(const void* array) const;
 
   // Menus (host_menus.cpp).
   std::map<std::string, Menu> menus;
@@ -147,6 +151,7 @@ struct HostState {
   std::vector<MenuFrame> frames;  // menus being processed, innermost last
   std::deque<Pick> picks;
   std::vector<Pick> dropped;
+  std::vector<std::string> missing_menu_files;
 
   InsertionScript next_insertion;
 };

@@ -114,6 +114,27 @@ bool DialogStepScript(CDialog& dialog, const ScenarioStep& step, emuafx::Script*
   }
 }
 
+std::vector<std::string> ListLines(CDialog& dialog, const std::string& which) {
+  std::vector<std::string> lines;
+  int id = list_id(dialog, which);
+  CListCtrl* list = id != 0 ? list_of(dialog, id) : nullptr;
+  if (list == nullptr) return lines;
+  CHeaderCtrl* header = list->GetHeaderCtrl();
+  int columns = header != nullptr && header->GetItemCount() > 0 ? header->GetItemCount() : 1;
+  for (int row = 0; row < list->GetItemCount(); ++row) {
+    std::string line = "list: " + which + (list->GetItemState(row, LVIS_SELECTED) != 0 ? " * " : "   ");
+    for (int column = 0; column < columns; ++column) {
+      if (column > 0) line += " | ";
+      line += OneLine(Utf8OfAcp(list->GetItemText(row, column).GetString()));
+    }
+    lines.push_back(line);
+  }
+  if (lines.empty()) lines.push_back("list: " + which + " (empty)");
+  return lines;
+}
+
+bool IsPartDialog(CDialog& dialog) { return list_of(dialog, kSizeList) != nullptr; }
+
 std::string DialogCaption(CDialog& dialog) {
   CString caption;
   dialog.GetWindowText(caption);

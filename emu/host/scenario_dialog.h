@@ -5,6 +5,7 @@
 // dialog, and an edit box 3006 is the length of a profile.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "emu/afx/afx.h"
 #include "emu/afx/afx_script.h"
@@ -15,6 +16,15 @@ namespace zozhost {
 // The script of one dialog step; false, and *why, when the dialog cannot
 // take it (no such list, row, box or button).
 bool DialogStepScript(CDialog& dialog, const ScenarioStep& step, emuafx::Script* script, std::string* why);
+
+// The rows of the dialog's model or size list (which: "model" or "size")
+// as "list: WHICH * COLUMN | COLUMN ...", one per row in the order shown,
+// "*" marking a selected row (a blank the others); "list: WHICH (empty)"
+// for a list without rows; nothing when the dialog has no such list.
+std::vector<std::string> ListLines(CDialog& dialog, const std::string& which);
+
+// True for a part dialog: one with a size list.
+bool IsPartDialog(CDialog& dialog);
 
 // The dialog's caption in UTF-8.
 std::string DialogCaption(CDialog& dialog);

@@ -37,13 +37,22 @@ std::string Utf8OfAcp(const char* acp_text) {
   return text;
 }
 
-std::vector<std::string> LogReader::Poll(FILE* out) {
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+  return out;
+}
+
+std::vector<std::string> LogReader::Poll(FILE* out, bool to_dialog_begin, bool* dialog_began) {
   std::vector<std::string> errors;
   size_t count = emu_ui_log_count();
   std::vector<char> buffer(16384);
-  for (; seen_ < count; ++seen_) {
-    std::string line = emu_ui_log_line(seen_, buffer.data(), buffer.size());
+  if (dialog_began != nullptr) *dialog_began = false;
+  while (seen_ < count) {
+    std::string line = emu_ui_log_line(seen_++, buffer.data(), buffer.size());
     std::string text;
+    unsigned id = 0;
+    int result = 0;
     if (line.rfind("viewer.show ", 0) == 0) {
       // viewer.show <window> "<path>"
       size_t pos = line.find('"');
@@ -54,12 +63,25 @@ std::vector<std::string> LogReader::Poll(FILE* out) {
       std::string caption;
       if (!UnquoteLogText(line, &pos, &caption)) continue;
       pos += 1;  // the blank between the two
-      if (UnquoteLogText(line, &pos, &text)) messages_.push_back(text);
+      if (!UnquoteLogText(line, &pos, &text)) continue;
+      fprintf(out, "message: %s\n", OneLine(text).c_str());
+      messages_.push_back(text);
     } else if (line.rfind("error script", 0) == 0) {
       errors.push_back(line);
+    } else if (sscanf(line.c_str(), "dialog.enddialog %u %d", &id, &result) == 2) {
+      ends_.emplace_back(id, result);
+    } else if (to_dialog_begin && line.rfind("dialog.begin ", 0) == 0) {
+      if (dialog_began != nullptr) *dialog_began = true;
+      break;
     }
   }
   return errors;
+}
+
+int LogReader::LastEndResult(unsigned template_id, size_t since) const {
+  for (size_t k = ends_.size(); k > since; --k)
+    if (ends_[k - 1].first == template_id) return ends_[k - 1].second;
+  return -1;
 }
 
 }  // namespace zozhost

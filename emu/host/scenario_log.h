@@ -17,17 +17,27 @@ bool UnquoteLogText(const std::string& line, size_t* pos, std::string* text);
 // Text in the emulated ANSI code page as UTF-8.
 std::string Utf8OfAcp(const char* acp_text);
 
+// The text on one output line: line breaks written as \n and \r.
+std::string OneLine(const std::string& text);
+
 class LogReader {
  public:
-  // Reads the lines logged since the last call: prints "viewer: PATH" for
-  // each path the viewer was asked to show, keeps the message boxes' texts,
-  // and returns the script errors.
-  std::vector<std::string> Poll(FILE* out);
+  // Reads the lines logged since the last call, in order: prints "viewer:
+  // PATH" for each path the viewer was asked to show and "message: TEXT" for
+  // each message box, and returns the script errors. With to_dialog_begin,
+  // stops after the first line that begins a dialog (true when there was
+  // one), so that what happened before the dialog opened is printed first.
+  std::vector<std::string> Poll(FILE* out, bool to_dialog_begin = false, bool* dialog_began = nullptr);
   const std::vector<std::string>& messages() const { return messages_; }
+  // The EndDialog calls read so far, and the result of the last one of a
+  // dialog template among those after the first `since`, or -1 when none.
+  size_t EndsSeen() const { return ends_.size(); }
+  int LastEndResult(unsigned template_id, size_t since) const;
 
  private:
   size_t seen_ = 0;
   std::vector<std::string> messages_;
+  std::vector<std::pair<unsigned, int>> ends_;
 };
 
 }  // namespace zozhost

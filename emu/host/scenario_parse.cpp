@@ -32,19 +32,21 @@ bool row_of(const std::string& word, bool none_allowed, ScenarioStep::Row* row) 
   return true;
 }
 
+// White space of every kind separates words, as the stream that splits a
+// line into words has it; a line of nothing else is blank.
+const char kBlanks[] = " \t\n\v\f\r";
+
 // The text after the verb, without the blanks around it.
 std::string rest_of(const std::string& line, const std::string& verb) {
   size_t start = line.find(verb) + verb.size();
-  size_t first = line.find_first_not_of(" \t", start);
+  size_t first = line.find_first_not_of(kBlanks, start);
   if (first == std::string::npos) return "";
-  size_t last = line.find_last_not_of(" \t");
+  size_t last = line.find_last_not_of(kBlanks);
   return line.substr(first, last - first + 1);
 }
 
-bool parse_line(const std::string& line, ScenarioStep* step, std::string* why) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+// words: the line's words, at least one.
+bool parse_line(const std::string& line, const std::vector<std::string>& words, ScenarioStep* step, std::string* why) {
   const std::string& verb = words[0];
   size_t args = words.size() - 1;
   auto want = [&](size_t n, const char* form) {
@@ -138,13 +140,14 @@ bool ParseScenario(const std::string& text, std::vector<ScenarioStep>* steps, st
   std::istringstream in(text);
   std::string line;
   for (int32_t number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream split(line);
+    std::vector<std::string> words;
+    for (std::string w; split >> w;) words.push_back(w);
+    if (words.empty() || words[0][0] == '#') continue;
     ScenarioStep step;
     step.line = number;
     std::string why;
-    if (!parse_line(line, &step, &why)) {
+    if (!parse_line(line, words, &step, &why)) {
       if (error != nullptr) *error = "line " + std::to_string(number) + ": " + why;
       return false;
     }

@@ -14,9 +14,19 @@ ScenarioRunner::ScenarioRunner(Host& host, std::vector<ScenarioStep> steps, std:
     : host_(host), steps_(std::move(steps)), library_(std::move(library)), out_(out) {
   size_t picks = 0;
   for (const ScenarioStep& s : steps_) pick_number_.push_back(picks += s.kind == Kind::kPick ? 1 : 0);
+  // A note comes after whatever the framework showed before it.
+  host_.set_note_sink([this](const std::string& note) {
+    PollLog();
+    Print(note);
+  });
 }
 
-ScenarioRunner::~ScenarioRunner() { emuafx::SetScriptProvider(nullptr); }
+ScenarioRunner::~ScenarioRunner() {
+  emuafx::SetScriptProvider(nullptr);
+  host_.set_note_sink(nullptr);
+}
+
+void ScenarioRunner::Print(const std::string& line) { fprintf(out_, "%s\n", line.c_str()); }
 
 bool ScenarioRunner::Run() {
   emuafx::SetScriptProvider([this](CDialog& dialog, emuafx::Script* script) { return Provide(dialog, script); });
@@ -116,7 +126,9 @@ void ScenarioRunner::TopLevelPick(const ScenarioStep& step) {
     size_t first_left = PicksTaken() + 1;
     for (size_t k = start; k < span_end_; ++k)
       if (steps_[k].kind == Kind::kPick && pick_number_[k] == first_left) {
-        Fail(steps_[k].line, "menu \"" + steps_[k].text + "\" is not being processed");
+        bool known = host_.state().menus.count(steps_[k].text) != 0;
+        Fail(steps_[k].line, (known ? "menu \"" : "no menu \"") + steps_[k].text +
+                                 (known ? "\" is not being processed" : "\" is open"));
         return;
       }
     Fail(step.line, "picks were left untaken");
@@ -128,20 +140,28 @@ bool ScenarioRunner::Provide(CDialog& dialog, emuafx::Script* script) {
     // The dialog has ended: what it showed is printed, answers that follow
     // its last step are applied before anything else happens.
     PollLog();
-    if (!dialogs_.empty() && dialogs_.back().first == dialog.m_hWnd) dialogs_.pop_back();
+    if (!dialogs_.empty() && dialogs_.back().window == dialog.m_hWnd) {
+      ReportInsertion(dialog, dialogs_.back());
+      dialogs_.pop_back();
+    }
+    // A later dialog may get the same window handle: its lists are new.
+    for (auto it = shown_lists_.begin(); it != shown_lists_.end();)
+      it = it->first.first == dialog.m_hWnd ? shown_lists_.erase(it) : std::next(it);
     Advance();
     return false;
   }
-  if (dialogs_.empty() || dialogs_.back().first != dialog.m_hWnd) {
-    dialogs_.emplace_back(dialog.m_hWnd, PicksTaken());
-    fprintf(out_, "dialog: %s\n", DialogCaption(dialog).c_str());
+  if (dialogs_.empty() || dialogs_.back().window != dialog.m_hWnd) {
+    PollLog(true);
+    dialogs_.push_back({dialog.m_hWnd, PicksTaken(), host_.journal().size(), log_.EndsSeen()});
+    Print("dialog: " + DialogCaption(dialog));
   }
   PollLog();
+  PrintLists(dialog);
   Advance();
   if (failed_ || next_ == steps_.size() || !steps_[next_].is_dialog_step()) return false;
   const ScenarioStep& step = steps_[next_];
   size_t owner = pick_number_[next_];
-  size_t opener = dialogs_.back().second;
+  size_t opener = dialogs_.back().opener;
   if (owner > opener) return false;  // a step for the dialog of a later pick
   if (owner < opener) {
     Fail(step.line, "no dialog is open");
@@ -153,11 +173,42 @@ bool ScenarioRunner::Provide(CDialog& dialog, emuafx::Script* script) {
     return false;
   }
   last_dialog_step_ = next_++;
+  dialogs_.back().journal_at = host_.journal().size();
   return true;
 }
 
-void ScenarioRunner::PollLog() {
-  std::vector<std::string> errors = log_.Poll(out_);
+void ScenarioRunner::PrintLists(CDialog& dialog) {
+  for (const char* which : {"model", "size"}) {
+    std::vector<std::string> lines = ListLines(dialog, which);
+    std::vector<std::string>& shown = shown_lists_[{dialog.m_hWnd, which}];
+    if (lines == shown) continue;
+    shown = lines;
+    for (const std::string& line : lines) Print(line);
+  }
+}
+
+// A part dialog that ended with Insert (its result IDOK) has had the module
+// insert the chosen model by the time it ends. When the module asked the
+// host for no component, the host says why as far as it can tell.
+void ScenarioRunner::ReportInsertion(CDialog& dialog, const OpenDialog& opened) {
+  if (!IsPartDialog(dialog) || log_.LastEndResult(dialog.m_nIDTemplate, opened.ends_at) != IDOK) return;
+  const std::vector<Call>& journal = host_.journal();
+  bool loaded = false;
+  for (size_t k = opened.journal_at; k < journal.size(); ++k) {
+    if (journal[k].entry == "ProAsmcompAssemble_v") return;  // the host noted what became of it
+    loaded = loaded || journal[k].entry == "ProMdlLoad_v";
+  }
+  const Model* current = host_.state().model(host_.current_model());
+  std::string why = current == nullptr                  ? "no model is current"
+                    : current->type == PRO_MDL_PART     ? "the current model is a part"
+                    : current->type != PRO_MDL_ASSEMBLY ? "the current model is no assembly"
+                    : !loaded                           ? "the module asked the host to load no model"
+                                                        : "the module asked the host for no component";
+  Print("nothing assembled: " + why);
+}
+
+void ScenarioRunner::PollLog(bool to_dialog_begin) {
+  std::vector<std::string> errors = log_.Poll(out_, to_dialog_begin);
   if (!errors.empty() && !failed_) Fail(steps_.empty() ? 0 : steps_[last_dialog_step_].line, errors.front());
 }
 

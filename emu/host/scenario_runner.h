@@ -14,9 +14,18 @@
 // that they are in place for whatever the following steps bring up.
 // A step that cannot be taken (no such menu, button, dialog, list or row,
 // or a model that cannot be opened) ends the run.
+//
+// What a person at the host would see is printed as it happens: "dialog:
+// CAPTION" when a dialog opens, then the rows of its model and size lists
+// ("list:" lines, scenario_dialog.h) whenever they differ from what was last
+// printed, "viewer: PATH" and "message: TEXT" in their place among them,
+// and the host's notes (what became of a component: "assembled: ...",
+// "removed: ..."); when a part dialog ends with Insert and nothing was
+// assembled, "nothing assembled: WHY", from what the host saw.
 #pragma once
 #include <stdio.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,14 +54,24 @@ class ScenarioRunner {
   const std::vector<std::string>& messages() const { return log_.messages(); }
 
  private:
+  struct OpenDialog {
+    HWND window;
+    size_t opener;      // the picks taken when it opened
+    size_t journal_at;  // the journal's length when it opened or took its last step
+    size_t ends_at;     // the EndDialog calls seen when it opened
+  };
+
   bool Provide(CDialog& dialog, emuafx::Script* script);
+  void PrintLists(CDialog& dialog);
+  void ReportInsertion(CDialog& dialog, const OpenDialog& opened);
+  void Print(const std::string& line);
   void Advance();
   void ApplyAnswer(const ScenarioStep& step);
   void TopLevelPick(const ScenarioStep& step);
   void CheckPicksTaken(const ScenarioStep& top);
   bool IsHostMenu(const std::string& menu) const;
   size_t PicksTaken() const;
-  void PollLog();
+  void PollLog(bool to_dialog_begin = false);
   void Fail(int32_t line, const std::string& why);
 
   Host& host_;
@@ -65,7 +84,8 @@ class ScenarioRunner {
   size_t span_end_ = 0;     // the picks before this step are handed to the host
   size_t picks_given_ = 0;  // picks taken by the host's loop or queued for the module's menus
   size_t last_dialog_step_ = 0;
-  std::vector<std::pair<HWND, size_t>> dialogs_;  // open dialogs with the pick that opened each
+  std::vector<OpenDialog> dialogs_;
+  std::map<std::pair<HWND, std::string>, std::vector<std::string>> shown_lists_;
   bool failed_ = false;
   std::string error_;
 };

@@ -26,6 +26,8 @@ TEST(ScenarioErrors, AStepThatCannotBeTakenEndsTheRun) {
       // the dialog ended with insert: the next step has no dialog
       {"open top.asm\npick assembly ljyjgj\npick ljyjgj ls\ninsert\nsize 0\npick ljyjgj OK\n",
        "line 5: no dialog is open"},
+      {"open top.asm\npick assembly ljyjgj\npick ljyjgj ls\ninsert\npick nosuch x\npick ljyjgj OK\n",
+       "line 5: no menu \"nosuch\" is open"},
       {"open top.asm\npick assembly xc\ncategory 0\n", "line 3: the dialog has no category list"},
       {"open top.asm\npick assembly zc\nlength 5\n", "line 3: the dialog has no length box"},
   };

@@ -60,6 +60,23 @@ TEST(ScenarioParse, EveryStepReadsIntoItsKindAndArguments) {
   }
 }
 
+// Every kind of white space separates words and makes a line blank: a line
+// of vertical tabs or form feeds once reached the step reader with no word.
+TEST(ScenarioParse, WhiteSpaceOfEveryKindIsBlank) {
+  std::vector<ScenarioStep> steps;
+  std::string error;
+  ASSERT_TRUE(zozhost::ParseScenario(
+      "\v\n\f\n \t\v\f\r\n\v# a comment\n\fopen\vtop.asm\f\r\nlength\v5 mm\f\n\finsert\v\n", &steps, &error))
+      << error;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].kind, Kind::kOpen);
+  EXPECT_EQ(steps[0].line, 5);
+  EXPECT_EQ(steps[0].text, "top.asm");
+  EXPECT_EQ(steps[1].text, "5 mm");
+  EXPECT_EQ(steps[2].kind, Kind::kInsert);
+  EXPECT_EQ(steps[2].line, 7);
+}
+
 TEST(ScenarioParse, ABadLineIsRefusedWithItsNumber) {
   const struct {
     const char* text;

@@ -77,11 +77,20 @@ TempDir::~TempDir() {
 
 ScenarioRun RunScenario(const std::string& scenario, const std::string& library) {
   TempDir dir;
-  const std::string scn = dir.path() + "/run.scn", out = dir.path() + "/out", err = dir.path() + "/err";
+  const std::string scn = dir.path() + "/run.scn";
   std::ofstream(scn) << scenario;
-  std::vector<std::string> args = {
-      ZOZHOST_PATH,  "--module",   QEV_MODULE_PATH, "--library", library.empty() ? SamplesDir() : library,
-      "--text-root", SamplesDir(), "--scenario",    scn};
+  ScenarioRun run = RunZozhost(
+      {"--library", library.empty() ? SamplesDir() : library, "--text-root", SamplesDir(), "--scenario", scn});
+  EXPECT_FALSE(run.out.empty() || run.out.back() != "module unloaded") << run.err;
+  for (const std::string& line : run.out) EXPECT_EQ(line.find("host arrays outstanding"), std::string::npos);
+  return run;
+}
+
+ScenarioRun RunZozhost(const std::vector<std::string>& options) {
+  TempDir dir;
+  const std::string out = dir.path() + "/out", err = dir.path() + "/err";
+  std::vector<std::string> args = {ZOZHOST_PATH, "--module", QEV_MODULE_PATH};
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -110,8 +119,6 @@ ScenarioRun RunScenario(const std::string& scenario, const std::string& library)
     take_prefix(line, "dialog: ", &run.dialogs) || take_prefix(line, "viewer: ", &run.viewers) ||
         take_prefix(line, "message: ", &run.messages) || take_prefix(line, "component ", &run.components);
   }
-  EXPECT_FALSE(run.out.empty() || run.out.back() != "module unloaded") << read_all(out) << run.err;
-  for (const std::string& line : run.out) EXPECT_EQ(line.find("host arrays outstanding"), std::string::npos);
   return run;
 }
 

@@ -22,6 +22,8 @@ struct ScenarioRun {
 // samples/ as the text root. Checks on every run that the module unloaded
 // and that no host array was left.
 ScenarioRun RunScenario(const std::string& scenario, const std::string& library = "");
+// Runs zozhost with the real module and these arguments after --module.
+ScenarioRun RunZozhost(const std::vector<std::string>& args);
 
 // The sample library and the Windows form of a folder below the sources.
 std::string SamplesDir();

@@ -121,7 +121,7 @@ TEST_F(Assembly, ConstraintsAndTheDialogAnswerAsScripted) {
   struct Case {
     bool scripted;
     int32_t flag, answer;
-  } cases[] = {{false, 1, zozhost::kHostAborted},
+  } cases[] = {{false, 1, 0},  // unscripted: the dialog is accepted
                {true, 0, 0},
                {true, 1, zozhost::kHostAborted},
                {true, 0, zozhost::kHostBadInputs}};
@@ -176,6 +176,43 @@ TEST_F(Assembly, FeatureDeleteRemovesKnownComponentsOnly) {
   ASSERT_EQ(remove(kApp, top, file_ones, 2, nullptr, 0), 0);
   EXPECT_TRUE(host.components().empty());
   EXPECT_EQ(erase(plate), 0);
+}
+
+// The host notes what became of each component, and why one went: the
+// outcome of its constraint dialog as the host answered it.
+TEST_F(Assembly, NotesSayWhatBecameOfEachComponent) {
+  auto redefine = fn<CompOnly>("ProAsmcompConstrRedefUI_v");
+  auto remove = fn<FeatDelete>("ProFeatureDelete_v");
+  std::vector<std::string> sunk;
+  host.set_note_sink([&](const std::string& note) { sunk.push_back(note); });
+  const struct {
+    bool dialog;
+    int32_t answer;
+    const char* removed;
+  } kCases[] = {
+      {true, zozhost::kHostAborted, "removed: constraint definition aborted (40 profile.prt - 100)"},
+      {true, zozhost::kHostBadInputs, "removed: constraint definition failed (status -2) (41 profile.prt - 100)"},
+      {true, 0, "removed: deleted by the module (42 profile.prt - 100)"},
+      {false, zozhost::kHostAborted, "removed: deleted by the module (43 profile.prt - 100)"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : kCases) {
+    host.script_constraint_answer(c.answer);
+    ProAsmcomp comp;
+    ASSERT_EQ(assemble(top, profile, &comp), 0);
+    expected.push_back("assembled: " + std::to_string(comp.id) + " profile.prt - 100 in top.asm");
+    if (c.dialog) {
+      EXPECT_EQ(redefine(kApp, &comp), c.answer);
+    }
+    ASSERT_EQ(remove(kApp, top, &comp.id, 1, nullptr, 0), 0);
+    expected.push_back(c.removed);
+  }
+  ProAsmcomp comp;
+  EXPECT_EQ(assemble(top, top, &comp), zozhost::kHostBadInputs);
+  expected.push_back("nothing assembled: the host refused the component (status -2)");
+  EXPECT_EQ(host.notes(), expected);
+  EXPECT_EQ(sunk, expected);
+  host.set_note_sink(nullptr);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(Menus, FilesAreReadFromTheMenusDirectoryInEitherForm) {
   EXPECT_EQ(reg(kApp, "sub", "sub.mnu", &id, "T:\\nowhere"), zozhost::kHostNotFound);
   EXPECT_EQ(id, -7);
   EXPECT_EQ(set("sub", "a", kA), zozhost::kHostNotFound);  // never registered
-  EXPECT_EQ(last_call("ProMenubuttonActionSet_v").find("ProMenubuttonActionSet_v(7, \"sub\", \"a\", 0x"), 0u);
+  EXPECT_EQ(last_call("ProMenubuttonActionSet_v").find("ProMenubuttonActionSet_v(7, \"sub\", \"a\", ptr#"), 0u);
   EXPECT_EQ(host.pick("sub", "a"), zozhost::kHostNotFound);
 }
 

@@ -19,7 +19,7 @@ TEST_F(Models, PathsAndNamesIgnoreCaseAndALoadedModelKeepsItsHandle) {
   write("Lib/Gear/Gear_Z20.prt", "param LENGTH 20\n");
   ProMdl first = kUnset, again = kUnset, found = kUnset;
   ASSERT_EQ(load(u"T:\\LIB\\GEAR\\GEAR_Z20.PRT", &first), 0);
-  EXPECT_EQ(last_call("ProMdlLoad_v").find("ProMdlLoad_v(7, \"T:\\LIB\\GEAR\\GEAR_Z20.PRT\", -1, 0, 0x"), 0u);
+  EXPECT_EQ(last_call("ProMdlLoad_v").find("ProMdlLoad_v(7, \"T:\\LIB\\GEAR\\GEAR_Z20.PRT\", -1, 0, ptr#"), 0u);
   EXPECT_EQ(load(u"t:/lib/gear/gear_z20.prt", &again, PRO_MDL_PART), 0);
   EXPECT_EQ(again, first);
   EXPECT_EQ(session_names(), std::vector<std::string>{"Gear_Z20.prt"});  // the name as stored

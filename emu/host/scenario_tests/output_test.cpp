@@ -1,0 +1,166 @@
+// What zozhost shows of a run, as a person at the host would read it: the
+// rows of the part dialogs' lists, messages and the host's notes where they
+// happen, a journal that is the same text run after run, and a clear error
+// for what cannot be used.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "emu/host/scenario_tests/scenario_run.h"
+
+namespace scenariotest {
+namespace {
+
+std::vector<std::string> Sample(const std::string& scenario, std::vector<std::string> options = {}) {
+  std::vector<std::string> args = {"--library",  SamplesDir(), "--text-root",
+                                   SamplesDir(), "--scenario", SamplesDir() + "/scenarios/" + scenario};
+  args.insert(args.end(), options.begin(), options.end());
+  ScenarioRun run = RunZozhost(args);
+  EXPECT_EQ(run.exit_status, 0) << scenario << run.err;
+  return run.out;
+}
+
+// The lines before the journal that begin with one of the prefixes.
+std::vector<std::string> Shown(const std::vector<std::string>& out, std::vector<std::string> prefixes) {
+  std::vector<std::string> shown;
+  for (const std::string& line : out) {
+    if (line == "journal:") break;
+    for (const std::string& p : prefixes)
+      if (line.rfind(p, 0) == 0) shown.push_back(line);
+  }
+  return shown;
+}
+
+TEST(Output, TheMainJobShowsTheListsAndTheBoltAndJournalsTheSameTextTwice) {
+  std::vector<std::string> first = Sample("insert_bolt.scn");
+  std::string bolt = "viewer: " + WindowsName(SamplesDir() + "/GBLib/joint_fasten/Bolts/BOLT_M10.PRT");
+  EXPECT_EQ(Shown(first, {"dialog:", "list:", "viewer:", "message:", "assembled:", "removed:", "nothing", "component"}),
+            (std::vector<std::string>{
+                "dialog: QEVLibs-BOLTS",
+                bolt,
+                "list: model * BOLT_M10.PRT | 六角头螺栓 M10 GB/T 5782",
+                "list: model   BOLT_M12.PRT | 六角头螺栓 M12 GB/T 5782",
+                "list: model   STUD_M8.PRT | 双头螺柱 M8",
+                "list: size * BOLT_M10X30",
+                "list: size   BOLT_M10X40",
+                "list: size   BOLT_M10X50",
+                bolt,  // the model row clicked again: the lists stay as they were
+                "list: size   BOLT_M10X30",
+                "list: size * BOLT_M10X40",
+                "list: size   BOLT_M10X50",
+                // the constraint dialog accepted, as the host answers unless told
+                "assembled: 40 bolt_m10.prt BOLT_M10X40 - in top.asm",
+                "component 1 base_plate.prt - -",
+                "component 40 bolt_m10.prt BOLT_M10X40 -",
+            }));
+  // Handles and pointers by name: a second run journals the same text.
+  std::vector<std::string> second = Sample("insert_bolt.scn");
+  EXPECT_EQ(first, second);
+  auto journal = std::find(first.begin(), first.end(), "journal:");
+  ASSERT_NE(journal, first.end());
+  EXPECT_GT(first.end() - journal, 50);
+  for (auto it = journal; it != first.end(); ++it) EXPECT_EQ(it->find("0x"), std::string::npos) << *it;
+  // The assembly top.asm was loaded second (after the plate it holds), the
+  // bolt's instance fifth.
+  EXPECT_EQ(CountMatching(std::vector<std::string>(journal, first.end()),
+                          "ProAsmcompAssemble_v(7, model#2, model#5, ptr#*, ptr#*)"),
+            1u);
+}
+
+TEST(Output, TheHostSaysWhyAComponentWentOrNoneCame) {
+  EXPECT_EQ(Shown(Sample("abort_constraints.scn"), {"assembled:", "removed:", "component"}),
+            (std::vector<std::string>{"assembled: 40 nut_m10.prt NUT_M10_THIN - in top.asm",
+                                      "removed: constraint definition aborted (40 nut_m10.prt NUT_M10_THIN -)",
+                                      "component 1 base_plate.prt - -"}));
+  ScenarioRun run = RunScenario(
+      "open base_plate.prt\npick assembly ljyjgj\npick ljyjgj ls\ninsert\npick ljyjgj OK\n"
+      "open top.asm\npick assembly ljyjgj\npick ljyjgj lm\nconstraint error\ninsert\npick ljyjgj OK\n");
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(
+      Shown(run.out, {"dialog:", "assembled:", "removed:", "nothing"}),
+      (std::vector<std::string>{"dialog: QEVLibs-BOLTS", "nothing assembled: the current model is a part",
+                                "dialog: QEVLibs-NUTS", "assembled: 40 nut_m10.prt NUT_M10_STD - in top.asm",
+                                "removed: constraint definition failed (status -2) (40 nut_m10.prt NUT_M10_STD -)"}));
+}
+
+TEST(Output, MessagesShowWhereTheyHappen) {
+  // A model whose file is missing: its message comes while its dialog is
+  // open, before the next dialog opens.
+  ScenarioRun run = RunScenario(
+      "open top.asm\npick assembly ljyjgj\npick ljyjgj ld\nmodel SCREW_M5.PRT\ncancel\npick ljyjgj lm\ncancel\n"
+      "pick ljyjgj OK\n");
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  std::vector<std::string> shown = Shown(run.out, {"dialog:", "message:", "list: model"});
+  ASSERT_EQ(shown.size(), 8u) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown[0], "dialog: QEVLibs-SCREWS");
+  EXPECT_EQ(shown[3].rfind("message: ", 0), 0u) << shown[3];
+  EXPECT_EQ(shown[4].rfind("list: model   SCREW_M6.PRT | ", 0), 0u) << shown[4];
+  EXPECT_EQ(shown[5].rfind("list: model * SCREW_M5.PRT | ", 0), 0u) << shown[5];
+  EXPECT_EQ(shown[6], "dialog: QEVLibs-NUTS");
+}
+
+// The module widens the list file's code-page-936 name by the session's
+// narrow encoding: only a "Legacy" session in Chinese (language key 10)
+// loads the model with the Chinese name.
+TEST(Output, AChineseModelNameLoadsInALegacyChineseSession) {
+  std::vector<std::string> shown = {"assembled:", "nothing", "message:", "component"};
+  EXPECT_EQ(Shown(Sample("chinese_name.scn", {"--legacy", "--language", "10"}), shown),
+            (std::vector<std::string>{"assembled: 40 垫圈_16.prt - - in top.asm", "component 1 base_plate.prt - -",
+                                      "component 40 垫圈_16.prt - -"}));
+  std::vector<std::string> unicode = Shown(Sample("chinese_name.scn"), shown);
+  ASSERT_EQ(unicode.size(), 3u);
+  EXPECT_EQ(unicode[0].rfind("message: ", 0), 0u);
+  EXPECT_EQ(unicode[1], "nothing assembled: the module asked the host for no component");
+}
+
+TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string blank_v = dir.path() + "/v.scn", blank_f = dir.path() + "/f.scn", file = dir.path() + "/file";
+  std::ofstream(blank_v) << "\v\n";
+  std::ofstream(blank_f) << "\f\n \t\v\f\r\n";
+  std::ofstream(file) << "x\n";
+  ASSERT_EQ(mkdir((dir.path() + "/text").c_str(), 0755), 0);
+  const std::string samples = SamplesDir();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string error;  // a line of standard error, or "" for none
+  } kCases[] = {
+      // lines of white space only: an empty scenario, run cleanly
+      {{"--scenario", blank_v}, 0, ""},
+      {{"--scenario", blank_f}, 0, ""},
+      {{"--scenario", dir.path()}, 2, "zozhost: cannot read " + dir.path() + ": a folder, not a scenario file"},
+      {{"--scenario", dir.path() + "/none"},
+       2,
+       "zozhost: cannot read " + dir.path() + "/none: No such file or directory"},
+      {{"--library", dir.path() + "/none"}, 2, "zozhost: --library " + dir.path() + "/none: no such folder"},
+      {{"--library", file}, 2, "zozhost: --library " + file + ": not a folder"},
+      {{"--text-root", file}, 2, "zozhost: --text-root " + file + ": not a folder"},
+      {{"--text-root", dir.path()},
+       2,
+       "zozhost: menu file " + WindowsName(dir.path()) + "\\text\\menus\\assembly.mnu is missing (text root " +
+           WindowsName(dir.path()) + ")"},
+      {{"--language", "ten"}, 2, "zozhost: --language ten: not a whole number"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {"--library", samples,      "--text-root",
+                                     samples,     "--scenario", samples + "/scenarios/insert_bolt.scn"};
+    args.insert(args.end(), c.args.begin(), c.args.end());  // a later option takes the place of an earlier one
+    ScenarioRun run = RunZozhost(args);
+    std::string where = ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.exit_status, c.status) << where << run.err;
+    if (c.error.empty())
+      EXPECT_EQ(run.err, "") << where;
+    else
+      EXPECT_NE(run.err.find(c.error + "\n"), std::string::npos) << where << run.err;
+    if (c.status == 0) {
+      EXPECT_TRUE(run.components.empty() && run.journal.size() > 10) << where;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace scenariotest
