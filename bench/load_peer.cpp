@@ -1,8 +1,8 @@
 // The peer of the module-load benchmark: a shared library with the plug-in
-// module's dependencies (ICU's common library and the C++ library) whose
-// load-time constructor does what any ICU user does first: starts ICU,
-// reads and sets the default locale, opens and closes a converter, and
-// keeps a C++ string.
+// module's dependencies (ICU's common and i18n libraries and the C++
+// library) whose load-time constructor does what any ICU user does
+// first: starts ICU, reads and sets the default locale, opens and closes a
+// converter, and keeps a C++ string.
 #include <unicode/uclean.h>
 #include <unicode/ucnv.h>
 #include <unicode/uloc.h>
