@@ -169,9 +169,8 @@ TEST(LanguageDisplayNames, NamesOfTheStartup) {
   const struct {
     const char* text;
     const char* code;
-  } cases[] = {{"english", "en"},      {"japanese", "ja"}, {"german", "de"}, {"chinese", "zh"},
-               {"korean", "ko"},       {"c", nullptr},     {"", nullptr},    {"klingon", "tlh"},
-               {"xyzzy", nullptr},     {"usascii", nullptr}};
+  } cases[] = {{"english", "en"}, {"japanese", "ja"}, {"german", "de"},   {"chinese", "zh"},  {"korean", "ko"},
+               {"c", nullptr},    {"", nullptr},      {"klingon", "tlh"}, {"xyzzy", nullptr}, {"usascii", nullptr}};
   for (const auto& c : cases) EXPECT_EQ(shown(btk_language_named_at_start(c.text)), shown(c.code)) << c.text;
   EXPECT_EQ(btk_language_named_at_start(nullptr), nullptr);
 }
