@@ -208,7 +208,12 @@ struct StepLoop {
       }
       if (c >= 0x80 || holding || pending != nullptr) {
         if (pending == nullptr) pending = s.p;
-        ++s.p;
+        // The stretch takes every element up to the next one that may open
+        // a run, an escape or a euro byte, in one tight loop.
+        const In* const stop = s.end[s.seg];
+        do {
+          ++s.p;
+        } while (s.p != stop && !self().opens(static_cast<decltype(c)>(*s.p)));
         continue;
       }
       if (*out == out_end) return leave(E_BUFFER_OVERFLOW);

@@ -81,17 +81,10 @@ bool begins_with(const char* code, const char* display) { return strncasecmp(cod
 // display name begins the code replaces it.
 bool resolve_language(char (&language)[64], const char* const* iso_languages) {
   if (in_list(iso_languages, language)) return true;
-  for (const char* const* iso = iso_languages; iso != nullptr && *iso != nullptr; ++iso) {
-    UChar display[128];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = uloc_getDisplayLanguage(*iso, "en_US", display, 128, &status);
-    char name[64];
-    if (display_utf8(display, n, status, name) && begins_with(language, name)) {
-      copy_text(language, *iso);
-      return true;
-    }
-  }
-  return false;
+  const char* iso = btk_language_named_at_start(language);
+  if (iso == nullptr) return false;
+  copy_text(language, iso);
+  return true;
 }
 
 // The country field of a locale name from its first '_' on. ICU of this

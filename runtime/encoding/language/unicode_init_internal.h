@@ -35,6 +35,15 @@ void btk_startup_compatibility(const btk_startup_work* work);
 // Step 15: the status report on standard output.
 void btk_startup_report(const btk_startup_work* work);
 
+// The ISO language whose English display name begins `text`, letter case
+// aside, the first in ICU's order of ISO languages; null when none does.
+// What asking ICU for the display name of every ISO language in turn
+// gives, from a table of those names.
+const char* btk_language_named_at_start(const char* text);
+// Row `index` of that table: the language code with *name set to its
+// display name; null past the last row.
+const char* btk_language_names_row(int32_t index, const char** name);
+
 // The record id (1-19) of a POSIX name, else of a language code; -1.
 int32_t btk_lang_find_record(const char* posix, const char* language);
 // The default country of a language code ("ja" -> "JP"), or null.

@@ -291,27 +291,21 @@ TEST(Utf8Bounded, EveryCapacityKeepsOneUnitForTheTerminator) {
   }
 }
 
-// Long runs of three-byte characters, which the decoder takes two at a
-// time, with one other piece at every place of the run: legal ones (ASCII,
-// two and four bytes, the edges of the three-byte range) and illegal ones
-// (overlong forms, encoded surrogates, a cut sequence, a stray byte). The
-// span and the counter agree with iconv, and the bounded form at every
-// capacity keeps whole characters and one unit free.
-TEST(Utf8Span, RunsOfThreeByteCharactersWithOnePieceAnywhere) {
-  const std::vector<Char> legal =
-      chars_of({"a", bytes({0xC3, 0xA9}), bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xE0, 0xA0, 0x80}),
-                bytes({0xED, 0x9F, 0xBF}), bytes({0xEE, 0x80, 0x80}), bytes({0xEF, 0xBF, 0xBF})});
-  const std::string illegal[] = {bytes({0xE0, 0x80, 0x80}), bytes({0xE0, 0x9F, 0xBF}), bytes({0xED, 0xA0, 0x80}),
-                                 bytes({0xED, 0xBF, 0xBF}), bytes({0xE4, 0xB8, 'x'}),  bytes({0x80}),
-                                 bytes({0xC0, 0x80}),       bytes({0xE4, 0xB8})};
-  const std::vector<Char> cjk =
-      chars_of({bytes({0xE4, 0xB8, 0xAD}), bytes({0xE5, 0x85, 0xAD}), bytes({0xE8, 0xA7, 0x92}),
-                bytes({0xEC, 0x95, 0x88}), bytes({0xE1, 0x80, 0x80})});
+// Long runs of three-byte and of four-byte characters, which the decoder
+// takes two at a time, with one other piece at every place of the run:
+// legal ones (ASCII, two, three and four bytes, the edges of the ranges)
+// and illegal ones (overlong forms, encoded surrogates, code points above
+// U+10FFFF, cut sequences, stray bytes). The span and the counter agree
+// with iconv; the span at every output size and the bounded form at every
+// capacity keep whole characters (the bounded form one unit free), and
+// neither writes past the output.
+void runs_with_one_piece_anywhere(const std::vector<Char>& run_chars, const std::vector<Char>& legal,
+                                  const std::vector<std::string>& illegal) {
   std::mt19937 rng(1403);
   for (int run = 2; run <= 24; run += 3) {
     for (int at = 0; at <= run; ++at) {
       std::vector<Char> chars;
-      for (int i = 0; i < run; ++i) chars.push_back(cjk[rng() % cjk.size()]);
+      for (int i = 0; i < run; ++i) chars.push_back(run_chars[rng() % run_chars.size()]);
       std::string before, after;
       for (int i = 0; i < run; ++i) (i < at ? before : after) += chars[(size_t)i].utf8;
       for (const std::string& bad : illegal) expect_agrees_with_iconv(before + bad + after);
@@ -327,27 +321,77 @@ TEST(Utf8Span, RunsOfThreeByteCharactersWithOnePieceAnywhere) {
         }
         expect_agrees_with_iconv(text);
         for (size_t capacity = 1; capacity <= units + 1; ++capacity) {
-          std::u16string expected;
-          size_t consumed = 0;
+          // What fits: whole characters, all `capacity` units for the
+          // span, one fewer for the bounded form.
+          std::u16string expected, expected_bounded;
+          size_t consumed = 0, consumed_bounded = 0;
           for (const Char& c : all) {
-            if (expected.size() + c.utf16.size() >= capacity) break;
+            if (expected.size() + c.utf16.size() > capacity) break;
             expected += c.utf16;
             consumed += c.utf8.size();
+            if (expected.size() < capacity) {
+              expected_bounded = expected;
+              consumed_bounded = consumed;
+            }
           }
           std::vector<char16_t> out(capacity);
           char16_t* o = out.data();
           const char* p = text.data();
+          const int32_t result = btk_utf8_to_utf16_span(&o, out.data() + capacity, &p, text.data() + text.size());
+          ASSERT_EQ(std::u16string(out.data(), o), expected) << "span, capacity " << capacity;
+          ASSERT_EQ(static_cast<size_t>(p - text.data()), consumed) << "span, capacity " << capacity;
+          ASSERT_EQ(result == BTK_UTF_NO_ROOM, expected.size() + 1 == capacity && consumed < text.size())
+              << "span, capacity " << capacity;
+
+          o = out.data();
+          p = text.data();
           int32_t status = 0;
           btk_utf8_to_utf16_bounded(&status, &o, out.data() + capacity, &p, text.data() + text.size());
-          ASSERT_EQ(std::u16string(out.data(), o), expected) << "capacity " << capacity;
-          ASSERT_EQ(status < 0, expected.size() < units) << "capacity " << capacity;
+          ASSERT_EQ(std::u16string(out.data(), o), expected_bounded) << "capacity " << capacity;
+          ASSERT_EQ(status < 0, expected_bounded.size() < units) << "capacity " << capacity;
           if (status >= 0) {
-            ASSERT_EQ(static_cast<size_t>(p - text.data()), consumed);
+            ASSERT_EQ(static_cast<size_t>(p - text.data()), consumed_bounded);
           }
         }
       }
     }
   }
+}
+
+TEST(Utf8Span, RunsOfThreeByteCharactersWithOnePieceAnywhere) {
+  runs_with_one_piece_anywhere(
+      chars_of({bytes({0xE4, 0xB8, 0xAD}), bytes({0xE5, 0x85, 0xAD}), bytes({0xE8, 0xA7, 0x92}),
+                bytes({0xEC, 0x95, 0x88}), bytes({0xE1, 0x80, 0x80})}),
+      chars_of({"a", bytes({0xC3, 0xA9}), bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xE0, 0xA0, 0x80}),
+                bytes({0xED, 0x9F, 0xBF}), bytes({0xEE, 0x80, 0x80}), bytes({0xEF, 0xBF, 0xBF})}),
+      {bytes({0xE0, 0x80, 0x80}), bytes({0xE0, 0x9F, 0xBF}), bytes({0xED, 0xA0, 0x80}), bytes({0xED, 0xBF, 0xBF}),
+       bytes({0xE4, 0xB8, 'x'}), bytes({0x80}), bytes({0xC0, 0x80}), bytes({0xE4, 0xB8})});
+}
+
+TEST(Utf8Span, RunsOfFourByteCharactersWithOnePieceAnywhere) {
+  const std::vector<Char> four =
+      chars_of({bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xF0, 0x9F, 0x9A, 0x80}), bytes({0xF0, 0x9F, 0xA7, 0xA9}),
+                bytes({0xF0, 0x90, 0x80, 0x80}), bytes({0xF4, 0x8F, 0xBF, 0xBF}), bytes({0xF3, 0xA0, 0x80, 0x81})});
+  const std::vector<std::string> illegal = {bytes({0xF0, 0x80, 0x80, 0x80}),
+                                            bytes({0xF0, 0x8F, 0xBF, 0xBF}),
+                                            bytes({0xF4, 0x90, 0x80, 0x80}),
+                                            bytes({0xF5, 0x80, 0x80, 0x80}),
+                                            bytes({0xF7, 0xBF, 0xBF, 0xBF}),
+                                            bytes({0xF8, 0x88, 0x80, 0x80}),
+                                            bytes({0xF0, 0x9F, 0x98}),
+                                            bytes({0xF0, 0x9F}),
+                                            bytes({0xF0}),
+                                            bytes({0xF0, 0x9F, 0x98, 'x'}),
+                                            bytes({0xF0, 0x9F, 'x', 0x80}),
+                                            bytes({0xF0, 0xC0, 0x98, 0x80}),
+                                            bytes({0x80, 0x80, 0x80, 0x80}),
+                                            bytes({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80})};
+  std::vector<Char> legal = chars_of({"a", bytes({0xC3, 0xA9}), bytes({0xE4, 0xB8, 0xAD})});
+  legal.insert(legal.end(), four.begin(), four.end());
+  runs_with_one_piece_anywhere(four, legal, illegal);
+  // ASCII runs, where a byte makes a unit, so that a four-byte character
+  // meets an output with room for one unit of its two.
+  runs_with_one_piece_anywhere(chars_of({"a", "b"}), four, illegal);
 }
 
 TEST(Utf8Bounded, StatusCases) {

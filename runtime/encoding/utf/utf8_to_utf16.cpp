@@ -2,7 +2,8 @@
 // decoding that keeps room for a terminator.
 //
 // Each loop first takes the common characters (ASCII eight bytes at a time,
-// two- and three-byte sequences) inline while the whole sequence and the
+// runs of three- and of four-byte sequences two at a time, single
+// sequences of two to four bytes) inline while the whole sequence and the
 // room for it are certain, and leaves everything else, errors and the ends
 // of the areas included, to the general path through btk_utf8_seq_to_utf16.
 #include <string.h>
@@ -30,21 +31,21 @@ inline uint32_t word_at(const char* p) {
 // The eight bytes at p as one word, the first in the low bits.
 inline uint64_t pair_at(const char* p) { return word_at(p) | (uint64_t{word_at(p + 4)} << 32); }
 
-// Decodes the two- or three-byte sequence at p (at least four bytes
-// readable) into *unit; its length, or 0 for anything else.
-inline int32_t short_sequence(const char* p, char16_t* unit) {
+// The length of the valid sequence of two to four bytes at p (at least
+// four bytes readable), or 0 for anything else.
+inline int32_t sequence_length_at(const char* p) {
   uint32_t cp = 0;
-  const int32_t used = btk_utf8::short_sequence(word_at(p), &cp);
-  *unit = static_cast<char16_t>(cp);
-  return used;
+  return btk_utf8::sequence(word_at(p), &cp);
 }
 
 // The inline loop: decodes while the room left keeps `spare` units free
 // even after one unit for every byte still to come (a byte never makes
 // more), and while four bytes of input remain, so that a sequence is always
-// read whole; the loop itself checks neither. Returns the length of the
-// last character decoded (ASCII counting as 1 only with `ascii_counts`), or
-// `last`.
+// read whole; the loop itself checks neither. A four-byte sequence makes
+// two units, so it is taken only while two bytes before the stop remain:
+// the two units then fit in the room those two bytes stand for. Returns
+// the length of the last character decoded (ASCII counting as 1 only with
+// `ascii_counts`), or `last`.
 inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, const char* in_end, int64_t spare,
                            int32_t last, bool ascii_counts) {
   char16_t* o = *out;
@@ -88,11 +89,30 @@ inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, c
           last = 3;
         }
         if (p != run) continue;
+      } else if (btk_utf8::is_four_byte_shape(word)) {
+        // A run of four-byte characters (emoji), two at a time as above.
+        const char* const run = p;
+        while (stop - p >= 8) {
+          const uint64_t pair = pair_at(p);
+          if ((pair & 0xC0C0C0F8C0C0C0F8ull) != 0x808080F0808080F0ull) break;
+          const uint32_t a = btk_utf8::four_byte_value(static_cast<uint32_t>(pair));
+          const uint32_t b = btk_utf8::four_byte_value(static_cast<uint32_t>(pair >> 32));
+          if (!btk_utf8::is_four_byte_value(a) || !btk_utf8::is_four_byte_value(b)) break;
+          o[0] = btk_utf8::high_surrogate_of(a);
+          o[1] = btk_utf8::low_surrogate_of(a);
+          o[2] = btk_utf8::high_surrogate_of(b);
+          o[3] = btk_utf8::low_surrogate_of(b);
+          o += 4;
+          p += 8;
+          last = 4;
+        }
+        if (p != run) continue;
+        if (stop - p < 2) goto done;
       }
       uint32_t cp;
-      const int32_t used = btk_utf8::short_sequence(word_at(p), &cp);
+      const int32_t used = btk_utf8::sequence(word_at(p), &cp);
       if (used == 0) goto done;
-      *o++ = static_cast<char16_t>(cp);
+      o = btk_utf8::put_utf16(o, cp);
       p += used;
       last = used;
     }
@@ -126,10 +146,9 @@ extern "C" int32_t btk_utf8_check_count(int64_t* count, const char** in, const c
       p += 8;
       continue;
     }
-    char16_t unit;
-    const int32_t used = static_cast<unsigned char>(*p) < 0x80 ? 1 : short_sequence(p, &unit);
+    const int32_t used = static_cast<unsigned char>(*p) < 0x80 ? 1 : sequence_length_at(p);
     if (used == 0) break;
-    ++units;
+    units += used == 4 ? 2 : 1;
     p += used;
     if (used > 1) last = used;
   }

@@ -130,17 +130,27 @@ inline char16_t* put_utf16(char16_t* out, uint32_t cp) {
   return out;
 }
 
-// --- Whole short sequences.
+// --- Whole sequences read as one word.
 
-// Two- and three-byte sequences read as one word, the first byte in the
-// low 8 bits: the rules above tested together, the shape of lead and
+// Two-, three- and four-byte sequences read as one word, the first byte in
+// the low 8 bits: the rules above tested together, the shape of lead and
 // continuation bytes first, then the value, which refuses the overlong
-// forms and the surrogates.
+// forms, the surrogates and (four bytes) what lies above U+10FFFF, that is
+// exactly the bounds of the second byte after E0, ED, F0 and F4 and the
+// lead bytes F5-F7.
 inline bool is_three_byte_shape(uint32_t word) { return (word & 0xC0C0F0) == 0x8080E0; }  // 1110xxxx 10xxxxxx 10xxxxxx
 inline uint32_t three_byte_value(uint32_t word) {
   return ((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F);
 }
 inline bool is_three_byte_value(uint32_t v) { return v >= 0x800 && !is_surrogate(v); }
+
+inline bool is_four_byte_shape(uint32_t word) {  // 11110xxx 10xxxxxx 10xxxxxx 10xxxxxx
+  return (word & 0xC0C0C0F8) == 0x808080F0;
+}
+inline uint32_t four_byte_value(uint32_t word) {
+  return ((word & 0x07) << 18) | ((word & 0x3F00) << 4) | ((word & 0x3F0000) >> 10) | ((word >> 24) & 0x3F);
+}
+inline bool is_four_byte_value(uint32_t v) { return v - 0x10000 <= 0x10FFFF - 0x10000; }
 
 // The sequence at the start of the word: its length with *cp set, or 0
 // for anything but a valid two- or three-byte sequence.
@@ -158,6 +168,17 @@ inline int32_t short_sequence(uint32_t word, uint32_t* cp) {
     return 2;
   }
   return 0;
+}
+
+// The same for a valid two-, three- or four-byte sequence.
+inline int32_t sequence(uint32_t word, uint32_t* cp) {
+  if (is_four_byte_shape(word)) {
+    const uint32_t v = four_byte_value(word);
+    if (!is_four_byte_value(v)) return 0;
+    *cp = v;
+    return 4;
+  }
+  return short_sequence(word, cp);
 }
 
 }  // namespace btk_utf8

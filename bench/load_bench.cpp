@@ -1,0 +1,64 @@
+// Loading and unloading the plug-in module (dlopen, which runs the static
+// set-up and the language start-up, then dlclose) against a peer module of
+// the same dependencies: a small shared library linking ICU's common and
+// i18n libraries and the C++ library that opens ICU at load
+// (bench/load_peer.cpp). Each iteration loads and unloads ours, then the
+// peer; ratio = ours / peer.
+//
+// ICU is loaded once before the timing and kept: the module keeps ICU's
+// common library mapped after its first unload (ICU holds per-thread
+// state), so without this the peer alone would pay for mapping ICU on
+// every load. Times are the thread's processor time (user and system),
+// which other work on the machine does not inflate. The language is
+// C.UTF-8 unless LANG is set, as under a plain service account.
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/peer_timing.h"
+
+namespace {
+
+using namespace peer_timing;
+
+double ThreadNanos() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Loads and unloads the module at path; aborts the run when it does not
+// load, so that a failure is never timed as a fast load.
+void LoadOnce(benchmark::State& state, const char* path) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    state.SkipWithError(dlerror());
+    return;
+  }
+  dlclose(handle);
+}
+
+void BM_ModuleLoad(benchmark::State& state) {
+  setenv("LANG", "C.UTF-8", 0);
+  static void* const icu[] = {dlopen("libicuuc.so." QEV_ICU_MAJOR, RTLD_NOW | RTLD_GLOBAL),
+                              dlopen("libicui18n.so." QEV_ICU_MAJOR, RTLD_NOW | RTLD_GLOBAL)};
+  if (icu[0] == nullptr || icu[1] == nullptr) state.SkipWithError("ICU's libraries do not load");
+  double own = 0, other = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadNanos();
+    LoadOnce(state, QEV_MODULE_PATH);
+    const double t1 = ThreadNanos();
+    LoadOnce(state, QEV_PEER_MODULE_PATH);
+    const double t2 = ThreadNanos();
+    own += t1 - t0;
+    other += t2 - t1;
+  }
+  Report(state, own, other, static_cast<double>(state.iterations()));
+}
+
+BENCHMARK(BM_ModuleLoad)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
