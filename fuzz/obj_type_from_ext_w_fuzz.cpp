@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

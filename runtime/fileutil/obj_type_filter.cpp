@@ -2,7 +2,7 @@
 // several types, and the pattern of one type in narrow and wide text.
 #include <string.h>
 
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileutil/obj_type_internal.h"
 #include "runtime/text/pro_case.h"
 #include "runtime/text/pro_wstring.h"

@@ -2,7 +2,7 @@
 // through its narrow form, the extension given back as wide text.
 #include <string.h>
 
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileutil/obj_type_internal.h"
 
 extern "C" int32_t obj_type_from_ext_w(const char16_t* extension) {
