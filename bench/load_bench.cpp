@@ -16,6 +16,8 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "bench/peer_timing.h"
@@ -46,17 +48,27 @@ void BM_ModuleLoad(benchmark::State& state) {
   static void* const icu[] = {dlopen("libicuuc.so." QEV_ICU_MAJOR, RTLD_NOW | RTLD_GLOBAL),
                               dlopen("libicui18n.so." QEV_ICU_MAJOR, RTLD_NOW | RTLD_GLOBAL)};
   if (icu[0] == nullptr || icu[1] == nullptr) state.SkipWithError("ICU's libraries do not load");
-  double own = 0, other = 0;
+  // Turn about, so neither side always loads after the other; the ratio is
+  // the median of the per-round ratios, which one disturbed round does not move.
+  std::vector<double> own, other, ratios;
+  bool ours_first = true;
   for (auto _ : state) {
+    const char* first = ours_first ? QEV_MODULE_PATH : QEV_PEER_MODULE_PATH;
+    const char* second = ours_first ? QEV_PEER_MODULE_PATH : QEV_MODULE_PATH;
     const double t0 = ThreadNanos();
-    LoadOnce(state, QEV_MODULE_PATH);
+    LoadOnce(state, first);
     const double t1 = ThreadNanos();
-    LoadOnce(state, QEV_PEER_MODULE_PATH);
+    LoadOnce(state, second);
     const double t2 = ThreadNanos();
-    own += t1 - t0;
-    other += t2 - t1;
+    own.push_back(ours_first ? t1 - t0 : t2 - t1);
+    other.push_back(ours_first ? t2 - t1 : t1 - t0);
+    ratios.push_back(own.back() / other.back());
+    ours_first = !ours_first;
   }
-  Report(state, own, other, static_cast<double>(state.iterations()));
+  if (ratios.empty()) return;
+  state.counters["ours_ns"] = Median(own);
+  state.counters["peer_ns"] = Median(other);
+  state.counters["ratio"] = Median(ratios);
 }
 
 BENCHMARK(BM_ModuleLoad)->MinTime(3.0)->Unit(benchmark::kMicrosecond);

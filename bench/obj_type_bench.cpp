@@ -32,40 +32,30 @@ void BM_ObjTypeFromExt_vs_UnorderedMap(benchmark::State& state) {
     for (char& c : lower) c = (char)tolower((unsigned char)c);
     queries.push_back(lower);
   }
-  double ours_ns = 0, peer_ns = 0;
-  int64_t operations = 0;
   bool agree = true;
-  bool ours_first = true;
+  int64_t a = 0, b = 0;
+  auto run_ours = [&] {
+    for (const std::string& q : queries) a += obj_type_from_ext(q.c_str());
+  };
+  auto run_peer = [&] {
+    for (const std::string& q : queries) {
+      // The same work as ours: the query upper-cased, then looked up.
+      char upper[OBJ_TYPE_QUERY_BYTES];
+      size_t n = q.size();
+      for (size_t i = 0; i < n; i++) upper[i] = (char)toupper((unsigned char)q[i]);
+      auto found = peer_table.find(std::string(upper, n));
+      b += found != peer_table.end() ? found->second : -2;
+    }
+  };
+  Rounds<2> rounds(state);
   for (auto _ : state) {
-    int64_t a = 0, b = 0;
-    auto run_ours = [&] {
-      for (const std::string& q : queries) a += obj_type_from_ext(q.c_str());
-    };
-    auto run_peer = [&] {
-      for (const std::string& q : queries) {
-        // The same work as ours: the query upper-cased, then looked up.
-        char upper[OBJ_TYPE_QUERY_BYTES];
-        size_t n = q.size();
-        for (size_t i = 0; i < n; i++) upper[i] = (char)toupper((unsigned char)q[i]);
-        auto found = peer_table.find(std::string(upper, n));
-        b += found != peer_table.end() ? found->second : -2;
-      }
-    };
-    // Turn about, so neither side always runs on a cache the other warmed.
-    auto t0 = Clock::now();
-    ours_first ? run_ours() : run_peer();
-    auto t1 = Clock::now();
-    ours_first ? run_peer() : run_ours();
-    auto t2 = Clock::now();
-    ours_ns += ours_first ? Nanos(t0, t1) : Nanos(t1, t2);
-    peer_ns += ours_first ? Nanos(t1, t2) : Nanos(t0, t1);
-    ours_first = !ours_first;
+    a = b = 0;
+    rounds.Run(run_ours, run_peer);
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(b);
     agree = agree && a == b;
-    operations += (int64_t)queries.size();
   }
-  Report(state, ours_ns, peer_ns, (double)operations);
+  rounds.Report(state, (double)queries.size(), {"peer"});
   state.counters["agree"] = agree ? 1 : 0;
   state.counters["extensions"] = (double)queries.size();
 }
