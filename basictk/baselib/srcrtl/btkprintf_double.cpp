@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "basictk/baselib/srcrtl/btkdecimal.h"
 #include "basictk/baselib/srcrtl/btkdtoa.h"
 #include "basictk/baselib/srcrtl/btkprintf_conv.h"
 
@@ -88,6 +89,63 @@ Unit* f_style(Unit* out, const Digits<Unit>& d, int32_t n, int32_t dp, bool alt)
   return put_digits(out, d, dp, n);
 }
 
+// f style straight from the bits, for magnitudes below 2^63 and above
+// 2^-67 (or zero) and precisions up to kFixedMaxPrecision: |v| = m * 2^-s
+// splits into the integer part m >> s and the fraction f / 2^s, whose first
+// p digits are f * 10^p >> s exactly (below 2^110, so 128 bits hold it);
+// the bits shifted out decide the rounding, an exact half going to the even
+// last digit. False outside that range.
+const int32_t kFixedMaxPrecision = 17;
+
+template <class Unit>
+bool fixed_exact(Unit*& out, double v, int32_t p, bool alt) {
+  typedef unsigned __int128 u128;
+  uint64_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  const int32_t biased = (int32_t)(bits >> 52) & 0x7FF;
+  uint64_t m = bits & ((1ull << 52) - 1);
+  int32_t s = 1074;
+  if (biased != 0) {
+    m |= 1ull << 52;
+    s = 1075 - biased;
+  }
+  if (m == 0) s = 0;
+  if (s < -10 || s > 120) return false;
+  uint64_t whole = 0, fraction = 0;
+  if (s <= 0) {
+    whole = m << -s;
+    s = 0;
+  } else if (s < 64) {
+    whole = m >> s;
+    fraction = m & ((1ull << s) - 1);
+  } else {
+    fraction = m;
+  }
+  const uint64_t unit = btk_decimal::kPowersOfTen[p];
+  const u128 scaled = (u128)fraction * unit;
+  uint64_t digits = (uint64_t)(scaled >> s);
+  if (s > 0) {
+    const u128 rest = scaled - ((u128)digits << s);
+    const u128 half = (u128)1 << (s - 1);
+    // A tie with no digit before it (0.5 to no places) rounds up, as the
+    // exact digit generator rounds it.
+    const uint64_t last = p > 0 ? digits : whole;
+    if (rest > half || (rest == half && ((last & 1) != 0 || (digits | whole) == 0))) {
+      if (++digits == unit) {
+        digits = 0;
+        whole++;
+      }
+    }
+  }
+  const int32_t length = btk_decimal::decimal_length(whole);
+  out = btk_decimal::put_decimal(out + length, whole) + length;
+  if (p > 0 || alt) *out++ = '.';
+  for (int32_t i = 0; i < p; i++) out[i] = '0';
+  if (digits != 0) btk_decimal::put_decimal(out + p, digits);
+  out += p;
+  return true;
+}
+
 template <class Unit>
 int32_t format_double(btk_printf_spec* spec, Unit** buffer, const Unit* const texts[4]) {
   double v = spec->argument->value.d;
@@ -103,6 +161,14 @@ int32_t format_double(btk_printf_spec* spec, Unit** buffer, const Unit* const te
 
   int32_t p = spec->precision;
   bool alt = (spec->flags & BTK_PF_ALT) != 0;
+  if ((conv | 0x20) == 'f' && p <= kFixedMaxPrecision) {
+    Unit* out = *buffer;
+    if (fixed_exact(out, v, p, alt)) {
+      if (signbit(v)) spec->sign = '-';
+      *out = 0;
+      return (int32_t)(out - *buffer);
+    }
+  }
   Unit work[BTK_DTOA_BUFFER_SIZE];
   Unit* first;
   int32_t negative = 0;

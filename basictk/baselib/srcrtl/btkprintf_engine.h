@@ -13,6 +13,10 @@
 // names it again takes it as it was read (a pointer only when read as one),
 // and a path slot keeps the caller's path (the conversion that took it
 // prints the engine's copy).
+//
+// A format without any '$' names no argument twice and makes nothing wait:
+// it runs in order, each argument read into one scratch slot and printed
+// at once, with no table; a bare %d, %i or %u is printed without a record.
 #pragma once
 #include <stdarg.h>
 #include <string.h>
@@ -108,8 +112,66 @@ class Engine {
 
   int32_t Run(const Unit* format) {
     if (format == nullptr || *format == 0) return Stop();
-    const Unit* p = format;
     copied_ = format;
+    return NamesPositions(format) ? RunByPosition(format) : RunInOrder(format);
+  }
+
+ private:
+  // ------------------------------------------------------------ the two walks
+
+  // Whether a '$' appears anywhere: one inside a multibyte character sends
+  // the format the general way, which prints it the same.
+  static bool NamesPositions(const Unit* format) {
+    if constexpr (sizeof(Unit) == 1) {
+      return strchr(reinterpret_cast<const char*>(format), '$') != nullptr;
+    } else {
+      for (; *format != 0; format++)
+        if (*format == '$') return true;
+      return false;
+    }
+  }
+
+  int32_t RunInOrder(const Unit* p) {
+    in_order_ = true;
+    btk_printf_spec* spec = &first_specs_[0];
+    for (;;) {
+      p = ScanLiteral(p);
+      if (*p == 0) break;
+      if (BareDecimal(p)) continue;
+      if (!Parse(spec, p)) {
+        Report("invalid format specification");
+        return Stop();
+      }
+      spec->end = p;
+      if (!PrintOne(spec)) return Stop();
+    }
+    Literal(p);
+    return Stop();
+  }
+
+  // "%d", "%i" or "%u" alone: the next argument, an int, as a sign and its
+  // digits, as the full walk prints it.
+  bool BareDecimal(const Unit*& p) {
+    const UUnit c = (UUnit)p[1];
+    if ((c != 'd' && c != 'i' && c != 'u') || fetched_ >= BTK_PRINTF_MAX_ARGS) return false;
+    fetched_++;
+    const int32_t v = args_.Next<int>();
+    Literal(p);
+    p += 2;
+    copied_ = p;
+    uint64_t magnitude = (uint32_t)v;
+    if (c != 'u' && v < 0) {
+      out_.Put1('-');
+      count_++;
+      magnitude = 0 - (uint64_t)(int64_t)v;
+    }
+    const int32_t length = btk_decimal::decimal_length(magnitude);
+    PutDecimal(magnitude, length);
+    count_ += length;
+    return true;
+  }
+
+  int32_t RunByPosition(const Unit* p) {
     for (;;) {
       p = ScanLiteral(p);
       if (*p == 0) break;
@@ -137,7 +199,6 @@ class Engine {
     return Stop();
   }
 
- private:
   // ------------------------------------------------------------ tables
 
   // The first chunk, which nearly every call stays within, is the frame's.
@@ -193,6 +254,12 @@ class Engine {
 
   // The next argument in order as an int (a '*' width or precision).
   bool NextIntArg(int32_t* value) {
+    if (in_order_) {
+      if (fetched_ >= BTK_PRINTF_MAX_ARGS) return false;
+      fetched_++;
+      *value = args_.Next<int>();
+      return true;
+    }
     if (!EnsureSlots(fetched_ + 1)) return false;
     btk_printf_arg* a = Slot(fetched_++);
     if (highest_ref_ >= fetched_ && a->flags != 0 && a->flags != BTK_PF_INT_ARG)
@@ -491,9 +558,16 @@ class Engine {
   bool TakeArgument(btk_printf_spec* s, bool path) {
     btk_printf_arg* a;
     if (s->position == -1 || s->position == fetched_) {
-      if (!EnsureSlots(fetched_ + 1)) return false;
-      s->position = fetched_;
-      a = Slot(fetched_++);
+      if (in_order_) {
+        // Printed before the next is read: the scratch slot serves.
+        if (fetched_ >= BTK_PRINTF_MAX_ARGS) return false;
+        s->position = fetched_++;
+        a = &scratch_;
+      } else {
+        if (!EnsureSlots(fetched_ + 1)) return false;
+        s->position = fetched_;
+        a = Slot(fetched_++);
+      }
       a->flags = s->flags;
       ReadArg(a);
       if (path) {
@@ -641,22 +715,28 @@ class Engine {
         const uint64_t v = btk_printf_int::magnitude(s);
         const int32_t length = btk_decimal::decimal_length(v);
         s->min_digits = -1;
-        Layout(s, length, -1, [&] {
-          Unit* at = out_.Window((size_t)length);
-          if (at != nullptr) {
-            btk_decimal::put_decimal(at + length, v);
-            out_.Advance((size_t)length);
-          } else {
-            Unit* end = conv_ + BTK_PRINTF_CONV_BUFFER;
-            out_.Put(btk_decimal::put_decimal(end, v), (size_t)length);
-          }
-        });
+        Layout(s, length, -1, [&] { PutDecimal(v, length); });
         return;
       }
     }
     Unit* first = conv_ + BTK_PRINTF_CONV_BUFFER;
     const int32_t length = format_int(s, &first);
     Layout(s, length, s->min_digits, [&] { out_.Put(first, (size_t)length); });
+  }
+
+  // The `length` decimal digits of v: in place where the output has room
+  // for all of them, else through the conversion buffer.
+  void PutDecimal(uint64_t v, int32_t length) {
+    if constexpr (Out::kInPlace) {
+      Unit* at = out_.Window((size_t)length);
+      if (at != nullptr) {
+        btk_decimal::put_decimal(at + length, v);
+        out_.Advance((size_t)length);
+        return;
+      }
+    }
+    Unit* end = conv_ + BTK_PRINTF_CONV_BUFFER;
+    out_.Put(btk_decimal::put_decimal(end, v), (size_t)length);
   }
 
   void StoreCount(const btk_printf_spec* s) {
@@ -814,6 +894,8 @@ class Engine {
   int32_t fetched_ = 0;           // arguments read; the next slot in order
   int32_t highest_ref_ = 0;       // highest argument number referenced
   int32_t slots_ = 0;             // slots that exist
+  bool in_order_ = false;         // no '$' in the format: no slot table
+  btk_printf_arg scratch_;        // the argument in order of the in-order walk
   int32_t arg_chunk_count_ = 1;
   int32_t spec_chunk_count_ = 1;
   btk_printf_arg* arg_chunks_[kChunks];

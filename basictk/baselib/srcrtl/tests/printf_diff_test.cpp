@@ -376,6 +376,47 @@ TEST(PrintfDifferential, LongFixedAndScientificTexts) {
   }
 }
 
+// f style up to 17 places is made from the bits of magnitudes between 2^-67
+// and 2^63, other values and precisions from the digit generator: values on
+// both sides of each edge, ties, and carries into the integer part agree
+// with glibc, in order and when the format names its arguments by number.
+TEST(PrintfDifferential, FixedStyleAtTheEdgesOfItsShortPath) {
+  const double values[] = {ldexp(1, 63),
+                           nextafter(ldexp(1, 63), 0),
+                           ldexp(1, 52) + 0.5,
+                           ldexp(1, 53) - 1,
+                           ldexp(1, -67),
+                           nextafter(ldexp(1, -67), 0),
+                           ldexp(3, -68),
+                           ldexp(1, -66),
+                           0.125,
+                           2.5,
+                           1.5,
+                           9.5,
+                           0.9995,
+                           999.9999996,
+                           99.999999999999,
+                           0.1,
+                           1e-30,
+                           123456.7890625,
+                           1.0,
+                           4503599627370497.5};
+  const char* formats[] = {"%.*f", "%#.*f", "%+.*f", "%12.*f|"};
+  for (double magnitude : values) {
+    for (double v : {magnitude, -magnitude}) {
+      for (int p = 0; p <= 19; p++) {
+        for (const char* format : formats) {
+          const std::string ours = F(format, p, v);
+          ASSERT_EQ(ours, Glibc(format, p, v)) << format << " " << p << " of " << v;
+          std::string numbered = std::string("%2$") + (format + 1);
+          numbered.replace(numbered.find('*'), 1, "*1$");
+          ASSERT_EQ(F(numbered.c_str(), p, v), ours) << numbered;
+        }
+      }
+    }
+  }
+}
+
 // Decimal pieces are written straight into the destination when they fit
 // and made aside when they do not: every buffer size from 0 to the whole
 // text, cutting the field before, inside and after its digits, keeps the
