@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == FILEUTIL_BAD_NAME) {
     for (char* part : parts)
       if (part != sentinel) fail("split_file_name: an out pointer changed on 11", name);
-    if (name.size() <= FILEUTIL_NAME_MAX && name.size() < 39) fail("split_file_name: 11 for a short name", name);
+    if (name.size() < 32) fail("split_file_name: 11 for a name whose every part fits", name);
     return 0;
   }
   if (status != FILEUTIL_OK) fail("split_file_name: status", std::to_string(status));
