@@ -1,0 +1,78 @@
+// A second process for the registry tests of the file utilities.
+//
+//   fileutil_probe register N...   runs reg_register_file_versions for each
+//                                  N in turn in this fresh process and
+//                                  prints "register.N=result"
+//   fileutil_probe dump ROOT KEY...
+//                                  prints every value of each ROOT\KEY
+//                                  (ROOT is HKCU or HKCR) read raw with the
+//                                  wide calls, one line each:
+//                                  "KEY|name|type|hex of the bytes"
+//                                  ("(default)" for the unnamed value), or
+//                                  "KEY|missing" when the key is not there
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "emu/win32/registry.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/memory/statics/toolkit_statics.h"
+
+namespace {
+
+std::u16string widen(const char* ascii) {
+  std::u16string out;
+  for (const char* p = ascii; *p != '\0'; p++) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+  return out;
+}
+
+std::string narrow(const char16_t* units, DWORD length) {
+  std::string out;
+  for (DWORD i = 0; i < length; i++) out.push_back(units[i] < 0x80 ? static_cast<char>(units[i]) : '?');
+  return out;
+}
+
+void dump(HKEY root, const char* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, widen(path).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    printf("%s|missing\n", path);
+    return;
+  }
+  for (DWORD index = 0;; index++) {
+    char16_t name[256];
+    DWORD name_size = 256;
+    DWORD type = 0;
+    BYTE data[2048];
+    DWORD data_size = sizeof data;
+    if (RegEnumValueW(key, index, name, &name_size, nullptr, &type, data, &data_size) != ERROR_SUCCESS) break;
+    std::string hex;
+    for (DWORD i = 0; i < data_size; i++) {
+      char byte[3];
+      snprintf(byte, sizeof byte, "%02x", data[i]);
+      hex += byte;
+    }
+    printf("%s|%s|%u|%s\n", path, name_size == 0 ? "(default)" : narrow(name, name_size).c_str(), type, hex.c_str());
+  }
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The toolkit's statics as the module's load sets them up: the running
+  // mode comes from BTK_UNICODE_DISABLED there.
+  btk_static_setup(&btk_toolkit_statics);
+  if (argc >= 2 && strcmp(argv[1], "register") == 0) {
+    for (int i = 2; i < argc; i++) printf("register.%s=%d\n", argv[i], reg_register_file_versions(atoi(argv[i])));
+    return 0;
+  }
+  if (argc >= 3 && strcmp(argv[1], "dump") == 0) {
+    const HKEY root = strcmp(argv[2], "HKCR") == 0 ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER;
+    for (int i = 3; i < argc; i++) dump(root, argv[i]);
+    return 0;
+  }
+  fprintf(stderr, "usage: fileutil_probe register N... | dump HKCU|HKCR KEY...\n");
+  return 2;
+}
