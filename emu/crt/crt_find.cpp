@@ -286,7 +286,7 @@ int fill_wide(Record* r, const Entry& e, bool size32) {
 
 template <typename Record, typename Fill>
 intptr_t first_narrow(const char* pattern, Record* found, Fill fill) {
-  Entry e;
+  Entry e{};
   intptr_t h = find_first(pattern, &e);
   if (h != -1 && fill(found, e) != 0) {
     int err = errno;
@@ -310,7 +310,7 @@ intptr_t first_wide(const char16_t* pattern, Record* found, Fill fill) {
 
 template <typename Record, typename Fill>
 int next_any(intptr_t handle, Record* found, Fill fill) {
-  Entry e;
+  Entry e{};
   if (find_next(handle, &e) != 0) return -1;
   return fill(found, e);
 }
