@@ -13,8 +13,6 @@ void put(char16_t* out, const char16_t* start, size_t length) {
   out[length] = u'\0';
 }
 
-const char16_t* find(const char16_t* text, char16_t c) { return pro_wcschr(text, c); }
-
 }  // namespace
 
 extern "C" void split_path_w(const char16_t* path, char16_t* host, char16_t* device, char16_t* directory,
@@ -34,12 +32,12 @@ extern "C" void split_path_w(const char16_t* path, char16_t* host, char16_t* dev
   bool share_found = false;
   if (host != nullptr && length > 1 && copy[0] == u'\\' && copy[1] == u'\\') {
     const char16_t* host_start = copy + 2;
-    const char16_t* host_end = find(host_start, u'\\');
+    const char16_t* host_end = pro_wcschr(host_start, u'\\');
     if (host_end == nullptr) {
       work = copy + length;
     } else {
       put(host, host_start, static_cast<size_t>(host_end - host_start));
-      const char16_t* share_end = find(host_end + 1, u'\\');
+      const char16_t* share_end = pro_wcschr(host_end + 1, u'\\');
       if (share_end == nullptr) share_end = copy + length;
       put(device, host_end + 1, static_cast<size_t>(share_end - host_end - 1));
       work = share_end;
@@ -48,11 +46,11 @@ extern "C" void split_path_w(const char16_t* path, char16_t* host, char16_t* dev
   }
   // "c:rest", or "$device\rest" (the rest keeps its delimiter).
   if (device != nullptr && !share_found) {
-    if (const char16_t* colon = find(work, u':')) {
+    if (const char16_t* colon = pro_wcschr(work, u':')) {
       put(device, work, static_cast<size_t>(colon - work));
       work = colon + 1;
     } else if (work[0] == u'$') {
-      if (const char16_t* delimiter = find(work, u'\\')) {
+      if (const char16_t* delimiter = pro_wcschr(work, u'\\')) {
         put(device, work + 1, static_cast<size_t>(delimiter - work - 1));
         work = delimiter;
       }
