@@ -86,8 +86,8 @@ Thread* thread_of(HANDLE h) { return static_cast<Thread*>(emu_handle_object(h, E
 
 }  // namespace
 
-extern "C" HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID argument, DWORD flags,
-                               LPDWORD id) {
+extern "C" HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID argument,
+                               DWORD flags, LPDWORD id) {
   if (start == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

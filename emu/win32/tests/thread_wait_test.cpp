@@ -187,8 +187,10 @@ TEST(WaitMultiple, Refusals) {
     BOOL all;
     DWORD error;
   } cases[] = {
-      {65, events.data(), FALSE, ERROR_INVALID_PARAMETER}, {0, events.data(), FALSE, ERROR_INVALID_PARAMETER},
-      {1, nullptr, FALSE, ERROR_INVALID_PARAMETER},        {2, events.data(), TRUE, ERROR_NOT_SUPPORTED},
+      {65, events.data(), FALSE, ERROR_INVALID_PARAMETER},
+      {0, events.data(), FALSE, ERROR_INVALID_PARAMETER},
+      {1, nullptr, FALSE, ERROR_INVALID_PARAMETER},
+      {2, events.data(), TRUE, ERROR_NOT_SUPPORTED},
   };
   for (const Case& c : cases) {
     SetLastError(0);
