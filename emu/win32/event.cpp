@@ -1,14 +1,19 @@
-// Event objects over a mutex and a condition variable.
+// Event objects over a mutex and a condition variable, with an eventfd
+// that is readable exactly while the event is signalled, for waits on
+// several objects.
 #include "emu/win32/event.h"
 
 #include <errno.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <new>
 
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/wait_internal.h"
 
 namespace {
 
@@ -17,10 +22,32 @@ struct Event {
   pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
   bool manual_reset = false;
   bool signalled = false;
+  int fd = -1;
+};
+
+// With e->lock held: the flag and the eventfd's count (0 or 1) change
+// together.
+void mark_locked(Event* e, bool signalled) {
+  if (signalled != e->signalled) {
+    uint64_t v = 1;
+    ssize_t done;
+    do {
+      done = signalled ? write(e->fd, &v, sizeof v) : read(e->fd, &v, sizeof v);
+    } while (done < 0 && errno == EINTR);
+  }
+  e->signalled = signalled;
+}
+
+// Unlocks at the end of a scope, also when a cancelled thread unwinds out
+// of the condition wait (which takes the lock again first).
+struct Locked {
+  pthread_mutex_t* lock;
+  ~Locked() { pthread_mutex_unlock(lock); }
 };
 
 void close_event(void* object) {
   Event* e = static_cast<Event*>(object);
+  if (e->fd >= 0) close(e->fd);
   pthread_cond_destroy(&e->changed);
   pthread_mutex_destroy(&e->lock);
   delete e;
@@ -32,7 +59,7 @@ BOOL set_state(HANDLE h, bool signalled) {
   Event* e = event_of(h);
   if (e == nullptr) return FALSE;
   pthread_mutex_lock(&e->lock);
-  e->signalled = signalled;
+  mark_locked(e, signalled);
   if (signalled) pthread_cond_broadcast(&e->changed);
   pthread_mutex_unlock(&e->lock);
   return TRUE;
@@ -48,6 +75,12 @@ extern "C" HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL in
   }
   e->manual_reset = manual_reset != FALSE;
   e->signalled = initial_state != FALSE;
+  e->fd = eventfd(e->signalled ? 1 : 0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (e->fd < 0) {
+    SetLastError(emu_win32_error_from_errno(errno));
+    close_event(e);
+    return nullptr;
+  }
   HANDLE h = emu_handle_alloc(EMU_HANDLE_EVENT, e, close_event);
   if (h == nullptr) close_event(e);
   return h;
@@ -74,13 +107,18 @@ extern "C" DWORD emu_event_wait(HANDLE event, DWORD milliseconds) {
     deadline.tv_nsec -= 1000000000L;
   }
   pthread_mutex_lock(&e->lock);
+  Locked held{&e->lock};
   int rc = 0;
-  while (!e->signalled && rc != ETIMEDOUT) {
+  while (!e->signalled && rc != ETIMEDOUT && milliseconds != 0) {
     rc = milliseconds == INFINITE ? pthread_cond_wait(&e->changed, &e->lock)
                                   : pthread_cond_timedwait(&e->changed, &e->lock, &deadline);
   }
   bool released = e->signalled;
-  if (released && !e->manual_reset) e->signalled = false;
-  pthread_mutex_unlock(&e->lock);
+  if (released && !e->manual_reset) mark_locked(e, false);
   return released ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+extern "C" int emu_event_wait_fd(HANDLE event) {
+  Event* e = event_of(event);
+  return e == nullptr ? -1 : e->fd;
 }

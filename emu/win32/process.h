@@ -132,6 +132,23 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD code);
    ERROR_ACCESS_DENIED once it has ended. */
 BOOL TerminateProcess(HANDLE process, UINT code);
 
+/* Access rights of OpenProcess. They are not checked: every handle may
+   wait, ask the exit code and terminate. */
+#define PROCESS_TERMINATE 0x00000001u
+#define PROCESS_QUERY_INFORMATION 0x00000400u
+#define PROCESS_STANDARD_RIGHTS 0x000F0000u
+#ifndef SYNCHRONIZE
+#define SYNCHRONIZE 0x00100000u
+#endif
+
+/* A new handle of the running process id. For a child that CreateProcess
+   started and that still has a handle, the handle shares that child's
+   object, its exit code included. Any other process is watched through a
+   pidfd: waits see it end, TerminateProcess ends it, but its exit code
+   reads 0 once it has ended (Linux tells the status to the parent only).
+   Null with ERROR_INVALID_PARAMETER for an id that names no process. */
+HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD id);
+
 /* WaitForSingleObject's part for process and thread handles. */
 DWORD emu_process_wait(HANDLE process, DWORD milliseconds);
 

@@ -3,6 +3,12 @@
 // reaped here and nowhere else: by a wait or a question that finds it
 // ended, or, when its last handle is closed while it still runs, by a
 // detached thread that waits for it, so it never stays a zombie.
+//
+// Every live object is listed by pid, so that OpenProcess of a child we
+// started shares its object (and its exit code) instead of racing it for
+// the status. A process that is no child of ours is watched through its
+// pidfd alone: it has ended once that is readable, and Linux tells its
+// exit status to its parent only, so its exit code reads 0.
 #include <errno.h>
 #include <poll.h>
 #include <pthread.h>
@@ -18,12 +24,15 @@
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/process_internal.h"
+#include "emu/win32/wait_internal.h"
 
 namespace {
 
 struct Process {
   std::atomic<int> handles{0};
   pid_t pid = 0;
+  bool child = true;  // started here, so waitpid reaps it
+  Process* next_live = nullptr;
   int pidfd = -1;  // -1 when the kernel gives none: waits then poll waitpid
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   bool reaped = false;
@@ -31,10 +40,55 @@ struct Process {
   DWORD exit_code = STILL_ACTIVE;
 };
 
+// The objects of live handles, newest first.
+pthread_mutex_t g_live_lock = PTHREAD_MUTEX_INITIALIZER;
+Process* g_live = nullptr;
+
+void list_live(Process* p) {
+  pthread_mutex_lock(&g_live_lock);
+  p->next_live = g_live;
+  g_live = p;
+  pthread_mutex_unlock(&g_live_lock);
+}
+
+// A new handle's share of the live object of pid, or null.
+Process* share_live(pid_t pid) {
+  pthread_mutex_lock(&g_live_lock);
+  Process* found = nullptr;
+  for (Process* p = g_live; p != nullptr && found == nullptr; p = p->next_live) {
+    if (p->pid != pid) continue;
+    // An object whose last handle went is on its way out (its count never
+    // rises from 0 again).
+    int n = p->handles.load();
+    while (n > 0 && !p->handles.compare_exchange_weak(n, n + 1)) {
+    }
+    if (n > 0) found = p;
+  }
+  pthread_mutex_unlock(&g_live_lock);
+  return found;
+}
+
+bool pidfd_readable(int pidfd) {
+  pollfd one = {pidfd, POLLIN, 0};
+  return poll(&one, 1, 0) > 0;
+}
+
 // With p->lock held: reaps the child if it has ended (or waits for it with
 // block). True once it is reaped.
 bool reap_locked(Process* p, bool block) {
   if (p->reaped) return true;
+  if (!p->child) {
+    // Not ours to reap: ended once its pidfd is readable.
+    if (block) {
+      pollfd one = {p->pidfd, POLLIN, 0};
+      while (poll(&one, 1, -1) < 0 && errno == EINTR) {
+      }
+    }
+    if (!pidfd_readable(p->pidfd)) return false;
+    p->reaped = true;
+    if (!p->terminated) p->exit_code = 0;
+    return true;
+  }
   int status = 0;
   pid_t got;
   do {
@@ -52,6 +106,14 @@ bool reap_locked(Process* p, bool block) {
 }
 
 void free_process(Process* p) {
+  pthread_mutex_lock(&g_live_lock);
+  for (Process** link = &g_live; *link != nullptr; link = &(*link)->next_live) {
+    if (*link == p) {
+      *link = p->next_live;
+      break;
+    }
+  }
+  pthread_mutex_unlock(&g_live_lock);
   if (p->pidfd >= 0) close(p->pidfd);
   pthread_mutex_destroy(&p->lock);
   delete p;
@@ -70,7 +132,7 @@ void close_process(void* object) {
   Process* p = static_cast<Process*>(object);
   if (p->handles.fetch_sub(1) != 1) return;
   pthread_mutex_lock(&p->lock);
-  const bool ended = reap_locked(p, false);
+  const bool ended = !p->child || reap_locked(p, false);
   pthread_mutex_unlock(&p->lock);
   if (ended) {
     free_process(p);
@@ -140,6 +202,7 @@ extern "C" BOOL emu_process_adopt(pid_t pid, LPPROCESS_INFORMATION information) 
     p->handles = 2;
     process = emu_handle_alloc(EMU_HANDLE_PROCESS, p, close_process);
     if (process != nullptr) thread = emu_handle_alloc(EMU_HANDLE_THREAD, p, close_process);
+    if (thread != nullptr) list_live(p);
   }
   if (thread == nullptr) {
     const DWORD error = p == nullptr ? ERROR_NOT_ENOUGH_MEMORY : GetLastError();
@@ -193,11 +256,57 @@ extern "C" BOOL TerminateProcess(HANDLE process, UINT code) {
   pthread_mutex_lock(&p->lock);
   const bool ended = reap_locked(p, false);
   if (!ended) {
-    kill(p->pid, SIGKILL);
+    // Through the pidfd when there is one: a process that is no child of
+    // ours may have been reaped by its parent and its pid reused.
+    if (p->pidfd >= 0)
+      syscall(SYS_pidfd_send_signal, p->pidfd, SIGKILL, nullptr, 0);
+    else
+      kill(p->pid, SIGKILL);
     p->terminated = true;
     p->exit_code = code;
   }
   pthread_mutex_unlock(&p->lock);
   if (ended) SetLastError(ERROR_ACCESS_DENIED);
   return ended ? FALSE : TRUE;
+}
+
+extern "C" HANDLE OpenProcess(DWORD, BOOL, DWORD id) {
+  const pid_t pid = static_cast<pid_t>(id);
+  if (pid <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Process* p = share_live(pid);
+  if (p == nullptr) {
+    // pidfd_open refuses a pid that names no process, or a thread that
+    // leads none: both are an unknown process id.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) {
+      SetLastError(errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    p = new (std::nothrow) Process();
+    if (p == nullptr) {
+      close(pidfd);
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    p->pid = pid;
+    p->pidfd = pidfd;
+    p->child = false;
+    p->handles = 1;
+    list_live(p);
+  }
+  HANDLE h = emu_handle_alloc(EMU_HANDLE_PROCESS, p, close_process);
+  if (h == nullptr) {
+    const DWORD error = GetLastError();
+    close_process(p);
+    SetLastError(error);
+  }
+  return h;
+}
+
+extern "C" int emu_process_wait_fd(HANDLE process) {
+  Process* p = process_of(process);
+  return p == nullptr ? -1 : p->pidfd;
 }

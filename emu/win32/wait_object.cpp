@@ -8,12 +8,14 @@
 #include "emu/win32/lasterror.h"
 #include "emu/win32/mutex.h"
 #include "emu/win32/process.h"
+#include "emu/win32/thread.h"
 
 extern "C" DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
   const int kind = emu_handle_kind(h);
   if (kind == EMU_HANDLE_EVENT) return emu_event_wait(h, milliseconds);
   if (kind == EMU_HANDLE_MUTEX) return emu_mutex_wait(h, milliseconds);
   if (kind == EMU_HANDLE_PROCESS || kind == EMU_HANDLE_THREAD) return emu_process_wait(h, milliseconds);
+  if (kind == EMU_HANDLE_OWN_THREAD) return emu_thread_wait(h, milliseconds);
   if (kind != EMU_HANDLE_FILE) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;

@@ -31,5 +31,7 @@
 #include "emu/win32/process.h"
 #include "emu/win32/profile.h"
 #include "emu/win32/service.h"
+#include "emu/win32/thread.h"
+#include "emu/win32/wait.h"
 
 #endif

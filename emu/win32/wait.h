@@ -1,0 +1,27 @@
+/* Waiting for the first of several objects. */
+#ifndef EMU_WIN32_WAIT_H
+#define EMU_WIN32_WAIT_H
+
+#include "emu/win32/fileio.h"
+#include "emu/win32/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MAXIMUM_WAIT_OBJECTS 64u
+
+/* Waits until one of the handles is signalled: a process or a thread that
+   has ended, an event that is set (an auto-reset event is cleared again by
+   the wait it releases). WAIT_OBJECT_0 + the lowest index of a signalled
+   handle, or WAIT_TIMEOUT. WAIT_FAILED with ERROR_INVALID_PARAMETER for
+   no handles, more than MAXIMUM_WAIT_OBJECTS or a null array,
+   ERROR_INVALID_HANDLE when one is no process, thread or event handle,
+   ERROR_NOT_SUPPORTED for a wait for all of them. */
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
