@@ -25,7 +25,7 @@ extern "C" {
 #endif
 
 typedef UINT_PTR SOCKET;
-#define INVALID_SOCKET ((SOCKET)~(SOCKET)0)
+#define INVALID_SOCKET (~(SOCKET)0)
 
 typedef struct sockaddr SOCKADDR;
 typedef struct sockaddr_in SOCKADDR_IN;
