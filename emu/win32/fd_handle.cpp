@@ -12,6 +12,7 @@ namespace {
 
 void close_fd_object(void* object) {
   emu_fd_object* o = static_cast<emu_fd_object*>(object);
+  emu_share_release(o->share);
   close(o->fd);
   free(o);
 }
@@ -33,6 +34,7 @@ extern "C" HANDLE emu_fd_handle_new(int fd, BOOL is_pipe, BOOL inheritable) {
   o->fd = fd;
   o->is_pipe = is_pipe != FALSE ? 1 : 0;
   o->inheritable = inheritable != FALSE ? 1 : 0;
+  o->share = nullptr;
   HANDLE h = emu_handle_alloc(EMU_HANDLE_FILE, o, close_fd_object);
   if (h == nullptr) close_fd_object(o);
   return h;

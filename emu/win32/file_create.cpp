@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "emu/win32/fd_handle.h"
 #include "emu/win32/file_internal.h"
 #include "emu/win32/files.h"
 #include "emu/win32/path.h"
@@ -20,6 +21,7 @@ struct Request {
   DWORD disposition;
   DWORD flags;
   bool inheritable;
+  DWORD share;
 };
 
 int open_flags(const Request& r) {
@@ -73,6 +75,12 @@ int open_existing(const emu_file_name& file, const struct stat& st, const Reques
     *error = ERROR_INVALID_NAME;
     return -1;
   }
+  // Another handle's share mode may forbid this access, or this one's the
+  // access of the handles already open.
+  if (emu_share_check(st.st_dev, st.st_ino, r.read, r.write || truncates, r.share) != ERROR_SUCCESS) {
+    *error = ERROR_SHARING_VIOLATION;
+    return -1;
+  }
   // Read-only holds for root too; other access follows the mode bits.
   if (((r.write || truncates) && (st.st_mode & S_IWUSR) == 0) || !emu_mode_allows(&st, r.read, r.write || truncates)) {
     *error = ERROR_ACCESS_DENIED;
@@ -105,7 +113,23 @@ int create_new(const emu_file_name& file, const Request& r, DWORD* error) {
   return fd;
 }
 
+// Joins a new handle of a regular file to the open files for share modes.
+void join_open_files(HANDLE h, const Request& r) {
+  emu_fd_object* o = emu_fd_object_of(h);
+  struct stat st;
+  if (o == nullptr || fstat(o->fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const bool truncates = r.disposition == CREATE_ALWAYS || r.disposition == TRUNCATE_EXISTING;
+  o->share = emu_share_acquire(st.st_dev, st.st_ino, r.read, r.write || truncates, r.share);
+}
+
+// Share-mode checks and the open are one step for other threads.
+struct Share_Guard {
+  Share_Guard() { emu_share_lock(); }
+  ~Share_Guard() { emu_share_unlock(); }
+};
+
 HANDLE create_file(const char* name, const Request& r) {
+  Share_Guard guard;
   if (names_null_device(name)) {
     int fd = open("/dev/null", open_flags(r));
     return handle_of(fd, r, emu_win32_error_from_errno(errno));
@@ -133,6 +157,7 @@ HANDLE create_file(const char* name, const Request& r) {
   if (fd >= 0 && (r.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0) unlink(file.linux_path);
   emu_file_name_free(&file);
   HANDLE h = handle_of(fd, r, error);
+  if (h != INVALID_HANDLE_VALUE) join_open_files(h, r);
   if (h != INVALID_HANDLE_VALUE)
     SetLastError(existed && (r.disposition == CREATE_ALWAYS || r.disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                              : ERROR_SUCCESS);
@@ -141,13 +166,15 @@ HANDLE create_file(const char* name, const Request& r) {
 
 // The request, or false with the last error set for arguments Windows
 // refuses.
-bool make_request(DWORD access, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags, Request* r) {
+bool make_request(DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                  Request* r) {
   r->read = (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) != 0;
   r->write = (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
   r->append_only = (access & FILE_APPEND_DATA) != 0 && (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)) == 0;
   r->disposition = disposition;
   r->flags = flags;
   r->inheritable = security != nullptr && security->bInheritHandle;
+  r->share = share;
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING || (disposition == TRUNCATE_EXISTING && !r->write)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -160,13 +187,13 @@ bool make_request(DWORD access, LPSECURITY_ATTRIBUTES security, DWORD dispositio
 extern "C" HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                               DWORD flags, HANDLE template_file) {
   Request r;
-  if (!make_request(access, security, disposition, flags, &r)) return INVALID_HANDLE_VALUE;
+  if (!make_request(access, share, security, disposition, flags, &r)) return INVALID_HANDLE_VALUE;
   return emu_through_acp_name(name, INVALID_HANDLE_VALUE, [&r](const char* name8) { return create_file(name8, r); });
 }
 
 extern "C" HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                               DWORD disposition, DWORD flags, HANDLE template_file) {
   Request r;
-  if (!make_request(access, security, disposition, flags, &r)) return INVALID_HANDLE_VALUE;
+  if (!make_request(access, share, security, disposition, flags, &r)) return INVALID_HANDLE_VALUE;
   return emu_through_narrow_name(name, INVALID_HANDLE_VALUE, [&r](const char* name8) { return create_file(name8, r); });
 }

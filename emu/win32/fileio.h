@@ -50,6 +50,15 @@ BOOL FlushFileBuffers(HANDLE h);
    be positioned). */
 DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distance_high, DWORD method);
 
+/* The size of a file: its low 32 bits, the high ones in *high when given.
+   INVALID_FILE_SIZE with the error set for a handle that is not a file (a
+   size whose low part is 0xFFFFFFFF gives it too, with ERROR_SUCCESS). */
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFFu)
+DWORD GetFileSize(HANDLE h, LPDWORD high);
+
+/* Ends the file at the handle's position (shorter or longer). */
+BOOL SetEndOfFile(HANDLE h);
+
 /* Bytes waiting in a pipe (any argument but the handle may be null); the
    bytes are not copied, so *read is 0. FALSE for a handle that is not a
    pipe. */

@@ -67,7 +67,7 @@ static const status_pair errno_statuses[] = {
 
 // Windows and socket error codes whose meaning a status names.
 static const status_pair windows_statuses[] = {
-    {2, 5},  {3, 5},    {5, 8},     {80, 7},    {183, 7},   {112, 12},
+    {2, 5},  {3, 5},    {5, 8},     {32, 32},   {80, 7},    {183, 7},   {112, 12},
     {6, 21}, {206, 11}, {10048, 7}, {10061, 6}, {10060, 6}, {10054, 6},
 };
 

@@ -42,7 +42,9 @@ typedef int32_t PF_Status;
 
 // Access codes: bit 0 read, bit 1 write, bit 2 create or truncate, bit 3
 // append, bit 4 create only (no stream). PFU_BORROWED marks a stream whose
-// handle or socket belongs to someone else and stays open at its close.
+// handle or socket belongs to someone else and stays open at its close; it
+// may be combined with the read and write bits (33, 34, 35), which say
+// whether such a stream reads and writes.
 #define PFU_READ 1
 #define PFU_WRITE 2
 #define PFU_READ_WRITE 3
@@ -114,6 +116,19 @@ PF_Status pfu_errno_to_status(void);
 // Never 1 or 3.
 PF_Status pfu_os_failure_status(void);
 PF_Status pfu_unsupported(void* first, void* second);
+
+// The transfers of TCP streams (kind 3). Each answers the bytes moved, or
+// -1 with the thread's last error set to a Windows socket error; close
+// answers 0 or -1. The default ops treat the socket as a descriptor of
+// this system (sends never raise SIGPIPE); the socket layer may install
+// its own (null restores the default).
+typedef struct PF_Socket_Ops {
+  int32_t (*send)(uint64_t socket, const char* bytes, int32_t count);
+  int32_t (*recv)(uint64_t socket, char* bytes, int32_t count);
+  int32_t (*close)(uint64_t socket);
+} PF_Socket_Ops;
+void pfu_set_socket_ops(const PF_Socket_Ops* ops);
+const PF_Socket_Ops* pfu_socket_ops(void);
 
 // The list of open streams, kept while the debug switch is on.
 void pfu_set_debug_list(int32_t on);
