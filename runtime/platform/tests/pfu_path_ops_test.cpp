@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -112,12 +113,14 @@ class PfuFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
-    ASSERT_EQ(pfu_get_cwd(saved_cwd), 1);
+    // Saved in the system's form: at a drive's root the portable form is
+    // "C:", which names the drive's current directory instead.
+    ASSERT_GT(GetCurrentDirectoryA(sizeof saved_cwd, saved_cwd), 0u);
     ASSERT_EQ(emu_drive_map('T', dir.disk().c_str()), 0);
     ASSERT_EQ(pfu_chdir("T:|"), 1);
   }
   void TearDown() override {
-    EXPECT_EQ(pfu_chdir(saved_cwd), 1);
+    EXPECT_TRUE(SetCurrentDirectoryA(saved_cwd)) << saved_cwd;
     emu_drive_map('T', nullptr);
   }
   ScratchDir dir;
@@ -186,7 +189,9 @@ TEST_F(PfuFiles, AnOverlongPathFailsEveryOperationWith11AndTouchesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.disk()), fs::directory_iterator()), 3);
   char cwd[PFU_PATH_SIZE];
   ASSERT_EQ(pfu_get_cwd(cwd), 1);
-  EXPECT_EQ(std::string(cwd), "T:|cwd");
+  std::string expected = "C:" + dir.disk("cwd");
+  std::replace(expected.begin(), expected.end(), '/', '|');
+  EXPECT_EQ(std::string(cwd), expected);
 }
 
 TEST_F(PfuFiles, ListingSkipsDotEntriesMatchesPatternsAndEndsWith3) {
