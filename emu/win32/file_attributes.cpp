@@ -19,6 +19,8 @@ DWORD attributes_of(const char* name) {
     error = ERROR_INVALID_NAME;
   } else {
     attributes = emu_attributes_of(file.linux_path, &st, file.is_root);
+    struct stat own;
+    if (lstat(file.linux_path, &own) == 0 && S_ISLNK(own.st_mode)) attributes = emu_link_attributes(attributes);
   }
   emu_file_name_free(&file);
   if (attributes == INVALID_FILE_ATTRIBUTES) SetLastError(error);

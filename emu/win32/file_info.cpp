@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "emu/win32/file_internal.h"
+#include "emu/win32/reparse.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ extern "C" DWORD emu_attributes_of(const char* linux_path, const struct stat* st
   const char* base = strrchr(linux_path, '/');
   if (!is_root && base != nullptr && base[1] == '.') attributes |= FILE_ATTRIBUTE_HIDDEN;
   return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+extern "C" DWORD emu_link_attributes(DWORD target_attributes) {
+  return (target_attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_REPARSE_POINT;
 }
 
 extern "C" BOOL emu_mode_allows(const struct stat* st, BOOL read, BOOL write) {

@@ -71,6 +71,9 @@ BOOL emu_name_is_listable(const char* name);
    extended attribute says so, SYSTEM from that attribute, NORMAL when none
    applies. */
 DWORD emu_attributes_of(const char* linux_path, const struct stat* st, BOOL is_root);
+/* The attributes of a symbolic link whose target has the given ones
+   (reparse.h). */
+DWORD emu_link_attributes(DWORD target_attributes);
 
 /* The HIDDEN and SYSTEM bits of a file's extended attribute ("user.emu.attributes",
    decimal). Storing 0 removes it. emu_stored_attributes_set gives 0 or an

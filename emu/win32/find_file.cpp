@@ -12,6 +12,7 @@
 #include "emu/win32/find.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/path.h"
+#include "emu/win32/reparse.h"
 #include "emu/win32/utf.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 struct Entry {
   char* name;  // UTF-8, as on disk
   DWORD attributes;
+  DWORD reparse_tag;  // IO_REPARSE_TAG_SYMLINK for a symbolic link, else 0
   uint64_t creation, access, write;
   uint64_t size;
 };
@@ -60,11 +62,18 @@ bool add_entry(Search* s, const char* dir, const char* name, bool dot_entry) {
   memcpy(path, dir, dir_len);
   path[dir_len] = '/';
   memcpy(path + dir_len + 1, name, name_len + 1);
+  // A symbolic link reports its target (its own record when dangling) and
+  // is marked as a reparse point, as Windows marks a link.
   struct stat st;
   bool ok = true;
-  if (stat(path, &st) == 0 || lstat(path, &st) == 0) {
+  if (lstat(path, &st) == 0) {
+    const bool link = S_ISLNK(st.st_mode);
+    struct stat target;
+    if (link && stat(path, &target) == 0) st = target;  // a dangling link keeps its own record
     Entry e;
     e.attributes = emu_attributes_of(path, &st, dot_entry ? TRUE : FALSE);
+    if (link) e.attributes = emu_link_attributes(e.attributes);
+    e.reparse_tag = link ? IO_REPARSE_TAG_SYMLINK : 0;
     emu_file_times(AT_FDCWD, path, &st, &e.creation, &e.access, &e.write);
     e.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     e.name = strdup(name);
@@ -184,7 +193,7 @@ void fill_common(Record* r, const Entry& e) {
   emu_filetime_put(e.write, &r->ftLastWriteTime);
   r->nFileSizeHigh = static_cast<DWORD>(e.size >> 32);
   r->nFileSizeLow = static_cast<DWORD>(e.size);
-  r->dwReserved0 = 0;
+  r->dwReserved0 = e.reparse_tag;
   r->dwReserved1 = 0;
   memset(r->cAlternateFileName, 0, sizeof r->cAlternateFileName);
 }

@@ -6,6 +6,7 @@
 
 #include "emu/win32/tests/temp_dir.h"
 #include "emu/win32/win32.h"
+#include "emu/win32/reparse.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ TEST_F(FileAttributes, ComeFromTypeModeAndName) {
   ASSERT_TRUE(tmp.touch(".hidden_ro", 0400));
   ASSERT_EQ(chmod((tmp / "RoDir").c_str(), 0555), 0);
   ASSERT_EQ(symlink((tmp / "Dir").c_str(), (tmp / "link").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "readonly.txt").c_str(), (tmp / "link_ro").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "plain.txt").c_str(), (tmp / "link_plain").c_str()), 0);
 
   const struct {
     const char* name;
@@ -47,7 +50,9 @@ TEST_F(FileAttributes, ComeFromTypeModeAndName) {
       {"T:\\groupwrite.txt", FILE_ATTRIBUTE_READONLY},
       {"T:\\.hidden", FILE_ATTRIBUTE_HIDDEN},
       {"T:\\.hidden_ro", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY},
-      {"T:\\link", FILE_ATTRIBUTE_DIRECTORY},  // links are followed
+      {"T:\\link", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},  // the target's, marked as a link
+      {"T:\\link_ro", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT},
+      {"T:\\link_plain", FILE_ATTRIBUTE_REPARSE_POINT},  // NORMAL stands alone only
   };
   for (const auto& c : cases) EXPECT_EQ(GetFileAttributesA(c.name), c.attrs) << c.name;
 }

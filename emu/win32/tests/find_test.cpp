@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "emu/win32/win32.h"
+#include "emu/win32/reparse.h"
 
 namespace {
 
@@ -217,6 +219,32 @@ TEST_F(Find, RecordsCarryAttributesSizeAndTimes) {
     FindClose(h);
   }
   chmod((tmp / "Dir/inner.txt").c_str(), 0644);
+}
+
+TEST_F(Find, SymbolicLinksAreMarkedAsReparsePoints) {
+  ASSERT_EQ(symlink((tmp / "Dir").c_str(), (tmp / "dirlink").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "a.txt").c_str(), (tmp / "filelink").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "gone").c_str(), (tmp / "dangling").c_str()), 0);
+  const struct {
+    const char* pattern;
+    DWORD attributes;
+    DWORD size;
+  } cases[] = {
+      {"T:\\dirlink", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, 0},
+      {"T:\\filelink", FILE_ATTRIBUTE_REPARSE_POINT, 5},  // the target's size
+      {"T:\\dangl*", FILE_ATTRIBUTE_REPARSE_POINT, static_cast<DWORD>((tmp / "gone").size())},
+      {"T:\\Dir", FILE_ATTRIBUTE_DIRECTORY, 0},
+  };
+  for (const auto& c : cases) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(c.pattern, &found);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << c.pattern;
+    EXPECT_EQ(found.dwFileAttributes, c.attributes) << c.pattern;
+    EXPECT_EQ(found.nFileSizeLow, c.size) << c.pattern;
+    EXPECT_EQ(found.dwReserved0, c.attributes & FILE_ATTRIBUTE_REPARSE_POINT ? IO_REPARSE_TAG_SYMLINK : 0u)
+        << c.pattern;
+    FindClose(h);
+  }
 }
 
 TEST_F(Find, NamesInBothWidthsAndCodePages) {

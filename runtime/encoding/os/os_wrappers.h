@@ -69,6 +69,7 @@ BOOL btk_GetDiskFreeSpace(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD byte
                           LPDWORD total_clusters);
 UINT btk_GetDriveType(LPCSTR root);
 HMODULE btk_LoadLibrary(LPCSTR name);
+DWORD btk_GetFileAttributes(LPCSTR name);
 // ---- end of files, directories, searches, drives and libraries ----
 
 // ---- Processes, objects, system facts, accounts, services, registry ----

@@ -18,7 +18,11 @@ extern "C" int32_t pfu_abs_path(char* path) {
 
 extern "C" PF_Status pfu_make_abs_path(const char* path, char* out) {
   char copy[PFU_PATH_SIZE];
-  pfu_path_copy(copy, path);
+  // An over-long path must not turn into the current directory.
+  if (!pfu_path_copy(copy, path)) {
+    out[0] = '\0';
+    return PF_NAME_TOO_LONG;
+  }
   if (pfu_abs_path(copy)) {
     memcpy(out, copy, strlen(copy) + 1);
     return PF_OK;

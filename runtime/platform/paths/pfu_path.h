@@ -92,6 +92,11 @@ PF_Status pfu_check_parent(const char* path, int32_t mode, char* parent, int32_t
 int32_t pfu_restore_mode(const char* path, int32_t saved_mode);
 int32_t pfu_modes_equal(int32_t first, int32_t second);
 int32_t pfu_noop_1(void* argument);
+// The mode-change callbacks for the owner's, the group's and the others'
+// bits: 0, no change was needed.
+int32_t pfu_mode_change_owner(const char* path, int32_t mode);
+int32_t pfu_mode_change_group(const char* path, int32_t mode);
+int32_t pfu_mode_change_other(const char* path, int32_t mode);
 
 // Internal to the portable layer, shared by its folders: copies a path
 // into a PFU_PATH_SIZE buffer; a longer one is reported ("OVERFLOW."

@@ -1,0 +1,31 @@
+// Internal to runtime/platform/paths: the steps every file-system
+// operation of the folder starts with.
+#pragma once
+#include <stdint.h>
+
+#include "emu/win32/find.h"
+#include "emu/win32/reparse.h"
+#include "runtime/platform/paths/pfu_path.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Copies a path into a PFU_PATH_SIZE buffer for an operating-system call:
+// 1 with the separators turned into '\'; 11 when it is over-long (reported
+// and left empty by pfu_path_copy); 5 when it is empty, since an empty name
+// would reach the current drive's root once a separator is appended. The
+// caller returns any status but 1 without touching the file system.
+PF_Status pfu_native_path(char* buffer, const char* path);
+
+// The same without the separator conversion, for the portable operations
+// that take the path apart first.
+PF_Status pfu_checked_path(char* buffer, const char* path);
+
+// The find record of the entry that the listing's last read gave: its
+// attributes tell a directory, and a symbolic link, without another call.
+const WIN32_FIND_DATAA* pfu_dir_entry(const pfu_dir* listing);
+
+#ifdef __cplusplus
+}
+#endif
