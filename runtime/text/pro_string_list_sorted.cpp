@@ -22,8 +22,9 @@ int32_t wide_sort_nocase(const void* a, const void* b, void*) {
 template <typename T>
 int32_t search(T** list, const T* text, int32_t* position, search_item_compare_fn compare) {
   int32_t where = 0;
-  const int32_t found = text == nullptr ? 0 : binary_search_ptrs(pro_lists::count_of(list), compare, text,
-                                                                  reinterpret_cast<void* const*>(list), &where);
+  const int32_t found = text == nullptr ? 0
+                                        : binary_search_ptrs(pro_lists::count_of(list), compare, text,
+                                                             reinterpret_cast<void* const*>(list), &where);
   if (position != nullptr) *position = where;
   return found;
 }

@@ -2,7 +2,7 @@
 // containment test of wide texts: none writes at or past the size.
 #include <string.h>
 
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/text/pro_string_list.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"

@@ -146,8 +146,8 @@ TEST(StringLists, InsertFindAndCopy) {
     int32_t index;
     const char* text;
     int32_t result;
-  } steps[] = {{5, "x", 0}, {-1, "b", 1}, {0, "a", 1}, {2, "d", 1}, {2, "c", 1},
-               {-2, "z", 0}, {5, "z", 0}, {4, "e", 1}, {-1, nullptr, 0}};
+  } steps[] = {{5, "x", 0},  {-1, "b", 1}, {0, "a", 1}, {2, "d", 1},     {2, "c", 1},
+               {-2, "z", 0}, {5, "z", 0},  {4, "e", 1}, {-1, nullptr, 0}};
   for (const Step& s : steps) EXPECT_EQ(pro_string_list_insert(&list.items, s.index, s.text), s.result) << s.index;
   EXPECT_EQ(list.values(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(pro_string_list_insert(nullptr, -1, "a"), 0);
@@ -332,7 +332,9 @@ TEST(StringLists, SplitEdgeCasesAndWordsLongerThanTheBuffer) {
   EXPECT_EQ(units.values()[1], std::u16string(2001, u'\u00E9'));
   // An invalid sequence ends the wide split; the narrow one takes bytes.
   Wide cut;
-  cut.items = pro_wstring_list_split("ab c\xFF" "d ef");
+  cut.items = pro_wstring_list_split(
+      "ab c\xFF"
+      "d ef");
   EXPECT_EQ(cut.values(), (std::vector<std::u16string>{u"ab"}));
 }
 
@@ -371,7 +373,8 @@ TEST(StringLists, JoinAgreesWithPythonAndStaysInsideTheSize) {
     const int32_t size = atoi(f[3].c_str());
     std::string buffer(size + 16, '#');
     int32_t last = -99;
-    const int32_t result = pro_string_list_join(list.items, atoi(f[2].c_str()), f[1].c_str(), size, buffer.data(), &last);
+    const int32_t result =
+        pro_string_list_join(list.items, atoi(f[2].c_str()), f[1].c_str(), size, buffer.data(), &last);
     const std::string where = out.substr(start, end - start);
     ASSERT_EQ(std::string(buffer.c_str()), f[4]) << where;
     ASSERT_EQ(last, atoi(f[5].c_str())) << where;
@@ -428,8 +431,8 @@ TEST(StringLists, EllipsisAtTheStartStaysInsideTheDestination) {
   struct Case {
     int32_t size;
     const char16_t* result;
-  } cases[] = {{0, u"####"}, {1, u""}, {2, u"."}, {3, u".."}, {4, u"..."}, {5, u"...h"}, {8, u"...efgh"},
-               {9, u"abcdefgh"}, {20, u"abcdefgh"}};
+  } cases[] = {{0, u"####"}, {1, u""},        {2, u"."},        {3, u".."},       {4, u"..."},
+               {5, u"...h"}, {8, u"...efgh"}, {9, u"abcdefgh"}, {20, u"abcdefgh"}};
   for (const Case& c : cases) {
     std::u16string buffer(32, u'#');
     if (c.size == 0) buffer[4] = 0;
@@ -449,9 +452,8 @@ TEST(StringLists, ContainsAndTheBoundedConversions) {
     const char16_t* text;
     const char16_t* pattern;
     int32_t result;
-  } cases[] = {{u"abc", u"b", 1},   {u"abc", u"cd", 1}, {u"abc", u"bcd", 1}, {u"abc", u"ac", 0},
-               {u"abc", u"", 1},    {u"", u"", 0},      {u"", u"a", 0},      {u"abc", u"abcd", 1},
-               {u"abc", u"xabc", 0}, {u"aab", u"ab", 1}};
+  } cases[] = {{u"abc", u"b", 1}, {u"abc", u"cd", 1}, {u"abc", u"bcd", 1},  {u"abc", u"ac", 0},   {u"abc", u"", 1},
+               {u"", u"", 0},     {u"", u"a", 0},     {u"abc", u"abcd", 1}, {u"abc", u"xabc", 0}, {u"aab", u"ab", 1}};
   for (const Case& c : cases)
     EXPECT_EQ(pro_wcs_contains(c.text, c.pattern), c.result) << (int)pro_wcslen(c.text) << " " << (int)c.pattern[0];
 
