@@ -1,5 +1,6 @@
 // Conversions into process-wide buffers that callers use for a moment: the
 // narrow buffer of str_ret and the four rotating wide buffers.
+#include "binding/startup/tk_msg.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
 
@@ -10,9 +11,9 @@ namespace {
 
 constexpr size_t kStrLen = STR_LEN;
 
-// The narrow buffer, grown to whatever text comes; never released.
-char* g_ret_buffer = nullptr;
-size_t g_ret_capacity = 0;
+// The narrow buffer: four bytes for each of STR_LEN units and the
+// terminator. A longer text is reported and cut to what fits.
+char g_ret_buffer[kStrLen * 4 + 1];
 
 struct TmpSlot {
   char16_t* buffer;
@@ -25,19 +26,9 @@ int32_t g_tmp_index = -1;
 
 extern "C" char* str_ret(const char16_t* text) {
   if (text == nullptr) return nullptr;
-  // Room for four bytes per unit: at least what a text of STR_LEN units
-  // needs, so that the usual texts never reallocate.
-  const size_t length = length_of(text);
-  const size_t needed = (length > kStrLen ? length : kStrLen) * 4 + 1;
-  if (needed > g_ret_capacity) {
-    char* bigger = heap_elements<char>(needed);
-    if (bigger == nullptr) return nullptr;
-    memmgr_freemem(g_ret_buffer);
-    g_ret_buffer = bigger;
-    g_ret_capacity = needed;
-  }
+  if (length_of(text) > kStrLen) msg_report_fatal("str_ret", "string \"%ws\" is longer than STR_LEN", text);
   g_ret_buffer[0] = '\0';
-  btk_wstr_to_str_sized(g_ret_buffer, (int32_t)g_ret_capacity, text);
+  btk_wstr_to_str_sized(g_ret_buffer, (int32_t)sizeof g_ret_buffer, text);
   return g_ret_buffer;
 }
 

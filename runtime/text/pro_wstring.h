@@ -98,7 +98,7 @@ int32_t pro_wcs_to_mbs_buf(const char16_t* text, char* destination, int32_t size
 enum { STR_LEN = 260 };
 // The narrow text in one process-wide buffer, valid until the next call; a
 // text of more than STR_LEN units is reported (msg_report_fatal) and then
-// converted whole. Null for a null text. One thread at a time.
+// cut to what the buffer holds (STR_LEN * 4 bytes). Null for a null text. One thread at a time.
 char* str_ret(const char16_t* text);
 // The narrow text in the next of four process-wide wide buffers (a result
 // stays valid for four further calls); null for a null text or no memory.

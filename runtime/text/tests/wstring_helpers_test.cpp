@@ -11,6 +11,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/memory/pool/pool.h"
+#include "runtime/platform/tests/message_capture.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
@@ -133,13 +134,31 @@ TEST(WideHelpers, ConversionIntoACallerBufferReportsEachCase) {
   EXPECT_EQ(pro_wcs_to_mbs_buf(long_text.c_str(), big.data(), 6001), PRO_WCS_BUF_NO_MEMORY);
 }
 
-TEST(WideHelpers, StrRetHoldsTextsOfAnyLength) {
+TEST(WideHelpers, StrRetReportsAnOverlongTextAndCutsItToItsBuffer) {
   EXPECT_STREQ(str_ret(u"short \u00E9"), "short \xC3\xA9");
-  // Beyond STR_LEN units the whole text is still converted, not cut or
-  // written past a fixed buffer.
+  {
+    // STR_LEN units pass silently; one more is reported once, and still
+    // converted whole as it fits the buffer's four bytes a unit.
+    MessageCapture messages;
+    const std::u16string at_limit(STR_LEN, u'a');
+    EXPECT_EQ(strlen(str_ret(at_limit.c_str())), (size_t)STR_LEN);
+    EXPECT_EQ(messages.console.err, "");
+    const std::u16string over(STR_LEN + 1, u'b');
+    EXPECT_EQ(std::string(str_ret(over.c_str())), std::string(STR_LEN + 1, 'b'));
+    const std::string header = "*** FATAL ERROR in str_ret : ***";
+    const std::string& err = messages.console.err;
+    ASSERT_NE(err.find(header), std::string::npos) << err;
+    EXPECT_EQ(err.find(header, err.find(header) + 1), std::string::npos) << err;
+    EXPECT_TRUE(messages.saw("string \"" + std::string(STR_LEN + 1, 'b') + "\" is longer than STR_LEN")) << err;
+  }
+  // 520 three-byte characters need 1560 bytes: cut after the last whole
+  // character inside STR_LEN * 4 bytes, never written past.
+  MessageCapture messages;
   const std::u16string long_text(2 * STR_LEN, u'\u4E2D');
-  const char* narrow = str_ret(long_text.c_str());
-  EXPECT_EQ(strlen(narrow), long_text.size() * 3);
+  const std::string narrow = str_ret(long_text.c_str());
+  EXPECT_EQ(narrow.size(), (size_t)(STR_LEN * 4 / 3) * 3);
+  EXPECT_EQ(narrow.find_first_not_of("\xE4\xB8\xAD"), std::string::npos);
+  EXPECT_TRUE(messages.saw("str_ret"));
   EXPECT_STREQ(str_ret(u"again"), "again");
   EXPECT_EQ(str_ret(nullptr), nullptr);
 }
