@@ -40,12 +40,15 @@ struct Thread {
 
 thread_local Thread* t_self = nullptr;
 
-void release(Thread* t) {
-  if (t->refs.fetch_sub(1) != 1) return;
+void destroy(Thread* t) {
   if (t->fd >= 0) close(t->fd);
   pthread_cond_destroy(&t->started_cond);
   pthread_mutex_destroy(&t->lock);
   delete t;
+}
+
+void release(Thread* t) {
+  if (t->refs.fetch_sub(1) == 1) destroy(t);
 }
 
 void close_thread(void* object) { release(static_cast<Thread*>(object)); }
@@ -58,15 +61,19 @@ struct EndGuard {
     // A cancellation that arrives now must not unwind out of a destructor.
     int old_state;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_state);
+    // The thread gives up its share in the same step that marks it ended,
+    // so a waiter that saw the end and closes the last handle frees the
+    // object (and its descriptor) at once.
     pthread_mutex_lock(&t->lock);
     if (!t->terminated && !t->exiting) t->exit_code = result;
     t->ended = true;
-    pthread_mutex_unlock(&t->lock);
     uint64_t one = 1;
     while (write(t->fd, &one, sizeof one) < 0 && errno == EINTR) {
     }
+    const bool last = t->refs.fetch_sub(1) == 1;
+    pthread_mutex_unlock(&t->lock);
     t_self = nullptr;
-    release(t);
+    if (last) destroy(t);
   }
 };
 
