@@ -86,7 +86,10 @@ void check_is_parent(const std::string& child_text, const std::string& parent_te
   auto rest = qev_fuzz::exact<char>(PFU_PATH_SIZE);
   const int32_t result = pfu_is_parent_path(child.get(), parent.get(), rest.get());
   const std::string c = normalized(child_text).first, p = normalized(parent_text).first;
-  if (c != child.get() || p != parent.get()) fail("pfu_is_parent_path: not normalised in place");
+  // An empty child is refused before either path is touched.
+  if (child_text.empty() ? child_text != child.get() || parent_text != parent.get()
+                         : c != child.get() || p != parent.get())
+    fail("pfu_is_parent_path: not normalised in place");
   int32_t expected = 0;
   std::string expected_rest;
   if (!child_text.empty() && c.size() < PFU_PATH_SIZE && p.size() < PFU_PATH_SIZE) {

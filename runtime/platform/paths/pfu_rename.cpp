@@ -13,11 +13,12 @@ extern "C" PF_Status pfu_rename(const char* old_path, const char* new_path, int3
   return btk_MoveFileEx(from, to, MOVEFILE_REPLACE_EXISTING) ? PF_OK : pfu_os_failure_status();
 }
 
-// The absolute portable form with ASCII letters in lower case: names on
-// this file system compare without case.
+// The absolute form with every separator '|' (normalising stops at a
+// blank) and ASCII letters in lower case: names on this file system
+// compare without case.
 static PF_Status folded_abs_path(const char* path, char* out) {
   PF_Status status = pfu_make_abs_path(path, out);
-  for (char* p = out; *p; ++p) *p = (char)tolower((unsigned char)*p);
+  for (char* p = out; *p; ++p) *p = *p == '/' || *p == '\\' ? '|' : (char)tolower((unsigned char)*p);
   return status;
 }
 

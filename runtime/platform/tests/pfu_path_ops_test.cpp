@@ -400,7 +400,10 @@ TEST_F(PfuFiles, RenameReplacesAndMoveNeverLosesTheSource) {
   dir.write("outer/inner/f.txt", "keep");
   EXPECT_EQ(pfu_move(dir.at("outer/inner").c_str(), dir.at("outer").c_str(), 0, 0), 16);
   EXPECT_EQ(pfu_move(dir.at("OUTER").c_str(), dir.at("outer/inner").c_str(), 0, 0), 16);
+  dir.write("a b/in/f.txt", "keep");  // a blank stops normalising, not the check
+  EXPECT_EQ(pfu_move(dir.at("a b").c_str(), dir.at("a b/in").c_str(), 0, 0), 16);
   EXPECT_EQ(dir.read("outer/inner/f.txt"), "keep");
+  EXPECT_EQ(dir.read("a b/in/f.txt"), "keep");
   // The same entry under another spelling is a rename, not a removal.
   EXPECT_EQ(pfu_move(dir.at("c").c_str(), dir.at("C").c_str(), 0, 0), 1);
   EXPECT_EQ(dir.read("C"), "A");
