@@ -3,7 +3,7 @@
 // Input: one byte for the mode (bit 0: text) and the buffer size (the
 // other bits times 8, up to 1016), one byte for the count of calls, then
 // per call a byte choosing pfu_fgets or pfu_fread and a signed 16-bit n,
-// then the file's bytes.
+// then the file's bytes (a zero byte taken as a blank).
 //
 // Checked: a negative n (and n 0 for pfu_fgets) gives 16 and stores
 // nothing; nothing is written past n bytes (exact heap buffers); pfu_fread
@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     call[i].gets = input.byte() & 1;
     call[i].n = (int16_t)input.u16();
   }
-  const std::string bytes = input.rest();
+  // No zero bytes: a line holding one cannot be told from a shorter line.
+  std::string bytes = input.rest();
+  for (char& c : bytes)
+    if (c == '\0') c = ' ';
   FILE* f = fopen(file_path().c_str(), "wb");
   if (f == nullptr) fail("cannot write the file");
   fwrite(bytes.data(), 1, bytes.size(), f);

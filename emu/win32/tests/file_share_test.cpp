@@ -54,9 +54,10 @@ TEST(FileShare, ASecondOpenNeedsBothSidesToShare) {
     DWORD first_access, first_share, second_access, second_share;
     bool second_opens;
   } cases[] = {
-      {R, 0, R, SR | SW, false},  {R, SR, R, SR, true},      {R, SR, W, SR | SW, false},
-      {W, SR, R, SR, false},      {W, SR, R, SR | SW, true}, {R | W, SR | SW, R | W, SR | SW, true},
-      {R, SR | SW, W, SR, false}, {0, 0, R | W, 0, true},    {R, 0, 0, 0, true},
+      {R, 0, R, SR | SW, false}, {R, SR, R, SR, true},       {R, SR, W, SR | SW, false},
+      {W, SR, R, SR, false},     {W, SR, R, SR | SW, true},  {R | W, SR | SW, R | W, SR | SW, true},
+      {R, SR | SW, W, SR, true}, {W, SR | SW, R, SR, false}, {0, 0, R | W, 0, true},
+      {R, 0, 0, 0, true},
   };
   for (const Case& c : cases) {
     HANDLE first = open_file(f, c.first_access, c.first_share);

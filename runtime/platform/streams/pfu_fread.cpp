@@ -85,7 +85,7 @@ extern "C" PF_Status pfu_fread(PF_File_Ptr stream, int32_t wanted, int32_t* deli
   if (wanted < 0 || delivered == nullptr || (buffer == nullptr && wanted > 0)) return PF_INVALID_ARG;
   char* out = static_cast<char*>(buffer);
   int32_t total = 0;
-  if (stream->pending > 0) total = take_buffered(stream, out, wanted);
+  if (stream->pending > 0 && wanted > 0) total = take_buffered(stream, out, wanted);
   if (total == wanted) {
     *delivered = total;
     return PF_OK;

@@ -321,6 +321,138 @@ TEST_F(PfuStream, NegativeCountsAndAnUnobtainableWorkAreaAreRefused) {
   EXPECT_TRUE(messages.saw("NULL PF_File_Ptr"));
 }
 
+// The checksum of each file as a Python reimplementation computes it.
+std::vector<long long> python_checksums(const std::vector<std::string>& paths) {
+  std::string command =
+      "python3 -c 'import sys\n"
+      "for p in sys.argv[1:]:\n"
+      "    b = open(p, \"rb\").read()\n"
+      "    x = 0\n"
+      "    for c in b: x ^= c\n"
+      "    print(((len(b) % 65536) << 16) | ((sum(b) % 256) << 8) | x)'";
+  for (const std::string& p : paths) command += " " + p;
+  std::vector<long long> sums;
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return sums;
+  long long v;
+  while (fscanf(out, "%lld", &v) == 1) sums.push_back(v);
+  pclose(out);
+  return sums;
+}
+
+TEST_F(PfuStream, ChecksumsAgreeWithAPythonReimplementation) {
+  spill(at("abc"), "abc");
+  int32_t sum = 0;
+  EXPECT_EQ(pfu_file_checksum(at("abc").c_str(), &sum), PF_OK);
+  EXPECT_EQ(sum, 0x32660);
+  std::mt19937 rng(11);
+  std::vector<std::string> paths;
+  for (size_t size : {0, 1, 511, 512, 65536, 65537, 300001}) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = (char)rng();
+    paths.push_back(at("r" + std::to_string(size)));
+    spill(paths.back(), bytes);
+  }
+  std::vector<long long> expected = python_checksums(paths);
+  ASSERT_EQ(expected.size(), paths.size()) << "python3 ran";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(pfu_file_checksum(paths[i].c_str(), &sum), PF_OK);
+    EXPECT_EQ((uint32_t)sum, expected[i]) << paths[i];  // a count from 32768 sets the sign bit
+  }
+  // Of an open stream, from its start whatever was read before.
+  PF_File_Ptr s = open("r65537", PFU_READ, PFU_BINARY, 100);
+  char buf[10];
+  int32_t got = 0;
+  pfu_fread(s, 10, &got, buf);
+  EXPECT_EQ(pfu_checksum(s, &sum), PF_OK);
+  EXPECT_EQ((uint32_t)sum, expected[5]);
+  pfu_fclose(&s);
+  EXPECT_EQ(pfu_file_checksum(at("missing|dir|x").c_str(), &sum), PF_NOT_EXIST);
+}
+
+TEST_F(PfuStream, PositionsFollowBufferedBytesAndTruncationCuts) {
+  PF_File_Ptr s = open("pos", PFU_READ_WRITE_NEW, PFU_BINARY, 64);
+  pfu_fputs(s, "hello world");
+  EXPECT_EQ(pfu_ftell(s), 11) << "buffered bytes count";
+  EXPECT_EQ(disk_size(at("pos")), 0);
+  EXPECT_EQ(pfu_ftruncate(s, 5), PF_OK);
+  EXPECT_EQ(slurp(at("pos")), "hello");
+  EXPECT_EQ(pfu_fseek(s, 1, 0), PF_OK);
+  char buf[8];
+  int32_t got = 0;
+  EXPECT_EQ(pfu_fread(s, 2, &got, buf), PF_OK);
+  EXPECT_EQ(std::string(buf, got), "el");
+  EXPECT_EQ(pfu_ftell(s), 3) << "read-ahead bytes do not count";
+  // A relative move counts from the next byte the caller would get.
+  EXPECT_EQ(pfu_fseek(s, 1, 1), PF_OK);
+  EXPECT_EQ(pfu_fread(s, 8, &got, buf), PF_OK);
+  EXPECT_EQ(std::string(buf, got), "o");
+  EXPECT_EQ(pfu_fseek(s, -2, 2), PF_OK);
+  EXPECT_EQ(pfu_fread(s, 8, &got, buf), PF_OK);
+  EXPECT_EQ(std::string(buf, got), "lo");
+  EXPECT_NE(pfu_fseek(s, -10, 0), PF_OK);
+  EXPECT_EQ(pfu_fseek(s, 0, 3), PF_INVALID_ARG);
+  pfu_fclose(&s);
+  MessageCapture messages;
+  EXPECT_EQ(pfu_ftell(nullptr), -1);
+  EXPECT_EQ(pfu_fseek(nullptr, 0, 0), PF_TRAP);
+  EXPECT_EQ(pfu_ftruncate(nullptr, 0), PF_TRAP);
+  PF_File_Ptr r = open("pos", PFU_READ, PFU_BINARY);
+  EXPECT_EQ(pfu_ftruncate(r, 0), PF_TRAP);
+  EXPECT_TRUE(messages.saw("file must be open for write"));
+  pfu_fclose(&r);
+}
+
+TEST_F(PfuStream, CopyingAWholeStreamOrACount) {
+  std::string data(1300, 'q');
+  data[700] = 'X';
+  spill(at("src"), data);
+  PF_File_Ptr from = open("src", PFU_READ, PFU_BINARY), to = open("all", PFU_WRITE_NEW, PFU_BINARY);
+  int32_t total = 0;
+  EXPECT_EQ(pfu_copy_stream(from, to, -1, &total), PF_OK);
+  EXPECT_EQ(total, 1300);
+  pfu_fclose(&to);
+  EXPECT_EQ(slurp(at("all")), data);
+  pfu_fseek(from, 0, 0);
+  to = open("part", PFU_WRITE_NEW, PFU_BINARY);
+  EXPECT_EQ(pfu_copy_stream(from, to, 701, &total), PF_OK);
+  EXPECT_EQ(total, 701);
+  // More than is left: the end of data is the result.
+  EXPECT_EQ(pfu_copy_stream(from, to, 1000, nullptr), PF_EOF);
+  pfu_fclose(&to);
+  pfu_fclose(&from);
+  EXPECT_EQ(slurp(at("part")), data);
+}
+
+TEST_F(PfuStream, TheDebugListNamesTheOpenStreams) {
+  auto names = [] {
+    char** list = pfu_open_file_names();
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < xar_count(&list); ++i) out.push_back(list[i]);
+    xar_free_with_items(&list);
+    return out;
+  };
+  PF_File_Ptr before = open("before", PFU_WRITE_NEW, PFU_BINARY);
+  pfu_set_debug_list(1);
+  EXPECT_TRUE(names().empty());
+  PF_File_Ptr a = open("a", PFU_WRITE_NEW, PFU_BINARY), b = open("b", PFU_WRITE_NEW, PFU_BINARY);
+  PF_File_Ptr w = nullptr, r = nullptr;
+  ASSERT_EQ(pfu_pipe(PFU_BINARY, PFU_BINARY, 0, 0, &w, &r), PF_OK);
+  EXPECT_EQ(names(), (std::vector<std::string>{a->name, b->name})) << "pipes have no name";
+  pfu_fclose(&a);
+  EXPECT_EQ(names(), (std::vector<std::string>{b->name}));
+  pfu_fclose(&w);
+  pfu_fclose(&r);
+  {
+    MessageCapture messages;
+    EXPECT_EQ(pfu_fclose(&before), PF_OK);
+    EXPECT_TRUE(messages.saw("open file is not in dbg. list."));
+  }
+  pfu_set_debug_list(0);
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(pfu_fclose(&b), PF_OK) << "closing with the list off";
+}
+
 TEST(PfuStatus, TextsAtTheEdgesOfTheTable) {
   EXPECT_STREQ(pfu_status_to_msg(35), "Trans-Bomb Exploded");
   EXPECT_STREQ(pfu_status_to_msg(1), "Success");
