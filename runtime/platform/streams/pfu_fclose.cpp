@@ -1,6 +1,7 @@
 // Closing a stream: the last flush, then the handle or socket (unless
 // borrowed), the list entry, the buffer, the name and the record.
 #include "emu/win32/handle.h"
+#include "emu/win32/socket.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 
@@ -11,7 +12,7 @@ extern "C" PF_Status pfu_fclose(PF_File_Ptr* stream) {
   PF_Status status = pfu_fflush(file);
   if (!pfu_is_borrowed(file)) {
     if (file->kind == PFU_INET_Socket) {
-      if (file->socket != PF_NULL_Descriptor) pfu_socket_ops()->close(file->socket);
+      if (file->socket != PF_NULL_Descriptor) closesocket(file->socket);
     } else if (file->handle != nullptr) {
       CloseHandle(file->handle);
     }

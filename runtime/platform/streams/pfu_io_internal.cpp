@@ -1,8 +1,9 @@
 // The operating-system transfers under the streams: ReadFile and WriteFile
-// for handles, the socket ops for TCP streams.
+// for handles, the Windows Sockets calls for TCP streams.
 #include "binding/startup/tk_msg.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/socket.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 
 extern "C" PF_Status pfu_write_internal(PF_File_Ptr stream, const char* bytes, int32_t count, int32_t* passed) {
@@ -13,9 +14,8 @@ extern "C" PF_Status pfu_write_internal(PF_File_Ptr stream, const char* bytes, i
   }
   if (count <= 0) return PF_OK;
   if (stream->kind == PFU_INET_Socket) {
-    const PF_Socket_Ops* ops = pfu_socket_ops();
     while (*passed < count) {
-      int32_t sent = ops->send(stream->socket, bytes + *passed, count - *passed);
+      int32_t sent = emu_send(stream->socket, bytes + *passed, count - *passed, 0);
       if (sent <= 0) return pfu_os_failure_status();
       *passed += sent;
     }
@@ -35,7 +35,7 @@ extern "C" PF_Status pfu_read_internal(PF_File_Ptr stream, char* bytes, int32_t 
   }
   if (count <= 0) return PF_OK;
   if (stream->kind == PFU_INET_Socket) {
-    int32_t received = pfu_socket_ops()->recv(stream->socket, bytes, count);
+    int32_t received = emu_recv(stream->socket, bytes, count, 0);
     if (received < 0) return pfu_os_failure_status();
     *got = received;
   } else {

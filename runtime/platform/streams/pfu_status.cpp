@@ -67,8 +67,9 @@ static const status_pair errno_statuses[] = {
 
 // Windows and socket error codes whose meaning a status names.
 static const status_pair windows_statuses[] = {
-    {2, 5},  {3, 5},    {5, 8},     {32, 32},   {80, 7},    {183, 7},   {112, 12},
-    {6, 21}, {206, 11}, {10048, 7}, {10061, 6}, {10060, 6}, {10054, 6},
+    {2, 5},    {3, 5},    {4, 19},     {5, 8},     {6, 21},    {8, 20},    {14, 20},   {17, 33},
+    {19, 13},  {32, 32},  {33, 23},    {80, 7},    {87, 16},   {109, 6},   {112, 12},  {183, 7},
+    {206, 11}, {267, 14}, {10038, 21}, {10048, 7}, {10053, 6}, {10054, 6}, {10060, 6}, {10061, 6},
 };
 
 static PF_Status lookup(const status_pair* table, size_t n, int32_t code, PF_Status otherwise) {

@@ -117,19 +117,6 @@ PF_Status pfu_errno_to_status(void);
 PF_Status pfu_os_failure_status(void);
 PF_Status pfu_unsupported(void* first, void* second);
 
-// The transfers of TCP streams (kind 3). Each answers the bytes moved, or
-// -1 with the thread's last error set to a Windows socket error; close
-// answers 0 or -1. The default ops treat the socket as a descriptor of
-// this system (sends never raise SIGPIPE); the socket layer may install
-// its own (null restores the default).
-typedef struct PF_Socket_Ops {
-  int32_t (*send)(uint64_t socket, const char* bytes, int32_t count);
-  int32_t (*recv)(uint64_t socket, char* bytes, int32_t count);
-  int32_t (*close)(uint64_t socket);
-} PF_Socket_Ops;
-void pfu_set_socket_ops(const PF_Socket_Ops* ops);
-const PF_Socket_Ops* pfu_socket_ops(void);
-
 // The list of open streams, kept while the debug switch is on.
 void pfu_set_debug_list(int32_t on);
 // A new growable array (xarray of char*) of heap copies of the listed
