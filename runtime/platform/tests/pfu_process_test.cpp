@@ -19,6 +19,7 @@
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/platform/process/pfu_process.h"
 #include "runtime/platform/tests/message_capture.h"
+#include "runtime/platform/tests/test_files.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ const char kChild[] = R"(import hashlib, sys
 data = sys.stdin.buffer.read()
 sys.stdout.write('%d %s\n' % (len(data), hashlib.sha256(data).hexdigest()))
 )";
-
-int open_descriptors() {
-  int n = 0;
-  DIR* d = opendir("/proc/self/fd");
-  while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-  closedir(d);
-  return n - 1;  // the listing's own
-}
 
 // Processes whose parent is this one, zombies included.
 int children() {

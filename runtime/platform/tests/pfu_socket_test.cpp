@@ -19,32 +19,12 @@
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 #include "runtime/platform/tests/message_capture.h"
+#include "runtime/platform/tests/test_files.h"
 #include "runtime/platform/tests/python_peer.h"
 
 namespace {
 
 std::atomic<int> g_sigpipes{0};
-
-int open_descriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spill(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // What a text-mode reader then a text-mode writer make of bytes: CR
 // dropped, LF written as CR LF.

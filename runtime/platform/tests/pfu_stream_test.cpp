@@ -18,20 +18,9 @@
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/platform/streams/pfu_stream.h"
 #include "runtime/platform/tests/message_capture.h"
+#include "runtime/platform/tests/test_files.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spill(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 long long disk_size(const std::string& path) {
   struct stat st;

@@ -21,6 +21,7 @@
 #include "runtime/text/pro_string_list.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
+#include "runtime/text/tests/fail_allocations.h"
 
 namespace {
 
@@ -38,17 +39,6 @@ struct List {
 };
 using Narrow = List<char>;
 using Wide = List<char16_t>;
-
-class FailAllocations {
- public:
-  FailAllocations() : saved_(pro_text::heap_getmem) {
-    pro_text::heap_getmem = [](uint32_t) -> void* { return nullptr; };
-  }
-  ~FailAllocations() { pro_text::heap_getmem = saved_; }
-
- private:
-  void* (*saved_)(uint32_t);
-};
 
 // Words over a small alphabet, so that equal words and shared prefixes are
 // common; bytes above 0x7F and units above 0x7FFF check the unsigned order.

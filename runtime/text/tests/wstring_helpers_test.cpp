@@ -15,20 +15,9 @@
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
+#include "runtime/text/tests/fail_allocations.h"
 
 namespace {
-
-// Makes every heap allocation of the string helpers fail while it lives.
-class FailAllocations {
- public:
-  FailAllocations() : saved_(pro_text::heap_getmem) {
-    pro_text::heap_getmem = [](uint32_t) -> void* { return nullptr; };
-  }
-  ~FailAllocations() { pro_text::heap_getmem = saved_; }
-
- private:
-  void* (*saved_)(uint32_t);
-};
 
 std::u16string Wide(const char16_t* s) { return s == nullptr ? u"<null>" : std::u16string(s); }
 
