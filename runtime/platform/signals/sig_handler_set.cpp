@@ -81,9 +81,9 @@ extern "C" Sig_handler_fn sig_install_unsupported_once(Sig_handler_fn handler) {
 
 extern "C" void sig_release_set(Sig_handler_set* set) {
   if (set == nullptr) return;
-  xar_free(set->records);
-  xar_free(set->saved);
-  xar_free(set->installed);
+  xar_free(&set->records);
+  xar_free(&set->saved);
+  xar_free(&set->installed);
   memset(set, 0, sizeof *set);
 }
 
@@ -92,13 +92,13 @@ extern "C" int32_t sig_prepare_set(Sig_handler_set* set, const int32_t* signals,
   if (set == nullptr || signals == nullptr || count < 1) return 0;
   sig_release_set(set);
   if (comment == nullptr || comment[0] == '\0') comment = kSetName;
-  auto* records = static_cast<Sig_handler_record*>(xar_alloc_global(count, sizeof(Sig_handler_record), 0));
-  auto* saved = static_cast<Sig_handler_record*>(xar_alloc_global(count, sizeof(Sig_handler_record), 0));
-  auto* installed = static_cast<Sig_handler_record**>(xar_alloc_global(count, sizeof(Sig_handler_record*), 0));
+  auto* records = static_cast<Sig_handler_record*>(xar_alloc_global(count, sizeof(Sig_handler_record), 1));
+  auto* saved = static_cast<Sig_handler_record*>(xar_alloc_global(count, sizeof(Sig_handler_record), 1));
+  auto* installed = static_cast<Sig_handler_record**>(xar_alloc_global(count, sizeof(Sig_handler_record*), 1));
   if (records == nullptr || saved == nullptr || installed == nullptr) {
-    xar_free(records);
-    xar_free(saved);
-    xar_free(installed);
+    xar_free(&records);
+    xar_free(&saved);
+    xar_free(&installed);
     return 0;
   }
   for (int32_t i = 0; i < count; ++i) {
