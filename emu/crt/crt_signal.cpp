@@ -77,7 +77,8 @@ extern "C" crt_signal_handler crt_signal(int signal_number, crt_signal_handler h
     return SIG_ERR;
   }
   // A handler installed past this runtime (or the state at start-up) is
-  // what the host had.
+  // what the host had; a three-argument one cannot be handed back as a
+  // runtime handler and shows as SIG_DFL.
   if (old.sa_handler == deliver) return previous;
   return (old.sa_flags & SA_SIGINFO) != 0 ? SIG_DFL : old.sa_handler;
 }
