@@ -2,11 +2,10 @@
 // handle, so an alarm that ends never closes the handles of the next one.
 #include "runtime/platform/alarm/nt_alarm.h"
 
-#include <signal.h>
-
 #include <atomic>
 #include <mutex>
 
+#include "emu/crt/crt_signal.h"
 #include "emu/win32/event.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/thread.h"
@@ -70,7 +69,7 @@ extern "C" nt_signal_handler nt_signal(int32_t signal_number, nt_signal_handler 
     g_handler = handler;
     return handler;
   }
-  return signal(signal_number, handler);
+  return crt_signal(signal_number, handler);
 }
 
 extern "C" int32_t nt_alarm(int32_t seconds) {
@@ -104,7 +103,7 @@ extern "C" void nt_alarm_cancel(void) {
   cancel_locked();
 }
 
-extern "C" int32_t nt_raise(int32_t signal_number) { return raise(signal_number) == 0 ? 0 : 3; }
+extern "C" int32_t nt_raise(int32_t signal_number) { return crt_raise(signal_number) == 0 ? 0 : 3; }
 
 extern "C" int32_t nt_sleep_seconds(int32_t seconds) {
   Sleep(static_cast<DWORD>(seconds) * 1000u);

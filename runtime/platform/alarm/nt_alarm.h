@@ -10,7 +10,8 @@ extern "C" {
 typedef void (*nt_signal_handler)(int);
 
 // Signal 14: stores the handler as the alarm handler and returns it; any
-// other signal goes to the C library's signal and gives its result.
+// other signal goes to the C runtime's signal (its numbers: 2, 4, 8, 11, 15,
+// 21, 22) and gives its result.
 nt_signal_handler nt_signal(int32_t signal_number, nt_signal_handler handler);
 // Starts the alarm: after the seconds its thread calls the alarm handler
 // with 10 (without a handler it ends at once). One alarm at a time: an alarm
@@ -20,7 +21,7 @@ int32_t nt_alarm(int32_t seconds);
 // Wakes the waiting alarm without calling its handler, or prints "No alarm
 // to terminate.\n" when none waits.
 void nt_alarm_cancel(void);
-// 0 when the C library's raise succeeded, else 3.
+// 0 when the C runtime's raise succeeded, else 3.
 int32_t nt_raise(int32_t signal_number);
 // Sleeps the seconds and gives them.
 int32_t nt_sleep_seconds(int32_t seconds);

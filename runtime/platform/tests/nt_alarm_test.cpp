@@ -2,13 +2,13 @@
 // one waits, and that alarms leave no thread or handle behind. Kernel waits
 // are scaled down so an alarm of seconds takes milliseconds.
 #include <dirent.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 
 #include <gtest/gtest.h>
 
+#include "emu/crt/crt_signal.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/wait_scale.h"
 #include "runtime/platform/alarm/nt_alarm.h"
@@ -123,14 +123,16 @@ TEST_F(Alarm, HundredRoundsLeaveNoThreadOrHandle) {
 std::atomic<int> g_signal_seen{0};
 void note_signal(int number) { g_signal_seen = number; }
 
-TEST(AlarmSignals, OtherSignalsGoToTheLibrary) {
+TEST(AlarmSignals, OtherSignalsGoToTheRuntime) {
   EXPECT_EQ(nt_signal(14, note_signal), note_signal);
   EXPECT_EQ(nt_signal(14, nullptr), nullptr);
-  nt_signal(SIGUSR1, note_signal);
-  EXPECT_EQ(nt_raise(SIGUSR1), 0);
-  EXPECT_EQ(g_signal_seen, SIGUSR1);
-  EXPECT_EQ(nt_signal(SIGUSR1, SIG_DFL), note_signal);
+  nt_signal(CRT_SIGTERM, note_signal);
+  EXPECT_EQ(nt_raise(CRT_SIGTERM), 0);
+  EXPECT_EQ(g_signal_seen, CRT_SIGTERM) << "the handler gets the runtime's number";
+  EXPECT_EQ(nt_signal(CRT_SIGTERM, note_signal), nullptr) << "reset before the handler ran";
+  EXPECT_EQ(nt_signal(CRT_SIGTERM, nullptr), note_signal);
   EXPECT_EQ(nt_raise(-5), 3);
+  EXPECT_EQ(nt_raise(10), 3) << "not a signal of the runtime";
 }
 
 }  // namespace
