@@ -11,6 +11,9 @@
 
 namespace {
 
+// The fixture's computer name (empty: the one the host name gives).
+char g_fixture_name[EMU_HOST_NAME_MAX + 1];
+
 // The computer name as new UTF-16 text (malloc); null with the last error
 // set.
 char16_t* computer_name_for(LPDWORD size) {
@@ -20,7 +23,9 @@ char16_t* computer_name_for(LPDWORD size) {
   }
   char host[EMU_HOST_NAME_MAX + 1];
   BOOL from_fixture = FALSE;
-  if (!emu_local_host_name(host, &from_fixture)) {
+  if (g_fixture_name[0] != '\0') {
+    memcpy(host, g_fixture_name, sizeof host);
+  } else if (!emu_local_host_name(host, &from_fixture)) {
     SetLastError(ERROR_GEN_FAILURE);
     return nullptr;
   }
@@ -79,4 +84,10 @@ extern "C" BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
   }
   free(name);
   return ok ? TRUE : FALSE;
+}
+
+extern "C" void emu_set_computer_name(const char* name) {
+  // Longer names are cut here as the computer name is cut anyway.
+  strncpy(g_fixture_name, name != nullptr ? name : "", EMU_HOST_NAME_MAX);
+  g_fixture_name[EMU_HOST_NAME_MAX] = '\0';
 }

@@ -123,3 +123,12 @@ extern "C" BOOL CloseHandle(HANDLE h) {
   if (close_fn != nullptr) close_fn(object);
   return TRUE;
 }
+
+extern "C" DWORD emu_handle_live_count(void) {
+  pthread_mutex_lock(&g_lock);
+  DWORD live = 0;
+  for (uint32_t i = 0; i < g_count; i++)
+    if (g_slots[i].kind != 0) live++;
+  pthread_mutex_unlock(&g_lock);
+  return live;
+}

@@ -41,6 +41,9 @@ int emu_handle_kind(HANDLE h);
 /* Releases the handle and runs its close function. FALSE with
    ERROR_INVALID_HANDLE for unknown or already closed handles. */
 BOOL CloseHandle(HANDLE h);
+/* Test fixture: the number of live handles of every kind, so a test can
+   show that a series of operations leaves none behind. */
+DWORD emu_handle_live_count(void);
 
 #ifdef __cplusplus
 }

@@ -80,6 +80,10 @@ BOOL GetVersionExW(LPOSVERSIONINFOW info);
    without a size; ERROR_GEN_FAILURE when the host name cannot be had. */
 BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
 BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
+/* Test fixture: the computer name comes from name instead of the host name
+   (still cut and upper-cased as above); null or empty goes back to the
+   host name. Not thread-safe against a concurrent GetComputerName. */
+void emu_set_computer_name(const char* name);
 
 typedef struct emu_system_info {
   WORD wProcessorArchitecture; /* 9: x64 */

@@ -9,8 +9,10 @@
 #include "emu/win32/mutex.h"
 #include "emu/win32/process.h"
 #include "emu/win32/thread.h"
+#include "emu/win32/wait_scale.h"
 
 extern "C" DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
+  milliseconds = emu_wait_scaled(milliseconds);
   const int kind = emu_handle_kind(h);
   if (kind == EMU_HANDLE_EVENT) return emu_event_wait(h, milliseconds);
   if (kind == EMU_HANDLE_MUTEX) return emu_mutex_wait(h, milliseconds);

@@ -33,9 +33,10 @@ void set_ziv_exit_func(ziv_exit_func func);
 void ziv_exit(int32_t status);
 
 // Prints "RAISING SIGNAL : Signal number : %d\n" to the standard error,
-// raises the signal and reports the outcome: 1 when it was raised ("Raised
-// Signal number : %d\n"), 0 for a signal that cannot be ("BAD ARGS\n");
-// -1 does nothing and gives 0.
+// raises the signal through sig_raise and reports by its result: 0 "Raised
+// Signal number : %d\n" and 1; 1 "BAD ARGS\n", 2 "SYSTEM ERROR\n", 3
+// "APPLICATION ERROR\n", each with 0; 4 "OPERATION NOT SUPPORTED\n" and 1;
+// another result nothing and 0. -1 does nothing and gives 0.
 int32_t nt_raise_signal_verbose(int32_t signal_number);
 
 #ifdef __cplusplus

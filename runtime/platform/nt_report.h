@@ -14,6 +14,8 @@ void nt_report_end(void);
 // or one that does not fit its 260 bytes, leaves no log file, and messages
 // go to the standard-error pseudo file.
 void msg_set_log_file(const char* name);
+// The same function as msg_set_log_file under its other name.
+void msg_set_log_name(const char* name);
 
 #ifdef __cplusplus
 }

@@ -16,3 +16,7 @@ extern "C" void msg_set_log_file(const char* name) {
   if (n > 0) memcpy(msg_log_file_name, name, n);
   msg_log_file_name[n] = '\0';
 }
+
+// The message core's other name for the same setter: one function under
+// both C names.
+extern "C" void msg_set_log_name(const char* name) __attribute__((alias("msg_set_log_file")));

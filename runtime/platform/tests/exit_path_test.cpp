@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/tk_msg.h"
+#include "emu/crt/crt_signal.h"
 #include "emu/win32/console.h"
 #include "emu/win32/tests/scoped_env.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
+#include "runtime/platform/signal_report_internal.h"
 #include "runtime/platform/tests/console_capture.h"
 
 namespace {
@@ -96,15 +98,38 @@ TEST(ExitPathTest, VerboseSignalRaise) {
   ConsoleCapture console;
   EXPECT_EQ(nt_raise_signal_verbose(-1), 0);
   EXPECT_EQ(console.err, "");
-  auto previous = signal(SIGUSR1, [](int) { ++g_signals; });
-  EXPECT_EQ(nt_raise_signal_verbose(SIGUSR1), 1);
-  signal(SIGUSR1, previous);
+  // The C runtime's numbers: 2 is its interrupt.
+  auto previous = crt_signal(CRT_SIGINT, [](int) { ++g_signals; });
+  EXPECT_EQ(nt_raise_signal_verbose(CRT_SIGINT), 1);
+  crt_signal(CRT_SIGINT, previous);
   EXPECT_EQ(g_signals, 1);
   EXPECT_EQ(nt_raise_signal_verbose(999), 0);
   EXPECT_EQ(console.err,
-            "RAISING SIGNAL : Signal number : 10\nRaised Signal number : 10\n"
-            "RAISING SIGNAL : Signal number : 999\nBAD ARGS\n");
+            "RAISING SIGNAL : Signal number : 2\nRaised Signal number : 2\n"
+            "RAISING SIGNAL : Signal number : 999\nAPPLICATION ERROR\n");
   EXPECT_EQ(console.out, "");
+}
+
+TEST(ExitPathTest, EachRaiseResultHasItsLineAndAnswer) {
+  struct Case {
+    int32_t result;
+    const char* line;
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {0, "Raised Signal number : 8\n", 1},
+      {1, "BAD ARGS\n", 0},
+      {2, "SYSTEM ERROR\n", 0},
+      {3, "APPLICATION ERROR\n", 0},
+      {4, "OPERATION NOT SUPPORTED\n", 1},
+      {5, "", 0},
+      {-2, "", 0},
+  };
+  for (const Case& c : cases) {
+    ConsoleCapture console;
+    EXPECT_EQ(nt_report_raise_result(8, c.result), c.answer) << c.result;
+    EXPECT_EQ(console.err, c.line) << c.result;
+  }
 }
 
 TEST(ExitPathTest, MessageLogFileName) {
