@@ -235,6 +235,10 @@ LONG emu_registry_set_value(HKEY root, const char* key_path, const char* value_n
    does nothing, so a test that forgot to set it cannot wipe the user's
    default store. */
 void emu_registry_clear(void);
+/* What logging off does to the store that EMU_REGISTRY_DIR names: drops
+   every volatile key and keeps the others. Without that variable it does
+   nothing. */
+void emu_registry_logoff(void);
 
 #ifdef __cplusplus
 }
