@@ -1,7 +1,11 @@
 // Text values under any registry root, bounded by NT_REG_TEXT_SIZE.
 #include <string.h>
 
+#include <memory>
+#include <new>
+
 #include "runtime/encoding/os/os_wrappers.h"
+#include "runtime/encoding/strings/str_general.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/platform/registry/nt_registry_internal.h"
 
@@ -35,12 +39,17 @@ extern "C" int32_t nt_reg_get_string(HKEY root, const char* sub_key, const char*
 
 extern "C" int32_t nt_reg_set_string(HKEY root, const char* sub_key, const char* value_name, const char* text) {
   if (sub_key == nullptr || text == nullptr) return 0;
+  // A text that is not whole in the program's encoding would be stored cut
+  // at its first bad sequence; it is refused instead.
+  const size_t length = strlen(text);
+  std::unique_ptr<char16_t[]> wide(new (std::nothrow) char16_t[length + 1]);
+  if (wide == nullptr || btk_str_to_wstr(wide.get(), text) == nullptr) return 0;
   HKEY key = nullptr;
   DWORD disposition = 0;
   if (btk_RegCreateKeyEx(root, sub_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
     return 0;
   const LONG status = btk_RegSetValueEx(key, value_name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                                        static_cast<DWORD>(strlen(text) + 1));
+                                        static_cast<DWORD>(length + 1));
   RegCloseKey(key);
   return status == ERROR_SUCCESS ? 1 : 0;
 }

@@ -11,15 +11,17 @@ namespace {
 const char kKey[] = "Environment";
 const char kValue[] = "Path";
 
-// 1 when directory occurs anywhere in path, compared as wide text. Both
-// are shorter than NT_REG_TEXT_SIZE bytes, so a unit per byte fits.
-bool contains(const char* path, const char* directory) {
+enum Presence { kAbsent, kPresent, kNotText };
+
+// Whether directory occurs anywhere in path, compared as wide text. Both
+// are shorter than NT_REG_TEXT_SIZE bytes, so a unit per byte fits. A text
+// that does not convert whole is never compared by the part that did.
+Presence find(const char* path, const char* directory) {
   char16_t wide_path[NT_REG_TEXT_SIZE];
   char16_t wide_directory[NT_REG_TEXT_SIZE];
-  wide_path[0] = wide_directory[0] = 0;
-  btk_str_to_wstr(wide_path, path);
-  btk_str_to_wstr(wide_directory, directory);
-  return pro_wcs_index(wide_path, wide_directory) >= 0;
+  if (btk_str_to_wstr(wide_path, path) == nullptr || btk_str_to_wstr(wide_directory, directory) == nullptr)
+    return kNotText;
+  return pro_wcs_index(wide_path, wide_directory) >= 0 ? kPresent : kAbsent;
 }
 
 }  // namespace
@@ -35,7 +37,8 @@ extern "C" int32_t pro_add_to_user_path(const char* directory) {
   char value[NT_REG_TEXT_SIZE];
   int length;
   if (found == NT_REG_READ) {
-    if (contains(path, directory)) return 1;
+    const Presence presence = find(path, directory);
+    if (presence != kAbsent) return presence == kPresent ? 1 : 0;
     length = snprintf(value, sizeof value, "%s;%s", path, directory);
   } else {
     length = snprintf(value, sizeof value, "%%path%%;%s", directory);

@@ -123,6 +123,14 @@ TEST_F(NtRegistry, AddToUserPath) {
   // Case matters.
   EXPECT_EQ(1, pro_add_to_user_path("C:\\TOOLS"));
   EXPECT_EQ("%path%;C:\\tools\\bin;C:\\TOOLS", get(HKEY_CURRENT_USER, path_key, "Path"));
+  if (getenv("BTK_UNICODE_DISABLED") == nullptr) {
+    // Not UTF-8: its good start is present, but the directory is not text
+    // and is neither found nor stored cut.
+    EXPECT_EQ(0, pro_add_to_user_path("C:\\tools\xd7"));
+    EXPECT_EQ(0, pro_add_to_user_path("E:\\new\xd7"));
+    EXPECT_EQ("%path%;C:\\tools\\bin;C:\\TOOLS", get(HKEY_CURRENT_USER, path_key, "Path"));
+    EXPECT_EQ(0, nt_reg_set_string(HKEY_CURRENT_USER, kKey, "bad", "ab\xd7"));
+  }
 
   // The new value fits 1023 characters exactly, and one more does not.
   const std::string stored(1000, 'p');
