@@ -5,9 +5,8 @@
 #include <new>
 
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/encoding/strings/str_general.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/platform/registry/nt_registry_internal.h"
+#include "runtime/text/pro_wstring.h"
 
 int32_t nt_reg_read_text(HKEY root, const char* sub_key, const char* value_name, char* destination) {
   if (sub_key == nullptr || destination == nullptr) return NT_REG_NO_KEY;
@@ -43,7 +42,7 @@ extern "C" int32_t nt_reg_set_string(HKEY root, const char* sub_key, const char*
   // at its first bad sequence; it is refused instead.
   const size_t length = strlen(text);
   std::unique_ptr<char16_t[]> wide(new (std::nothrow) char16_t[length + 1]);
-  if (wide == nullptr || btk_str_to_wstr(wide.get(), text) == nullptr) return 0;
+  if (wide == nullptr || pro_str_to_wstr(wide.get(), text) == nullptr) return 0;
   HKEY key = nullptr;
   DWORD disposition = 0;
   if (btk_RegCreateKeyEx(root, sub_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)

@@ -2,9 +2,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "runtime/encoding/strings/str_general.h"
 #include "runtime/platform/registry/nt_registry_internal.h"
 #include "runtime/text/pro_strutil.h"
+#include "runtime/text/pro_wstring.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ enum Presence { kAbsent, kPresent, kNotText };
 Presence find(const char* path, const char* directory) {
   char16_t wide_path[NT_REG_TEXT_SIZE];
   char16_t wide_directory[NT_REG_TEXT_SIZE];
-  if (btk_str_to_wstr(wide_path, path) == nullptr || btk_str_to_wstr(wide_directory, directory) == nullptr)
+  if (pro_str_to_wstr(wide_path, path) == nullptr || pro_str_to_wstr(wide_directory, directory) == nullptr)
     return kNotText;
   return pro_wcs_index(wide_path, wide_directory) >= 0 ? kPresent : kAbsent;
 }
