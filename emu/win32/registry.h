@@ -177,6 +177,10 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR value_name);
    sub-key. Handles open on it then report ERROR_KEY_DELETED. */
 LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key);
 LONG RegDeleteKeyW(HKEY key, LPCWSTR sub_key);
+/* RegDeleteKey in the one view of the registry there is (sam's view flags
+   are set aside); ERROR_INVALID_PARAMETER when reserved is not 0. */
+LONG RegDeleteKeyExA(HKEY key, LPCSTR sub_key, REGSAM sam, DWORD reserved);
+LONG RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM sam, DWORD reserved);
 
 /* The name of the sub-key at index: *name_size is the buffer's size in
    characters (narrow form: bytes) with room for the terminator; on success
@@ -235,6 +239,10 @@ LONG emu_registry_set_value(HKEY root, const char* key_path, const char* value_n
    does nothing, so a test that forgot to set it cannot wipe the user's
    default store. */
 void emu_registry_clear(void);
+/* What logging off does to the store that EMU_REGISTRY_DIR names: drops
+   every volatile key and keeps the others. Without that variable it does
+   nothing. */
+void emu_registry_logoff(void);
 
 #ifdef __cplusplus
 }

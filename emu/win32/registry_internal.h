@@ -153,6 +153,8 @@ class Session {
   DWORD commit();
   // Removes the hive's files (both of them) under its lock.
   void clear(HKEY root);
+  // Removes only the volatile file: what a log-off leaves.
+  void logoff(HKEY root);
 
  private:
   DWORD lock_hive();

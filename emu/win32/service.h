@@ -60,6 +60,44 @@ SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR name, DWORD access);
 BOOL StartServiceA(SC_HANDLE service, DWORD argc, LPCSTR* argv);
 BOOL StartServiceW(SC_HANDLE service, DWORD argc, LPCWSTR* argv);
 
+/* Service states, controls and the status record. */
+#define SERVICE_STOPPED 1u
+#define SERVICE_START_PENDING 2u
+#define SERVICE_STOP_PENDING 3u
+#define SERVICE_RUNNING 4u
+#define SERVICE_CONTINUE_PENDING 5u
+#define SERVICE_PAUSE_PENDING 6u
+#define SERVICE_PAUSED 7u
+#define SERVICE_CONTROL_STOP 1u
+#define SERVICE_CONTROL_INTERROGATE 4u
+#define SERVICE_ACCEPT_STOP 1u
+#define SERVICE_QUERY_STATUS 0x0004u
+#define ERROR_INVALID_SERVICE_CONTROL 1052u
+#define ERROR_SERVICE_NOT_ACTIVE 1062u
+#define ERROR_SERVICE_MARKED_FOR_DELETE 1072u
+
+typedef struct _SERVICE_STATUS {
+  DWORD dwServiceType;
+  DWORD dwCurrentState;
+  DWORD dwControlsAccepted;
+  DWORD dwWin32ExitCode;
+  DWORD dwServiceSpecificExitCode;
+  DWORD dwCheckPoint;
+  DWORD dwWaitHint;
+} SERVICE_STATUS, *LPSERVICE_STATUS;
+
+/* Stop (1) makes a service that is not stopped stopped; interrogate (4)
+   only reports. Either fills status (when given) and fails with
+   ERROR_SERVICE_NOT_ACTIVE on a stopped service; other controls give
+   ERROR_INVALID_SERVICE_CONTROL. A service deleted since its handle was
+   opened gives ERROR_SERVICE_MARKED_FOR_DELETE here and below. */
+BOOL ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status);
+/* The service's state: 1 stopped, 4 running after StartService, or what
+   emu_services_set_state set. */
+BOOL QueryServiceStatus(SC_HANDLE service, LPSERVICE_STATUS status);
+/* Removes the service at once: OpenService no longer finds it. */
+BOOL DeleteService(SC_HANDLE service);
+
 /* Closes a manager or service handle. */
 BOOL CloseServiceHandle(SC_HANDLE handle);
 
@@ -86,6 +124,11 @@ void emu_services_set_available(BOOL available);
 /* The number of calls recorded, and one of them: FALSE past the last. */
 DWORD emu_services_call_count(void);
 BOOL emu_services_get_call(DWORD index, emu_service_call* call);
+/* Puts an existing service (ASCII name) in a state 1-7 (1 stopped, 2
+   start pending, 3 stop pending, 4 running, 5 continue pending, 6 pause
+   pending, 7 paused); FALSE for another state or an unknown service. Any
+   state but 1 counts as started for StartService. */
+BOOL emu_services_set_state(const char* name, DWORD state);
 /* Forgets the calls and the services and makes the fake unavailable
    again; handles still open are refused from then on. */
 void emu_services_reset(void);

@@ -27,7 +27,14 @@ struct Call {
 
 struct Service {
   bool running = false;
+  // A state a fixture set (1-7); 0: stopped or running as running says.
+  DWORD state = 0;
 };
+
+DWORD current_state(const Service& service) {
+  if (service.state != 0) return service.state;
+  return service.running ? SERVICE_RUNNING : SERVICE_STOPPED;
+}
 
 // A handle: a manager (service empty) or a service.
 struct Handle {
@@ -215,12 +222,17 @@ extern "C" BOOL StartServiceW(SC_HANDLE service, DWORD argc, LPCWSTR* argv) {
           *error = ERROR_INVALID_HANDLE;
           return FALSE;
         }
+        if (s.services.count(h->service) == 0) {
+          *error = ERROR_SERVICE_MARKED_FOR_DELETE;
+          return FALSE;
+        }
         Service& running = s.services[h->service];
         if (running.running) {
           *error = ERROR_SERVICE_ALREADY_RUNNING;
           return FALSE;
         }
         running.running = true;
+        running.state = 0;
         return TRUE;
       });
 }
@@ -282,4 +294,93 @@ extern "C" void emu_services_reset(void) {
   } catch (const std::bad_alloc&) {
   }
   pthread_mutex_unlock(&g_lock);
+}
+
+namespace {
+
+// The service behind a handle, or null with the last error to give.
+Service* service_of(State& s, SC_HANDLE service, DWORD* error) {
+  Handle* h = find(s, service, false);
+  if (h == nullptr) {
+    *error = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  auto it = s.services.find(h->service);
+  if (it == s.services.end()) {
+    *error = ERROR_SERVICE_MARKED_FOR_DELETE;
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void fill_status(const Service& service, LPSERVICE_STATUS status) {
+  if (status == nullptr) return;
+  *status = SERVICE_STATUS{};
+  status->dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+  status->dwCurrentState = current_state(service);
+  status->dwControlsAccepted = SERVICE_ACCEPT_STOP;
+}
+
+}  // namespace
+
+extern "C" BOOL ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status) {
+  return run<BOOL>("ControlService", {control}, FALSE, nullptr, nullptr, [&](State& s, DWORD* error) -> BOOL {
+    Service* found = service_of(s, service, error);
+    if (found == nullptr) return FALSE;
+    if (control != SERVICE_CONTROL_STOP && control != SERVICE_CONTROL_INTERROGATE) {
+      *error = ERROR_INVALID_SERVICE_CONTROL;
+      return FALSE;
+    }
+    if (current_state(*found) == SERVICE_STOPPED) {
+      *error = ERROR_SERVICE_NOT_ACTIVE;
+      return FALSE;
+    }
+    if (control == SERVICE_CONTROL_STOP) {
+      found->running = false;
+      found->state = 0;
+    }
+    fill_status(*found, status);
+    return TRUE;
+  });
+}
+
+extern "C" BOOL QueryServiceStatus(SC_HANDLE service, LPSERVICE_STATUS status) {
+  return run<BOOL>("QueryServiceStatus", {}, FALSE, nullptr, nullptr, [&](State& s, DWORD* error) -> BOOL {
+    if (status == nullptr) {
+      *error = ERROR_INVALID_PARAMETER;
+      return FALSE;
+    }
+    Service* found = service_of(s, service, error);
+    if (found == nullptr) return FALSE;
+    fill_status(*found, status);
+    return TRUE;
+  });
+}
+
+extern "C" BOOL DeleteService(SC_HANDLE service) {
+  return run<BOOL>("DeleteService", {}, FALSE, nullptr, nullptr, [&](State& s, DWORD* error) -> BOOL {
+    if (service_of(s, service, error) == nullptr) return FALSE;
+    s.services.erase(find(s, service, false)->service);
+    return TRUE;
+  });
+}
+
+extern "C" BOOL emu_services_set_state(const char* name, DWORD new_state) {
+  if (name == nullptr || new_state < SERVICE_STOPPED || new_state > SERVICE_PAUSED) return FALSE;
+  pthread_mutex_lock(&g_lock);
+  bool found = false;
+  try {
+    State& s = state();
+    std::u16string wide;
+    for (const char* p = name; *p != '\0'; ++p) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    auto it = s.services.find(folded(wide.c_str()));
+    if (it != s.services.end()) {
+      it->second.state = new_state;
+      it->second.running = new_state != SERVICE_STOPPED;
+      found = true;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  pthread_mutex_unlock(&g_lock);
+  return found ? TRUE : FALSE;
 }
