@@ -4,6 +4,8 @@
 #include <atomic>
 
 #include "binding/startup/tk_dbg.h"
+#include "emu/win32/fileio.h"
+#include "emu/win32/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/portmap/pmap_internal.h"
@@ -17,7 +19,7 @@ std::atomic<int32_t> usable{0};
 std::atomic<uint32_t> tested_mask{0};
 
 // Creates, reopens and deletes "volatile_portmap\<user>" with the mask.
-bool volatile_keys_work(uint32_t access) {
+bool test_volatile_keys(uint32_t access) {
   char user[257];
   DWORD size = sizeof user;
   if (!btk_GetUserName(user, &size) || user[0] == '\0') snprintf(user, sizeof user, "anonymous");
@@ -32,6 +34,18 @@ bool volatile_keys_work(uint32_t access) {
     RegCloseKey(key);
   }
   RegDeleteKeyA(HKEY_CURRENT_USER, path);
+  return works;
+}
+
+// Every process of the user tests with the same key, so one process's
+// deletion could fail another's reopening: the tests take turns under the
+// port map's guard (when it can be had at all).
+bool volatile_keys_work(uint32_t access) {
+  HANDLE guard = btk_CreateMutex(nullptr, FALSE, PMAP_GUARD_MUTEX);
+  const DWORD waited = guard != nullptr ? WaitForSingleObject(guard, INFINITE) : WAIT_FAILED;
+  const bool works = test_volatile_keys(access);
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(guard);
+  if (guard != nullptr) CloseHandle(guard);
   return works;
 }
 

@@ -11,9 +11,7 @@ extern "C" int32_t ziv_reg_get_string_under(HKEY root, const char* sub_key, cons
   if (destination == nullptr || !ziv_product_path(sub_key, path)) return 0;
   HKEY key = nullptr;
   if (btk_RegOpenKeyEx(root, path, 0, access, &key) != ERROR_SUCCESS) return 0;
-  // One byte is kept back for a terminator the stored data may lack (a
-  // REG_DWORD, or text written without one).
-  DWORD size = ZIV_KEY_BUFFER - 1;
+  DWORD size = ZIV_KEY_BUFFER;
   const LONG status =
       btk_RegQueryValueEx(key, value_name, nullptr, nullptr, reinterpret_cast<BYTE*>(destination), &size);
   RegCloseKey(key);
@@ -21,7 +19,9 @@ extern "C" int32_t ziv_reg_get_string_under(HKEY root, const char* sub_key, cons
     destination[0] = '\0';
     return 0;
   }
-  destination[size < ZIV_KEY_BUFFER ? size : ZIV_KEY_BUFFER - 1] = '\0';
+  // Data stored without a terminator (a REG_DWORD, raw bytes) ends here,
+  // cut by a byte when it fills the buffer.
+  if (size == 0 || destination[size - 1] != '\0') destination[size < ZIV_KEY_BUFFER ? size : ZIV_KEY_BUFFER - 1] = '\0';
   return 1;
 }
 
