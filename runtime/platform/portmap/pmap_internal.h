@@ -20,3 +20,7 @@ void pmap_open_to_everyone(HKEY key);
 // "Software\ZIV", a backslash and the sub-key (none when null or empty)
 // into out (ZIV_KEY_BUFFER bytes); 0 when it does not fit.
 int32_t ziv_product_path(const char* sub_key, char* out);
+// The liveness mutex of a program, created once and kept by this process
+// until the program is unset here; false when it cannot be created.
+bool pmap_hold_liveness(int32_t program, const char* owner_name);
+void pmap_drop_liveness(int32_t program);

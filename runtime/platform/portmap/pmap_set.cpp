@@ -19,8 +19,9 @@ bool write_port(HKEY key, const char* name, int32_t port) {
 // until the process ends), the owner entry, then the rpc value. The owner
 // entry goes again when the rpc value cannot be written, so the two always
 // agree. True when both were written.
-bool take_ownership(HKEY map, HKEY owners, const char* owner_name, const char* rpc_name, int32_t port) {
-  if (btk_CreateMutex(nullptr, FALSE, owner_name) == nullptr) return false;
+bool take_ownership(HKEY map, HKEY owners, int32_t program, const char* owner_name, const char* rpc_name,
+                    int32_t port) {
+  if (!pmap_hold_liveness(program, owner_name)) return false;
   if (!write_port(owners, owner_name, port)) return false;
   if (!write_port(map, rpc_name, port)) {
     btk_RegDeleteValue(owners, owner_name);
@@ -42,8 +43,8 @@ bool owner_gone(HKEY owners, const char* owner_name) {
   return false;
 }
 
-int32_t register_locked(HKEY root, HKEY map, const char* owner_name, const char* rpc_name, int32_t port,
-                        uint32_t access) {
+int32_t register_locked(HKEY root, HKEY map, int32_t program, const char* owner_name, const char* rpc_name,
+                        int32_t port, uint32_t access) {
   DWORD data = 0;
   DWORD size = sizeof data;
   const bool exists =
@@ -52,9 +53,9 @@ int32_t register_locked(HKEY root, HKEY map, const char* owner_name, const char*
   if (pmap_open_volatile(root, PMAP_OWNER_KEY, access, &owners) != ERROR_SUCCESS) return 0;
   int32_t result = 0;
   if (!exists)
-    result = take_ownership(map, owners, owner_name, rpc_name, port) ? 1 : 0;
+    result = take_ownership(map, owners, program, owner_name, rpc_name, port) ? 1 : 0;
   else if (owner_gone(owners, owner_name))
-    take_ownership(map, owners, owner_name, rpc_name, port);  // a replacement still gives 0
+    take_ownership(map, owners, program, owner_name, rpc_name, port);  // a replacement still gives 0
   RegCloseKey(owners);
   return result;
 }
@@ -76,7 +77,7 @@ extern "C" int32_t pmap_set(int32_t program, int32_t version, int32_t, int32_t p
   if (guard != nullptr) {
     const DWORD waited = WaitForSingleObject(guard, INFINITE);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-      result = register_locked(root, map, owner_name, rpc_name, port, access);
+      result = register_locked(root, map, program, owner_name, rpc_name, port, access);
       ReleaseMutex(guard);
     }
     CloseHandle(guard);

@@ -17,9 +17,14 @@ extern "C" int32_t pmap_unset_owner(int32_t program, int32_t, uint32_t access) {
   btk_RegDeleteValue(owners, owner_name);
   RegCloseKey(owners);
   HANDLE alive = btk_OpenMutex(0, FALSE, owner_name);
-  if (alive == nullptr) return 0;
-  ReleaseMutex(alive);
-  return CloseHandle(alive);
+  int32_t result = 0;
+  if (alive != nullptr) {
+    ReleaseMutex(alive);
+    result = CloseHandle(alive);
+  }
+  // This process no longer speaks for the program.
+  pmap_drop_liveness(program);
+  return result;
 }
 
 extern "C" int32_t pmap_unset_owner_full_access(int32_t program, int32_t version) {
