@@ -2,6 +2,8 @@
 // handle, so an alarm that ends never closes the handles of the next one.
 #include "runtime/platform/alarm/nt_alarm.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -28,18 +30,21 @@ Alarm* g_current = nullptr;  // the alarm that may still call the handler
 std::atomic<nt_signal_handler> g_handler{nullptr};
 std::atomic<int32_t> g_alive{0};
 
+// SIG_DFL and SIG_IGN stored as the alarm handler mean no call.
+bool callable(nt_signal_handler handler) { return handler != SIG_DFL && handler != SIG_IGN && handler != SIG_ERR; }
+
 DWORD alarm_body(LPVOID argument) {
   Alarm* alarm = static_cast<Alarm*>(argument);
   nt_signal_handler handler = g_handler;
   bool fire = false;
-  if (handler != nullptr && WaitForSingleObject(alarm->event, alarm->milliseconds) == WAIT_TIMEOUT) {
+  if (callable(handler) && WaitForSingleObject(alarm->event, alarm->milliseconds) == WAIT_TIMEOUT) {
     std::lock_guard<std::mutex> hold(g_lock);
     fire = !alarm->cancelled;
     if (g_current == alarm) g_current = nullptr;
   }
   if (fire) {
     handler = g_handler;
-    if (handler != nullptr) handler(10);
+    if (callable(handler)) handler(10);
   }
   {
     // The thread handle is set by nt_alarm under this lock once the thread
@@ -65,10 +70,9 @@ void cancel_locked() {
 }  // namespace
 
 extern "C" nt_signal_handler nt_signal(int32_t signal_number, nt_signal_handler handler) {
-  if (signal_number == 14) {
-    g_handler = handler;
-    return handler;
-  }
+  // The replaced handler comes back, as for every other signal, so that a
+  // query or a handler set can put it back.
+  if (signal_number == 14) return g_handler.exchange(handler);
   return crt_signal(signal_number, handler);
 }
 

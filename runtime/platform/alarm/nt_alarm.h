@@ -9,8 +9,8 @@ extern "C" {
 
 typedef void (*nt_signal_handler)(int);
 
-// Signal 14: stores the handler as the alarm handler and returns it; any
-// other signal goes to the C runtime's signal (its numbers: 2, 4, 8, 11, 15,
+// Signal 14: stores the handler as the alarm handler (SIG_DFL and SIG_IGN:
+// none) and returns the one it replaces; any other signal goes to the C runtime's signal (its numbers: 2, 4, 8, 11, 15,
 // 21, 22) and gives its result.
 nt_signal_handler nt_signal(int32_t signal_number, nt_signal_handler handler);
 // Starts the alarm: after the seconds its thread calls the alarm handler

@@ -2,14 +2,18 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "emu/win32/security.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 
-// The emulated registry keeps no security with its keys: every process of
-// the user may already open them, which is what a null access list grants.
-// When the registry gains key security, the descriptor (revision 1, access
-// list present and null, not defaulted) is applied here.
-void pmap_open_to_everyone(HKEY) {}
+// Every process of the user, whatever its rights, must reach the port map:
+// the key gets a descriptor whose access list is present and null.
+void pmap_open_to_everyone(HKEY key) {
+  alignas(SECURITY_DESCRIPTOR) unsigned char descriptor[SECURITY_DESCRIPTOR_MIN_LENGTH] = {};
+  if (!InitializeSecurityDescriptor(descriptor, SECURITY_DESCRIPTOR_REVISION)) return;
+  if (!SetSecurityDescriptorDacl(descriptor, TRUE, nullptr, FALSE)) return;
+  RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
+}
 
 LONG pmap_open_volatile(HKEY root, const char* path, uint32_t access, HKEY* key) {
   *key = nullptr;

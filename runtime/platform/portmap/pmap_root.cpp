@@ -33,7 +33,7 @@ bool test_volatile_keys(uint32_t access) {
     works = true;
     RegCloseKey(key);
   }
-  RegDeleteKeyA(HKEY_CURRENT_USER, path);
+  RegDeleteKeyExA(HKEY_CURRENT_USER, path, access, 0);
   return works;
 }
 

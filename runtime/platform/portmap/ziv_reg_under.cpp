@@ -50,10 +50,8 @@ extern "C" int32_t ziv_reg_delete_value_under(HKEY root, const char* sub_key, co
   return status == ERROR_SUCCESS ? 1 : 0;
 }
 
-// The mask would choose the registry view to delete from; the registry
-// here has only one.
-extern "C" int32_t ziv_reg_delete_key_under(HKEY root, const char* sub_key, const char*, uint32_t) {
+extern "C" int32_t ziv_reg_delete_key_under(HKEY root, const char* sub_key, const char*, uint32_t access) {
   char path[ZIV_KEY_BUFFER];
   if (!ziv_product_path(sub_key, path)) return 0;
-  return RegDeleteKeyA(root, path) == ERROR_SUCCESS ? 1 : 0;
+  return RegDeleteKeyExA(root, path, access, 0) == ERROR_SUCCESS ? 1 : 0;
 }

@@ -66,6 +66,14 @@ void nt_free_string_list(char*** list);
 // there is one, decides alone; else a disallow entry "cmd.exe" forbids.
 int32_t nt_cmd_exe_allowed(void);
 
+// The communication-message program below the product key: the path
+// registered for a protocol version (destination of NT_REG_TEXT_SIZE
+// bytes), registering this program's path for version 2, and removing that
+// entry. 1 on success, 0 on failure or a null argument.
+int32_t pro_comm_msg_exe_get(int32_t version, char* destination);
+int32_t pro_comm_msg_exe_set(const char* program);
+int32_t pro_comm_msg_exe_delete(void);
+
 // One extension without its point: up to three characters and a
 // terminator (a slot of four characters is cut to three, never read past).
 typedef char nt_extension_slot[4];

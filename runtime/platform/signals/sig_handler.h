@@ -2,7 +2,8 @@
 // signal masks, flags and a comment); installing, restoring and querying a
 // handler, raising a signal, sending one to a child; handler sets that are
 // installed and restored together; and a per-signal stack of handler
-// records kept for debugging. Signal numbers are the C runtime's
+// records kept for debugging. Handlers are installed through nt_signal:
+// signal 14 is the alarm timer's, the others are the C runtime's
 // (emu/crt/crt_signal.h); masks exist in the interface but have no effect
 // here.
 //

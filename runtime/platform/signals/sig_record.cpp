@@ -5,6 +5,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_signal.h"
+#include "runtime/platform/alarm/nt_alarm.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/signals/sig_handler.h"
@@ -50,7 +51,7 @@ extern "C" int32_t sig_install(const Sig_handler_record* record, Sig_handler_rec
     if (previous != nullptr) previous->signal = SIG_UNSUPPORTED;
     return SIG_R_NOT_SUPPORTED;
   }
-  const crt_signal_handler old = crt_signal(record->signal, record->handler);
+  const nt_signal_handler old = nt_signal(record->signal, record->handler);
   if (old == SIG_ERR) return SIG_R_SYSTEM_ERROR;
   if (previous != nullptr) {
     sig_record_clear(previous);
@@ -63,9 +64,9 @@ extern "C" int32_t sig_install(const Sig_handler_record* record, Sig_handler_rec
 extern "C" int32_t sig_query(int32_t signal, Sig_handler_record* record) {
   if (record == nullptr) return SIG_R_BAD_ARGS;
   if (signal == SIG_UNSUPPORTED) return SIG_R_NOT_SUPPORTED;
-  const crt_signal_handler current = crt_signal(signal, SIG_DFL);
+  const nt_signal_handler current = nt_signal(signal, SIG_DFL);
   if (current == SIG_ERR) return SIG_R_SYSTEM_ERROR;
-  if (crt_signal(signal, current) == SIG_ERR) return SIG_R_SYSTEM_ERROR;
+  if (nt_signal(signal, current) == SIG_ERR) return SIG_R_SYSTEM_ERROR;
   sig_record_clear(record);
   record->signal = signal;
   record->handler = current;

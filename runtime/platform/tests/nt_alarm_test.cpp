@@ -124,8 +124,9 @@ std::atomic<int> g_signal_seen{0};
 void note_signal(int number) { g_signal_seen = number; }
 
 TEST(AlarmSignals, OtherSignalsGoToTheRuntime) {
-  EXPECT_EQ(nt_signal(14, note_signal), note_signal);
-  EXPECT_EQ(nt_signal(14, nullptr), nullptr);
+  const nt_signal_handler before = nt_signal(14, note_signal);
+  EXPECT_EQ(nt_signal(14, SIG_IGN), note_signal) << "the replaced alarm handler comes back";
+  EXPECT_EQ(nt_signal(14, before), SIG_IGN);
   nt_signal(CRT_SIGTERM, note_signal);
   EXPECT_EQ(nt_raise(CRT_SIGTERM), 0);
   EXPECT_EQ(g_signal_seen, CRT_SIGTERM) << "the handler gets the runtime's number";

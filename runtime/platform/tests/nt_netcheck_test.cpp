@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include <memory>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,30 +11,38 @@
 #include "emu/win32/host_name.h"
 #include "emu/win32/machine_fixture.h"
 #include "emu/win32/registry.h"
+#include "emu/win32/service.h"
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/tests/scoped_env.h"
 #include "runtime/platform/netcheck/nt_netcheck.h"
 #include "runtime/platform/netcheck/nt_netcheck_internal.h"
+#include "runtime/platform/registry/nt_registry.h"
 
 namespace {
 
-std::set<std::string> g_running;
+const char* const kServices[] = {"LanmanWorkstation", "LanmanServer", "LmHosts"};
 
-int32_t fixture_service(const char* name) { return g_running.count(name) != 0 ? 1 : 0; }
+// Puts a service of the services fake in the running (4) or stopped (1)
+// state.
+void set_running(const char* name, bool running) { ASSERT_TRUE(emu_services_set_state(name, running ? 4 : 1)); }
+
+void all_running() {
+  for (const char* name : kServices) set_running(name, true);
+}
 
 class NetworkCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(getenv("EMU_REGISTRY_DIR"), nullptr) << "the program's tests use a store of their own";
     emu_registry_clear();
-    g_running = {"LanmanWorkstation", "LanmanServer", "LmHosts"};
-    nt_netcheck_probes probes = nt_netcheck_set_probes(nullptr);
-    probes.service_is_running = fixture_service;
-    previous_ = nt_netcheck_set_probes(&probes);
+    emu_services_reset();
+    emu_services_set_available(TRUE);
+    for (const char* name : kServices) ASSERT_EQ(nt_service_create(name, "C:\\service.exe"), 1);
+    all_running();
     ASSERT_EQ(emu_set_host_name("station"), 0u);
   }
   void TearDown() override {
-    nt_netcheck_set_probes(&previous_);
+    emu_services_reset();
     emu_set_computer_name(nullptr);
     emu_set_host_name(nullptr);
     emu_registry_clear();
@@ -54,8 +61,6 @@ class NetworkCheck : public ::testing::Test {
     const BYTE map[] = {1, 0};
     ASSERT_EQ(emu_fixture_lana_map(map, sizeof map), 0);
   }
-
-  nt_netcheck_probes previous_{};
 };
 
 TEST_F(NetworkCheck, NamesAndServices) {
@@ -86,11 +91,11 @@ TEST_F(NetworkCheck, NamesAndServices) {
   emu_set_computer_name(nullptr);
   ASSERT_EQ(emu_set_host_name("station"), 0u);
 
-  g_running.erase("LanmanWorkstation");
+  set_running("LanmanWorkstation", false);
   EXPECT_EQ(check(), 32u);
-  g_running.insert("LanmanWorkstation");
-  g_running.erase("LanmanServer");
-  g_running.erase("LmHosts");
+  set_running("LanmanWorkstation", true);
+  set_running("LanmanServer", false);
+  set_running("LmHosts", false);
   EXPECT_EQ(check(), 512u) << "the other services count only for the old checks";
 
   nt_network_flag_set(0);
@@ -113,11 +118,11 @@ TEST_F(NetworkCheck, OldChecksAddTheirBits) {
   ASSERT_EQ(emu_fixture_lana_map(other_map, sizeof other_map), 0);
   EXPECT_EQ(check(), 64u);
   healthy_adapter();
-  g_running.erase("LmHosts");
+  set_running("LmHosts", false);
   EXPECT_EQ(check(), 128u);
-  g_running.erase("LanmanServer");
+  set_running("LanmanServer", false);
   EXPECT_EQ(check(), 128u | 32u);
-  g_running = {"LanmanWorkstation", "LanmanServer", "LmHosts"};
+  all_running();
 
   // "0.0.0.0" is cut to "0", which names the all-zeros address.
   ASSERT_EQ(emu_set_host_name("0.0.0.0"), 0u);

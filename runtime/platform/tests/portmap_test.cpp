@@ -21,6 +21,7 @@
 #include "emu/win32/registry.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/platform/portmap/ziv_portmap.h"
+#include "runtime/platform/registry/nt_registry.h"
 
 extern char** environ;
 
@@ -210,6 +211,25 @@ TEST_F(PortMapTest, SetStringPathMakesEachLevelAndRefusesBadPaths) {
   EXPECT_EQ(ziv_reg_get_string_in("Tools", nullptr, nullptr, read), 0);
   EXPECT_EQ(ziv_reg_get_string_in("Tools", long_path.c_str(), "v", read), 0);
   EXPECT_EQ(read[0], 'x');
+}
+
+TEST_F(PortMapTest, CommMessageProgramIsKeptPerVersion) {
+  char read[NT_REG_TEXT_SIZE] = "untouched";
+  EXPECT_EQ(pro_comm_msg_exe_get(2, read), 0) << "nothing registered yet";
+  EXPECT_EQ(pro_comm_msg_exe_set(nullptr), 0);
+  EXPECT_FALSE(key_exists("Software\\ZIV\\PRO_COMM_MSG_EXE"));
+
+  ASSERT_EQ(pro_comm_msg_exe_set("C:\\bin\\comm msg.exe"), 1);
+  EXPECT_TRUE(key_exists("Software\\ZIV\\PRO_COMM_MSG_EXE\\CommVersion2"));
+  EXPECT_EQ(pro_comm_msg_exe_get(2, read), 1);
+  EXPECT_STREQ(read, "C:\\bin\\comm msg.exe");
+  EXPECT_EQ(pro_comm_msg_exe_get(3, read), 0) << "each version has its own entry";
+  EXPECT_EQ(pro_comm_msg_exe_get(2, nullptr), 0);
+
+  EXPECT_EQ(pro_comm_msg_exe_delete(), 1);
+  EXPECT_FALSE(key_exists("Software\\ZIV\\PRO_COMM_MSG_EXE\\CommVersion2"));
+  EXPECT_EQ(pro_comm_msg_exe_get(2, read), 0);
+  EXPECT_EQ(pro_comm_msg_exe_delete(), 0) << "nothing left to delete";
 }
 
 TEST_F(PortMapTest, GetStringAlwaysEndsTerminatedWithinItsBuffer) {

@@ -124,6 +124,19 @@ TEST_F(SigHandler, InstallQueryAndRaiseGiveTheirResultCodes) {
   for (int32_t result : {1, 2, 3, -1, 5}) EXPECT_EQ(sig_is_ok(result), 0) << result;
 }
 
+TEST_F(SigHandler, AlarmSignalIsKeptByTheAlarmTimer) {
+  // Signal 14 is the alarm timer's: installing gives back the handler it
+  // replaced, and a query leaves the alarm handler in place.
+  Sig_handler_record r, previous;
+  sig_record_fill(&r, 14, counting_handler, nullptr, nullptr, 0, "alarm");
+  ASSERT_EQ(sig_install(&r, &previous), SIG_R_OK);
+  const Sig_handler_fn before = previous.handler;
+  EXPECT_EQ(current(14), counting_handler);
+  EXPECT_EQ(current(14), counting_handler);
+  ASSERT_EQ(sig_restore_handler(&previous), 1);
+  EXPECT_EQ(current(14), before);
+}
+
 TEST_F(SigHandler, InstallHandlerAndRestoreReportFailuresThroughPerror) {
   Sig_handler_record r, previous;
   const Sig_mask install = 0x4;
