@@ -13,11 +13,10 @@ void restart(Pro_notify_pos* position) {
   position->last_id = -1;
 }
 
-// The index of the entry after the position's, or the count when none.
-int32_t next_index(const Pro_notify_event* row, const Pro_notify_pos* position) {
-  const int32_t n = notify_entry_count(row);
-  if (n == 0) return 0;
-  if (position->index < 0) return 0;
+// The index of the entry after the position's among the n of the row, or n
+// when none.
+int32_t next_index(const Pro_notify_event* row, int32_t n, const Pro_notify_pos* position) {
+  if (n == 0 || position->index < 0) return 0;
   if (row->modification_count == position->seen_modification_count)
     return position->index < n - 1 ? position->index + 1 : n;
   // The first entry with an id above the last one returned, whether that
@@ -48,8 +47,9 @@ extern "C" int32_t pro_notifications_get_next(int32_t app_key, int32_t event_id,
     return 0;
   }
   const Pro_notify_event* row = notify_event(app_key, event_id);
-  const int32_t index = row != nullptr ? next_index(row, position) : 0;
-  if (row == nullptr || index >= notify_entry_count(row)) {
+  const int32_t n = row != nullptr ? notify_entry_count(row) : 0;
+  const int32_t index = next_index(row, n, position);
+  if (index >= n) {
     restart(position);
     return 0;
   }
