@@ -67,10 +67,10 @@ int32_t trl_set_variable(const char16_t* name, const char16_t* value);
 // defined). A null name gives 92 with null and 0. Either output may be null.
 int32_t trl_find_variable(const char16_t* name, const char16_t** value, int32_t* index);
 
-// The listing of the table: an xarray (xar_count of its address gives the count) of texts
-// "name value", one per variable in table order, each of TRL_LIST_UNITS
-// units; null when nothing is defined. The listing belongs to this service
-// and is freed by the next call.
+// The listing of the table: an xarray (xar_count of its address gives the
+// count) of texts "name value", one per variable in table order, each of
+// TRL_LIST_UNITS units; null when nothing is defined. The listing belongs
+// to this service and is freed by the next call.
 char16_t** trl_list_variables(void);
 
 // Replaces each '$' and the name after it (the longest run of letters,
