@@ -22,6 +22,11 @@ int64_t monotonic_ms() {
 // The runtime's clock counts from its start-up, which is the load here.
 const int64_t g_start_ms = monotonic_ms();
 
+bool same_clock(const struct tm& a, const struct tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+         a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
 bool in_range(const int64_t* t) {
   if (t == nullptr || *t < 0 || *t > CRT_MAX_TIME64) {
     errno = CRT_EINVAL;
@@ -53,6 +58,18 @@ extern "C" int64_t crt_mktime(struct tm* fields) {
   if ((t == static_cast<time_t>(-1) && errno != 0) || t < 0 || static_cast<int64_t>(t) > CRT_MAX_TIME64) {
     errno = CRT_EINVAL;
     return -1;
+  }
+  // The hour that summer time's end doubles reads as its first pass, in
+  // summer time, whatever glibc's guess from its earlier calls would make of
+  // it.
+  if (fields->tm_isdst < 0 && copy.tm_isdst == 0) {
+    struct tm summer = *fields;
+    summer.tm_isdst = 1;
+    const time_t earlier = mktime(&summer);
+    if (earlier != static_cast<time_t>(-1) && earlier >= 0 && summer.tm_isdst > 0 && same_clock(summer, copy)) {
+      *fields = summer;
+      return static_cast<int64_t>(earlier);
+    }
   }
   *fields = copy;
   return static_cast<int64_t>(t);

@@ -25,7 +25,9 @@ int64_t _time64(int64_t* out);
    zone decide), in the zone the environment variable TZ names at the call.
    On success the fields are normalised in place with the week day, year day
    and summer-time flag. -1 with errno EINVAL, fields untouched, when the
-   time lies before 1970-01-01 00:00:00 UTC or after CRT_MAX_TIME64. */
+   time lies before 1970-01-01 00:00:00 UTC or after CRT_MAX_TIME64. With
+   tm_isdst < 0, a time in the hour that the end of summer time doubles is
+   read as its first pass (summer time), every time. */
 int64_t crt_mktime(struct tm* fields);
 /* The UTC or local (TZ at the call) fields of *t in a buffer of the calling
    thread that the next call of either overwrites. Null with errno EINVAL for

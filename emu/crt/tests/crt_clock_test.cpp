@@ -156,6 +156,20 @@ TEST(CrtClock, MktimeNormalisesAndFollowsTzAndSummerTime) {
   struct tm winter = Fields(2024, 1, 15, 12, 0, 0, 0), as_summer = Fields(2024, 1, 15, 12, 0, 0, 1);
   EXPECT_EQ(crt_mktime(&winter) - crt_mktime(&as_summer), 3600);
 
+  // The doubled hour at the end of summer time reads as its first pass, in
+  // summer time, even right after a standard time of the same night.
+  for (int hour_minute : {330, 230, 230}) {
+    struct tm doubled = Fields(2024, 10, 27, hour_minute / 100, hour_minute % 100, 0);
+    const int64_t t = crt_mktime(&doubled);
+    if (hour_minute == 330) {
+      EXPECT_EQ(t, INT64_C(1729996200));  // 02:30 UTC
+      continue;
+    }
+    EXPECT_EQ(t, INT64_C(1729989000));  // 00:30 UTC
+    EXPECT_EQ(doubled.tm_isdst, 1);
+    EXPECT_EQ(doubled.tm_hour, 2);
+  }
+
   // The same fields in another zone, set after the first calls.
   struct tm noon = Fields(2024, 1, 15, 12, 0, 0);
   const int64_t in_berlin = crt_mktime(&noon);
