@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/platform/time/ptime.h"
 
 namespace {
