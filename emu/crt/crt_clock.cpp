@@ -53,9 +53,9 @@ extern "C" int64_t crt_mktime(struct tm* fields) {
   // TZ is read again at every call, so a change of it counts at once.
   tzset();
   struct tm copy = *fields;
-  errno = 0;
+  // glibc's -1 for a failure is before 1970 as well, so one test refuses both.
   const time_t t = mktime(&copy);
-  if ((t == static_cast<time_t>(-1) && errno != 0) || t < 0 || static_cast<int64_t>(t) > CRT_MAX_TIME64) {
+  if (t < 0 || static_cast<int64_t>(t) > CRT_MAX_TIME64) {
     errno = CRT_EINVAL;
     return -1;
   }
