@@ -153,8 +153,9 @@ TEST_F(PtimePeer, ZoneConversionsMatchMktimeGmtimeAndLocaltime) {
   // the peer's side too. Then random dates, each with a second time of its
   // day.
   std::vector<Date> dates;
-  for (Date day : {Date{2024, 3, 31}, Date{2024, 10, 27}, Date{1996, 3, 31}, Date{1996, 10, 27}, Date{2037, 3, 29},
-                   Date{2037, 10, 25}, Date{2024, 3, 30}, Date{2024, 4, 1}}) {
+  for (Date day : {Date{2024, 3, 31, 0, 0, 0}, Date{2024, 10, 27, 0, 0, 0}, Date{1996, 3, 31, 0, 0, 0},
+                   Date{1996, 10, 27, 0, 0, 0}, Date{2037, 3, 29, 0, 0, 0}, Date{2037, 10, 25, 0, 0, 0},
+                   Date{2024, 3, 30, 0, 0, 0}, Date{2024, 4, 1, 0, 0, 0}}) {
     for (int clock_time : {3000, 7199, 7200, 9000, 10799, 10800, 14400, 86399}) {
       day.hour = clock_time / 3600;
       day.minute = clock_time / 60 % 60;

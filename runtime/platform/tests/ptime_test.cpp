@@ -156,11 +156,11 @@ TEST_F(PtimePacked, TextBothWaysAndBoundedMonthWord) {
   const Case cases[] = {
       {"10-Jan-26 07:05:09", 1, 10, 0, 26, 7, 5, 9},
       {"1-dec-99 23:59:58", 1, 1, 11, 99, 23, 59, 58},
-      {"10-Xyz-26 07:05:09", 0},
-      {"10-JANUARY-26 07:05:09", 0},
-      {"10-Jan-26 07:05", 0},
-      {"", 0},
-      {"10-JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ-26 01:02:03", 0},
+      {"10-Xyz-26 07:05:09", 0, 0, 0, 0, 0, 0, 0},
+      {"10-JANUARY-26 07:05:09", 0, 0, 0, 0, 0, 0, 0},
+      {"10-Jan-26 07:05", 0, 0, 0, 0, 0, 0, 0},
+      {"", 0, 0, 0, 0, 0, 0, 0},
+      {"10-JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ-26 01:02:03", 0, 0, 0, 0, 0, 0, 0},
       {"10-Jan-26 07:05:09 and more", 1, 10, 0, 26, 7, 5, 9},
   };
   for (const Case& c : cases) {
@@ -184,7 +184,9 @@ TEST_F(PtimePacked, TextBothWaysAndBoundedMonthWord) {
   EXPECT_STREQ(text, "10-Jan-126 07:05:09");
   ptime_packed wild = {255, 255, 255, 255, 255, 255, INT16_MIN, 0};
   ptime_packed_to_text(&wild, text);
-  EXPECT_STREQ(text, "255-???--32768 255:255:255");
+  EXPECT_STREQ(text,
+               "255-??"
+               "?--32768 255:255:255");
 }
 
 TEST_F(PtimePacked, SecondsPackingAndUnpacking) {
