@@ -33,5 +33,6 @@
 #include "emu/win32/service.h"
 #include "emu/win32/thread.h"
 #include "emu/win32/wait.h"
+#include "emu/win32/systime.h"
 
 #endif
