@@ -23,7 +23,10 @@ using memtest::CrtFailure;
 int32_t Capacity(const void* data) { return memmgr_block_size(static_cast<const char*>(data) - 8) - 8; }
 int32_t Step(const void* data) { return xar_head(static_cast<const char*>(data))->step; }
 
-std::vector<int32_t> Contents(int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
+std::vector<int32_t> Contents(int32_t* a) {
+  EXPECT_EQ(xar_count_inline(&a), xar_count(&a));
+  return std::vector<int32_t>(a, a + xar_count(&a));
+}
 
 TEST(XarrayAlloc, HeaderAndRoomOfANewArray) {
   EXPECT_EQ(xar_alloc_global(0, 8, 0), nullptr);
@@ -248,6 +251,8 @@ TEST(XarrayOperations, AppendsOfOneElementMatchAModelForEverySize) {
 TEST(XarrayOperations, EmptyArraysAndEdgeCases) {
   int32_t* none = nullptr;
   EXPECT_EQ(xar_count(&none), 0);
+  EXPECT_EQ(xar_count_inline(&none), 0);
+  EXPECT_EQ(xar_count_inline(nullptr), 0);
   EXPECT_EQ(xar_last(&none), nullptr);
   xar_free(&none);
   xar_resize(&none, 0);
@@ -420,6 +425,13 @@ TEST(XarrayDeathTest, MisuseStopsWithTheOperationsReport) {
          int32_t* a = Ints({1});
          xar_head(reinterpret_cast<char*>(a))->mark = 'X';
          xar_count(&a);
+       },
+       "^xar_count:  invalid xar\n$"},
+      {"bad mark, inline count",
+       [] {
+         int32_t* a = Ints({1});
+         xar_head(reinterpret_cast<char*>(a))->mark = 'X';
+         xar_count_inline(&a);
        },
        "^xar_count:  invalid xar\n$"},
       {"insert from inside",

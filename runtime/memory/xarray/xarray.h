@@ -92,6 +92,17 @@ void swap_blocks(void* a, void* b, int32_t length);
 }
 #endif
 
+// xar_count for the tree's own C++ callers, inline since walks ask for it
+// at every step: a sound header gives its count with no call; a damaged
+// one goes to xar_count and its report.
+inline int32_t xar_count_inline(const void* array) {
+  char* data = nullptr;
+  if (array != nullptr) memcpy(&data, array, sizeof data);
+  if (data == nullptr) return 0;
+  const xar_header* h = (const xar_header*)(data - sizeof(xar_header));
+  return h->mark == XAR_MARK ? h->count : xar_count(array);
+}
+
 // xar_append for the tree's own C++ callers, inline since it is called once
 // per element in loops: when the block (not a pool slot) has room and the
 // source lies outside it, the elements are copied in place and the count

@@ -18,7 +18,7 @@ Pro_notify_event* event_row_grown(Pro_notify_app* app, int32_t event_id) {
     app->events = static_cast<Pro_notify_event*>(xar_alloc_global(0, sizeof(Pro_notify_event), 1));
     if (app->events == nullptr) return nullptr;
   }
-  const int32_t rows = xar_count(&app->events);
+  const int32_t rows = xar_count_inline(&app->events);
   if (event_id >= rows) {
     void* added = xar_extend(&app->events, event_id + 1 - rows);
     if (added == nullptr) return nullptr;

@@ -156,6 +156,7 @@ TEST_F(PtimePacked, TextBothWaysAndBoundedMonthWord) {
   const Case cases[] = {
       {"10-Jan-26 07:05:09", 1, 10, 0, 26, 7, 5, 9},
       {"1-dec-99 23:59:58", 1, 1, 11, 99, 23, 59, 58},
+      {"10-Jan-126 07:05:09", 1, 10, 0, 126, 7, 5, 9},
       {"10-Xyz-26 07:05:09", 0, 0, 0, 0, 0, 0, 0},
       {"10-JANUARY-26 07:05:09", 0, 0, 0, 0, 0, 0, 0},
       {"10-Jan-26 07:05", 0, 0, 0, 0, 0, 0, 0},
@@ -182,6 +183,10 @@ TEST_F(PtimePacked, TextBothWaysAndBoundedMonthWord) {
   ptime_packed p = {9, 5, 7, 10, 0, 0, 126, PTIME_ZONE_UNKNOWN};
   ptime_packed_to_text(&p, text);
   EXPECT_STREQ(text, "10-Jan-126 07:05:09");
+  ptime_packed back;
+  ASSERT_EQ(ptime_text_to_packed(text, &back), 1) << "text written from 2000 on reads back";
+  EXPECT_EQ(back.year, 126);
+  EXPECT_EQ(back.mday, 10);
   ptime_packed wild = {255, 255, 255, 255, 255, 255, INT16_MIN, 0};
   ptime_packed_to_text(&wild, text);
   EXPECT_STREQ(text,

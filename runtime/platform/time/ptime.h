@@ -127,8 +127,8 @@ int64_t ptime_packed_to_seconds(const ptime_packed* packed);
 // at least PTIME_PACKED_TEXT_SIZE bytes. 0.
 #define PTIME_PACKED_TEXT_SIZE 32
 int32_t ptime_packed_to_text(const ptime_packed* packed, char* text);
-// Reads "D-Mon-YY hh:mm:ss" (two digits at most per number, three letters of
-// month); 1 when all six fields were read and the month is known, else 0.
+// Reads "D-Mon-YY hh:mm:ss" (two digits at most per number but three for
+// the year, three letters of month); 1 when all six fields were read and the month is known, else 0.
 int32_t ptime_text_to_packed(const char* text, ptime_packed* out);
 
 // ---- Dates as text ----

@@ -81,8 +81,10 @@ extern "C" int32_t ptime_text_to_packed(const char* text, ptime_packed* out) {
   if (text == nullptr || out == nullptr) return 0;
   int day = 0, year = 0, hour = 0, minute = 0, second = 0;
   // The month field takes three letters at most, whatever the word's length.
+  // The year is read with up to three digits: ptime_packed_to_text writes
+  // years since 1900, which have three from 2000 on.
   char month[4] = {0};
-  if (sscanf(text, "%2d-%3s-%2d %2d:%2d:%2d", &day, month, &year, &hour, &minute, &second) != 6) return 0;
+  if (sscanf(text, "%2d-%3s-%3d %2d:%2d:%2d", &day, month, &year, &hour, &minute, &second) != 6) return 0;
   const int32_t number = ptime_month_number(month);
   if (number == 0) return 0;
   struct tm t = {};
