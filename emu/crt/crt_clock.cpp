@@ -95,9 +95,9 @@ extern "C" char* crt_ctime(const int64_t* t) {
   if (f == nullptr) return nullptr;
   // The accepted range keeps every field to its width: the text has 25
   // characters and its terminator.
-  const int written = snprintf(t_text, sizeof t_text, "%.3s %.3s %02d %02d:%02d:%02d %4d\n", kDays + 3 * f->tm_wday,
-                               kMonths + 3 * f->tm_mon, f->tm_mday, f->tm_hour, f->tm_min, f->tm_sec,
-                               f->tm_year + 1900);
+  const int written =
+      snprintf(t_text, sizeof t_text, "%.3s %.3s %02d %02d:%02d:%02d %4d\n", kDays + 3 * f->tm_wday,
+               kMonths + 3 * f->tm_mon, f->tm_mday, f->tm_hour, f->tm_min, f->tm_sec, f->tm_year + 1900);
   return written > 0 && static_cast<size_t>(written) < sizeof t_text ? t_text : nullptr;
 }
 
