@@ -41,7 +41,7 @@ base      btk_base runtime_memory btk_threadlib btk_containers runtime_baselib b
 text      runtime/text basictk/baselib/srcrtl runtime/encoding
 text      btk_text runtime_text btk_srcrtl runtime_encoding
 platform  runtime/platform runtime/fileaccess runtime/fileutil basictk/baselib/srcnet
-platform  runtime_platform runtime_fileaccess runtime_fileutil btk_srcnet
+platform  btk_platform runtime_platform runtime_fileaccess runtime_fileutil btk_srcnet
 binding   binding/
 binding   binding_startup binding_api binding_exports
 plugin    plugin/
