@@ -21,6 +21,15 @@ class ConsoleCapture {
     debugger_attached_ = true;
   }
 
+  // What the serious-error reports said, both streams, without the line
+  // each report closes with.
+  std::string reports() const {
+    std::string text = out + err;
+    const std::string closing = "dbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n";
+    for (size_t at; (at = text.find(closing)) != std::string::npos;) text.erase(at, closing.size());
+    return text;
+  }
+
   std::string out, err;
   std::vector<std::string> debugger;
 

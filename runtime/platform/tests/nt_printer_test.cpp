@@ -49,12 +49,7 @@ class Printer : public ::testing::Test {
     EXPECT_EQ(emu_printers_open_count(), 0u) << "every path closes the printer";
   }
   // The reports' own lines, without the report's closing line.
-  std::string said() const {
-    std::string text = console_.out + console_.err;
-    const std::string closing = "dbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n";
-    for (size_t at; (at = text.find(closing)) != std::string::npos;) text.erase(at, closing.size());
-    return text;
-  }
+  std::string said() const { return console_.reports(); }
 
   TempDir dir_;
   std::string office_;

@@ -65,12 +65,7 @@ class TrailVariables : public ::testing::Test {
     return trl_find_variable(name.c_str(), &value, nullptr) == TRL_FOUND ? std::u16string(value) : u"<undefined>";
   }
   // The reports' own lines, without the report's closing line.
-  std::string said() const {
-    std::string text = console_.out + console_.err;
-    const std::string closing = "dbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n";
-    for (size_t at; (at = text.find(closing)) != std::string::npos;) text.erase(at, closing.size());
-    return text;
-  }
+  std::string said() const { return console_.reports(); }
 
   ConsoleCapture console_;
   std::vector<std::string> environment_;
