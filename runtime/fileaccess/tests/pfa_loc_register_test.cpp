@@ -151,6 +151,7 @@ TEST_F(PfaLocTypes, AnInheritedRowIsACopyTakenOnce) {
   pfa_test_open_type(UniFilesystem);
   put(UniFilesystem, PfaDeleteFile, &base_delete);
   put(UniFilesystem, PfaMakeDir, &base_make_dir);
+  pfa_loc_method_unregister(UniFilesystem, PfaRemoveDir);  // added below, after the copy
   pfa_test_open_type(PfaWorkspace);
   EXPECT_EQ(pfa_loc_type_inherit_methods(PfaWorkspace, UniFilesystem), 1);
   put(PfaWorkspace, PfaDeleteFile, &own_delete);
