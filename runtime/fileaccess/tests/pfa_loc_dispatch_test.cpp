@@ -230,6 +230,12 @@ TEST_F(Dispatch, NoLocationAndAMissingMethodCallNothing) {
   pfa h = pfa_test_handle(PfaZip, &stream_);
   EXPECT_EQ(pfaloc_call_FLPPI(&h, PfaReadFile, P1, P2, I1), -1);
   EXPECT_EQ(console_.reports(), "");
+  // The trace mode may also be on beside another run mode.
+  add_debug_mode(9998);
+  EXPECT_EQ(pfaloc_call_FLPPI(&h, PfaReadFile, P1, P2, I1), -1);
+  remove_debug_mode(9998);
+  EXPECT_EQ(console_.reports(),
+            "pfaloc_get_func_low:  calling undefined PfaReadFile method for PfaZip (ORDER_DEBUG)\n");
 }
 
 TEST_F(Dispatch, RefusedLookups) {
