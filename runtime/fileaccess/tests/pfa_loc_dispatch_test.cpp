@@ -2,6 +2,7 @@
 // its width, and answers -1 or 21 without calling when it cannot.
 #include <stdint.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,129 +63,138 @@ class Dispatch : public ::testing::Test {
 struct CallCase {
   const char* function;
   int32_t code;
-  std::function<int32_t(pfa*, pfa*, int32_t)> call;      // handle, second handle, type
-  std::function<std::vector<int64_t>(pfa*, pfa*)> args;  // what the method should see
+  int32_t method;                                             // a method of the sequence
+  std::function<int32_t(pfa*, pfa*, int32_t, int32_t)> call;  // handle, second handle, type, method
+  std::function<std::vector<int64_t>(pfa*, pfa*)> args;       // what the method should see
 };
 
 std::vector<CallCase> call_cases() {
   return {
-      {"F", PLM_CALL_F, [](pfa* h, pfa*, int32_t) { return pfaloc_call_F(h, PfaDeleteFile); },
+      {"F", PLM_CALL_F, PfaDeleteFile, [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_F(h, m); },
        [](pfa* h, pfa*) { return std::vector<int64_t>{w(h)}; }},
-      {"FF", PLM_CALL_FF, [](pfa* h, pfa* o, int32_t) { return pfaloc_call_FF(h, PfaMoveDir, o); },
+      {"FF", PLM_CALL_FF, PfaMoveDir, [](pfa* h, pfa* o, int32_t, int32_t m) { return pfaloc_call_FF(h, m, o); },
        [](pfa* h, pfa* o) {
          return std::vector<int64_t>{w(h), w(o)};
        }},
-      {"FI", PLM_CALL_FI, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FI(h, PfaChmod, I1); },
+      {"FI", PLM_CALL_FI, PfaChmod, [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FI(h, m, I1); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), I1};
        }},
-      {"FII", PLM_CALL_FII, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FII(h, PfaAccess, I1, I2); },
+      {"FII", PLM_CALL_FII, PfaAccess, [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FII(h, m, I1, I2); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), I1, I2};
        }},
-      {"FIP", PLM_CALL_FIP, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FIP(h, PfaGetProperty, I3, P1); },
+      {"FIP", PLM_CALL_FIP, PfaGetProperty,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FIP(h, m, I3, P1); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), I3, w(P1)};
        }},
-      {"FIPP", PLM_CALL_FIPP, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FIPP(h, PfaGetFileVersion, I1, P1, P2); },
+      {"FIPP", PLM_CALL_FIPP, PfaGetFileVersion,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FIPP(h, m, I1, P1, P2); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), I1, w(P1), w(P2)};
        }},
-      {"FIPPP", PLM_CALL_FIPPP,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FIPPP(h, PfaGetNeutralData, I2, P1, P2, P3); },
+      {"FIPPP", PLM_CALL_FIPPP, PfaGetNeutralData,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FIPPP(h, m, I2, P1, P2, P3); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), I2, w(P1), w(P2), w(P3)};
        }},
-      {"FIIIPP", PLM_CALL_FIIIPP,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FIIIPP(h, PfaDirGetCategoriesForType, I1, I2, I3, P1, P2); },
+      {"FIIIPP", PLM_CALL_FIIIPP, PfaDirGetCategoriesForType,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FIIIPP(h, m, I1, I2, I3, P1, P2); },
        [](pfa* h, pfa*) { return std::vector<int64_t>{w(h), I1, I2, I3, w(P1), w(P2)}; }},
-      {"FL", PLM_CALL_FL, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FL(h, PfaFgetc); },
+      {"FL", PLM_CALL_FL, PfaFgetc, [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FL(h, m); },
        [](pfa* h, pfa*) { return hs(h); }},
-      {"FLI", PLM_CALL_FLI, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FLI(h, PfaUngetc, I1); },
+      {"FLI", PLM_CALL_FLI, PfaUngetc, [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FLI(h, m, I1); },
        [](pfa* h, pfa*) { return cat(hs(h), {I1}); }},
-      {"FLP", PLM_CALL_FLP, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FLP(h, PfaFputs, P1); },
+      {"FLP", PLM_CALL_FLP, PfaFputs, [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FLP(h, m, P1); },
        [](pfa* h, pfa*) { return cat(hs(h), {w(P1)}); }},
-      {"FLPII", PLM_CALL_FLPII, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FLPII(h, PfaWriteFile, P1, I1, I2); },
+      {"FLPII", PLM_CALL_FLPII, PfaWriteFile,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FLPII(h, m, P1, I1, I2); },
        [](pfa* h, pfa*) {
          return cat(hs(h), {w(P1), I1, I2});
        }},
-      {"FLPIII", PLM_CALL_FLPIII, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FLPIII(h, PfaFseek, P2, I3, I2, I1); },
+      {"FLPIII", PLM_CALL_FLPIII, PfaFseek,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FLPIII(h, m, P2, I3, I2, I1); },
        [](pfa* h, pfa*) {
          return cat(hs(h), {w(P2), I3, I2, I1});
        }},
-      {"FLPPI", PLM_CALL_FLPPI, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FLPPI(h, PfaReadFile, P1, P2, I1); },
+      {"FLPPI", PLM_CALL_FLPPI, PfaReadFile,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FLPPI(h, m, P1, P2, I1); },
        [](pfa* h, pfa*) {
          return cat(hs(h), {w(P1), w(P2), I1});
        }},
-      {"FLPPPI", PLM_CALL_FLPPPI,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FLPPPI(h, PfaDirOpen, P1, P2, P3, I2); },
+      {"FLPPPI", PLM_CALL_FLPPPI, PfaDirOpen,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FLPPPI(h, m, P1, P2, P3, I2); },
        [](pfa* h, pfa*) {
          return cat(hs(h), {w(P1), w(P2), w(P3), I2});
        }},
-      {"FLPPIPII", PLM_CALL_FLPPIPII,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FLPPIPII(h, PfaFopen, P1, P2, I1, P3, I2, I3); },
+      {"FLPPIPII", PLM_CALL_FLPPIPII, PfaFopen,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FLPPIPII(h, m, P1, P2, I1, P3, I2, I3); },
        [](pfa* h, pfa*) {
          return cat(hs(h), {w(P1), w(P2), I1, w(P3), I2, I3});
        }},
-      {"FLFLPP", PLM_CALL_FLFLPP,
-       [](pfa* h, pfa* o, int32_t) { return pfaloc_call_FLFLPP(h, PfaCopyThruCookie, o, P4, P5); },
+      {"FLFLPP", PLM_CALL_FLFLPP, PfaCopyThruCookie,
+       [](pfa* h, pfa* o, int32_t, int32_t m) { return pfaloc_call_FLFLPP(h, m, o, P4, P5); },
        [](pfa* h, pfa* o) {
          return cat(cat(hs(h), hs(o)), {w(P4), w(P5)});
        }},
-      {"FLFIIIPPP", PLM_CALL_FLFIIIPPP,
-       [](pfa* h, pfa* o, int32_t) { return pfaloc_call_FLFIIIPPP(h, PfaDirGetEntryInfo, o, I1, I2, I3, P1, P2, P3); },
+      {"FLFIIIPPP", PLM_CALL_FLFIIIPPP, PfaDirGetEntryInfo,
+       [](pfa* h, pfa* o, int32_t, int32_t m) { return pfaloc_call_FLFIIIPPP(h, m, o, I1, I2, I3, P1, P2, P3); },
        [](pfa* h, pfa* o) {
          return cat(hs(h), {w(o), I1, I2, I3, w(P1), w(P2), w(P3)});
        }},
-      {"FP", PLM_CALL_FP, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FP(h, PfaGetMode, P4); },
+      {"FP", PLM_CALL_FP, PfaGetMode, [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FP(h, m, P4); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), w(P4)};
        }},
-      {"FPP", PLM_CALL_FPP, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FPP(h, PfaRenameFile, P1, P2); },
+      {"FPP", PLM_CALL_FPP, PfaRenameFile,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FPP(h, m, P1, P2); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), w(P1), w(P2)};
        }},
-      {"FPPP", PLM_CALL_FPPP, [](pfa* h, pfa*, int32_t) { return pfaloc_call_FPPP(h, PfaClaimLocation, P1, P2, P3); },
+      {"FPPP", PLM_CALL_FPPP, PfaClaimLocation,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FPPP(h, m, P1, P2, P3); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), w(P1), w(P2), w(P3)};
        }},
-      {"FPPS", PLM_CALL_FPPS,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FPPS(h, PfaGetLocationString, P1, P2, S); },
+      {"FPPS", PLM_CALL_FPPS, PfaGetLocationString,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FPPS(h, m, P1, P2, S); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), w(P1), w(P2), -21555};
        }},
-      {"FPPPP", PLM_CALL_FPPPP,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FPPPP(h, PfaGetContentNames, P1, P2, P3, P4); },
+      {"FPPPP", PLM_CALL_FPPPP, PfaGetContentNames,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FPPPP(h, m, P1, P2, P3, P4); },
        [](pfa* h, pfa*) {
          return std::vector<int64_t>{w(h), w(P1), w(P2), w(P3), w(P4)};
        }},
-      {"FPPPPP", PLM_CALL_FPPPPP,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FPPPPP(h, PfaGet2ndContentMsg, P1, P2, P3, P4, P5); },
+      {"FPPPPP", PLM_CALL_FPPPPP, PfaGet2ndContentMsg,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FPPPPP(h, m, P1, P2, P3, P4, P5); },
        [](pfa* h, pfa*) { return std::vector<int64_t>{w(h), w(P1), w(P2), w(P3), w(P4), w(P5)}; }},
-      {"FPIPPPP", PLM_CALL_FPIPPPP,
-       [](pfa* h, pfa*, int32_t) { return pfaloc_call_FPIPPPP(h, PfaDirGetColumnInfo, P5, I1, P4, P3, P2, P1); },
+      {"FPIPPPP", PLM_CALL_FPIPPPP, PfaDirGetColumnInfo,
+       [](pfa* h, pfa*, int32_t, int32_t m) { return pfaloc_call_FPIPPPP(h, m, P5, I1, P4, P3, P2, P1); },
        [](pfa* h, pfa*) { return std::vector<int64_t>{w(h), w(P5), I1, w(P4), w(P3), w(P2), w(P1)}; }},
-      {"FFPPPP", PLM_CALL_FFPPPP,
-       [](pfa* h, pfa* o, int32_t) { return pfaloc_call_FFPPPP(h, PfaGetUIInfo, o, P1, P2, P3, P4); },
+      {"FFPPPP", PLM_CALL_FFPPPP, PfaGetUIInfo,
+       [](pfa* h, pfa* o, int32_t, int32_t m) { return pfaloc_call_FFPPPP(h, m, o, P1, P2, P3, P4); },
        [](pfa* h, pfa* o) { return std::vector<int64_t>{w(h), w(o), w(P1), w(P2), w(P3), w(P4)}; }},
-      {"P", PLM_CALL_P, [](pfa*, pfa*, int32_t t) { return pfaloc_call_P(t, PfaTxnMsgFree, P1); },
+      {"P", PLM_CALL_P, PfaTxnMsgFree, [](pfa*, pfa*, int32_t t, int32_t m) { return pfaloc_call_P(t, m, P1); },
        [](pfa*, pfa*) { return std::vector<int64_t>{w(P1)}; }},
-      {"PP", PLM_CALL_PP, [](pfa*, pfa*, int32_t t) { return pfaloc_call_PP(t, PfaTopLevelFolders, P1, P2); },
+      {"PP", PLM_CALL_PP, PfaTopLevelFolders,
+       [](pfa*, pfa*, int32_t t, int32_t m) { return pfaloc_call_PP(t, m, P1, P2); },
        [](pfa*, pfa*) {
          return std::vector<int64_t>{w(P1), w(P2)};
        }},
-      {"PPP", PLM_CALL_PPP,
-       [](pfa*, pfa*, int32_t t) { return pfaloc_call_PPP(t, PfaGetBrowserConfigVals, P1, P2, P3); },
+      {"PPP", PLM_CALL_PPP, PfaGetBrowserConfigVals,
+       [](pfa*, pfa*, int32_t t, int32_t m) { return pfaloc_call_PPP(t, m, P1, P2, P3); },
        [](pfa*, pfa*) {
          return std::vector<int64_t>{w(P1), w(P2), w(P3)};
        }},
-      {"PPPP", PLM_CALL_PPPP,
-       [](pfa*, pfa*, int32_t t) { return pfaloc_call_PPPP(t, PfaTxnMsgGetInfo, P1, P2, P3, P4); },
+      {"PPPP", PLM_CALL_PPPP, PfaTxnMsgGetInfo,
+       [](pfa*, pfa*, int32_t t, int32_t m) { return pfaloc_call_PPPP(t, m, P1, P2, P3, P4); },
        [](pfa*, pfa*) {
          return std::vector<int64_t>{w(P1), w(P2), w(P3), w(P4)};
        }},
-      {"PPPPP", PLM_CALL_PPPPP,
-       [](pfa*, pfa*, int32_t t) { return pfaloc_call_PPPPP(t, PfaGetBrowserShortcuts, P1, P2, P3, P4, P5); },
+      {"PPPPP", PLM_CALL_PPPPP, PfaGetBrowserShortcuts,
+       [](pfa*, pfa*, int32_t t, int32_t m) { return pfaloc_call_PPPPP(t, m, P1, P2, P3, P4, P5); },
        [](pfa*, pfa*) {
          return std::vector<int64_t>{w(P1), w(P2), w(P3), w(P4), w(P5)};
        }},
@@ -195,9 +205,23 @@ TEST_F(Dispatch, EveryCallFunctionPassesEachArgumentAtItsWidth) {
   for (const CallCase& c : call_cases()) {
     SCOPED_TRACE(c.function);
     pfa_test_last_call() = PfaTestCall{};
-    EXPECT_EQ(c.call(&h_, &other_, type_), 1000 + c.code) << "the method's own result";
+    EXPECT_EQ(c.call(&h_, &other_, type_, c.method), 1000 + c.code) << "the method's own result";
     EXPECT_EQ(pfa_test_last_call().code, c.code);
     EXPECT_EQ(pfa_test_last_call().args, c.args(&h_, &other_));
+  }
+  EXPECT_EQ(console_.reports(), "");
+}
+
+TEST_F(Dispatch, EveryMethodOfTheTableHasItsCallFunction) {
+  const std::vector<CallCase> cases = call_cases();
+  for (int32_t m = 0; m < PFA_LOC_METHOD_COUNT; ++m) {
+    SCOPED_TRACE(pfa_loc_method_table[m].name);
+    const int32_t code = pfa_loc_method_table[m].code;
+    auto c = std::find_if(cases.begin(), cases.end(), [&](const CallCase& k) { return k.code == code; });
+    ASSERT_NE(c, cases.end()) << "no call function for " << pfa_loc_sequence_names[code];
+    pfa_test_last_call() = PfaTestCall{};
+    EXPECT_EQ(c->call(&h_, &other_, type_, m), 1000 + code);
+    EXPECT_EQ(pfa_test_last_call().code, code);
   }
   EXPECT_EQ(console_.reports(), "");
 }
@@ -214,7 +238,7 @@ TEST_F(Dispatch, NoLocationAndAMissingMethodCallNothing) {
       SCOPED_TRACE(std::string(c.function) + " on type " + std::to_string(type));
       console_.out.clear();
       console_.err.clear();
-      EXPECT_EQ(c.call(&h, &o, type), -1);
+      EXPECT_EQ(c.call(&h, &o, type, c.method), -1);
       EXPECT_EQ(pfa_test_last_call().code, -1) << "nothing was called";
       if (type == NoLocation) {
         EXPECT_EQ(console_.reports(), "");
