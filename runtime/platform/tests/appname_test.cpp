@@ -73,13 +73,6 @@ TEST_F(Appname, PrintsTheTopFirst) {
   push({"A", "B"});
   appname_print_current(c_);
   EXPECT_EQ(console_.out, "! B\n! A\n");
-  // Without a context: the calling thread's.
-  console_.out.clear();
-  clump* mine = memmgr_current_clump();
-  appname_push(mine, "thread part");
-  appname_print_current(nullptr);
-  EXPECT_EQ(console_.out, "! thread part\n");
-  appname_pop(mine);
 }
 
 TEST_F(Appname, EmptyPushesNestStacksAndPopsReturn) {
@@ -231,9 +224,11 @@ int ToStderr(void*, int, const char* bytes, size_t n) { return static_cast<int>(
 
 int32_t dummy_snapshot(void**, void*, void*, clump*) { return 0; }
 
-// Enabling registers the tracker entry once: three more trackers fit the
-// table of four, the next is refused with the report.
-TEST(AppnameTracker, EnablingRegistersTheEntryOnce) {
+// In a process of its own, as both change the process for good: enabling
+// registers the tracker entry once (three more trackers fit the table of
+// four, the next is refused with the report), and printing without a
+// context prints the calling thread's, whose tracker the push starts.
+TEST(AppnameTracker, EnablingRegistersTheEntryOnceAndThreadsHaveAContext) {
   EXPECT_EXIT(
       {
         emu_console_set_sink(ToStderr, nullptr);
@@ -249,9 +244,13 @@ TEST(AppnameTracker, EnablingRegistersTheEntryOnce) {
         for (int i = 0; i < 3; ++i) debugmem_add_app_tracker(dummy_snapshot, nullptr, nullptr, nullptr, nullptr);
         write(2, "three fit\n", 10);
         debugmem_add_app_tracker(dummy_snapshot, nullptr, nullptr, nullptr, nullptr);
+        appname_set_tracking(1);
+        appname_push(memmgr_current_clump(), "thread part");
+        appname_print_current(nullptr);
         _exit(0);
       },
-      ::testing::ExitedWithCode(0), "three fit\ndebugmem_add_app_tracker:  limit of 4 applications already reached");
+      ::testing::ExitedWithCode(0),
+      "three fit\ndebugmem_add_app_tracker:  limit of 4 applications already reached\n.*! thread part\n");
 }
 
 }  // namespace
