@@ -21,12 +21,16 @@ void store(uint8_t* p, uint32_t x) {
 }
 
 // g of a word and of the word rotated left by 8, four lookups each in the
-// key's expanded S-boxes.
-inline uint32_t g0(const uint32_t* s, uint32_t x) {
-  return s[2 * (x & 0xFF)] ^ s[2 * ((x >> 8) & 0xFF) + 1] ^ s[512 + 2 * ((x >> 16) & 0xFF)] ^ s[513 + 2 * (x >> 24)];
+// key's expanded S-boxes. The tables are read as pairs of columns, so that
+// each lookup is one load at a byte times 8 plus a fixed offset.
+struct Columns {
+  uint32_t even, odd;
+};
+inline uint32_t g0(const Columns* s, uint32_t x) {
+  return s[x & 0xFF].even ^ s[(x >> 8) & 0xFF].odd ^ s[256 + ((x >> 16) & 0xFF)].even ^ s[256 + (x >> 24)].odd;
 }
-inline uint32_t g1(const uint32_t* s, uint32_t x) {
-  return s[2 * (x >> 24)] ^ s[2 * (x & 0xFF) + 1] ^ s[512 + 2 * ((x >> 8) & 0xFF)] ^ s[513 + 2 * ((x >> 16) & 0xFF)];
+inline uint32_t g1(const Columns* s, uint32_t x) {
+  return s[x >> 24].even ^ s[x & 0xFF].odd ^ s[256 + ((x >> 8) & 0xFF)].even ^ s[256 + ((x >> 16) & 0xFF)].odd;
 }
 
 // Both directions walk the stored pairs from the last to the first, which
@@ -52,14 +56,16 @@ inline uint32_t g1(const uint32_t* s, uint32_t x) {
   x2 = rotl(x2, 1) ^ (t0 + t1 + k[36 - 2 * (j)]);     \
   x3 = rotr(x3 ^ (t0 + 2 * t1 + k[37 - 2 * (j)]), 1);
 
-// Whole 128-bit blocks; cbc says whether to chain through the IV words.
-void encrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_t* in, int32_t bits, uint8_t* out,
-                    bool cbc) {
+// Whole 128-bit blocks; cbc says whether to chain through the IV words
+// (a template argument, so that ECB's loop carries no test of it).
+template <bool cbc>
+void encrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_t* in, int32_t bits, uint8_t* out) {
   uint32_t k[40];
   memcpy(k, key->subkeys, sizeof k);
-  const uint32_t* s = key->sbox_tables;
+  const Columns* s = reinterpret_cast<const Columns*>(key->sbox_tables);
   uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-  if (cbc) c0 = cipher->iv_words[0], c1 = cipher->iv_words[1], c2 = cipher->iv_words[2], c3 = cipher->iv_words[3];
+  if constexpr (cbc)
+    c0 = cipher->iv_words[0], c1 = cipher->iv_words[1], c2 = cipher->iv_words[2], c3 = cipher->iv_words[3];
   for (int32_t done = 0; done < bits; done += 128, in += 16, out += 16) {
     uint32_t x0 = load(in) ^ k[0] ^ c0, x1 = load(in + 4) ^ k[1] ^ c1;
     uint32_t x2 = load(in + 8) ^ k[2] ^ c2, x3 = load(in + 12) ^ k[3] ^ c3;
@@ -76,18 +82,20 @@ void encrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_
     // come first.
     x2 ^= k[4], x3 ^= k[5], x0 ^= k[6], x1 ^= k[7];
     store(out, x2), store(out + 4, x3), store(out + 8, x0), store(out + 12, x1);
-    if (cbc) c0 = x2, c1 = x3, c2 = x0, c3 = x1;
+    if constexpr (cbc) c0 = x2, c1 = x3, c2 = x0, c3 = x1;
   }
-  if (cbc) cipher->iv_words[0] = c0, cipher->iv_words[1] = c1, cipher->iv_words[2] = c2, cipher->iv_words[3] = c3;
+  if constexpr (cbc)
+    cipher->iv_words[0] = c0, cipher->iv_words[1] = c1, cipher->iv_words[2] = c2, cipher->iv_words[3] = c3;
 }
 
-void decrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_t* in, int32_t bits, uint8_t* out,
-                    bool cbc) {
+template <bool cbc>
+void decrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_t* in, int32_t bits, uint8_t* out) {
   uint32_t k[40];
   memcpy(k, key->subkeys, sizeof k);
-  const uint32_t* s = key->sbox_tables;
+  const Columns* s = reinterpret_cast<const Columns*>(key->sbox_tables);
   uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-  if (cbc) c0 = cipher->iv_words[0], c1 = cipher->iv_words[1], c2 = cipher->iv_words[2], c3 = cipher->iv_words[3];
+  if constexpr (cbc)
+    c0 = cipher->iv_words[0], c1 = cipher->iv_words[1], c2 = cipher->iv_words[2], c3 = cipher->iv_words[3];
   for (int32_t done = 0; done < bits; done += 128, in += 16, out += 16) {
     // The whole cipher block is read before anything is written, so that
     // in place it still becomes the next chaining value.
@@ -104,9 +112,10 @@ void decrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_
     TWOFISH_DECRYPT_PAIR(14)
     store(out, x0 ^ k[0] ^ c0), store(out + 4, x1 ^ k[1] ^ c1);
     store(out + 8, x2 ^ k[2] ^ c2), store(out + 12, x3 ^ k[3] ^ c3);
-    if (cbc) c0 = i0, c1 = i1, c2 = i2, c3 = i3;
+    if constexpr (cbc) c0 = i0, c1 = i1, c2 = i2, c3 = i3;
   }
-  if (cbc) cipher->iv_words[0] = c0, cipher->iv_words[1] = c1, cipher->iv_words[2] = c2, cipher->iv_words[3] = c3;
+  if constexpr (cbc)
+    cipher->iv_words[0] = c0, cipher->iv_words[1] = c1, cipher->iv_words[2] = c2, cipher->iv_words[3] = c3;
 }
 
 // 1-bit cipher feedback, bits numbered from the top bit of byte 0. Each bit
@@ -161,7 +170,10 @@ extern "C" int32_t twofish_block_encrypt(Twofish_cipher* cipher, Twofish_key* ke
     return input_bits;
   }
   if (key->direction != TWOFISH_DIR_ENCRYPT) twofish_reverse_round_subkeys(key, TWOFISH_DIR_ENCRYPT);
-  encrypt_blocks(cipher, key, input, input_bits, output, cipher->mode == TWOFISH_MODE_CBC);
+  if (cipher->mode == TWOFISH_MODE_CBC)
+    encrypt_blocks<true>(cipher, key, input, input_bits, output);
+  else
+    encrypt_blocks<false>(cipher, key, input, input_bits, output);
   return input_bits;
 }
 
@@ -173,6 +185,9 @@ extern "C" int32_t twofish_block_decrypt(Twofish_cipher* cipher, Twofish_key* ke
     return input_bits;
   }
   if (key->direction != TWOFISH_DIR_DECRYPT) twofish_reverse_round_subkeys(key, TWOFISH_DIR_DECRYPT);
-  decrypt_blocks(cipher, key, input, input_bits, output, cipher->mode == TWOFISH_MODE_CBC);
+  if (cipher->mode == TWOFISH_MODE_CBC)
+    decrypt_blocks<true>(cipher, key, input, input_bits, output);
+  else
+    decrypt_blocks<false>(cipher, key, input, input_bits, output);
   return input_bits;
 }
