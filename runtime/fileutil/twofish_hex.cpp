@@ -16,6 +16,8 @@ extern "C" int32_t twofish_parse_hex_key(int32_t bits, const char* text, uint32_
   // The widest text a key object holds; more would write past its words.
   if (bits < 0 || bits > 256) return TWOFISH_BAD_KEY_BITS;
   for (int32_t i = 0; i < (bits + 31) / 32; i++) words[i] = 0;
+  // No text reads as an empty one: it ends at its first character.
+  if (!text) text = "";
   // Stops at the first non-digit, so a short text is never read past its NUL.
   for (int32_t i = 0; 4 * i < bits; i++) {
     const char c = text[i];

@@ -442,4 +442,35 @@ TEST(Twofish, ZeroBitsTouchNothing) {
   }
 }
 
+// The parser on its own: the words it is given bits for are cleared first,
+// the characters read are copied as read (the offending one too), and no
+// bits means nothing is read.
+TEST(Twofish, ParseHexKey) {
+  const struct {
+    int32_t bits;
+    const char* text;
+    int32_t result;
+    std::vector<uint32_t> words;  // the first three after the call
+    const char* copied;
+  } kCases[] = {
+      {0, nullptr, 0, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}, ""},
+      {8, "a5", 0, {0xA5, 0xEEEEEEEE, 0xEEEEEEEE}, "a5"},
+      {12, "123", 0, {0x3012, 0xEEEEEEEE, 0xEEEEEEEE}, "123"},
+      {64, "0123456789abcdef", 0, {0x67452301, 0xEFCDAB89, 0xEEEEEEEE}, "0123456789abcdef"},
+      {33, "000000000", 0, {0, 0, 0xEEEEEEEE}, "000000000"},
+      {64, "01234z", -2, {0x00402301, 0, 0xEEEEEEEE}, "01234z"},
+      {32, nullptr, -2, {0, 0xEEEEEEEE, 0xEEEEEEEE}, ""},
+      {288, "00", TWOFISH_BAD_KEY_BITS, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text ? c.text : "(null)");
+    uint32_t words[9];
+    for (uint32_t& w : words) w = 0xEEEEEEEE;
+    char copy[80] = {0};
+    EXPECT_EQ(twofish_parse_hex_key(c.bits, c.text, words, copy), c.result);
+    EXPECT_EQ(std::vector<uint32_t>(words, words + 3), c.words);
+    EXPECT_STREQ(copy, c.copied);
+  }
+}
+
 }  // namespace
