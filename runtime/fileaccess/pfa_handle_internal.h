@@ -20,5 +20,9 @@ void pfa_handle_store_give(pfa* h);
 // pools-bypassed flag, 0 the pool, 1 plain blocks.
 void pfa_handle_store_force_bypass(int32_t mode);
 
+// Makes the next count takes of the store give null, as when memory has
+// run out; 0 ends it.
+void pfa_handle_store_fail_next(int32_t count);
+
 // Switches the live-handle table on (1) or off (0); off, it keeps nothing.
 void pfa_mem_debug_switch(int32_t on);

@@ -12,6 +12,7 @@ namespace {
 int32_t first_call = 1;
 pool* slots = nullptr;
 int32_t forced_bypass = -1;
+int32_t failures_left = 0;
 
 bool bypassed() { return forced_bypass >= 0 ? forced_bypass != 0 : memmgr_pools_bypassed() != 0; }
 
@@ -29,6 +30,10 @@ void pfa_handle_store_start(void) {
 }
 
 pfa* pfa_handle_store_take(void) {
+  if (failures_left > 0) {
+    --failures_left;
+    return nullptr;
+  }
   if (bypassed()) return static_cast<pfa*>(memmgr_getmem(sizeof(pfa)));
   if (slots == nullptr) slots = pool_create(sizeof(pfa), 0, 0);
   if (slots == nullptr) return nullptr;
@@ -38,3 +43,5 @@ pfa* pfa_handle_store_take(void) {
 void pfa_handle_store_give(pfa* h) { memmgr_freemem(h); }
 
 void pfa_handle_store_force_bypass(int32_t mode) { forced_bypass = mode; }
+
+void pfa_handle_store_fail_next(int32_t count) { failures_left = count; }

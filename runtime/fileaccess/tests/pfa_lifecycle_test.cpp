@@ -283,6 +283,38 @@ TEST(PfaLifecycle, DumpShowsTheUsedFields) {
   EXPECT_EQ(pfa_free_pro_file(&sub), PFA_E_NO_ERROR);
 }
 
+TEST(PfaLifecycle, NoMemoryForAHandle) {
+  pfa* model = new_handle();
+  set_components(model, {"", "c:", "/d/", "n", "prt"});
+  pfa* out = model;
+  pfa_handle_store_fail_next(1);
+  EXPECT_EQ(pfa_alloc_pro_file(&out), PFA_E_NO_SPACE);
+  EXPECT_EQ(out, nullptr) << "*out is left null";
+  pfa_handle_store_fail_next(1);
+  EXPECT_EQ(pfa_recycle_pro_file(&out), PFA_E_NO_SPACE);
+  EXPECT_EQ(out, nullptr);
+  pfa_handle_store_fail_next(1);
+  EXPECT_EQ(pfa_duplicate(model), nullptr);
+  pfa_handle_store_fail_next(1);
+  EXPECT_EQ(pfa_new_location_dir(model), nullptr);
+  pfa_handle_store_fail_next(1);
+  EXPECT_EQ(pfa_reset_to_location_dir(model, model), PFA_E_NO_SPACE);
+  EXPECT_STREQ(model->name, "c:/d/nprt") << "a reset that cannot start changes nothing";
+  pfa_handle_store_fail_next(0);
+  EXPECT_EQ(pfa_free_pro_file(&model), PFA_E_NO_ERROR);
+}
+
+// The first allocation of a process does its once-only work before it
+// looks at its argument.
+TEST(PfaLifecycle, FirstAllocationStartsTheStoreEvenWithANullAddress) {
+  FILE* probe = popen(PFA_PROBE " first-null", "r");
+  ASSERT_NE(probe, nullptr);
+  char line[128] = {};
+  ASSERT_NE(fgets(line, sizeof line, probe), nullptr);
+  EXPECT_EQ(pclose(probe), 0);
+  EXPECT_STREQ(line, "before=1 status=11 after=0\n");
+}
+
 // The live-handle table, switched on for one test.
 class LiveTable : public ::testing::Test {
  protected:
