@@ -45,3 +45,10 @@ void pfa_handle_store_give(pfa* h) { memmgr_freemem(h); }
 void pfa_handle_store_force_bypass(int32_t mode) { forced_bypass = mode; }
 
 void pfa_handle_store_fail_next(int32_t count) { failures_left = count; }
+
+extern "C" void pfa_handle_store_release(void) {
+  // A handle still held (a process-wide one, say) keeps the pool.
+  if (pool_in_use(slots)) return;
+  pool_destroy(slots);
+  slots = nullptr;
+}
