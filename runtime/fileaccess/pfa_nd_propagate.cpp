@@ -12,7 +12,7 @@ namespace {
 
 // Flag bit that asks for the propagation target to be registered and for
 // the extra object to be tried when the models give no instantiator.
-constexpr int32_t kWithTarget = 0x2;
+constexpr int32_t kWithTarget = 0x4;
 
 }  // namespace
 

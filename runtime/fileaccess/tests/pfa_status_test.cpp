@@ -108,7 +108,7 @@ HostHooks* HostHooks::self = nullptr;
 
 TEST_F(HostHooks, WithoutHooksEverythingAnswersEmptyAndQuiet) {
   PfaReports reports(1);
-  EXPECT_EQ(ndinst_propagate(nullptr, 0, nullptr, 0, "part.prt", 0x2, target, &object), 0);
+  EXPECT_EQ(ndinst_propagate(nullptr, 0, nullptr, 0, "part.prt", 0x4, target, &object), 0);
   EXPECT_EQ(reports.take(), "") << "nothing printed";
   EXPECT_EQ(pfa_ndreg_has_data(1, 2, nullptr), 0);
   EXPECT_EQ(pfa_ndreg_has_data_any(1, 0, 2), 0);
@@ -147,23 +147,29 @@ TEST_F(HostHooks, InstantiatorsRunInOrderAndFailuresAreCounted) {
   EXPECT_EQ(calls, (std::vector<std::string>{"list 1 4 0", "run 1 bolt.prt", "release 1", "run 2 bolt.prt", "release 2",
                                              "run 3 bolt.prt", "release 3"}));
   EXPECT_EQ(reports.take(), "ndinst_propagate:  : 1 out of 3 ND instantiators failed for bolt.prt (ORDER_DEBUG)\n");
-  EXPECT_EQ(pfa_get_prop_target("bolt.prt"), nullptr) << "no target without flag 0x2";
+  EXPECT_EQ(pfa_get_prop_target("bolt.prt"), nullptr) << "no target without flag 0x4";
 
-  // With flag 0x2: the target is registered, and when the models give no
-  // instantiator the extra object is asked with mode 1.
+  // Without flag 0x4 the extra object is not asked.
   calls.clear();
   given.clear();
   from_object = {&ids[3]};
-  EXPECT_EQ(ndinst_propagate(&reg, 4, nullptr, 0, "nut.prt", 0x2, target, &object), 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"list 1 4 2", "list 1 1 2", "run 5 nut.prt", "release 5"}));
+  EXPECT_EQ(ndinst_propagate(&reg, 4, nullptr, 0, "nut.prt", 0xfffb, target, &object), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"list 1 4 65531"}));
+  EXPECT_EQ(pfa_get_prop_target("nut.prt"), nullptr);
+
+  // With flag 0x4: the target is registered, and when the models give no
+  // instantiator the extra object is asked with mode 1.
+  calls.clear();
+  EXPECT_EQ(ndinst_propagate(&reg, 4, nullptr, 0, "nut.prt", 0x4 | 0x1, target, &object), 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"list 1 4 5", "list 1 1 5", "run 5 nut.prt", "release 5"}));
   EXPECT_EQ(reports.take(), "");
   EXPECT_EQ(pfa_get_prop_target("nut.prt"), &target);
   EXPECT_EQ(pfa_get_prop_target("NUT.prt"), nullptr) << "the name compares byte-wise";
 
   // Items: the host's object for the kind is the extra, and is released.
   calls.clear();
-  EXPECT_EQ(pfa_propagate_items(0, nullptr, 7, "asm.asm", 0x2, target), 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"object 7 asm.asm", "list 1 0 2", "list 1 1 2", "run 5 asm.asm",
+  EXPECT_EQ(pfa_propagate_items(0, nullptr, 7, "asm.asm", 0xfffd, target), 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"object 7 asm.asm", "list 1 0 65533", "list 1 1 65533", "run 5 asm.asm",
                                              "release 5", "free object"}));
 
   calls.clear();
