@@ -6,12 +6,6 @@
 #include "runtime/memory/xarray/xarray.h"
 
 // least stand-in until its owner lands
-extern "C" int32_t pfaloc_call_F(pfa* /*h*/, int32_t /*method*/) { return -1; }
-
-// least stand-in until its owner lands
-extern "C" int32_t pfaloc_call_FL(pfa* /*h*/, int32_t /*method*/) { return -1; }
-
-// least stand-in until its owner lands
 extern "C" void attr_list_copy(attr_list* /*from*/, attr_list* to, void* /*new_owner*/) { *to = nullptr; }
 
 // least stand-in until its owner lands

@@ -1,19 +1,14 @@
-// Calls into location dispatch, attached data and name components whose
-// owners land beside this code.
+// Calls into attached data and name components whose owners land beside
+// this code.
 #pragma once
 #include <stdint.h>
 
 #include "runtime/fileaccess/pfa.h"
 
-#define PfaDbgShowStream 8
-#define PfaFree 84
-
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-int32_t pfaloc_call_F(pfa* h, int32_t method);
-int32_t pfaloc_call_FL(pfa* h, int32_t method);
 void attr_list_copy(attr_list* from, attr_list* to, void* new_owner);
 void attr_list_free(attr_list* list);
 int32_t pfa_copy_location(pfa* h, pfa* target);

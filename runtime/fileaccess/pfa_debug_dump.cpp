@@ -2,6 +2,7 @@
 // substitute handle.
 #include "runtime/fileaccess/pending_h28_handle.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/text/pro_wstring.h"
 

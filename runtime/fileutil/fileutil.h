@@ -181,6 +181,40 @@ int32_t mru_short_label(const char16_t* path, char16_t* out, int32_t width);
 
 // ---- end of path splitting and short path labels ----
 
+// ---- File-name parsing ----
+
+// Status of a parser given a null argument that it needs.
+enum { FILEUTIL_NULL_ARGUMENT = 92 };
+
+// Splits "inst<generic>" into model = "generic" and instance = "inst" when
+// the first '>' after the first '<' ends the name; otherwise model = the
+// whole name and instance = "". The name may be of any length, each output
+// needs room for it, and either output may be the name itself. 92 when any
+// argument is null (the outputs given are emptied); else 0.
+int32_t split_instance_name(const char* name, char* model, char* instance);
+
+// Splits a wide name at its last '.': base = the text before it, extension
+// = the text after it ("" without a dot; ".x" gives "" and "x"). Either
+// output may be null or the name itself; each needs room for the name. 92
+// for a null name (the outputs given are emptied); else 0.
+int32_t split_name_ext_w(const char16_t* name, char16_t* base, char16_t* extension);
+
+// ---- end of file-name parsing ----
+
+// ---- Paths and delimiters ----
+
+// The limit of add_dir_delim that checks nothing.
+enum { FILEUTIL_NO_LIMIT = -1 };
+
+// Appends the delimiter and a terminator to the path, which then holds at
+// most limit bytes: 1 when appended. 0 for a null path, an empty one unless
+// allow_empty is non-zero, one that ends in '\' or '/' (whatever the
+// delimiter), and one of limit - 1 bytes or more (reported as "max len of
+// %d exceeded"; any negative limit but FILEUTIL_NO_LIMIT is such a case).
+int32_t add_dir_delim(char* path, int32_t limit, char delimiter, int32_t allow_empty);
+
+// ---- end of paths and delimiters ----
+
 // ---- Registry values and file associations ----
 
 // 1 with *out set when root\key holds the value as REG_DWORD; else 0.

@@ -11,6 +11,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_handle_internal.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/fileaccess/tests/pfa_test_location.h"
 
 namespace {
 
@@ -19,6 +20,11 @@ std::string hex(const void* p) {
   snprintf(text, sizeof text, "%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)));
   return text;
 }
+
+// The trace of a release on the standard file system, which has no method
+// of its own to free a handle's private data.
+const std::string kNoFreeMethod =
+    "pfaloc_get_func_low:  calling undefined PfaFree method for PfaStdFilesystem (ORDER_DEBUG)\n";
 
 pfa* new_handle() {
   pfa* h = nullptr;
@@ -90,13 +96,15 @@ TEST(PfaLifecycle, FreeRefusalsKeepTheHandleAndSayWhy) {
   pfa* released = new_handle();
   reports.take();
   ASSERT_EQ(pfa_release_contents(released), PFA_E_NO_ERROR);
+  EXPECT_EQ(reports.take(), kNoFreeMethod);
   pfa* stale = released;
   EXPECT_EQ(pfa_free_pro_file(&stale), PFA_E_NOT_VALID);
   EXPECT_EQ(reports.take(), serious("pfa_free_pro_file", "Not freeing invalid pfa at: " + hex(released) + "\n"));
   EXPECT_EQ(pfa_dispose(&stale), PFA_E_NOT_VALID);
   EXPECT_EQ(reports.take(), serious("pfa_dispose", "Not freeing invalid pfa at: " + hex(released) + "\n"));
   EXPECT_EQ(pfa_recycle_pro_file(&released), PFA_E_NO_ERROR);
-  reports.take();
+  EXPECT_EQ(reports.take(), info("pfa_recycle_pro_file", "initializing pfa at " + hex(released)))
+      << "a released handle is not released again";
 
   // A substitute stream is reported, and the handle is freed all the same.
   live->flags |= PFA_FLAG_SUBSTITUTE;
@@ -104,7 +112,7 @@ TEST(PfaLifecycle, FreeRefusalsKeepTheHandleAndSayWhy) {
   EXPECT_EQ(pfa_free_pro_file(&live), PFA_E_NO_ERROR);
   EXPECT_EQ(live, nullptr);
   EXPECT_EQ(reports.take(), serious("pfa_free_pro_file", "Has substitute stream") +
-                                info("pfa_free_pro_file", "Freeing pfa at: " + at + "\n"));
+                                info("pfa_free_pro_file", "Freeing pfa at: " + at + "\n") + kNoFreeMethod);
   EXPECT_EQ(pfa_free_pro_file(&released), PFA_E_NO_ERROR);
 }
 
@@ -130,10 +138,65 @@ TEST(PfaLifecycle, AllocationAndResetTraceInRunMode9998) {
   EXPECT_EQ(reports.take(), info("pfa_alloc_pro_file", "Created new pfa at: " + at + "\n"));
   strcpy(h->name, "x");
   EXPECT_EQ(pfa_recycle_pro_file(&h), PFA_E_NO_ERROR);
-  EXPECT_EQ(reports.take(), info("pfa_recycle_pro_file", "initializing pfa at " + at));
+  EXPECT_EQ(reports.take(), info("pfa_recycle_pro_file", "initializing pfa at " + at) + kNoFreeMethod);
   EXPECT_EQ(h->name[0], '\0');
   EXPECT_EQ(pfa_free_pro_file(&h), PFA_E_NO_ERROR);
-  EXPECT_EQ(reports.take(), info("pfa_free_pro_file", "Freeing pfa at: " + at + "\n"));
+  EXPECT_EQ(reports.take(), info("pfa_free_pro_file", "Freeing pfa at: " + at + "\n") + kNoFreeMethod);
+}
+
+// Which handle the location's method to free private data got, or null
+// when it was not called.
+const void* freed_by_location() {
+  const PfaTestCall& call = pfa_test_last_call();
+  if (call.code != PLM_CALL_F || call.args.size() != 1) return nullptr;
+  return reinterpret_cast<const void*>(static_cast<uintptr_t>(call.args[0]));
+}
+
+TEST(PfaLifecycle, TheLocationFreesItsDataAtEachReleaseAndOnlyThen) {
+  const int32_t type = pfa_test_location();
+  pfa* h = new_handle();
+  struct Step {
+    const char* what;
+    int32_t (*run)(pfa** h, pfa* other);
+    bool location_called;
+  };
+  const Step steps[] = {
+      {"release", [](pfa** h, pfa*) { return pfa_release_contents(*h); }, true},
+      {"reset of a released handle", [](pfa** h, pfa*) { return pfa_recycle_pro_file(h); }, false},
+      {"reset of a live handle", [](pfa** h, pfa*) { return pfa_recycle_pro_file(h); }, true},
+      {"copy onto it", [](pfa** h, pfa* other) { return pfa_copy_pro_file(other, *h); }, true},
+      {"copy onto itself", [](pfa** h, pfa*) { return pfa_copy_pro_file(*h, *h); }, false},
+  };
+  pfa* other = new_handle();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (pfa_is_valid(h)) h->loc_type = type;
+    pfa_test_last_call() = PfaTestCall{};
+    EXPECT_EQ(step.run(&h, other), PFA_E_NO_ERROR);
+    EXPECT_EQ(freed_by_location(), step.location_called ? h : nullptr);
+  }
+  h->loc_type = type;
+  const pfa* at = h;
+  pfa_test_last_call() = PfaTestCall{};
+  EXPECT_EQ(pfa_free_pro_file(&h), PFA_E_NO_ERROR);
+  EXPECT_EQ(freed_by_location(), at);
+  EXPECT_EQ(pfa_free_pro_file(&other), PFA_E_NO_ERROR);
+}
+
+TEST(PfaLifecycle, TheDumpAsksTheLocationToShowAnOpenStream) {
+  PfaReports reports(1);
+  pfa* h = new_handle();
+  pfa_stream stream = {};
+  h->loc_type = pfa_test_location();
+  h->stream = &stream;
+  pfa_test_last_call() = PfaTestCall{};
+  pfa_debug_dump(h, nullptr);
+  EXPECT_EQ(pfa_test_last_call().code, PLM_CALL_FL);
+  EXPECT_EQ(pfa_test_last_call().args, (std::vector<int64_t>{pfa_test_widen(static_cast<const void*>(h)),
+                                                             pfa_test_widen(static_cast<const void*>(&stream))}));
+  EXPECT_EQ(reports.take(), "The used fields of this file are:\n      type: -4\nEnd of this file.\n\n");
+  h->stream = nullptr;
+  EXPECT_EQ(pfa_free_pro_file(&h), PFA_E_NO_ERROR);
 }
 
 TEST(PfaLifecycle, ReleasedHandlesAreRefusedEverywhere) {
