@@ -1,0 +1,45 @@
+// Handles with given name components for the component tests.
+#pragma once
+#include <string.h>
+
+#include <array>
+#include <string>
+
+#include "runtime/fileaccess/pfa.h"
+
+using Components = std::array<std::string, PFA_COMP_COUNT>;
+
+// Lays the six texts into h's name and ranges directly, as a parser would.
+inline void lay_out(pfa* h, const Components& parts) {
+  int32_t at = 0;
+  for (int i = 0; i < PFA_COMP_COUNT; ++i) {
+    memcpy(h->name + at, parts[i].data(), parts[i].size());
+    h->ranges[i].start = static_cast<int16_t>(at);
+    at += static_cast<int32_t>(parts[i].size());
+    h->ranges[i].end = static_cast<int16_t>(at);
+  }
+  h->name[at] = '\0';
+}
+
+// The six texts back out of the ranges, checking that they tile the name.
+inline Components components_of(const pfa* h) {
+  Components parts;
+  int32_t at = 0;
+  for (int i = 0; i < PFA_COMP_COUNT; ++i) {
+    if (h->ranges[i].start != at || h->ranges[i].end < at) return {"<ranges broken>"};
+    parts[i].assign(h->name + at, h->ranges[i].end - at);
+    at = h->ranges[i].end;
+  }
+  if (strlen(h->name) != static_cast<size_t>(at)) return {"<length broken>"};
+  return parts;
+}
+
+struct HandleFixture {
+  HandleFixture() { pfa_alloc_pro_file(&h); }
+  explicit HandleFixture(const Components& parts) : HandleFixture() { lay_out(h, parts); }
+  ~HandleFixture() {
+    h->flags &= ~PFA_FLAG_OPEN;
+    pfa_free_pro_file(&h);
+  }
+  pfa* h = nullptr;
+};
