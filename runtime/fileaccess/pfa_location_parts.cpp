@@ -73,9 +73,10 @@ extern "C" int32_t pfa_set_path(pfa* h, const char* text) { return set_located(h
 
 extern "C" int32_t pfa_split_components(pfa* h, char* host, char* device, char* path, char* base, char* ext) {
   char* outputs[] = {host, device, path, base, ext};
-  for (char* out : outputs)
-    if (out != nullptr) out[0] = '\0';
-  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
+  if (!pfa_is_valid(h)) {
+    for (char* out : outputs) put(out, "");
+    return PFA_E_NOT_VALID;
+  }
   int32_t hi = -1, di = -1, pi = -1;
   pfa_location_indexes(h, &hi, &di, &pi);
   std::string host_text = text_of(h, hi), device_text = text_of(h, di), path_text = text_of(h, pi);
@@ -87,8 +88,10 @@ extern "C" int32_t pfa_split_components(pfa* h, char* host, char* device, char* 
   }
   // Every text is measured before any is written: a refusal leaves the
   // buffers empty, never a part of a name.
-  if (!fits(host_text, PFA_HOST_SIZE) || !fits(device_text, PFA_DEVICE_SIZE) || !fits(path_text, PFA_NAME_SIZE))
+  if (!fits(host_text, PFA_HOST_SIZE) || !fits(device_text, PFA_DEVICE_SIZE) || !fits(path_text, PFA_NAME_SIZE)) {
+    for (char* out : outputs) put(out, "");
     return PFA_E_NO_SPACE;
+  }
   put(host, host_text);
   put(device, device_text);
   put(path, path_text);

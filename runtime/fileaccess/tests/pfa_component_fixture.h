@@ -1,5 +1,6 @@
 // Handles with given name components for the component tests.
 #pragma once
+#include <stdlib.h>
 #include <string.h>
 
 #include <array>
@@ -11,6 +12,9 @@ using Components = std::array<std::string, PFA_COMP_COUNT>;
 
 // Lays the six texts into h's name and ranges directly, as a parser would.
 inline void lay_out(pfa* h, const Components& parts) {
+  size_t total = 0;
+  for (const std::string& part : parts) total += part.size();
+  if (total >= PFA_NAME_SIZE) abort();  // a fixture that cannot be a name
   int32_t at = 0;
   for (int i = 0; i < PFA_COMP_COUNT; ++i) {
     memcpy(h->name + at, parts[i].data(), parts[i].size());
