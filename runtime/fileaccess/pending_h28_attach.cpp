@@ -23,3 +23,25 @@ extern "C" int32_t pfaloc_call_FIPPP(pfa*, int32_t, int32_t, void*, void*, void*
 extern "C" int32_t pfaloc_supports_method(pfa* h, int32_t method) {
   return pfaloc_call_F(h, method) >= 0 && method <= PfaPathIdx ? -1 : 0;
 }
+
+// least stand-in until its owner lands: no hooks installed, no neutral data.
+extern "C" int32_t pfa_ndreg_has_data(int32_t, int32_t, void*) { return 0; }
+// least stand-in until its owner lands
+extern "C" int32_t pfa_take_making_instance(pfa** h, char16_t** name) {
+  if (h != nullptr) *h = nullptr;
+  if (name != nullptr) *name = nullptr;
+  return 0;
+}
+// least stand-in until its owner lands
+extern "C" int32_t pfa_take_saving_instance(pfa** h) {
+  if (h != nullptr) *h = nullptr;
+  return 0;
+}
+// least stand-in until its owner lands
+extern "C" int32_t pfa_has_registered_name(void) { return 0; }
+// least stand-in until its owner lands
+extern "C" int32_t pfa_match_registered_name(const char*, char16_t**) { return PFA_E_INVALID_NAME; }
+// least stand-in until its owner lands
+extern "C" int32_t pfa_propagate_items(int32_t, void**, int32_t, const char*, int32_t, void*) { return 0; }
+// least stand-in until its owner lands
+extern "C" void pfa_host_release_item(void**) {}

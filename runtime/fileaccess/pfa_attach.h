@@ -74,6 +74,49 @@ int32_t pfa_ctpfa_add(int32_t event, Pro_notify_func function, void* data, Pro_n
 void pfa_ctpfa_remove(int32_t event, Pro_notify_func function);
 void pfa_ctpfa_remove_id(int32_t event, int32_t id);
 
+// A location's neutral data for a model file, attached to its handle.
+typedef struct pfa_nd_record {
+  int32_t type;                       // object type
+  char file_name[PFA_NAME_SIZE];      // base name and extension
+  char16_t made_name[PFA_NAME_SIZE];  // instance being made, or empty
+  char16_t generic_name[PFA_NAME_SIZE];
+  void** items;  // xarray (growth step 10), null when the location failed
+} pfa_nd_record;
+
+// Values to hand to the location when the record is freed.
+typedef struct pfa_put_record {
+  pfa* copy;
+  void** values;  // xarray, growth step 10
+} pfa_put_record;
+
+// The neutral data of h's location (mode 0xffff for all): drops h's record
+// and, when the host has data for the type and the location provides it,
+// attaches a new one. The location's status, or 0.
+int32_t pfa_collect_nd_record(pfa* h, int32_t mode);
+int32_t pfa_collect_nd_record_all(pfa* h);
+// 2 when h has no record (outputs 0 and null), else 0; outputs point into
+// the record and each may be null.
+int32_t pfa_get_nd_record(pfa* h, int32_t* count, void*** items, char16_t** made_name, char16_t** generic_name,
+                          int32_t* type, char** file_name);
+// 1 and the record, detached from h; 0 when there is none.
+int32_t pfa_take_nd_record(pfa* h, pfa_nd_record** record);
+// Moves from's record to to (freeing the one to had).
+void pfa_move_nd_record(pfa* from, pfa* to);
+// Attaches a record of the values to h (replacing one it had).
+void pfa_make_nd_record(pfa* h, int32_t count, void** values);
+// Hands a record's items to the host's propagation; the propagation's
+// result, 0 for a record without items.
+int32_t pfa_propagate_nd_record(pfa* h);
+int32_t pfa_propagate_and_free_nd_record(pfa_nd_record* record);
+// Keeps the values for h's location, which gets them when h is released or
+// flushed; nothing when the location cannot take them or count is 0.
+void pfa_put_neutral_data(pfa* h, int32_t count, void** values);
+void pfa_flush_put_record(pfa* h);
+// The previous setting; 91 from pfa_server_check when on and h lies on a
+// server location, else 0.
+int32_t pfa_set_server_check(int32_t on);
+int32_t pfa_server_check(pfa* h);
+
 #ifdef __cplusplus
 }
 
