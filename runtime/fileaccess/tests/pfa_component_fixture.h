@@ -25,16 +25,24 @@ inline void lay_out(pfa* h, const Components& parts) {
   h->name[at] = '\0';
 }
 
-// The six texts back out of the ranges, checking that they tile the name.
-inline Components components_of(const pfa* h) {
-  Components parts;
+// True when the ranges follow each other from 0 without gaps and the last
+// ends at the name's length.
+inline bool ranges_tile(const pfa* h) {
   int32_t at = 0;
   for (int i = 0; i < PFA_COMP_COUNT; ++i) {
-    if (h->ranges[i].start != at || h->ranges[i].end < at) return {"<ranges broken>"};
-    parts[i].assign(h->name + at, h->ranges[i].end - at);
+    if (h->ranges[i].start != at || h->ranges[i].end < at) return false;
     at = h->ranges[i].end;
   }
-  if (strlen(h->name) != static_cast<size_t>(at)) return {"<length broken>"};
+  return at < PFA_NAME_SIZE && strlen(h->name) == static_cast<size_t>(at);
+}
+
+// The six texts back out of the ranges; a first text "<ranges broken>"
+// when they do not tile the name.
+inline Components components_of(const pfa* h) {
+  if (!ranges_tile(h)) return {"<ranges broken>"};
+  Components parts;
+  for (int i = 0; i < PFA_COMP_COUNT; ++i)
+    parts[i].assign(h->name + h->ranges[i].start, h->ranges[i].end - h->ranges[i].start);
   return parts;
 }
 
