@@ -13,6 +13,8 @@
 #define PfaPutNeutralData 77
 #define PfaFree 84
 
+#define PFA_E_ROOT_DIR 14
+
 #ifdef __cplusplus
 extern "C" {
 #endif

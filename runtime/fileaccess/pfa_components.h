@@ -107,6 +107,22 @@ int32_t pfa_set_host(pfa* h, const char* text);
 int32_t pfa_set_device(pfa* h, const char* text);
 int32_t pfa_set_path(pfa* h, const char* text);
 
+// Makes target the parent directory of h: a file's directory (object type
+// -5, version 0), or a directory's path without its last element. 11 for
+// an invalid handle, 14 at a root, 2 for a path without elements.
+int32_t pfa_get_parent_dir(pfa* h, pfa* target);
+// target becomes the directory h joined with the relative text; 11 when h
+// is not a directory.
+int32_t pfa_dir_join_text(pfa* h, const char* relative, pfa* target);
+// out becomes the path of directory b below directory a (a directory
+// handle): 0; 1 when b does not lie below a; 11 for handles that are not
+// two directories of one location type.
+int32_t pfa_dir_relative_to(pfa* a, pfa* b, pfa* out);
+// The relative path text from directory d to t into out (260 bytes): 0;
+// 4 with t's full name when no relative path exists; 6 when too long; 9
+// for bad arguments.
+int32_t pfa_generate_relative_path(pfa* d, pfa* t, char* out);
+
 #ifdef __cplusplus
 }
 #endif

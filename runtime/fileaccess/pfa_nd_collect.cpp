@@ -8,7 +8,7 @@
 #include "runtime/fileaccess/pending_h28_attach.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_instance.h"
-#include "runtime/fileaccess/pfa_name_set.h"
+#include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
