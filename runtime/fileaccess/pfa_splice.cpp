@@ -22,7 +22,8 @@ extern "C" int32_t pfa_splice_text(const char* source, int32_t start, int32_t en
   // A source inside the target would move with the tail: take it first.
   std::string held;
   const char* bytes = source + from;
-  if (bytes + n > target && bytes < target + tlen + 1) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(bytes), base = reinterpret_cast<uintptr_t>(target);
+  if (at + n > base && at < base + tlen + 1) {
     held.assign(bytes, n);
     bytes = held.data();
   }

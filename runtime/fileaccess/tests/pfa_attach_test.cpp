@@ -183,4 +183,37 @@ TEST(AttrHandles, TenThousandCopiesLeakNoValue) {
   pfa_free_pro_file(&source);
 }
 
+// The same through the handle's own copy and release, which run the
+// callbacks once the handle calls attr_list_copy and attr_list_free.
+TEST(AttrHandles, DISABLED_TenThousandHandleCopiesLeakNoValue) {
+  int32_t copying = attr_kind_register(counted_free, counted_copy, nullptr);
+  int32_t reowned = attr_kind_register(counted_free, counted_copy, counted_post);
+  pfa* source = nullptr;
+  ASSERT_EQ(pfa_alloc_pro_file(&source), PFA_E_NO_ERROR);
+  ++live_values;
+  *attr_list_slot(&source->attrs, copying, 1) = new int(7);
+  ++live_values;
+  *attr_list_slot(&source->attrs, reowned, 1) = new int(40);
+  pfa* recycled = nullptr;
+  for (int i = 0; i < 10000; ++i) {
+    // The recycled handle gives its values back first: only the source's stay.
+    ASSERT_EQ(pfa_recycle_pro_file(&recycled), PFA_E_NO_ERROR);
+    ASSERT_EQ(live_values, 2);
+    pfa* h = pfa_duplicate(source);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(live_values, 4);
+    ASSERT_EQ(pfa_copy_pro_file(h, h), PFA_E_NO_ERROR);
+    ASSERT_EQ(live_values, 4) << "a copy onto itself changes nothing";
+    ASSERT_EQ(pfa_copy_pro_file(source, h), PFA_E_NO_ERROR);
+    ASSERT_EQ(live_values, 4) << "the target's old values were freed";
+    ASSERT_EQ(pfa_free_pro_file(&h), PFA_E_NO_ERROR);
+    ASSERT_EQ(live_values, 2);
+    ASSERT_EQ(pfa_copy_pro_file(source, recycled), PFA_E_NO_ERROR);
+    ASSERT_EQ(live_values, 4);
+  }
+  pfa_free_pro_file(&recycled);
+  pfa_free_pro_file(&source);
+  EXPECT_EQ(live_values, 0);
+}
+
 }  // namespace
