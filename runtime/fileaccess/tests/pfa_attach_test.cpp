@@ -1,5 +1,7 @@
 // Attached-data keys and lists: registration, slots, copies through the
 // copy and post-copy callbacks, removal and release.
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,18 @@ TEST(AttrKind, RegisterOnceKeepsTheFirstKey) {
   EXPECT_EQ(attr_kind_count(), before + 1) << "the second call registers nothing";
   EXPECT_EQ(attr_kind_register_once(log_free, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(attr_kind_register(nullptr, nullptr, nullptr), before + 1);
+}
+
+// In a fresh process: keys count from 0, a slot registers once, and "ctpfa"
+// is registered at its first use, not at load.
+TEST(AttrKind, FirstUseInAFreshProcess) {
+  FILE* probe = popen(ATTACH_PROBE, "r");
+  ASSERT_NE(probe, nullptr);
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, probe) != nullptr) out += buf;
+  EXPECT_EQ(pclose(probe), 0);
+  EXPECT_EQ(out, "keys 0 0 1\nctpfa 1 -1\n");
 }
 
 TEST_F(AttrList, SlotsFindAndAddInFirstAddedOrder) {
