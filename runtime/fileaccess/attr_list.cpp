@@ -22,10 +22,11 @@ extern "C" void** attr_list_slot(attr_list* list, int32_t key, int32_t add) {
 }
 
 extern "C" void attr_list_copy(const attr_list* from, attr_list* to, void* new_owner) {
-  if (to == nullptr) return;
+  // A list copied onto itself stays as it is.
+  if (to == nullptr || to == from) return;
+  const attr_list source = from != nullptr ? *from : nullptr;
   *to = nullptr;
-  if (from == nullptr || *from == nullptr) return;
-  const attr_list source = *from;
+  if (source == nullptr) return;
   int32_t n = xar_count_inline(&source);
   bool any_post_copy = false;
   for (int32_t i = 0; i < n; ++i) {

@@ -96,6 +96,13 @@ TEST_F(AttrList, CopyRunsCopiesThenPostCopiesInListOrder) {
   EXPECT_EQ(attr_list_find(copy, both), 1);
   EXPECT_EQ(attr_list_find(copy, post_only), 2);
 
+  // Onto itself: nothing runs and the list stays.
+  log_lines.clear();
+  attr_list before = list;
+  attr_list_copy(&list, &list, owner);
+  EXPECT_TRUE(log_lines.empty());
+  EXPECT_EQ(list, before);
+
   // Copying an empty list, or over a target that held one, leaves null.
   attr_list empty = nullptr;
   attr_list target = reinterpret_cast<attr_list>(owner);
