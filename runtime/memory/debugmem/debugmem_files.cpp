@@ -99,10 +99,9 @@ struct owner_walk {
   int32_t status;
 };
 
-void collect_clump(clump* c, int32_t, void* data) {
+void collect_clump(clump* c, debugmem_tracker* t, void* data) {
   auto* walk = static_cast<owner_walk*>(data);
-  debugmem_tracker* t = debugmem_tracker_of(c);
-  if (t == nullptr || walk->status != 0) return;
+  if (walk->status != 0) return;
   t->busy++;
   walk->status = collect(c, t, walk->tree, compare_owner_order, walk->zone);
   t->busy--;
@@ -164,7 +163,7 @@ extern "C" int32_t debugmem_write_owner_file(void) {
   PauseDefault pause;
   owner_walk walk = {create_rb_btree(0), mem_zone_create(nullptr, 0, MEM_ZONE_OVERSIZE), 0};
   if (walk.tree == nullptr || walk.zone == nullptr) walk.status = 16;
-  if (walk.status == 0) memmgr_for_all_clumps(collect_clump, &walk, 1);
+  if (walk.status == 0) debugmem_for_all_trackers(collect_clump, &walk, 1);
   pfa* file = walk.status == 0 ? tk_pfa_open_name(DEBUGMEM_OWNER_FILE, "w", 0) : nullptr;
   int32_t status = walk.status != 0 ? walk.status : file == nullptr ? 3 : write_groups(file, walk.tree);
   int32_t closed = file != nullptr ? tk_pfa_dispose(&file) : 0;

@@ -66,6 +66,9 @@ struct debugmem_tracker {
   // Attached context data: an xarray of {key, value}, one entry per key in
   // the order the keys were added; a null value is a valid entry.
   key_table_entry* context_data;
+  // Every tracker of the process, whichever clump it serves, in one list.
+  clump* owner_clump;
+  debugmem_tracker* next;
 };
 
 struct debugmem_app_tracker {
@@ -83,6 +86,11 @@ struct debugmem_apps {
   int32_t trace_clump;
 };
 extern debugmem_apps debugmem_g;
+
+// Visits every tracker of the process (its clump's block lock held when
+// lock is set), newest first.
+typedef void (*debugmem_tracker_visitor)(clump* c, debugmem_tracker* t, void* data);
+void debugmem_for_all_trackers(debugmem_tracker_visitor visit, void* data, int32_t lock);
 
 // The clump's tracker, or null when its hook table is none of ours.
 debugmem_tracker* debugmem_tracker_of(clump* c);

@@ -99,8 +99,9 @@ void debugmem_check_for_known_leak(debugmem_owner* owner, int32_t request_id, in
 }
 
 extern "C" void debug_memory_not_released(int32_t size, void* block, const char* text) {
-  // Nothing sets the report threshold; it stays 0.
+  // Nothing sets the report threshold; it stays 0. The address is printed
+  // as a long, 32 bits wide in this system.
   if (size > 0)
     memmgr_info("debug_memory_not_released", "%u bytes at %lx won't get released. %s", (unsigned)size,
-                (unsigned long)(uintptr_t)block, text != nullptr ? text : "");
+                (unsigned long)(uint32_t)(uintptr_t)block, text != nullptr ? text : "");
 }

@@ -1,11 +1,28 @@
 // Installing, freezing and removing a clump's tracker.
 #include <string.h>
 
+#include <mutex>
+
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
+#include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {
+
+// Trackers start on new thread clumps from their threads.
+std::mutex g_list_lock;
+debugmem_tracker* g_trackers = nullptr;
+
+void unlist(debugmem_tracker* t) {
+  std::lock_guard<std::mutex> hold(g_list_lock);
+  for (debugmem_tracker** at = &g_trackers; *at != nullptr; at = &(*at)->next) {
+    if (*at == t) {
+      *at = t->next;
+      return;
+    }
+  }
+}
 
 // Pages are listed a few at a time; a tracker rarely holds many.
 constexpr int32_t kPageListStep = 16;
@@ -81,7 +98,23 @@ extern "C" void memmgr_debug_tracking_start(clump* c, int32_t index, void* unuse
     return;
   }
   debugmem_load_known_leaks(t);
+  t->owner_clump = c;
+  {
+    std::lock_guard<std::mutex> hold(g_list_lock);
+    t->next = g_trackers;
+    g_trackers = t;
+  }
   *field = &t->ops;
+}
+
+void debugmem_for_all_trackers(debugmem_tracker_visitor visit, void* data, int32_t lock) {
+  std::lock_guard<std::mutex> hold(g_list_lock);
+  for (debugmem_tracker* t = g_trackers; t != nullptr; t = t->next) {
+    clump* c = t->owner_clump;
+    if (lock) memmgr_lock(c->block_lock);
+    visit(c, t, data);
+    if (lock) memmgr_unlock(c->block_lock);
+  }
 }
 
 extern "C" void debugmem_freeze(clump* c) {
@@ -96,6 +129,7 @@ extern "C" void debugmem_stop(clump* c) {
   memmgr_clump_debug_ops(c, &field);
   // Off the clump first: freeing the parts must not call back into them.
   *field = nullptr;
+  unlist(t);
   forget_ids(t);
   free_parts(t);
   mem_zone_free(t->zone);

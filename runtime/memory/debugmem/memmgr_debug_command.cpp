@@ -8,7 +8,7 @@ namespace {
 void start_clump(clump* c, int32_t index, void*) { memmgr_debug_tracking_start(c, index, nullptr); }
 void freeze_clump(clump* c, int32_t, void*) { debugmem_freeze(c); }
 void stop_clump(clump* c, int32_t, void*) { debugmem_stop(c); }
-void write_clump(clump* c, int32_t, void*) { debugmem_write_clump_file(c); }
+void write_clump(clump* c, debugmem_tracker*, void*) { debugmem_write_clump_file(c); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ extern "C" void memmgr_debug_end(void) { memmgr_for_all_clumps(freeze_clump, nul
 extern "C" void memmgr_debug_stop(void) { memmgr_for_all_clumps(stop_clump, nullptr, 1); }
 
 extern "C" void memmgr_debug_finish(void) {
-  memmgr_for_all_clumps(write_clump, nullptr, 0);
+  debugmem_for_all_trackers(write_clump, nullptr, 0);
   if (debugmem_write_owner_file() == 0) tk_copy_file(DEBUGMEM_OWNER_FILE, DEBUGMEM_UNRELEASED_FILE);
 }
 
@@ -29,7 +29,7 @@ extern "C" void memmgr_debug_command(const char16_t* command) {
     case u'o': memmgr_debug_begin(); break;
     case u'f': memmgr_debug_end(); break;
     case u'c': memmgr_statistics_all_clumps(); break;
-    case u'r': memmgr_for_all_clumps(write_clump, nullptr, 0); break;
+    case u'r': debugmem_for_all_trackers(write_clump, nullptr, 0); break;
     case u's': debugmem_write_owner_file(); break;
     case u'u': tk_app_name_tracking(); break;
     default: break;
