@@ -46,6 +46,8 @@ void memmgr_debug_tracking_start(clump* c, int32_t index, void* unused);
 void debugmem_stop(clump* c);
 // A recording tracker stops recording new allocations; releases still count.
 void debugmem_freeze(clump* c);
+// The state of the clump's tracker: 1 recording, 2 frozen, 0 no tracker.
+int32_t debugmem_state(clump* c);
 // The address of the value slot of the key in the context data of the
 // clump's tracker: 1 with *slot set, or 0 with *slot null. Without a
 // tracker, create starts one (and its list starts empty); without the key,

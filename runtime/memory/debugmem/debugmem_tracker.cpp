@@ -122,6 +122,11 @@ extern "C" void debugmem_freeze(clump* c) {
   if (t != nullptr && t->state == DEBUGMEM_RECORDING) t->state = DEBUGMEM_FROZEN;
 }
 
+extern "C" int32_t debugmem_state(clump* c) {
+  debugmem_tracker* t = debugmem_tracker_of(c);
+  return t != nullptr ? t->state : 0;
+}
+
 extern "C" void debugmem_stop(clump* c) {
   debugmem_tracker* t = debugmem_tracker_of(c);
   if (t == nullptr) return;
