@@ -112,10 +112,12 @@ struct Model {
 
   void Add(void* p, const std::string& owner) { live[p] = {owner, ++requests[owner], memmgr_block_size(p)}; }
 
-  // Owner, then request id descending.
+  // Owner, then request id descending; the memory manager's own blocks
+  // stay out of the files.
   std::vector<Block> Sorted() const {
     std::vector<Block> blocks;
-    for (const auto& [p, b] : live) blocks.push_back(b);
+    for (const auto& [p, b] : live)
+      if (b.owner != "~memmgr") blocks.push_back(b);
     std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
       return std::tie(a.owner, b.request) < std::tie(b.owner, a.request);
     });
@@ -142,37 +144,40 @@ struct Model {
   std::set<std::string> Reports() const {
     std::set<std::string> lines;
     for (const auto& [p, b] : live)
-      lines.insert(Format("debug_memory_not_released: %u bytes at %lx won't get released. (owner: %s) (MEMMGR_INFO)",
-                          (unsigned)b.size, (unsigned long)(uint32_t)(uintptr_t)p, b.owner.c_str()));
+      if (b.owner != "~memmgr")
+        lines.insert(Format("debug_memory_not_released: %u bytes at %lx won't get released. (owner: %s) (MEMMGR_INFO)",
+                            (unsigned)b.size, (unsigned long)(uint32_t)(uintptr_t)p, b.owner.c_str()));
     return lines;
   }
 };
 
-// Allocations, resizes and releases, the same in every run: blocks of the
-// default owner "-" through the memory manager and blocks of named owners.
+// Allocations, resizes and releases, the same in every run, leaving a few
+// hundred blocks: blocks of the
+// default owner "-" through the memory manager and blocks of named owners
+// (none: the memory manager's own, "~memmgr").
 void RunWorkload(clump* c, Model& model) {
   std::mt19937 random(36);
   std::vector<void*> blocks;
-  const char* owners[] = {"zeta", "alpha", "beta"};
+  const char* owners[] = {"zeta", "alpha", "beta", nullptr};
   for (int step = 0; step < 3000; step++) {
     int op = (int)(random() % 10);
-    if (blocks.empty() || op < 4) {
+    if (blocks.empty() || op < 5) {
       uint32_t n = 1 + random() % 300;
       void* p;
       if (op % 2 == 0) {
         p = memmgr_getmem_in_clump(c, n);
         model.Add(p, "-");
       } else {
-        const char* owner = owners[random() % 3];
+        const char* owner = owners[random() % 4];
         p = OwnedBlock(c, n, owner);
-        model.Add(p, owner);
+        model.Add(p, owner != nullptr ? owner : "~memmgr");
       }
       blocks.push_back(p);
       continue;
     }
     size_t k = random() % blocks.size();
     void* p = blocks[k];
-    if (op < 6) {
+    if (op < 7) {
       uint32_t n = 1 + random() % 600;
       std::string owner = model.live[p].owner;
       bool same_size = (uint32_t)memmgr_block_size(p) == ((n + 7u) & ~7u);
