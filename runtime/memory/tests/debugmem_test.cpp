@@ -501,6 +501,18 @@ TEST_F(Tracker, CommandsByTheirFirstLetter) {
   for (int i = 0; i < 64; i++) unlink((std::string(dir_) + Format("/memmgr%d.dat", i)).c_str());
 }
 
+TEST_F(Tracker, ShutdownStopsEveryTracker) {
+  EXPECT_EXIT(
+      {
+        memmgr_debug_begin();
+        memmgr_getmem(40);
+        memmgr_shutdown();
+        // No tracker of the old manager is left to walk.
+        _exit(debugmem_write_owner_file() == 0 && File("memowner.dat").empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(MemoryStatistics, ReportsBelongToTheUntrackedModeAndStoresFollowTheFlag) {
   ConsoleCapture console;
   EXPECT_EQ(memstat_report_now(nullptr), 2);
