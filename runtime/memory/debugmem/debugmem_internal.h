@@ -9,6 +9,7 @@
 #include "runtime/memory/pool/pool.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/trees/btree.h"
+#include "runtime/memory/xarray/xarray.h"
 
 // A block the previous run left in use: reported when its owner's request
 // of the same id comes again.
@@ -101,8 +102,14 @@ debugmem_owner* debugmem_find_owner(debugmem_tracker* t, const char* name, int32
 void debugmem_load_known_leaks(debugmem_tracker* t);
 // A slot id reserved (its slot zeroed), or 0 when none can be had.
 uint32_t debugmem_reserve_slot(clump* c, debugmem_tracker* t);
-// The slot of a valid id, without reports; null otherwise.
-debugmem_slot* debugmem_slot_at(const debugmem_tracker* t, uint32_t id);
+// The slot of a valid id, without reports; null otherwise. Inline: every
+// recorded allocation and release asks for it.
+inline debugmem_slot* debugmem_slot_at(const debugmem_tracker* t, uint32_t id) {
+  if (id >= t->slot_count) return nullptr;
+  uint32_t page = id / DEBUGMEM_PAGE_SLOTS;
+  if (page >= (uint32_t)xar_count_inline(&t->pages)) return nullptr;
+  return &t->pages[page][id % DEBUGMEM_PAGE_SLOTS];
+}
 // Reports the block when the owner's first known leak is this request.
 void debugmem_check_for_known_leak(debugmem_owner* owner, int32_t request_id, int32_t size, void* block);
 // The name of the clump file of an index.

@@ -28,13 +28,6 @@ bool add_page(debugmem_tracker* t, uint32_t id) {
 
 }  // namespace
 
-debugmem_slot* debugmem_slot_at(const debugmem_tracker* t, uint32_t id) {
-  if (id >= t->slot_count) return nullptr;
-  uint32_t page = id / DEBUGMEM_PAGE_SLOTS;
-  if (page >= (uint32_t)xar_count(&t->pages)) return nullptr;
-  return &t->pages[page][id % DEBUGMEM_PAGE_SLOTS];
-}
-
 extern "C" void* debugmem_slot_access(clump* c, memmgr_debug_ops* ops, uint32_t id, int32_t add) {
   (void)c;
   debugmem_tracker* t = tracker(ops);
