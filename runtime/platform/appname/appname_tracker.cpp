@@ -17,8 +17,8 @@ int32_t snapshot_entry(void** data, void* context, void* block, clump* c) {
   return appname_snapshot(reinterpret_cast<const char***>(data), static_cast<clump*>(context), block, c);
 }
 void free_entry(void** data, void*) { appname_free_snapshot(reinterpret_cast<const char***>(data)); }
-void print_entry(void* file, void** data, void* context) {
-  appname_print_stack(static_cast<pfa*>(file), reinterpret_cast<const char** const*>(data), context);
+void print_entry(pfa* file, void** data, void* context) {
+  appname_print_stack(file, reinterpret_cast<const char** const*>(data), context);
 }
 int32_t compare_entry(void* a, void* b, void*) {
   return appname_compare_snapshots(static_cast<const char**>(a), static_cast<const char**>(b));
