@@ -3,6 +3,7 @@
 // writer's own files include it.
 #pragma once
 #include <stdint.h>
+#include <string.h>
 
 #include "runtime/fileutil/fileutil.h"
 
@@ -161,11 +162,13 @@ inline uint8_t* run_variant(Lzw_compress_state* s, const uint8_t* in, const uint
   return run(s, SmallTable{s}, in, end, at);
 }
 
+static_assert(sizeof(Lzw_header) == 3, "the header is three bytes");
+
+// The header: the magic bytes, a largest width of 16 and the block-mode bit.
 inline uint8_t* put_header(uint8_t* at, int32_t block_mode) {
-  at[0] = 0x1F;
-  at[1] = 0x9D;
-  at[2] = static_cast<uint8_t>(0x10 | (block_mode ? 0x80 : 0));
-  return at + 3;
+  const Lzw_header header = {{0x1F, 0x9D}, static_cast<uint8_t>(0x10 | (block_mode ? 0x80 : 0))};
+  memcpy(at, &header, sizeof header);
+  return at + sizeof header;
 }
 
 }  // namespace lzw_write

@@ -201,8 +201,8 @@ TEST(LzwWriter, ByteOrderAndTicks) {
   EXPECT_EQ(order[2], 'y');
   EXPECT_EQ(order[3], 'x');
   int32_t counts[256] = {};
-  counts['a'] = 5;
-  counts['b'] = 2;
+  counts[0x61] = 5;  // 'a'
+  counts[0x62] = 2;  // 'b'
   EXPECT_LT(compress_count_compare('a', 'b', counts), 0);
   EXPECT_GT(compress_count_compare('b', 'a', counts), 0);
 
