@@ -61,6 +61,9 @@ struct Width {
 extern "C" int32_t uncompress_read_codes(const uint8_t** in, int32_t* remaining, int32_t* mode16, uint16_t* codes,
                                          int32_t block_mode, Lzw_uncompress_state* state, int32_t* u, int32_t* v,
                                          uint8_t* carry, int32_t* carry_length, int32_t flush) {
+  if (state == nullptr || remaining == nullptr || mode16 == nullptr || codes == nullptr || u == nullptr ||
+      v == nullptr || carry == nullptr || carry_length == nullptr)
+    return -1;
   Width width{state->code_width, *u, *v, mode16};
   if (width.w < 9 || width.w > 16 || *carry_length < 0 || *carry_length > width.w) return -1;
   int32_t n = 0;
