@@ -1,8 +1,12 @@
 // Fuzz target of the compress-format reader on arbitrary streams.
 //
-// Input: a count byte (pieces: its low 3 bits), that many 16-bit piece
-// sizes, then the stream. Each piece is an exactly sized heap copy; the
-// output buffer starts at 16 bytes, so the grow callback runs.
+// Input: a count byte (pieces: its low 3 bits; bit 3: start from a valid
+// stream), that many 16-bit piece sizes, then the stream. With bit 3, a
+// 32-bit length follows the sizes, and the stream is that much of a valid
+// stream of 300000 random bytes (16-bit codes, a full dictionary, clears)
+// followed by the rest of the input, so that corrupt codes reach every
+// width. Each piece is an exactly sized heap copy; the output buffer starts
+// at 16 bytes, so the grow callback runs.
 //
 // Checked: every result is -1 or the bytes written, never more than the
 // buffer holds; after a -1 every later call of the stream gives -1; the end
@@ -10,6 +14,7 @@
 #include <string.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -18,12 +23,45 @@
 
 using qev_fuzz::fail;
 
+namespace {
+
+// Our writer's stream of random bytes in pieces of 0x20000, mode 2.
+const std::string& valid_stream() {
+  static const std::string stream = [] {
+    std::minstd_rand rng(1);
+    std::vector<uint8_t> plain(300000);
+    for (uint8_t& b : plain) b = static_cast<uint8_t>(rng() >> 8);
+    std::string out;
+    std::vector<uint8_t> buffer(2 * 0x20000 + 256);
+    Lzw_compress_state* state = nullptr;
+    for (size_t at = 0; at < plain.size(); at += 0x20000) {
+      uint8_t* p = buffer.data();
+      const int32_t len = static_cast<int32_t>(std::min<size_t>(0x20000, plain.size() - at));
+      const int32_t n = compress_buffer(&p, plain.data() + at, &state, len, 2);
+      out.append(reinterpret_cast<const char*>(p), n);
+    }
+    uint8_t* p = buffer.data();
+    const int32_t n = compress_buffer_finish(&p, &state);
+    out.append(reinterpret_cast<const char*>(p), n);
+    return out;
+  }();
+  return stream;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qev_fuzz::Input input(data, size);
-  const int pieces = input.byte() & 7;
+  const uint8_t flags = input.byte();
+  const int pieces = flags & 7;
   std::vector<size_t> sizes;
   for (int i = 0; i < pieces; i++) sizes.push_back(input.u16() % 64 + 1);
-  const std::string stream = input.rest();
+  std::string stream;
+  if (flags & 8) {
+    const std::string& valid = valid_stream();
+    stream = valid.substr(0, input.u32() % (valid.size() + 1));
+  }
+  stream += input.rest();
 
   auto* out = static_cast<uint8_t*>(uncompress_grow_output(nullptr, 16, nullptr, nullptr));
   auto** ptrs = static_cast<uint8_t**>(memmgr_getmem(0x80008));
