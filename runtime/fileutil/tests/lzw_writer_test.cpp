@@ -1,6 +1,7 @@
 // The compress-format writer: exact bytes of short streams, the choice of
 // variant, the clear code that restarts a dictionary after a ratio drop,
-// and equal codes whatever table looks the strings up.
+// equal codes whatever table looks the strings up, and no memory taken
+// after the first piece.
 #include <string.h>
 
 #include <string>
@@ -213,6 +214,28 @@ TEST(LzwWriter, ByteOrderAndTicks) {
   EXPECT_EQ(tick_count_check(7), 1);
   EXPECT_EQ(tick_count_check(2), 1);
   EXPECT_EQ(tick_count_check(3), 0);
+}
+
+// The tables are made with the first piece; later pieces, restarts
+// included, take no memory, and the end gives back every block.
+TEST(LzwWriter, NoAllocationAfterFirstPiece) {
+  const Bytes input = random_corpus(4 * 0x20000, 31);
+  for (int32_t first : {0x20000, 5000}) {
+    Lzw_compress_state* state = nullptr;
+    Bytes buffer(2 * 0x20000 + 256);
+    uint8_t* out = buffer.data();
+    ASSERT_GT(compress_buffer(&out, input.data(), &state, first, 2), 0);
+    clump* owner = memmgr_clump_owner(state);
+    ASSERT_NE(owner, nullptr);
+    const int32_t blocks = owner->block_count;
+    for (size_t at = first; at < input.size(); at += 0x20000) {
+      const int32_t len = static_cast<int32_t>(std::min<size_t>(0x20000, input.size() - at));
+      compress_buffer(&out, input.data() + at, &state, len, 2);
+      EXPECT_EQ(owner->block_count, blocks) << "first piece " << first << ", at " << at;
+    }
+    compress_buffer_finish(&out, &state);
+    EXPECT_EQ(owner->block_count, blocks - (first == 0x20000 ? 4 : 3));
+  }
 }
 
 }  // namespace
