@@ -58,8 +58,10 @@ TEST(LzwPeers, OurStreamsDecodeEverywhere) {
       const std::string what = name + " mode " + std::to_string(run.mode) + " pieces " + std::to_string(run.piece);
       const Bytes stream = compress_pieces(input, {run.piece}, run.mode);
       expect_peers_give_back(stream, input, what);
-      // The system's own configuration is read back in every piece size.
-      if (run.mode == 2 && run.piece == 0x20000)
+      // The system's own configuration, and the same without block mode
+      // (16-bit codes carried across pieces one byte at a time), are read
+      // back in every piece size.
+      if (run.mode != 1 && run.piece == 0x20000)
         expect_we_give_back(stream, input, what, kReadPieces);
       else
         expect_we_give_back(stream, input, what, {{0x7FFFFFFF}});
