@@ -62,6 +62,8 @@ typedef struct tk_base_services {
   // utilities' quiet flag.
   int32_t (*local_host_name)(char* buffer, int32_t length);
   int32_t (*quiet_flag)(void);
+  // The file system's test of a file-name character (non-zero for one).
+  int32_t (*is_name_char)(char16_t unit);
 } tk_base_services;
 
 // Installs the table (it must outlive every call; null goes back to the

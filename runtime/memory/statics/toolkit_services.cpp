@@ -7,6 +7,7 @@
 #include "binding/startup/tk_services.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/nt_console.h"
@@ -41,6 +42,7 @@ constexpr tk_base_services kServices = {
     .fprintf = nt_fprintf,
     .local_host_name = nullptr,
     .quiet_flag = get_quiet_flag,
+    .is_name_char = pfafs_is_name_char,
 };
 
 struct InstallServices {
