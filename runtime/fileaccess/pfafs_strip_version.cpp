@@ -17,6 +17,7 @@ extern "C" int32_t pfafs_strip_version(const char* path, char* out) {
   // The name's first character is never the cut: a leading point belongs
   // to the name (".cfg"), and counts as its first point, so ".cfg.2" is
   // ".cfg" at version 2 and "a.prt.3" is "a.prt".
+  if (name[0] == '\0') return 1;
   int32_t points = name[0] == '.' ? 1 : 0;
   for (char* p = name + 1; *p != '\0'; ++p) {
     if (*p == '.' && ++points == 2) {
