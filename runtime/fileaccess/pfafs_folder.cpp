@@ -40,7 +40,9 @@ extern "C" int32_t pfaunc_is_folder(pfa* h) {
   char name[PFA_NAME_SIZE];
   if (pfa_get_full_name(h, name) != PFA_E_NO_ERROR) return 0;
   if (strcmp(name, "\\\\") == 0) return PFA_E_EXIST;
-  // A server without a share is a folder when its shares can be listed:
-  // the server's own directory under the network root.
+  // A server without a share is a folder when its shares can be listed.
+  // No network enumeration is open to this layer yet, so the server's name
+  // is asked of the disk like a share's: a network that answers only for
+  // shares reports no server folder.
   return is_directory_name(name) ? PFA_E_EXIST : 0;
 }
