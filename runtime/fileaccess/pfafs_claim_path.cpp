@@ -20,7 +20,18 @@ extern "C" int32_t pfafs_claim_path(pfa* h, const char* name, int32_t cursor, in
       }
     }
   }
-  std::string dir(text, dir_length);
+  // A "." element goes with the whole run of separators after it: the path
+  // normaliser drops only one, which would turn ".//x" (relative) into
+  // "/x" (rooted).
+  std::string dir;
+  for (size_t i = 0; i < dir_length; ++i) {
+    const bool element_start = i == 0 || text[i - 1] == '/' || text[i - 1] == '\\';
+    if (element_start && text[i] == '.' && i + 1 < dir_length && (text[i + 1] == '/' || text[i + 1] == '\\')) {
+      while (i + 1 < dir_length && (text[i + 1] == '/' || text[i + 1] == '\\')) ++i;
+      continue;
+    }
+    dir += text[i];
+  }
   const char* file = text + dir_length;
   int32_t at = cursor + static_cast<int32_t>(dir_length);
   // A trailing "." or ".." names a directory, not a file: the parser gets

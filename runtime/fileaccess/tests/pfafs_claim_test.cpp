@@ -30,6 +30,8 @@ const ClaimCase kClaims[] = {
     {"c:\\a\\.", PfaStdFilesystem, "", "c", "/a/", 6, "c:\\a\\", "///c/a/"},
     {"c:\\a\\b\\..", PfaStdFilesystem, "", "c", "/a/b/../", 9, "c:\\a\\", "///c/a/"},
     {"c:\\a\\..\\..\\b\\f", PfaStdFilesystem, "", "c", "/a/../../b/", 13, "c:\\b\\", "///c/b/"},
+    // A "." with a run of separators after it stays relative.
+    {"c:.\\\\x\\f", PfaStdFilesystem, "", "c", "x/", 7, "c:x\\", "///cx/"},
     {"c:a\\..\\..\\f", PfaStdFilesystem, "", "c", "a/../../", 10, "c:..\\", "///c../"},
     // Host words: a ':' followed by '/' (n above 1) or by a second ':'.
     {"srv:/dir/f", PfaStdFilesystem, "srv", "", "/dir/", 9, "srv:/dir\\", "/////srv/dir/"},
