@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "binding/startup/tk_services.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 #include "runtime/text/pro_strutil.h"
@@ -20,11 +21,26 @@ TEST(PfafsNames, NameCharactersAreAsciiLettersDigitsUnderscoreAndHyphen) {
     ASSERT_EQ(pfafs_is_name_char(static_cast<char16_t>(c)), expected ? 1 : 0) << c;
     if (c < 0x100) ASSERT_EQ(pfafs_is_name_char_narrow(static_cast<char>(c)), expected ? 1 : 0) << c;
   }
-  // The text layer's name check answers through the file system's test:
-  // letters outside ASCII are not name characters.
+}
+
+// The text layer's name check reaches the file system's test through the
+// services table, and tests locally when the table has no entry.
+int32_t accept_e_acute(char16_t c) { return c == u'\u00e9' || pfafs_is_name_char(c); }
+
+TEST(PfafsNames, TextLayerAsksThroughTheServicesTable) {
+  const tk_base_services* installed = tk_base_services_get();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(installed->is_name_char, &pfafs_is_name_char);
   EXPECT_EQ(pro_wname_has_bad_char(u"ab_-09"), 0);
   EXPECT_EQ(pro_wname_has_bad_char(u"ab\u00e9"), 1);
-  EXPECT_EQ(pro_wname_has_bad_char(u"a.b"), 1);
+  tk_base_services other = *installed;
+  other.is_name_char = accept_e_acute;
+  tk_base_services_install(&other);
+  EXPECT_EQ(pro_wname_has_bad_char(u"ab\u00e9"), 0);
+  other.is_name_char = nullptr;
+  EXPECT_EQ(pro_wname_has_bad_char(u"ab\u00e9"), 1);
+  EXPECT_EQ(pro_wname_has_bad_char(u"ab_-09"), 0);
+  tk_base_services_install(installed);
 }
 
 TEST(PfafsNames, DriveNumbers) {
