@@ -94,13 +94,6 @@ extern "C" int32_t pfa_set_device(pfa* h, const char* text) { return set_by_inde
 extern "C" int32_t pfa_set_path(pfa* h, const char* text) { return set_by_index(h, PfaPathIdx, text, PFA_NAME_SIZE); }
 
 // least stand-in until its owner lands
-extern "C" int32_t pfa_put_obj_type(pfa* h, int32_t type) {
-  if (!pfa_is_valid(h)) return 11;
-  h->obj_type = type;
-  return 0;
-}
-
-// least stand-in until its owner lands
 extern "C" int32_t pfa_get_file_name(pfa* h, int32_t /*flags*/, char* out) {
   if (!pfa_is_valid(h) || out == nullptr) return 11;
   pfa copy = *h;

@@ -1,5 +1,5 @@
-// Calls into name components, object types, file names, location strings
-// and the current directory whose owners land beside this code.
+// Calls into name components, file names and the current directory whose
+// owners land beside this code.
 #pragma once
 #include <stdint.h>
 
@@ -17,7 +17,6 @@ int32_t pfa_append_component(const pfa* h, int32_t index, char* buf, int32_t* le
 int32_t pfa_set_host(pfa* h, const char* text);
 int32_t pfa_set_device(pfa* h, const char* text);
 int32_t pfa_set_path(pfa* h, const char* text);
-int32_t pfa_put_obj_type(pfa* h, int32_t type);
 int32_t pfa_get_file_name(pfa* h, int32_t flags, char* out);
 pfa* pfa_get_cur_dir(void);
 

@@ -12,11 +12,6 @@
 // Host and device words are shorter than this.
 #define PFAFS_WORD_SIZE 32
 
-// The answer for the parent of a root that has none.
-#ifndef PFA_E_ROOT_DIR
-#define PFA_E_ROOT_DIR 14
-#endif
-
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -1,6 +1,8 @@
 // The built-in location types after registration: which methods each
 // provides, what UNC inherits from the file system and what it replaces,
 // and the fixed answers.
+#include <stdio.h>
+
 #include <set>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,17 @@ TEST(PfafsRegister, UncKeepsTheFileSystemIndexesAndReplacesItsNameMethods) {
     EXPECT_NE(method_of(PfaUNC, m), method_of(PfaStdFilesystem, m)) << m;
   // Both forms of a standard stream's location are one method.
   EXPECT_EQ(method_of(PfaStdio, PfaGetLocationString), method_of(PfaStdio, PfaGetNeutralLocation));
+}
+
+// A fresh process: nothing is registered until the first handle
+// allocation, which registers all three, even with a null address.
+TEST(PfafsRegister, FirstAllocationRegistersTheTypes) {
+  FILE* probe = popen(PFA_PROBE " first-registers", "r");
+  ASSERT_NE(probe, nullptr);
+  char line[64] = {};
+  ASSERT_NE(fgets(line, sizeof line, probe), nullptr);
+  EXPECT_EQ(pclose(probe), 0);
+  EXPECT_STREQ(line, "before=000 after=111\n");
 }
 
 TEST(PfafsRegister, FixedAnswers) {
