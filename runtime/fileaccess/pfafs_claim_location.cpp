@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfafs.h"
 
 namespace {

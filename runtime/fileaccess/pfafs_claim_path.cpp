@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfafs.h"
 
 extern "C" int32_t pfafs_claim_path(pfa* h, const char* name, int32_t cursor, int16_t* count) {

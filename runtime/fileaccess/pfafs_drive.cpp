@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfafs_internal.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfafs_internal.h"
 
 bool pfafs_append(char* buf, int16_t* len, int16_t size, std::string_view piece) {

@@ -4,7 +4,8 @@
 
 #include "emu/win32/fileattr.h"
 #include "emu/win32/types.h"
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfafs_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The name's parts without the host: device, path, base name, extension
 // and version.
-constexpr int32_t kOsNameParts = 0x2 | 0x4 | 0x8 | 0x10 | 0x20;
+constexpr int32_t kOsNameParts = PFA_NAME_DEVICE | PFA_NAME_PATH | PFA_NAME_BASE | PFA_NAME_EXT | PFA_NAME_VERSION;
 
 // 1 when the name is an existing directory; one trailing delimiter is
 // ignored, except after a drive letter, where it is the root.

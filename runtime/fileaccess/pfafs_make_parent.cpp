@@ -3,7 +3,7 @@
 // list and the network root have none.
 #include <string_view>
 
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfafs_internal.h"
 

@@ -3,7 +3,7 @@
 // stream's word.
 #include <string.h>
 
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfafs_internal.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/fileaccess/pending_p29_winfs.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfafs.h"
 
 namespace {
