@@ -28,28 +28,26 @@ extern "C" int32_t pfaunc_claim_location(pfa* h, void* name_arg, void* /*colon*/
     if (c == '\\') c = '/';
   int16_t consumed = static_cast<int16_t>(length);
   const size_t share = work.find('/', 2);
-  std::string host, device, path;
-  int32_t status = PFA_E_NO_ERROR;
-  if (share != std::string::npos && share + 1 < work.size()) {
-    host = work.substr(0, share);
-    const size_t rest = work.find('/', share + 1);
-    if (rest == std::string::npos) {
-      device = work.substr(share);
-      path = "/";
-    } else {
-      device = work.substr(share, rest - share);
-      if (pfa_set_host(h, host.c_str()) != 0 || pfa_set_device(h, device.c_str()) != 0) return PFA_E_INVALID_INPUT;
-      status = pfafs_claim_path(h, work.c_str(), static_cast<int32_t>(rest), count != nullptr ? &consumed : nullptr);
-      if (status == PFA_E_NO_ERROR && count != nullptr) *count = consumed;
-      return status;
-    }
-  } else {
+  if (share == std::string::npos || share + 1 >= work.size()) {
     // The server alone, or the network root "//".
-    host = work.substr(0, share == std::string::npos ? work.size() : share);
+    const std::string host = work.substr(0, share == std::string::npos ? work.size() : share);
+    if (pfa_set_host(h, host.c_str()) != 0 || pfa_set_device(h, "") != 0 || pfa_set_path(h, "") != 0)
+      return PFA_E_INVALID_INPUT;
+    if (count != nullptr) *count = consumed;
+    return PFA_E_NO_ERROR;
   }
-  if (pfa_set_host(h, host.c_str()) != 0 || pfa_set_device(h, device.c_str()) != 0 ||
-      pfa_set_path(h, path.c_str()) != 0)
-    return PFA_E_INVALID_INPUT;
+  const std::string host = work.substr(0, share);
+  const size_t rest = work.find('/', share + 1);
+  const std::string device = work.substr(share, rest == std::string::npos ? std::string::npos : rest - share);
+  if (pfa_set_host(h, host.c_str()) != 0 || pfa_set_device(h, device.c_str()) != 0) return PFA_E_INVALID_INPUT;
+  if (rest == std::string::npos) {
+    // "//server/share": the share's root.
+    if (pfa_set_path(h, "/") != 0) return PFA_E_INVALID_INPUT;
+  } else {
+    const int32_t status =
+        pfafs_claim_path(h, work.c_str(), static_cast<int32_t>(rest), count != nullptr ? &consumed : nullptr);
+    if (status != PFA_E_NO_ERROR) return status;
+  }
   if (count != nullptr) *count = consumed;
   return PFA_E_NO_ERROR;
 }
