@@ -1,0 +1,24 @@
+// Calls into the handle setters and accessors and the Windows location
+// whose owners land beside this code.
+#pragma once
+#include <stdint.h>
+
+#include "runtime/fileaccess/pfa.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int32_t pfa_get_ignore_private_part(void);
+int32_t pfa_is_on_local_host(const pfa* h);
+int32_t pfa_set_location(pfa* h, const char* text, int32_t type);
+int32_t pfafs_add_current_drive(char* name, pfa* reference);
+int32_t pfafs_is_drive_relative(pfa* h);
+int32_t pfafs_claim_location(pfa* h, void* name, void* colon, void* count);
+int32_t pfafs_get_location_string(pfa* h, void* buf, void* len, int16_t size);
+int32_t pfafs_get_neutral_location(pfa* h, void* buf, void* len, int16_t size);
+int32_t pfafs_is_folder(pfa* h);
+
+#ifdef __cplusplus
+}
+#endif
