@@ -80,7 +80,13 @@ extern "C" int32_t pfafs_claim_location(pfa* h, void* name_arg, void* colon, voi
     return 0;
   }
   int32_t cursor = 0;
-  if (colon != nullptr && static_cast<const char*>(colon) == name + 1 && isalpha(static_cast<unsigned char>(name[0]))) {
+  if (strncmp(name, "///", 3) == 0 && name[3] != '/') {
+    size_t end = 3 + strcspn(name + 3, "/|");
+    if (end == 3 || end - 3 >= 32) return PFA_E_INVALID_INPUT;
+    if (pfa_set_device(h, std::string(name + 3, end - 3).c_str()) != 0) return PFA_E_INVALID_INPUT;
+    cursor = static_cast<int32_t>(end);
+  } else if (colon != nullptr && static_cast<const char*>(colon) == name + 1 &&
+             isalpha(static_cast<unsigned char>(name[0]))) {
     const char device[2] = {name[0], '\0'};
     if (pfa_set_device(h, device) != 0) return PFA_E_INVALID_INPUT;
     cursor = 2;
