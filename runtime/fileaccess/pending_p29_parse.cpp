@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
@@ -28,6 +29,27 @@ bool append(const std::string& piece, void* buf, void* len, int16_t size) {
   memcpy(out + *at, piece.c_str(), piece.size() + 1);
   *at = static_cast<int16_t>(*at + piece.size());
   return true;
+}
+
+// The directory with "element/.." folded away and runs of '/' made one
+// (a leading "//" kept).
+std::string folded(const std::string& path) {
+  const size_t lead = path.compare(0, 2, "//") == 0 ? 2 : path.compare(0, 1, "/") == 0 ? 1 : 0;
+  std::vector<std::string> parts;
+  size_t at = lead;
+  while (at < path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(at, slash - at);
+    if (part == ".." && !parts.empty() && parts.back() != "..")
+      parts.pop_back();
+    else if (!part.empty())
+      parts.push_back(part);
+    at = slash + 1;
+  }
+  std::string out = path.substr(0, lead);
+  for (const std::string& part : parts) out += part + "/";
+  return out;
 }
 
 }  // namespace
@@ -113,7 +135,7 @@ extern "C" int32_t pfafs_get_location_string(pfa* h, void* buf, void* len, int16
   std::string device = component(h, 1), path = component(h, 2);
   if (device == "/") return append("pfafs:drives", buf, len, size) ? 0 : 0;
   std::string text = device.empty() ? "" : device + ":";
-  for (char c : path.substr(0, path.rfind('/') + 1)) text += c == '/' ? '\\' : c;
+  for (char c : folded(path.substr(0, path.rfind('/') + 1))) text += c == '/' ? '\\' : c;
   append(text, buf, len, size);
   return 0;
 }
