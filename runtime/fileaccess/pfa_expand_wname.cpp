@@ -27,9 +27,14 @@ bool reserve(Work& w, int32_t size) {
   return w.size != 0;
 }
 
-// A conversion that failed or filled its destination (no terminator).
-bool fits(size_t written, int32_t capacity) {
-  return written != static_cast<size_t>(-1) && written < static_cast<size_t>(capacity);
+// A conversion that stops at a character that does not fit whole writes no
+// terminator and still counts fewer elements than the capacity: the buffer
+// is filled with a non-zero element first and the terminator looked for.
+template <class T, class Convert>
+bool converted(T* dst, int32_t capacity, Convert convert) {
+  for (int32_t i = 0; i < capacity; ++i) dst[i] = 1;
+  size_t written = convert();
+  return written != static_cast<size_t>(-1) && written < static_cast<size_t>(capacity) && dst[written] == 0;
 }
 
 void copy_unchanged(const char16_t* name, char16_t* out, int32_t units) {
@@ -44,10 +49,12 @@ extern "C" int32_t pfa_expand_wname(const char16_t* name, char16_t* out, int32_t
   const int32_t units = size / static_cast<int32_t>(sizeof(char16_t));
   if (name == nullptr || out == nullptr || units <= 0) return 0;
   static Work work;
-  bool ok = reserve(work, size) && fits(btk_wcstombs_native(work.narrow, name, static_cast<size_t>(size)), size) &&
-            pfa_expand_env_vars(work.narrow, work.expanded, size) == 1 &&
-            pfa_expand_home(work.expanded, work.home, size) == 1 &&
-            fits(btk_mbstowcs_native(out, work.home, static_cast<size_t>(units)), units);
+  bool ok =
+      reserve(work, size) &&
+      converted(work.narrow, size, [&] { return btk_wcstombs_native(work.narrow, name, static_cast<size_t>(size)); }) &&
+      pfa_expand_env_vars(work.narrow, work.expanded, size) == 1 &&
+      pfa_expand_home(work.expanded, work.home, size) == 1 &&
+      converted(out, units, [&] { return btk_mbstowcs_native(out, work.home, static_cast<size_t>(units)); });
   if (!ok) copy_unchanged(name, out, units);
   return ok ? 1 : 0;
 }

@@ -234,6 +234,11 @@ TEST(PfaExpand, WideNameUnchangedOnFailure) {
   char16_t tiny[4];
   EXPECT_EQ(pfa_expand_wname(u"$PFA_T_W/xyz", tiny, sizeof tiny), 0);
   EXPECT_EQ(std::u16string(tiny), u"$PF") << "the copy stops at the output's end";
+  // Eight 3-byte characters do not fit 20 narrow bytes: the conversion
+  // stops inside the buffer without a terminator, and nothing reads on.
+  char16_t euro[10];
+  EXPECT_EQ(pfa_expand_wname(u"\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac", euro, sizeof euro), 0);
+  EXPECT_EQ(std::u16string(euro), u"\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac");
 }
 
 // --- full names --------------------------------------------------------------
