@@ -71,6 +71,26 @@ extern "C" int32_t pfa_set_location(pfa* h, const char* text, int32_t type) {
   return pfa_claim_location(h, text, nullptr, type);
 }
 
+// least stand-in until its owner lands: the path's directory part with
+// runs of '/' written as one '\\'; ".." is not folded.
+extern "C" int32_t pfa_get_dos_path(const pfa* h, char* buf) {
+  if (!pfa_is_valid(h) || buf == nullptr) return PFA_E_NOT_VALID;
+  std::string path = component(const_cast<pfa*>(h), 2), out;
+  path = path.substr(0, path.rfind('/') + 1);
+  for (char c : path)
+    if (c != '/' || out.empty() || out.back() != '\\') out += c == '/' ? '\\' : c;
+  memcpy(buf, out.c_str(), out.size() + 1);
+  return PFA_E_NO_ERROR;
+}
+
+// least stand-in until its owner lands
+extern "C" int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* out) {
+  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
+  if (out == nullptr || version_mode < 0 || version_mode > 2) return PFA_E_INVALID_INPUT;
+  *out = h->version;
+  return PFA_E_NO_ERROR;
+}
+
 // least stand-in until its owner lands
 extern "C" int32_t pfafs_add_current_drive(char* name, pfa* reference) {
   if (name == nullptr || (name[0] != '/' && name[0] != '\\') || name[1] == '/' || name[1] == '\\') return 0;

@@ -12,6 +12,8 @@ extern "C" {
 int32_t pfa_get_ignore_private_part(void);
 int32_t pfa_is_on_local_host(const pfa* h);
 int32_t pfa_set_location(pfa* h, const char* text, int32_t type);
+int32_t pfa_get_dos_path(const pfa* h, char* buf);
+int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* out);
 int32_t pfafs_add_current_drive(char* name, pfa* reference);
 int32_t pfafs_is_drive_relative(pfa* h);
 int32_t pfafs_claim_location(pfa* h, void* name, void* colon, void* count);

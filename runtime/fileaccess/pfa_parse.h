@@ -30,6 +30,16 @@
 // not above it.
 #define PFA_LONG_NAME 32
 
+// The wide name record: fields in this order, widths fixed.
+typedef struct pfa_name_record {
+  char16_t base[80];
+  char16_t ext[10];
+  char16_t path[260];
+  char16_t device[20];
+  char16_t host[80];
+  int32_t version;
+} pfa_name_record;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -108,6 +118,13 @@ int32_t pfa_join_rel_path(pfa* base, pfa* target, const char* relative);
 // Components with their type rules; a status.
 int32_t pfa_set_base_name(pfa* h, const char* text);
 int32_t pfa_set_extension(pfa* h, const char* text);
+
+// The name as a wide record: 0; 11 an invalid handle or null record; 6
+// when a part does not fit its field (the record is then all empty).
+int32_t pfa_get_name_record(pfa* h, pfa_name_record* record);
+// Host, device and path when host or device is given, else the location
+// from the path text; then base name, extension and version. A status.
+int32_t pfa_set_from_name_record(pfa* h, const pfa_name_record* record);
 
 #ifdef __cplusplus
 }

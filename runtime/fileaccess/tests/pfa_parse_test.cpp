@@ -468,3 +468,45 @@ TEST(PfaSetName, ResolveEntryTypeNeedsAnUntypedHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the wide name record ------------------------------------------------------
+
+TEST(PfaNameRecord, RoundTrip) {
+  ParseHandle p, q;
+  ASSERT_EQ(pfa_parse_relative_to(p.h, nullptr, "c:\\dir\\sub\\name.prt.3", PFA_PARSE_NO_FOLDER), PFA_E_NO_ERROR);
+  pfa_name_record record;
+  ASSERT_EQ(pfa_get_name_record(p.h, &record), PFA_E_NO_ERROR);
+  EXPECT_EQ(std::u16string(record.host), u"");
+  EXPECT_EQ(std::u16string(record.device), u"c");
+  EXPECT_EQ(std::u16string(record.path), u"\\dir\\sub\\");
+  EXPECT_EQ(std::u16string(record.base), u"name");
+  EXPECT_EQ(std::u16string(record.ext), u"prt");
+  EXPECT_EQ(record.version, 3);
+  ASSERT_EQ(pfa_set_from_name_record(q.h, &record), PFA_E_NO_ERROR);
+  char out[PFA_NAME_SIZE];
+  ASSERT_EQ(pfa_get_full_name_flags(q.h, out, 0), PFA_E_NO_ERROR);
+  EXPECT_STREQ(out, "c:\\dir\\sub\\name.prt.3");
+  EXPECT_EQ(q.h->obj_type, obj_type_from_ext("prt"));
+}
+
+TEST(PfaNameRecord, FieldsThatDoNotFitAreRefused) {
+  ParseHandle p;
+  const std::string base(100, 'b');  // the base name field holds 79 units
+  ASSERT_EQ(pfa_parse_relative_to(p.h, nullptr, ("c:\\d\\" + base + ".x").c_str(), PFA_PARSE_NO_FOLDER),
+            PFA_E_NO_ERROR);
+  pfa_name_record record;
+  memset(&record, 0x55, sizeof record);
+  EXPECT_EQ(pfa_get_name_record(p.h, &record), PFA_E_NO_SPACE);
+  EXPECT_EQ(record.base[0], 0);
+  EXPECT_EQ(pfa_get_name_record(nullptr, &record), PFA_E_NOT_VALID);
+  // A record field filled to its end without a terminator is read no
+  // further than the field.
+  pfa_name_record full = {};
+  for (char16_t& c : full.base) c = u'z';
+  ASSERT_EQ(pfa_set_from_name_record(p.h, &full), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_parse_component(p.h, PFA_COMP_NAME), std::string(80, 'z'));
+}
+
+}  // namespace
