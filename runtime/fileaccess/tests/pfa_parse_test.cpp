@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,19 @@ TEST(PfaExpand, WideNameUnchangedOnFailure) {
   char16_t euro[10];
   EXPECT_EQ(pfa_expand_wname(u"\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac", euro, sizeof euro), 0);
   EXPECT_EQ(std::u16string(euro), u"\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac");
+}
+
+// A wide name of 259 units fits a 260-unit output with its terminator; one
+// of 260 units does not, and its unchanged copy stops at the output's end.
+TEST(PfaExpand, WideNamesOf259And260Units) {
+  std::vector<char16_t> out(PFA_NAME_SIZE + 4, u'#');
+  const int32_t size = PFA_NAME_SIZE * static_cast<int32_t>(sizeof(char16_t));
+  const std::u16string fits(259, u'w'), too_long(260, u'w');
+  EXPECT_EQ(pfa_expand_wname(fits.c_str(), out.data(), size), 1);
+  EXPECT_EQ(std::u16string(out.data()), fits);
+  EXPECT_EQ(pfa_expand_wname(too_long.c_str(), out.data(), size), 0);
+  EXPECT_EQ(std::u16string(out.data()), fits);
+  for (size_t i = PFA_NAME_SIZE; i < out.size(); ++i) EXPECT_EQ(out[i], u'#') << i;
 }
 
 // --- full names --------------------------------------------------------------
