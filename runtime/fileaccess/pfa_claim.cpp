@@ -16,7 +16,9 @@ extern "C" int32_t pfa_claim_location(pfa* h, const char* name, int32_t* prefix_
     if ((type > 0 && t != type) || !pfa_loc_type_registered(t)) continue;
     h->loc_type = t;
     int16_t count = 0;
-    status = pfaloc_call_FPPP(h, PfaClaimLocation, const_cast<char*>(name), colon, &count);
+    // Without a count the location takes the whole text as its directory.
+    status =
+        pfaloc_call_FPPP(h, PfaClaimLocation, const_cast<char*>(name), colon, prefix_len != nullptr ? &count : nullptr);
     if (status == PFA_E_NO_ERROR) {
       if (prefix_len != nullptr) *prefix_len = count;
       return PFA_E_NO_ERROR;

@@ -52,6 +52,9 @@ extern "C" int32_t pfa_join_rel_path(pfa* base, pfa* target, const char* relativ
       int32_t status = fold_parents(text);
       if (status != PFA_E_NO_ERROR) return status;
     }
+    // The whole text is a location: a closing '/' keeps a claim that splits
+    // off a file part from taking the last element.
+    if (text.back() != '/' && text.back() != '\\') text += '/';
     if (text.size() >= PFA_NAME_SIZE) return PFA_E_INVALID_NAME;
     return pfa_set_location(target, text.c_str(), base->loc_type);
   }

@@ -65,10 +65,22 @@ inline std::string pfa_parse_location_text(pfa* h) {
   return pfa_get_location_string(h, text, nullptr) == PFA_E_NO_ERROR ? text : "<none>";
 }
 
+// The accessor tests' sandbox location (type 13) claims every name and
+// stays registered after them; the parsing tests parse on the built-in
+// types alone, so its claim is taken away here (the sandbox registers it
+// again whenever it is next used).
+inline void pfa_parse_without_sandbox_claim() {
+  if (!pfa_loc_type_registered(PfaSandbox)) return;
+  pfa_loc_register_append(PfaSandbox);
+  pfa_loc_method_unregister(PfaSandbox, PfaClaimLocation);
+  pfa_loc_register_setup(NoLocation);
+}
+
 // A live handle for one test.
 struct ParseHandle {
   ParseHandle() {
     pfa_parse_windows_location();
+    pfa_parse_without_sandbox_claim();
     pfa_alloc_pro_file(&h);
   }
   ~ParseHandle() { pfa_free_pro_file(&h); }

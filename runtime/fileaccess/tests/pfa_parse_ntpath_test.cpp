@@ -30,7 +30,8 @@ NtpathCase parse(pfa* h, pfa* no_location, const char* name, std::string* text) 
   if (pfa_get_full_name_low(h, location, 0, PFA_NAME_LOCATION) != PFA_E_NO_ERROR) location[0] = '\0';
   text[0] = location;
   text[1] = pfa_parse_component(h, PFA_COMP_NAME);
-  text[2] = pfa_parse_component(h, PFA_COMP_EXT);
+  // A directory may carry its type's extension, which its name never shows.
+  text[2] = h->obj_type == PFA_OBJ_DIR ? "" : pfa_parse_component(h, PFA_COMP_EXT);
   return {name, text[0].c_str(), text[1].c_str(), text[2].c_str()};
 }
 

@@ -146,6 +146,10 @@ TEST(PfaParse, ClaimAsksTypesAndRestoresOnFailure) {
   ASSERT_EQ(pfa_claim_location(p.h, "c:\\d\\f", &prefix, -1), PFA_E_NO_ERROR);
   EXPECT_EQ(prefix, 5);
   EXPECT_EQ(p.h->loc_type, PfaStdFilesystem);
+  // Without a count wanted the whole text is the location.
+  ParseHandle q;
+  ASSERT_EQ(pfa_claim_location(q.h, "c:\\d\\f", nullptr, -1), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_parse_component(q.h, PFA_COMP_LOC3), "/d/f/");
 }
 
 // --- environment and home ---------------------------------------------------
@@ -423,6 +427,11 @@ TEST(PfaResolve, JoinAndResolveRefusals) {
   ParseHandle empty;
   EXPECT_EQ(pfa_resolve_in_dir(empty.h, rel.h), PFA_E_INVALID_NAME);
   EXPECT_EQ(pfa_join_rel_path(dir.h, target.h, std::string(255, 'x').c_str()), PFA_E_INVALID_NAME);
+  // A relative text without a closing separator still names directories.
+  ASSERT_EQ(pfa_join_rel_path(dir.h, target.h, "x\\y"), PFA_E_NO_ERROR);
+  char out[PFA_NAME_SIZE];
+  ASSERT_EQ(pfa_get_full_name_low(target.h, out, 0, PFA_NAME_LOCATION), PFA_E_NO_ERROR);
+  EXPECT_STREQ(out, "c:\\b\\x\\y\\");
 }
 
 // --- setters -----------------------------------------------------------------
