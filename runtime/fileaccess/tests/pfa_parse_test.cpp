@@ -189,6 +189,22 @@ TEST(PfaExpand, EnvironmentVariables) {
   }
 }
 
+// An unset variable stays in the name and reaches the location's claim,
+// which splits the rest as a path.
+TEST(PfaExpand, UnsetVariableReachesTheClaim) {
+  EnvVar dev("PFA_T_DEV", nullptr), set("PFA_T_SET", "c:\\set");
+  ParseHandle p;
+  ASSERT_EQ(pfa_parse_to_pro_file(p.h, "$PFA_T_DEV/dir/f.prt"), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_parse_component(p.h, PFA_COMP_NAME), "f");
+  EXPECT_EQ(pfa_parse_component(p.h, PFA_COMP_EXT), "prt");
+  char out[PFA_NAME_SIZE];
+  ASSERT_EQ(pfa_get_full_name_low(p.h, out, 0, PFA_NAME_LOCATION), PFA_E_NO_ERROR);
+  EXPECT_NE(std::string(out).find("PFA_T_DEV"), std::string::npos) << out;
+  ASSERT_EQ(pfa_parse_to_pro_file(p.h, "$PFA_T_SET/dir/f.prt"), PFA_E_NO_ERROR);
+  ASSERT_EQ(pfa_get_full_name_flags(p.h, out, 0), PFA_E_NO_ERROR);
+  EXPECT_STREQ(out, "c:\\set\\dir\\f.prt");
+}
+
 TEST(PfaExpand, OverflowCutsAtTheDollarAndTheParseRefuses) {
   const std::string value(200, 'v');
   EnvVar big("PFA_T_BIG", value.c_str());
