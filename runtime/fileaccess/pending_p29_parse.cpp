@@ -22,36 +22,6 @@ std::string component(pfa* h, int32_t which) {
   return text;
 }
 
-bool append(const std::string& piece, void* buf, void* len, int16_t size) {
-  auto* out = static_cast<char*>(buf);
-  auto* at = static_cast<int16_t*>(len);
-  if (*at + static_cast<int32_t>(piece.size()) >= size) return false;
-  memcpy(out + *at, piece.c_str(), piece.size() + 1);
-  *at = static_cast<int16_t>(*at + piece.size());
-  return true;
-}
-
-// The directory with "element/.." folded away and runs of '/' made one
-// (a leading "//" kept).
-std::string folded(const std::string& path) {
-  const size_t lead = path.compare(0, 2, "//") == 0 ? 2 : path.compare(0, 1, "/") == 0 ? 1 : 0;
-  std::vector<std::string> parts;
-  size_t at = lead;
-  while (at < path.size()) {
-    size_t slash = path.find('/', at);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(at, slash - at);
-    if (part == ".." && !parts.empty() && parts.back() != "..")
-      parts.pop_back();
-    else if (!part.empty())
-      parts.push_back(part);
-    at = slash + 1;
-  }
-  std::string out = path.substr(0, lead);
-  for (const std::string& part : parts) out += part + "/";
-  return out;
-}
-
 }  // namespace
 
 // least stand-in until its owner lands
