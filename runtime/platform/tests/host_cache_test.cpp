@@ -19,24 +19,9 @@
 #include "emu/win32/winsock.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/tests/console_capture.h"
+#include "runtime/platform/tests/fresh_process.h"
 
 namespace {
-
-// Runs the body in a child process of its own (gtest re-runs this test
-// there), which must end without a failed expectation; the child's
-// failures go to its standard error, which the parent shows.
-template <typename Body>
-void in_fresh_process(Body body) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        body();
-        fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 int64_t g_now = 0;
 int64_t fixed_clock() { return g_now; }
