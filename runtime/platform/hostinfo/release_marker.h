@@ -1,6 +1,6 @@
-// Internal to runtime/platform/hostinfo: the scan for the release marker
-// over a window refilled by a reader, shared by the file front end, the
-// fuzz target and the benchmark.
+// The scan for the release marker over a window refilled by a reader: the
+// file front end reads a file through it; the fuzz target and the
+// benchmark hand it memory.
 #pragma once
 #include <stdint.h>
 
