@@ -17,7 +17,12 @@
 #include "binding/startup/tk_time.h"
 #include "emu/win32/host_name.h"
 #include "emu/win32/winsock.h"
+#include "emu/win32/path.h"
+#include "emu/win32/tests/temp_dir.h"
+#include "runtime/memory/debugmem/debugmem.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
+#include "runtime/platform/tests/test_files.h"
 #include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/tests/fresh_process.h"
 
@@ -80,6 +85,41 @@ TEST(HostCache, TheThirtyFirstNameEvictsTheRowUsedLongestAgo) {
       EXPECT_EQ(traced(host(c.evicted).c_str()), "cache MISS\n");
     });
   }
+}
+
+// The blocks the memory tracker lists as live in the clump.
+int live_blocks(clump* c) {
+  unlink("memmgr3.dat");
+  if (debugmem_write_clump_file(c) != 0) return -1;
+  const std::string text = slurp("memmgr3.dat");
+  int lines = 0;
+  for (char ch : text) lines += ch == '\n';
+  return lines;
+}
+
+TEST(HostCache, EvictionGivesBackEveryCopiedNameAliasAndAddress) {
+  in_fresh_process([&] {
+    TempDir dir;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(SetCurrentDirectoryA(("c:" + dir.path()).c_str()));
+    const char* aliases[] = {"first-alias", "second-alias", "third-alias", nullptr};
+    const char* addresses[] = {"10.0.0.1", "10.0.0.2", nullptr};
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(emu_add_host(host(i).c_str(), aliases, addresses), 0u);
+    // The clump that the memory manager's plain allocations come from.
+    void* probe = memmgr_getmem(8);
+    clump* c = memmgr_clump_owner(probe);
+    memmgr_freemem(probe);
+    memmgr_debug_tracking_start(c, 3, nullptr);
+    tk_time64_set_clock(&fixed_clock);
+    for (g_now = 0; g_now < 30; ++g_now) ASSERT_NE(pro_gethostbyname(host(static_cast<int>(g_now)).c_str()), nullptr);
+    const int full = live_blocks(c);
+    ASSERT_GT(full, 30 * 7) << "each row: the record, its name, three aliases, two addresses, two arrays";
+    for (g_now = 30; g_now < 60; ++g_now) {
+      ASSERT_NE(pro_gethostbyname(host(static_cast<int>(g_now)).c_str()), nullptr);
+      EXPECT_EQ(live_blocks(c), full) << "after evicting for " << host(static_cast<int>(g_now));
+    }
+    debugmem_stop(c);
+  });
 }
 
 TEST(HostCache, HitsByLastNameAliasOfficialAndShortName) {
