@@ -22,6 +22,7 @@
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
+#include "runtime/platform/nt_exit.h"
 #include "runtime/platform/tests/test_files.h"
 #include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/tests/fresh_process.h"
@@ -226,6 +227,27 @@ TEST(HostCacheDeathTest, SocketsThatWillNotStartEndTheProcess) {
         pro_gethostbyname("localhost");
       },
       ::testing::ExitedWithCode(1), "Failed to startup socket communications\nWSA ERROR = 10091\n");
+}
+
+int32_t g_exit_status = -1;
+void keep_exit_status(int32_t status) { g_exit_status = status; }
+
+TEST(HostCache, AnExitFunctionThatReturnsLetsTheLookupGoOnAndNoStartIsTriedAgain) {
+  in_fresh_process([] {
+    set_ziv_exit_func(&keep_exit_status);
+    const char* one[] = {"10.0.0.5", nullptr};
+    ASSERT_EQ(emu_add_host("after.example.test", nullptr, one), 0u);
+    emu_wsa_fail_next_startup(WSASYSNOTREADY);
+    EXPECT_NE(pro_gethostbyname("after.example.test"), nullptr);
+    EXPECT_EQ(g_exit_status, 1);
+    g_exit_status = -1;
+    emu_wsa_fail_next_startup(WSASYSNOTREADY);
+    EXPECT_NE(pro_gethostbyname("localhost"), nullptr);
+    EXPECT_EQ(g_exit_status, -1) << "started once only";
+    WSADATA data;
+    EXPECT_EQ(WSAStartup(MAKEWORD(1, 1), &data), WSASYSNOTREADY) << "the armed failure was never taken";
+    set_ziv_exit_func(nullptr);
+  });
 }
 
 }  // namespace
