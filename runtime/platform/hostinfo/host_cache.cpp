@@ -107,12 +107,12 @@ void free_items(char** list) {
   for (int32_t i = 0; list != nullptr && list[i] != nullptr; ++i) memmgr_freemem(list[i]);
 }
 
-// Copies n - 1 items of source into target (its terminating null set);
-// each item is `size` bytes, or a text when size is 0. False when memory
-// ran out (what was copied is freed again).
-bool copy_items(char** target, char** source, int32_t n, size_t size) {
+// Copies n - 1 items of source into target (its terminating null set):
+// texts, or blocks of `size` bytes. False when memory ran out (what was
+// copied is freed again).
+bool copy_items(char** target, char** source, int32_t n, bool texts, size_t size) {
   for (int32_t i = 0; i + 1 < n; ++i) {
-    target[i] = copy_bytes(source[i], size != 0 ? size : strlen(source[i]) + 1);
+    target[i] = copy_bytes(source[i], texts ? strlen(source[i]) + 1 : size);
     if (target[i] == nullptr) {
       target[i] = nullptr;
       free_items(target);
@@ -154,9 +154,9 @@ int32_t store(const HOSTENT* found) {
   char** alias_copy = ok ? new_array(alias_slots) : nullptr;
   char** address_copy = ok ? new_array(address_slots) : nullptr;
   ok = ok && alias_copy != nullptr && address_copy != nullptr;
-  bool aliases_copied = ok && copy_items(alias_copy, found->h_aliases, alias_slots, 0);
-  bool addresses_copied = aliases_copied && copy_items(address_copy, found->h_addr_list, address_slots,
-                                                       static_cast<size_t>(found->h_length));
+  bool aliases_copied = ok && copy_items(alias_copy, found->h_aliases, alias_slots, true, 0);
+  bool addresses_copied = aliases_copied && copy_items(address_copy, found->h_addr_list, address_slots, false,
+                                                       static_cast<size_t>(found->h_length > 0 ? found->h_length : 0));
   if (!addresses_copied) {
     if (aliases_copied) free_items(alias_copy);
     memmgr_freemem(alias_copy);
