@@ -1,20 +1,14 @@
 // Wide-text twins of the name getters and setters: the narrow forms with a
 // conversion on the way in or out.
-#include "runtime/encoding/strings/str_general.h"
+#include <string.h>
+
 #include "runtime/fileaccess/pending_p29_setters.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
-
-// The narrow text into the wide buffer (260 units); empty and 1 when it
-// does not convert.
-int32_t widen(const char* text, char16_t* buf) {
-  if (btk_str_to_wstr_sized(buf, PFA_NAME_SIZE, text) != nullptr) return PFA_E_NO_ERROR;
-  buf[0] = 0;
-  return PFA_E_ERROR;
-}
 
 // Runs set with the narrow form of text (null stays null).
 template <class Set>
@@ -34,7 +28,7 @@ extern "C" int32_t pfa_get_full_wname(const pfa* h, char16_t* buf) {
   buf[0] = 0;
   char text[PFA_NAME_SIZE];
   const int32_t status = pfa_get_full_name(h, text);
-  return status != PFA_E_NO_ERROR ? status : widen(text, buf);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
 }
 
 extern "C" int32_t pfa_get_file_wname(const pfa* h, int32_t flags, char16_t* buf) {
@@ -42,7 +36,7 @@ extern "C" int32_t pfa_get_file_wname(const pfa* h, int32_t flags, char16_t* buf
   buf[0] = 0;
   char text[PFA_NAME_SIZE];
   const int32_t status = pfa_get_file_name(const_cast<pfa*>(h), flags, text);
-  return status != PFA_E_NO_ERROR ? status : widen(text, buf);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
 }
 
 extern "C" int32_t pfa_get_wbase_name(const pfa* h, char16_t* buf) {
@@ -50,7 +44,7 @@ extern "C" int32_t pfa_get_wbase_name(const pfa* h, char16_t* buf) {
   buf[0] = 0;
   char text[PFA_NAME_SIZE];
   const int32_t status = pfa_get_base_name(h, text);
-  return status != PFA_E_NO_ERROR ? status : widen(text, buf);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
 }
 
 extern "C" int32_t pfa_get_wextension(const pfa* h, char16_t* buf) {
@@ -58,7 +52,7 @@ extern "C" int32_t pfa_get_wextension(const pfa* h, char16_t* buf) {
   buf[0] = 0;
   char text[PFA_NAME_SIZE];
   const int32_t status = pfa_get_extension(h, text);
-  return status != PFA_E_NO_ERROR ? status : widen(text, buf);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
 }
 
 extern "C" int32_t pfa_get_wlocation_string(const pfa* h, char16_t* buf, int32_t* type) {
@@ -66,7 +60,7 @@ extern "C" int32_t pfa_get_wlocation_string(const pfa* h, char16_t* buf, int32_t
   buf[0] = 0;
   char text[PFA_NAME_SIZE];
   const int32_t status = pfa_get_location_string(h, text, type);
-  return status != PFA_E_NO_ERROR ? status : widen(text, buf);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
 }
 
 extern "C" int32_t pfa_set_wextension(pfa* h, const char16_t* text) {
@@ -82,4 +76,16 @@ extern "C" int32_t pfa_set_wbase_name(pfa* h, const char16_t* text) {
 extern "C" int32_t pfa_set_wlocation(pfa* h, const char16_t* text, int32_t type) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
   return with_narrow(text, [h, type](const char* narrow) { return pfa_set_location(h, narrow, type); });
+}
+
+int32_t pfa_widen_name(const char* text, char16_t* buf) {
+  buf[0] = 0;
+  char16_t* wide = pro_mbs_to_new_wcs(text);
+  if (wide == nullptr) return PFA_E_ERROR;
+  size_t n = 0;
+  while (wide[n] != 0) ++n;
+  const bool fits = n < PFA_NAME_SIZE;
+  if (fits) memcpy(buf, wide, (n + 1) * sizeof(char16_t));
+  memmgr_freemem(wide);
+  return fits ? PFA_E_NO_ERROR : PFA_E_ERROR;
 }

@@ -58,7 +58,7 @@ extern "C" int32_t pfa_pattern_set_build(const char16_t* list, int32_t version_m
   size_t length = strlen(narrow);
   if (length > PFA_PATTERN_LIST_BYTES - 2) {
     length = PFA_PATTERN_LIST_BYTES - 2;
-    while (length > 0 && narrow[length] != ',') --length;
+    while (length > 0 && narrow[length - 1] != ',') --length;
     dbg_err_crash_fmt("pfa_pattern_set_build", "pattern list cut after %d bytes", static_cast<int32_t>(length));
   }
   memcpy(text, narrow, length);

@@ -3,8 +3,8 @@
 // server name in such a location's text.
 #include <string.h>
 
-#include "runtime/encoding/strings/str_general.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/fileaccess/pfa_loc.h"
 
 namespace {
@@ -75,5 +75,5 @@ extern "C" int32_t pfa_get_server_wname(const pfa* h, char16_t* buf) {
   char name[PFA_NAME_SIZE];
   memcpy(name, p, n);
   name[n] = '\0';
-  return btk_str_to_wstr_sized(buf, PFA_NAME_SIZE, name) != nullptr ? PFA_E_NO_ERROR : PFA_E_ERROR;
+  return pfa_widen_name(name, buf);
 }

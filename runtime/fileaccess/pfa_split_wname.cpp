@@ -2,9 +2,9 @@
 // version through a temporary handle, and the key of the directory cache.
 #include <string.h>
 
-#include "runtime/encoding/strings/str_general.h"
 #include "runtime/fileaccess/pending_p29_setters.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/fileaccess/pfa_version.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_wstring.h"
@@ -12,7 +12,7 @@
 namespace {
 
 void put_wide(const char* text, char16_t* out) {
-  if (out != nullptr && btk_str_to_wstr_sized(out, PFA_NAME_SIZE, text) == nullptr) out[0] = 0;
+  if (out != nullptr) pfa_widen_name(text, out);
 }
 
 size_t wide_length(const char16_t* text) {
