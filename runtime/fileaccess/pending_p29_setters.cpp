@@ -147,7 +147,7 @@ extern "C" int32_t attr_kind_register_once(attr_free_fn free, attr_copy_fn, attr
 
 // least stand-in until its owner lands
 extern "C" int32_t attr_list_find(attr_list list, int32_t key) {
-  for (int32_t i = 0; list != nullptr && i < xar_count(list); ++i)
+  for (int32_t i = 0; list != nullptr && i < xar_count(&list); ++i)
     if (list[i].key == key) return i;
   return -1;
 }
@@ -161,13 +161,13 @@ extern "C" void** attr_list_slot(attr_list* list, int32_t key, int32_t add) {
   if (*list == nullptr) *list = static_cast<attr_list>(xar_alloc_global(0, sizeof(attr_entry), 1));
   if (*list == nullptr) return nullptr;
   xar_append(list, 1, &entry);
-  return &(*list)[xar_count(*list) - 1].value;
+  return &(*list)[xar_count(list) - 1].value;
 }
 
 // least stand-in until its owner lands
 extern "C" void attr_list_free(attr_list* list) {
   if (list == nullptr || *list == nullptr) return;
-  for (int32_t i = 0; i < xar_count(*list); ++i) {
+  for (int32_t i = 0; i < xar_count(list); ++i) {
     const int32_t key = (*list)[i].key;
     if (key >= 0 && key < kind_count && kinds[key].free != nullptr) kinds[key].free((*list)[i].value);
   }

@@ -39,9 +39,13 @@ namespace sandbox {
 inline int32_t host_idx(pfa*) { return 0; }
 inline int32_t device_idx(pfa*) { return 1; }
 inline int32_t path_idx(pfa*) { return 2; }
+// Takes the text up to its last '/' as the path.
 inline int32_t claim(pfa* h, void* name, void*, void* prefix) {
-  pfa_put_component(h, PFA_COMP_LOC3, static_cast<const char*>(name));
-  if (prefix != nullptr) *static_cast<int32_t*>(prefix) = static_cast<int32_t>(strlen(static_cast<char*>(name)));
+  const std::string text = static_cast<const char*>(name);
+  const size_t slash = text.rfind('/');
+  const std::string path = slash == std::string::npos ? "" : text.substr(0, slash + 1);
+  pfa_put_component(h, PFA_COMP_LOC3, path.c_str());
+  if (prefix != nullptr) *static_cast<int32_t*>(prefix) = static_cast<int32_t>(path.size());
   return 0;
 }
 inline int32_t location_string(pfa* h, void* buf, void* length, int16_t size) {

@@ -7,33 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/tests/pfa_reports_capture.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
-#include "runtime/platform/tests/console_capture.h"
 
 namespace {
 
-// Reports on, the run mode given, and what they print kept.
-class Reports {
- public:
-  explicit Reports(int32_t mode = 1) : enabled_(dbg_err_crash_enabled()), mode_(get_run_mode()) {
-    dbg_err_crash_enable(1);
-    dbg_err_set_order_debug(0);
-    set_run_mode(mode);
-  }
-  ~Reports() {
-    set_run_mode(mode_);
-    dbg_err_set_order_debug(-1);
-    dbg_err_crash_enable(enabled_);
-  }
-  std::string said() const { return console_.reports(); }
-
- private:
-  ConsoleCapture console_;
-  int32_t enabled_, mode_;
-};
+using Reports = PfaReportCapture;
 
 constexpr int32_t kPart = 2, kAssembly = 1, kConceptPart = 10030, kNoExt = 813;
 
