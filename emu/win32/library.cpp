@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <link.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,6 +26,7 @@
 #include "emu/win32/library.h"
 #include "emu/win32/library_internal.h"
 #include "emu/win32/path.h"
+#include "emu/win32/process_modules_internal.h"
 #include "emu/win32/utf.h"
 
 namespace {
@@ -319,4 +321,15 @@ extern "C" BOOL FreeLibrary(HMODULE module) {
     return FALSE;
   }
   return TRUE;
+}
+
+extern "C" int emu_library_dynamic(HMODULE module, uintptr_t* dynamic) {
+  pthread_mutex_lock(&g_lock);
+  Module* m = find_token_locked(module);
+  link_map* map = nullptr;
+  // Under the lock: the object cannot be closed meanwhile.
+  const bool found = m != nullptr && live(m) && dlinfo(m->dl, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr;
+  if (found) *dynamic = reinterpret_cast<uintptr_t>(map->l_ld);
+  pthread_mutex_unlock(&g_lock);
+  return found ? 1 : 0;
 }

@@ -29,6 +29,7 @@
 #include "emu/win32/winexec.h"
 #include "emu/win32/mutex.h"
 #include "emu/win32/process.h"
+#include "emu/win32/process_modules.h"
 #include "emu/win32/profile.h"
 #include "emu/win32/service.h"
 #include "emu/win32/thread.h"

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "runtime/fileaccess/pending_h28_handle.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/platform/machine/nt_machine.h"
 #include "runtime/memory/xarray/xarray.h"
@@ -165,14 +166,11 @@ extern "C" void** attr_list_slot(attr_list* list, int32_t key, int32_t add) {
 }
 
 // least stand-in until its owner lands
-extern "C" void attr_list_free(attr_list* list) {
-  if (list == nullptr || *list == nullptr) return;
-  for (int32_t i = 0; i < xar_count(list); ++i) {
-    const int32_t key = (*list)[i].key;
-    if (key >= 0 && key < kind_count && kinds[key].free != nullptr) kinds[key].free((*list)[i].value);
-  }
-  xar_free(list);
-  *list = nullptr;
+extern "C" void attr_list_remove(attr_list* list, int32_t key) {
+  const int32_t i = list != nullptr ? attr_list_find(*list, key) : -1;
+  if (i < 0) return;
+  if (key < kind_count && kinds[key].free != nullptr) kinds[key].free((*list)[i].value);
+  xar_remove(list, i, 1);
 }
 
 // least stand-in until its owner lands: base name, '.' extension (not for

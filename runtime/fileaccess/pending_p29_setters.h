@@ -28,7 +28,7 @@ int32_t pfa_dir_join_text(pfa* h, const char* relative, pfa* target);
 int32_t attr_kind_register_once(attr_free_fn free, attr_copy_fn copy, attr_post_copy_fn post_copy, int32_t* slot);
 void** attr_list_slot(attr_list* list, int32_t key, int32_t add);
 int32_t attr_list_find(attr_list list, int32_t key);
-void attr_list_free(attr_list* list);
+void attr_list_remove(attr_list* list, int32_t key);
 
 int32_t pfa_get_file_name(pfa* h, int32_t flags, char* out);
 int32_t pfa_get_file_name_mixed_case(pfa* h, int32_t flags, char* out, int32_t lower);

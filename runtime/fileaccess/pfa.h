@@ -64,7 +64,12 @@
 #define PFA_E_NOT_VALID 11
 #define PFA_E_EXIST 12
 #define PFA_E_CANT_WRITE 13
+#define PFA_E_ROOT_DIR 14
+#define PFA_E_NET_TROUBLE 15
 #define PFA_E_OUT_OF_MEMORY 16
+#define PFA_E_ABORTED 17
+#define PFA_E_TOO_MANY_OPEN 18
+#define PFA_E_NOT_CACHABLE 19
 
 // Read-method numbers kept in pfa_stream.last_op / read_method.
 #define PfaSetFilePosition 15
@@ -155,6 +160,46 @@ int32_t pfa_recycle_pro_file(pfa** p);
 int32_t pfa_release_contents(pfa* h);
 int32_t pfa_copy_pro_file(const pfa* source, pfa* target);
 pfa* pfa_duplicate(const pfa* h);
+// A new directory handle on h's location (components 0 to 2 and the
+// location type); null on failure.
+pfa* pfa_new_location_dir(const pfa* h);
+// Resets target to a new handle on source's location, made a directory:
+// 0, 9 when either handle is invalid.
+int32_t pfa_reset_to_location_dir(const pfa* source, pfa* target);
+// Records allocations (mode 1) and releases (mode 0) in the live-handle
+// table, or lists it for a null handle; 0. Does nothing while the table is
+// off, which it is unless a test switches it on.
+int32_t pfa_mem_debug(const pfa* h, int32_t mode);
+// Prints the handle's used fields to the console output; cur_dir marks the
+// current-directory handle.
+void pfa_debug_dump(const pfa* h, const pfa* cur_dir);
+
+// The current-directory handle as stored (null before it is made), and
+// filling it from a handle; the handle is made when missing.
+pfa* pfa_cur_dir_handle(void);
+void pfa_set_cur_dir_handle(const pfa* h);
+
+// Sets the object type: 0, 11 for an invalid handle.
+int32_t pfa_put_obj_type(pfa* h, int32_t type);
+
+// The location text of the handle into buf (260 bytes, may be null) and its
+// location type into *type (may be null): 0, 11 for an invalid handle.
+int32_t pfa_get_location_string(const pfa* h, char* buf, int32_t* type);
+// Parses a name into the handle: 0, 9 for a null or too long name, 11 for
+// an invalid handle.
+int32_t pfa_parse_to_pro_file(pfa* h, const char* name);
+// The content hints attached to the handle: 0 with pointers into them, 2
+// when none are attached, 9 for an invalid handle or a missing output.
+int32_t pfa_get_content_hints(const pfa* h, const char16_t** model_name, int32_t* dependency, int32_t* flags,
+                              const char16_t** category, int32_t* count, void** properties);
+
+// Gives the handle pool back when no handle is left in it, so that nothing
+// of it outlives the module; the module's tear-down runs it last.
+void pfa_handle_store_release(void);
+
+// The built-in location types, registered at the first allocation.
+int32_t pfafs_register_locations(void);
+int32_t pfafs_register_unc_location(void);
 
 // Opening by plain name on the standard file system: mode "r" or "w"
 // (optionally with 'b'); raw bytes, no transcoding, version mode ignored

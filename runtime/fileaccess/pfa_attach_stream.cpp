@@ -46,6 +46,5 @@ extern "C" int32_t pfa_discouraged_rel_from_file(pfa** h) {
   handle->flags &= ~PFA_FLAG_OPEN;
   memmgr_freemem(handle->stream);
   handle->stream = nullptr;
-  attr_list_free(&handle->attrs);
   return pfa_free_pro_file(h);
 }

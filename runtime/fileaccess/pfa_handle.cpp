@@ -1,14 +1,23 @@
-// Lifecycle of the file handle: allocation, release, reset, copy. Handles
-// are plain zero-filled blocks of the memory manager; the slot pool, the
-// location registrars and the live-handle table come with the rest of the
-// layer.
+// Lifecycle of the file handle: allocation, release, reset, copy. The
+// store (pool or plain blocks) and the first-call work are in
+// pfa_handle_store.cpp; misuse is reported and refused with a status, and
+// the caller's handle stays as it was.
 #include <string.h>
 
+#include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_runmode.h"
+#include "runtime/fileaccess/pending_h28_handle.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/xarray/xarray.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfa_handle_internal.h"
 
 namespace {
+
+constexpr int32_t kTraceMode = 9998;
+
+bool tracing() { return is_debug_mode_on(kTraceMode) != 0; }
+
+uint32_t low32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 void init_fields(pfa* h) {
   h->magic = PFA_MAGIC;
@@ -28,11 +37,18 @@ void init_fields(pfa* h) {
 extern "C" int32_t pfa_is_valid(const pfa* h) { return h != nullptr && h->magic == PFA_MAGIC ? 1 : 0; }
 
 extern "C" int32_t pfa_alloc_pro_file(pfa** out) {
+  // The first call registers the locations even when it has nothing to
+  // give back.
+  pfa_handle_store_start();
   if (out == nullptr) return PFA_E_NOT_VALID;
-  auto* h = static_cast<pfa*>(memmgr_getmem(sizeof(pfa)));
+  pfa* h = pfa_handle_store_take();
   if (h == nullptr) {
     *out = nullptr;
     return PFA_E_NO_SPACE;
+  }
+  if (tracing()) {
+    dbg_info_msg("pfa_alloc_pro_file", "Created new pfa at: %x\n", low32(h));
+    pfa_mem_debug(h, 1);
   }
   init_fields(h);
   *out = h;
@@ -41,21 +57,39 @@ extern "C" int32_t pfa_alloc_pro_file(pfa** out) {
 
 extern "C" int32_t pfa_release_contents(pfa* h) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  // No key registers free callbacks yet: only the list itself is ours.
-  xar_free(&h->attrs);
-  h->attrs = nullptr;
+  pfaloc_call_F(h, PfaFree);
+  attr_list_free(&h->attrs);
   h->magic = 0;
   h->flags = 0;
   return PFA_E_NO_ERROR;
 }
 
 extern "C" int32_t pfa_free_pro_file(pfa** p) {
-  if (p == nullptr || *p == nullptr) return PFA_E_NOT_VALID;
+  if (p == nullptr) return PFA_E_NOT_VALID;
   pfa* h = *p;
-  if (h->magic != PFA_MAGIC) return PFA_E_NOT_VALID;
-  if ((h->flags & PFA_FLAG_OPEN) != 0) return PFA_E_NOT_ALLOWED;
+  if (h == nullptr) {
+    if (tracing()) dbg_info_msg("pfa_free_pro_file", "Not freeing NULL pfa\n");
+    return PFA_E_NOT_VALID;
+  }
+  if (h->magic != PFA_MAGIC) {
+    dbg_err_crash_fmt("pfa_free_pro_file", "Not freeing invalid pfa at: %x\n", low32(h));
+    return PFA_E_NOT_VALID;
+  }
+  if ((h->flags & PFA_FLAG_OPEN) != 0) {
+    dbg_err_crash_fmt("pfa_free_pro_file", "Attempting to free open file");
+    return PFA_E_NOT_ALLOWED;
+  }
+  if (h == pfa_cur_dir_handle()) {
+    dbg_err_crash_fmt("pfa_free_pro_file", "Attempting to free Cur_Dir structure");
+    return PFA_E_INVALID_INPUT;
+  }
+  if ((h->flags & PFA_FLAG_SUBSTITUTE) != 0) dbg_err_crash_fmt("pfa_free_pro_file", "Has substitute stream");
+  if (tracing()) {
+    dbg_info_msg("pfa_free_pro_file", "Freeing pfa at: %x\n", low32(h));
+    pfa_mem_debug(h, 0);
+  }
   pfa_release_contents(h);
-  memmgr_freemem(h);
+  pfa_handle_store_give(h);
   *p = nullptr;
   return PFA_E_NO_ERROR;
 }
@@ -63,10 +97,16 @@ extern "C" int32_t pfa_free_pro_file(pfa** p) {
 extern "C" int32_t pfa_dispose(pfa** p) {
   if (p == nullptr || *p == nullptr) return PFA_E_NO_ERROR;
   pfa* h = *p;
-  if (h->magic != PFA_MAGIC) return PFA_E_NOT_VALID;
+  if (h->magic != PFA_MAGIC) {
+    dbg_err_crash_fmt("pfa_dispose", "Not freeing invalid pfa at: %x\n", low32(h));
+    return PFA_E_NOT_VALID;
+  }
   if ((h->flags & PFA_FLAG_OPEN) != 0) {
     int32_t status = pfa_close(h);
-    if (status != PFA_E_NO_ERROR) return status;
+    if (status != PFA_E_NO_ERROR) {
+      dbg_info_msg("pfa_dispose", "Error closing file %d", status);
+      return status;
+    }
   }
   return pfa_free_pro_file(p);
 }
@@ -74,6 +114,8 @@ extern "C" int32_t pfa_dispose(pfa** p) {
 extern "C" int32_t pfa_recycle_pro_file(pfa** p) {
   if (p == nullptr) return PFA_E_NOT_VALID;
   if (*p == nullptr) return pfa_alloc_pro_file(p);
+  if (tracing()) dbg_info_msg("pfa_recycle_pro_file", "initializing pfa at %x", low32(*p));
+  // A released record (magic 0) holds nothing of its own any more.
   if ((*p)->magic == PFA_MAGIC) pfa_release_contents(*p);
   init_fields(*p);
   return PFA_E_NO_ERROR;
@@ -81,13 +123,14 @@ extern "C" int32_t pfa_recycle_pro_file(pfa** p) {
 
 extern "C" int32_t pfa_copy_pro_file(const pfa* source, pfa* target) {
   if (!pfa_is_valid(source) || !pfa_is_valid(target)) return PFA_E_NOT_VALID;
+  // Releasing the target first would release the source too.
   if (source == target) return PFA_E_NO_ERROR;
   pfa_release_contents(target);
   memcpy(target, source, sizeof(pfa));
   target->flags &= ~(PFA_FLAG_OPEN | PFA_FLAG_STREAM_BORROWED | PFA_FLAG_STREAM_LENT | PFA_FLAG_SUBSTITUTE);
   target->stream = nullptr;
   target->attrs = nullptr;
-  if (source->attrs != nullptr) xar_cpy(&source->attrs, &target->attrs);
+  attr_list_copy(const_cast<attr_list*>(&source->attrs), &target->attrs, target);
   return PFA_E_NO_ERROR;
 }
 

@@ -1,4 +1,4 @@
-// Formatted output to a file handle and the standard-error pseudo file.
+// Formatted output to a file handle and the standard-stream pseudo files.
 #pragma once
 #include <stdint.h>
 
@@ -14,10 +14,12 @@ extern "C" {
 // 13 when it fell short). The stream is flushed after the text.
 int32_t pfa_fprintf(pfa* handle, const char* format, ...);
 
-// The open handle of "stdio://err": made on the first call, opened again
-// when it has been closed; null when it cannot be made. Its text goes to
-// the console's standard error; closing it never closes that stream. The
-// handle lives until the program or the module ends.
+// The open handles of "stdio://out" and "stdio://err": each made on its
+// first call, opened again when it has been closed; null when it cannot be
+// made. Their text goes to the console's standard output and standard
+// error; closing one never closes that stream. The handles live until the
+// program or the module ends.
+pfa* pfa_stdout(void);
 pfa* pfa_stderr(void);
 
 #ifdef __cplusplus

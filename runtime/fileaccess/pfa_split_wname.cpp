@@ -50,7 +50,6 @@ extern "C" int32_t pfa_split_wname(const char16_t* name, char16_t* location, int
     if (version != nullptr) *version = pfa_resolve_version(h, 0, &resolved) == PFA_E_NO_ERROR ? resolved : 0;
   }
   if (h != nullptr) {
-    attr_list_free(&h->attrs);
     pfa_free_pro_file(&h);
   }
   return status;

@@ -212,7 +212,7 @@ TEST(WaitMultiple, Refusals) {
 
 TEST(OpenProcess, SharesTheExitCodeOfOurChild) {
   DWORD pid = 0;
-  HANDLE started = StartShell("read x; exit 12", &pid);
+  HANDLE started = StartShell("exec sleep 30", &pid);  // ends when terminated, whatever stdin is
   ASSERT_NE(started, nullptr);
   HANDLE opened = OpenProcess(0x1F0001u, FALSE, pid);
   ASSERT_NE(opened, nullptr);

@@ -585,7 +585,6 @@ TEST(PfaAccessors, StreamsOpenedByTheCaller) {
     if (s.h->stream != nullptr) {
       pfa* owned = s.h;
       s.h = nullptr;
-      attr_list_free(&owned->attrs);
       pfa_discouraged_rel_from_file(&owned);
     }
   }

@@ -146,7 +146,9 @@ struct SandboxHandle {
   }
   ~SandboxHandle() {
     if (h == nullptr) return;
-    attr_list_free(&h->attrs);
+    // Values of keys this program registered go through their free
+    // callbacks before the handle is released.
+    for (int32_t key = 0; key < 32; ++key) attr_list_remove(&h->attrs, key);
     h->flags &= ~PFA_FLAG_OPEN;
     pfa_free_pro_file(&h);
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/memmgr/memmgr_clump.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 
@@ -21,3 +22,16 @@ struct debugmem_tracker {
 
 // The clump's tracker, or null when its hook table is none of ours.
 debugmem_tracker* debugmem_tracker_of(clump* c);
+
+// One registered application tracker.
+struct debugmem_app_tracker {
+  debugmem_app_snapshot_fn snapshot;
+  debugmem_app_free_fn free_data;
+  debugmem_app_print_fn print;
+  debugmem_app_compare_fn compare;
+  void* context;
+};
+
+// The registered application trackers, in registration order; *count gets
+// how many.
+const debugmem_app_tracker* debugmem_app_trackers(int32_t* count);

@@ -17,16 +17,7 @@ static void delete_lock(thrMutex*& m) {
 // the clump is still in the table.
 static void release_pools(clump* c) {
   for (uint32_t k = 0; k < c->pool_table_len; k++) {
-    pool* p = c->pool_table[k];
-    if (p == nullptr) continue;
-    for (pool_page* page = p->first_page; page != nullptr;) {
-      pool_page* next = page->next;
-      memmgr_freemem(page);
-      page = next;
-    }
-    memmgr_freemem(p->spare_page);
-    delete_lock(p->lock);
-    memmgr_freemem(p);
+    pool_destroy(c->pool_table[k]);
     c->pool_table[k] = nullptr;
   }
   while (c->cached_pages > 0) memmgr_freemem(c->page_cache[--c->cached_pages]);

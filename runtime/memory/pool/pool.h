@@ -124,6 +124,11 @@ void* pool_getmem_static(pool* p, int32_t silent);
 void pool_freemem(void* slot);
 // Empties the pool and keeps one page.
 void pool_reset(pool* p);
+// Gives back the pool's pages, lock and record; its slots must no longer be
+// in use. A null pool is ignored.
+void pool_destroy(pool* p);
+// 1 when a slot of the pool is in use; 0 for a null pool.
+int32_t pool_in_use(const pool* p);
 // Runs the clump's release hook for every used slot (only with hooks).
 void memmgr_pool_visit_slots(pool* p);
 

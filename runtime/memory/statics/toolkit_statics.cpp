@@ -16,6 +16,7 @@
 #include "binding/startup/tk_abort.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/memory/events/btk_event.h"
 #include "runtime/memory/setup/static_slot.h"
 #include "runtime/memory/statics/toolkit_statics.h"
@@ -137,6 +138,7 @@ constexpr btk_static_step kTearDown[] = {
     STEP("~thr_statics_mutex", thr_statics_mutex.Unregister()),
     STEP("~thread-safe statics set", end_statics_set()),
     STEP("~btk_abort_mutex", btk_abort_mutex.Unregister()),
+    STEP("~file handle pool", pfa_handle_store_release()),
 };
 
 #undef STEP

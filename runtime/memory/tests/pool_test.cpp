@@ -210,6 +210,24 @@ TEST(PoolPages, OtherPageSizesKeepOneSpareAndTheirOnlyPage) {
   DestroyClump(c);
 }
 
+TEST(PoolDestroy, InUseUntilTheLastSlotGoes) {
+  clump* c = memmgr_create_clump(0, 0);
+  pool* p = pool_create_in_clump(c, 40, 480, 0);
+  EXPECT_EQ(pool_in_use(p), 0);
+  std::vector<void*> first = FillPage(p);
+  void* on_second = pool_getmem(p);
+  EXPECT_EQ(pool_in_use(p), 1);
+  for (void* s : first) memmgr_freemem(s);
+  EXPECT_EQ(pool_in_use(p), 1) << "a slot on another page is still used";
+  memmgr_freemem(on_second);
+  EXPECT_EQ(pool_in_use(p), 0);
+  EXPECT_EQ(pool_in_use(nullptr), 0);
+  pool_destroy(nullptr);
+  // Pages, spare, lock and record go; LeakSanitizer sees what stays.
+  pool_destroy(p);
+  DestroyClump(c);
+}
+
 // A random run of allocations and frees against a model of the live slots.
 // Every page the clump holds is in the pool, its spare or the page cache,
 // and the page list keeps its order after every step.

@@ -14,17 +14,7 @@
 namespace pooltest {
 
 // Pools live as long as their owner; a test that made one frees it here.
-inline void DestroyPool(pool* p) {
-  if (p == nullptr) return;
-  for (pool_page* page = p->first_page; page != nullptr;) {
-    pool_page* next = page->next;
-    memmgr_freemem(page);
-    page = next;
-  }
-  memmgr_freemem(p->spare_page);
-  thr_delete_object(p->lock);
-  memmgr_freemem(p);
-}
+inline void DestroyPool(pool* p) { pool_destroy(p); }
 
 inline void DropCachedPages(clump* c) {
   pool_page* page;

@@ -1,4 +1,4 @@
-// Formatted output to a file handle, and the standard-error pseudo file.
+// Formatted output to a file handle, and the standard-stream pseudo files.
 #include <fcntl.h>
 #include <string.h>
 
@@ -14,22 +14,34 @@
 
 namespace {
 
-TEST(PfaStderrTest, WritesToTheConsolesStandardErrorAndReopensAfterAClose) {
-  ConsoleCapture console;
-  pfa* err = pfa_stderr();
-  ASSERT_NE(err, nullptr);
-  EXPECT_EQ(pfa_stderr(), err);
-  EXPECT_STREQ(err->name, "stdio://err");
-  EXPECT_EQ(pfa_fprintf(err, "%s %d %ws\n", "text", 42, u"wide"), 0);
-  // Closing the handle leaves the process's standard error open; the next
-  // call opens the handle again.
-  ASSERT_EQ(pfa_close(err), 0);
-  EXPECT_NE(fcntl(2, F_GETFD), -1);
-  EXPECT_EQ(pfa_fprintf(err, "closed"), 10);
-  EXPECT_EQ(pfa_stderr(), err);
-  EXPECT_EQ(pfa_fprintf(err, "%s\n", "again"), 0);
-  EXPECT_EQ(console.err, "text 42 wide\nagain\n");
-  EXPECT_EQ(console.out, "");
+TEST(PfaStdStreamTest, WritesToTheConsolesStreamAndReopensAfterAClose) {
+  struct Case {
+    pfa* (*get)(void);
+    const char* name;
+    int fd;
+    std::string ConsoleCapture::*written;
+    std::string ConsoleCapture::*other;
+  } cases[] = {
+      {pfa_stdout, "stdio://out", 1, &ConsoleCapture::out, &ConsoleCapture::err},
+      {pfa_stderr, "stdio://err", 2, &ConsoleCapture::err, &ConsoleCapture::out},
+  };
+  for (const Case& c : cases) {
+    ConsoleCapture console;
+    pfa* h = c.get();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(c.get(), h);
+    EXPECT_STREQ(h->name, c.name);
+    EXPECT_EQ(pfa_fprintf(h, "%s %d %ws\n", "text", 42, u"wide"), 0);
+    // Closing the handle leaves the process's stream open; the next call
+    // opens the handle again.
+    ASSERT_EQ(pfa_close(h), 0);
+    EXPECT_NE(fcntl(c.fd, F_GETFD), -1);
+    EXPECT_EQ(pfa_fprintf(h, "closed"), 10);
+    EXPECT_EQ(c.get(), h);
+    EXPECT_EQ(pfa_fprintf(h, "%s\n", "again"), 0);
+    EXPECT_EQ(console.*c.written, "text 42 wide\nagain\n") << c.name;
+    EXPECT_EQ(console.*c.other, "") << c.name;
+  }
 }
 
 TEST(PfaFprintfTest, StatusesAndLongTexts) {

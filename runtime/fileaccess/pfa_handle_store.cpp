@@ -1,0 +1,54 @@
+// Where handles come from: a pool of fixed-size slots, made at the first
+// allocation, or plain zero-filled blocks while the memory manager bypasses
+// its pools. The first allocation of the process also runs the allocation
+// hook and registers the built-in location types.
+#include "runtime/fileaccess/pfa_handle_internal.h"
+#include "runtime/fileaccess/pfa_status.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/pool/pool.h"
+
+namespace {
+
+int32_t first_call = 1;
+pool* slots = nullptr;
+int32_t forced_bypass = -1;
+int32_t failures_left = 0;
+
+bool bypassed() { return forced_bypass >= 0 ? forced_bypass != 0 : memmgr_pools_bypassed() != 0; }
+
+}  // namespace
+
+int32_t pfa_handle_store_pending(void) { return first_call; }
+
+void pfa_handle_store_start(void) {
+  if (!first_call) return;
+  first_call = 0;
+  pfa_alloc_hook();
+  pfafs_register_locations();
+  pfafs_register_unc_location();
+  if (!bypassed() && slots == nullptr) slots = pool_create(sizeof(pfa), 0, 0);
+}
+
+pfa* pfa_handle_store_take(void) {
+  if (failures_left > 0) {
+    --failures_left;
+    return nullptr;
+  }
+  if (bypassed()) return static_cast<pfa*>(memmgr_getmem(sizeof(pfa)));
+  if (slots == nullptr) slots = pool_create(sizeof(pfa), 0, 0);
+  if (slots == nullptr) return nullptr;
+  return static_cast<pfa*>(pool_getmem_static(slots, 1));
+}
+
+void pfa_handle_store_give(pfa* h) { memmgr_freemem(h); }
+
+void pfa_handle_store_force_bypass(int32_t mode) { forced_bypass = mode; }
+
+void pfa_handle_store_fail_next(int32_t count) { failures_left = count; }
+
+extern "C" void pfa_handle_store_release(void) {
+  // A handle still held (a process-wide one, say) keeps the pool.
+  if (pool_in_use(slots)) return;
+  pool_destroy(slots);
+  slots = nullptr;
+}

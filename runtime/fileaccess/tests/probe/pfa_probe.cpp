@@ -1,0 +1,24 @@
+// A fresh process for the handle's once-per-process work.
+//
+//   pfa_probe first-null
+//       makes the first allocation of the process with a null address and
+//       prints "before=F status=S after=F", F being 1 while the first-call
+//       work (allocation hook, location registrars, slot pool) is pending.
+#include <stdio.h>
+#include <string.h>
+
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_handle_internal.h"
+#include "runtime/memory/statics/toolkit_statics.h"
+
+int main(int argc, char** argv) {
+  btk_static_setup(&btk_toolkit_statics);
+  if (argc == 2 && strcmp(argv[1], "first-null") == 0) {
+    const int32_t before = pfa_handle_store_pending();
+    const int32_t status = pfa_alloc_pro_file(nullptr);
+    printf("before=%d status=%d after=%d\n", before, status, pfa_handle_store_pending());
+    return 0;
+  }
+  fprintf(stderr, "usage: pfa_probe first-null\n");
+  return 2;
+}
