@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/tests/pfa_reports_capture.h"
+#include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
 
 namespace {
@@ -192,12 +192,12 @@ TEST(PfaAccessors, TypeVersionStringVersionAndEncoding) {
   SandboxHandle h(pfa_sandbox(), "", "", "/d/", "f", "prt", kPart, 6);
   char buf[PFA_NAME_SIZE] = "keep";
   {
-    PfaReportCapture reports(9998);
+    PfaReports reports(9998);
     EXPECT_EQ(pfa_get_obj_type(h.h), kPart);
     EXPECT_EQ(pfa_get_version(h.h), 6);
     EXPECT_EQ(pfa_get_string_version(h.h, buf), PFA_E_NOT_FOUND);
     EXPECT_EQ(pfa_get_encode(h.h), PFA_ENC_UNSET);
-    EXPECT_EQ(reports.said(),
+    EXPECT_EQ(reports.take(),
               "pfa_get_obj_type:  Getting the object type (INFO MESSAGE)\n"
               "pfa_get_version:  Getting the object version (INFO MESSAGE)\n"
               "pfa_get_string_version:  Getting (INFO MESSAGE)\n"
@@ -395,9 +395,9 @@ TEST(PfaAccessors, ContentHintsAreStoredAndTold) {
   int32_t dep = -1, flags = -1, count = -1, has = -1;
   void* props = nullptr;
   {
-    PfaReportCapture reports(9998);
+    PfaReports reports(9998);
     EXPECT_EQ(pfa_get_content_hints(h.h, &name, &dep, &flags, &category, &count, &props), PFA_E_NOT_FOUND);
-    EXPECT_EQ(reports.said(), "pfa_get_content_hints:  clueless (INFO MESSAGE)\n");
+    EXPECT_EQ(reports.take(), "pfa_get_content_hints:  clueless (INFO MESSAGE)\n");
   }
   EXPECT_EQ(name, nullptr);
   EXPECT_EQ(dep, 0);
@@ -433,11 +433,10 @@ TEST(PfaAccessors, ContentHintsAreStoredAndTold) {
   // store none and are reported.
   const pfa_hint_property many[12] = {};
   {
-    PfaReportCapture reports;
+    PfaReports reports(1);
     EXPECT_EQ(pfa_set_content_hints(h.h, u"", 12, 0, nullptr, 12, many), PFA_E_NO_ERROR);
-    EXPECT_EQ(reports.said(),
-              "pfa_set_content_hints:  overwriting existing data (INFO MESSAGE)\n"
-              "pfa_set_content_hints:  unexpected number of properties\n");
+    EXPECT_EQ(reports.take(), info("pfa_set_content_hints", "overwriting existing data") +
+                                  serious("pfa_set_content_hints", "unexpected number of properties"));
   }
   EXPECT_EQ(pfa_get_content_hints(h.h, &name, &dep, &flags, &category, &count, &props), PFA_E_NO_ERROR);
   EXPECT_EQ(narrow(name), "bolt.prt");
@@ -447,17 +446,16 @@ TEST(PfaAccessors, ContentHintsAreStoredAndTold) {
   EXPECT_EQ(props, nullptr);
   EXPECT_EQ(pfa_hints_type_is_4(h.h), 1);  // 12 & 7
   {
-    PfaReportCapture reports;
+    PfaReports reports(1);
     EXPECT_EQ(pfa_set_content_hints(h.h, u"Notes.Zzq", 1, 0, nullptr, 3, nullptr), PFA_E_NO_ERROR);
-    EXPECT_EQ(reports.said(),
-              "pfa_set_content_hints:  overwriting existing data (INFO MESSAGE)\n"
-              "pfa_set_content_hints:  leaving Notes.Zzq alone (INFO MESSAGE)\n"
-              "pfa_set_content_hints:  NULL properties\n");
+    EXPECT_EQ(reports.take(), info("pfa_set_content_hints", "overwriting existing data") +
+                                  info("pfa_set_content_hints", "leaving Notes.Zzq alone") +
+                                  serious("pfa_set_content_hints", "NULL properties"));
   }
   {
-    PfaReportCapture reports(7324468);
+    PfaReports reports(7324468);
     EXPECT_EQ(pfa_get_content_hints(h.h, &name, &dep, &flags, nullptr, nullptr, nullptr), PFA_E_NO_ERROR);
-    EXPECT_EQ(reports.said(), "pfa_get_content_hints:  model Notes.Zzq dep 1 flags 0 (INFO MESSAGE)\n");
+    EXPECT_EQ(reports.take(), "pfa_get_content_hints:  model Notes.Zzq dep 1 flags 0 (INFO MESSAGE)\n");
   }
   EXPECT_EQ(pfa_hints_type_is_4(h.h), 0);
   EXPECT_EQ(sandbox_answers().hints_told, 3);
@@ -490,13 +488,13 @@ TEST(PfaAccessors, TagControlAndSecondContentMessage) {
   SandboxHandle h(pfa_sandbox(), "", "", "/d/", "f", "prt", kPart);
   const struct {
     int32_t answer, want;
-    const char* said;
-  } cases[] = {{0, 0, ""}, {64, 64, ""}, {128, 128, ""}, {5, 0, "pfaloc_ugc_tag_control:  invalid result 5\n"}};
+    std::string said;
+  } cases[] = {{0, 0, ""}, {64, 64, ""}, {128, 128, ""}, {5, 0, serious("pfaloc_ugc_tag_control", "invalid result 5")}};
   for (const auto& c : cases) {
     sandbox_answers().ugc_control = c.answer;
-    PfaReportCapture reports;
+    PfaReports reports(1);
     EXPECT_EQ(pfaloc_ugc_tag_control(h.h, nullptr, 1), c.want);
-    EXPECT_EQ(reports.said(), c.said);
+    EXPECT_EQ(reports.take(), c.said);
   }
   int32_t a = 0, b = 0, c = 0, out = -1;
   EXPECT_EQ(pfa_get_2nd_content_msg(h.h, &a, &b, &c, &out, nullptr), 1);
@@ -562,12 +560,12 @@ TEST(PfaAccessors, StreamsOpenedByTheCaller) {
 
   EXPECT_EQ(pfa_new_from_stream(nullptr), nullptr);
   {
-    PfaReportCapture reports(1);
+    PfaReports reports(1);
     dbg_err_set_order_debug(1);
     EXPECT_EQ(pfa_discouraged_rel_from_file(nullptr), PFA_E_INVALID_INPUT);
     pfa* none = nullptr;
     EXPECT_EQ(pfa_discouraged_rel_from_file(&none), PFA_E_INVALID_INPUT);
-    EXPECT_NE(reports.said().find("pfa_discouraged_rel_from_file:  NULL"), std::string::npos);
+    EXPECT_NE(reports.take().find("pfa_discouraged_rel_from_file:  NULL"), std::string::npos);
   }
 
   // Only files of the standard file system and the standard streams.

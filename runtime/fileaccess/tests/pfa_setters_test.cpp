@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/tests/pfa_reports_capture.h"
+#include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
 
 namespace {
-
-using Reports = PfaReportCapture;
 
 constexpr int32_t kPart = 2, kAssembly = 1, kConceptPart = 10030, kNoExt = 813;
 
@@ -80,18 +78,18 @@ TEST(PfaSetters, ObjectTypeCases) {
 TEST(PfaSetters, KeepExtensionRefusesAMismatch) {
   struct Case {
     int32_t from, to, status, type;
-    const char* said;
+    std::string said;
   } cases[] = {
-      {kPart, kAssembly, PFA_E_ERROR, kPart, "pfa_put_obj_type_keep_ext:  extension mismatch\n"},
+      {kPart, kAssembly, PFA_E_ERROR, kPart, serious("pfa_put_obj_type_keep_ext", "extension mismatch")},
       {kPart, kConceptPart, PFA_E_NO_ERROR, kConceptPart, ""},  // both "PRT"
       {kPart, kNoExt, PFA_E_NO_ERROR, kNoExt, ""},
       {kNoExt, kAssembly, PFA_E_NO_ERROR, kAssembly, ""},
   };
   for (const Case& c : cases) {
     SandboxHandle h(pfa_sandbox(), "", "", "/d/", "a", "prt", c.from);
-    Reports reports;
+    PfaReports reports(1);
     EXPECT_EQ(pfa_put_obj_type_keep_ext(h.h, c.to), c.status);
-    EXPECT_EQ(reports.said(), c.said);
+    EXPECT_EQ(reports.take(), c.said);
     EXPECT_EQ(h.h->obj_type, c.type);
     EXPECT_EQ(h.component(PFA_COMP_EXT), "prt");
   }
@@ -171,9 +169,9 @@ TEST(PfaSetters, TagHintsGoToTheLocation) {
   EXPECT_EQ(pfaloc_put_ugc_tag_hints(h.h, 2, nullptr), PFA_E_INVALID_INPUT);
   EXPECT_EQ(sandbox_answers().tag_count, -1);
   {
-    Reports reports(2000);
+    PfaReports reports(2000);
     EXPECT_EQ(pfaloc_put_ugc_tag_hints(h.h, 2, tags), PFA_E_NO_ERROR);
-    EXPECT_EQ(reports.said(),
+    EXPECT_EQ(reports.take(),
               "pfaloc_put_ugc_tag_hints:  Asking for 2 tags (INFO MESSAGE)\n"
               "pfaloc_put_ugc_tag_hints:  Asking for red (INFO MESSAGE)\n"
               "pfaloc_put_ugc_tag_hints:  Asking for blue (INFO MESSAGE)\n");
@@ -190,7 +188,7 @@ struct PatternCase {
   const char16_t* list;
   std::vector<std::string> patterns;
   std::vector<int32_t> typed;
-  const char* said;
+  std::string said;
 };
 
 TEST(PfaPatternSet, ListsBecomePatterns) {
@@ -210,16 +208,16 @@ TEST(PfaPatternSet, ListsBecomePatterns) {
       {long_list.c_str(),
        {"a.prt", "b"},
        {1, 0},
-       "pfa_pattern_set_build:  pattern xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx longer than 31 characters skipped\n"},
+       serious("pfa_pattern_set_build", "pattern " + std::string(32, 'x') + " longer than 31 characters skipped")},
       {widest.c_str(), {std::string(31, 'y')}, {0}, ""},
   };
   for (const PatternCase& c : cases) {
     SCOPED_TRACE(c.patterns.empty() ? std::string("none") : c.patterns[0]);
     pfa_pattern_set set;
     memset(&set, 0x5a, sizeof set);
-    Reports reports;
+    PfaReports reports(1);
     EXPECT_EQ(pfa_pattern_set_build(c.list, 1, 4, &set), PFA_E_NO_ERROR);
-    EXPECT_EQ(reports.said(), c.said);
+    EXPECT_EQ(reports.take(), c.said);
     EXPECT_EQ(set.version_mode, 1);
     EXPECT_EQ(set.version, 4);
     ASSERT_EQ(set.count, static_cast<int32_t>(c.patterns.size()));
@@ -242,11 +240,11 @@ TEST(PfaPatternSet, AListBeyondItsBufferIsCutAtAWholeItem) {
   std::u16string list;
   for (int i = 0; i < 205; ++i) list += u"*.prt,";
   pfa_pattern_set set;
-  Reports reports;
+  PfaReports reports(1);
   EXPECT_EQ(pfa_pattern_set_build(list.c_str(), 0, 0, &set), PFA_E_NO_ERROR);
   EXPECT_EQ(set.count, 170);
   for (int32_t i = 0; i < set.count; ++i) EXPECT_STREQ(set.patterns[i], "*.prt");
-  EXPECT_EQ(reports.said(), "pfa_pattern_set_build:  pattern list cut after 1020 bytes\n");
+  EXPECT_EQ(reports.take(), serious("pfa_pattern_set_build", "pattern list cut after 1020 bytes"));
   pfa_pattern_set_free(&set);
   pfa_pattern_set empty = {};
   EXPECT_EQ(pfa_pattern_set_free(&empty), PFA_E_NO_ERROR);
