@@ -143,6 +143,9 @@ int32_t pfa_get_property(const pfa* h, int32_t number, char** value);
 int32_t pfa_get_file_subclass_quickly(const pfa* h, int32_t* value);
 int32_t pfaloc_ugc_tag_control(pfa* h, void* value, int32_t argument);
 int32_t pfa_get_2nd_content_msg(pfa* h, void* first, void* second, void* third, int32_t* out, void* further);
+// The location's answer; when it fails on the standard file system in
+// debug mode 58467, a made-up list of three names whose texts and arrays
+// the caller frees (memmgr_freemem).
 int32_t pfa_get_content_names(pfa* h, char*** names, int32_t** kinds, int32_t* count, void** out);
 int32_t pfa_get_server_wname(const pfa* h, char16_t* buf);
 int32_t pfa_attach_stream(pfa* h, FILE* stream);

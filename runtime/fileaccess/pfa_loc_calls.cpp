@@ -1,11 +1,17 @@
 // Calls that hand a question to the handle's location and check its
 // answer: the quick subclass check, the tag control, the second content
-// message and the content names (with a made-up list for debugging).
+// message and the content names (with a made-up list for debugging on the
+// standard file system).
+#include <string.h>
+
 #include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_runmode.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/fileaccess/pfa_inst_handle.h"
 #include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/text/pro_wstring.h"
 
 namespace {
 
@@ -48,7 +54,38 @@ extern "C" int32_t pfa_get_2nd_content_msg(pfa* h, void* first, void* second, vo
   return pfaloc_call_FPPPPP(h, PfaGet2ndContentMsg, first, second, third, out, further) == 0 ? 1 : 0;
 }
 
+namespace {
+
+// The made-up list of the standard file system for debugging: three names
+// of one model in memory-manager blocks the caller frees. False when
+// memory ran out (nothing is kept then).
+bool made_up_names(char*** names, int32_t** kinds, int32_t* count, void** out) {
+  static const char* const kNames[] = {"bushing.igs", "bushing.drw", "bushing.dxf"};
+  static const int32_t kKinds[] = {4, 1, 4};
+  auto* list = static_cast<char**>(memmgr_getmem(sizeof kNames));
+  auto* kind = static_cast<int32_t*>(memmgr_getmem(sizeof kKinds));
+  bool made = list != nullptr && kind != nullptr;
+  for (int32_t i = 0; made && i < 3; ++i) made = (list[i] = pro_strdup(kNames[i])) != nullptr;
+  if (!made) {
+    for (int32_t i = 0; list != nullptr && i < 3 && list[i] != nullptr; ++i) memmgr_freemem(list[i]);
+    memmgr_freemem(list);
+    memmgr_freemem(kind);
+    return false;
+  }
+  memcpy(kind, kKinds, sizeof kKinds);
+  *names = list;
+  *kinds = kind;
+  *count = 3;
+  *out = nullptr;
+  return true;
+}
+
+}  // namespace
+
 extern "C" int32_t pfa_get_content_names(pfa* h, char*** names, int32_t** kinds, int32_t* count, void** out) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  return pfaloc_call_FPPPP(h, PfaGetContentNames, names, kinds, count, out);
+  const int32_t status = pfaloc_call_FPPPP(h, PfaGetContentNames, names, kinds, count, out);
+  if (status == 0 || !is_debug_mode_on(58467) || h->loc_type != PfaStdFilesystem) return status;
+  if (names == nullptr || kinds == nullptr || count == nullptr || out == nullptr) return status;
+  return made_up_names(names, kinds, count, out) ? PFA_E_NO_ERROR : PFA_E_NO_SPACE;
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "binding/startup/tk_runmode.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
 
@@ -507,6 +509,32 @@ TEST(PfaAccessors, TagControlAndSecondContentMessage) {
   EXPECT_EQ(pfa_get_2nd_content_msg(h.h, &a, &b, &c, &out, nullptr), 0);
   EXPECT_EQ(out, 0);
   EXPECT_EQ(pfaloc_ugc_tag_control(h.h, nullptr, 1), 0);
+}
+
+TEST(PfaAccessors, ContentNamesMadeUpForDebugging) {
+  char** names = nullptr;
+  int32_t* kinds = nullptr;
+  int32_t count = -1;
+  void* out = &count;
+  SandboxHandle fs(PfaStdFilesystem, "", "c", "/d/", "bushing", "prt", kPart);
+  SandboxHandle other(pfa_sandbox(), "", "c", "/d/", "bushing", "prt", kPart);
+  // Without the debug mode the location's failure stands.
+  EXPECT_EQ(pfa_get_content_names(fs.h, &names, &kinds, &count, &out), -1);
+  add_debug_mode(58467);
+  EXPECT_EQ(pfa_get_content_names(other.h, &names, &kinds, &count, &out), -1);
+  EXPECT_EQ(pfa_get_content_names(fs.h, &names, &kinds, &count, &out), PFA_E_NO_ERROR);
+  remove_debug_mode(58467);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(out, nullptr);
+  const char* want[] = {"bushing.igs", "bushing.drw", "bushing.dxf"};
+  const int32_t want_kinds[] = {4, 1, 4};
+  for (int32_t i = 0; i < count; ++i) {
+    EXPECT_STREQ(names[i], want[i]);
+    EXPECT_EQ(kinds[i], want_kinds[i]);
+    memmgr_freemem(names[i]);
+  }
+  memmgr_freemem(names);
+  memmgr_freemem(kinds);
 }
 
 TEST(PfaAccessors, WideTwinsConvert) {
