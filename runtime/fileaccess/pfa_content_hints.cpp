@@ -92,15 +92,16 @@ void copy_wide(char16_t* to, const char16_t* from) {
   to[n] = 0;
 }
 
-// Lower-cased when the name's extension names a type whose names do not
-// keep case.
+// Lower-cased when the name has an extension whose type is not -1 and
+// whose names do not keep case; an unknown extension (-2) takes the type
+// table's default row.
 void store_model_name(pfa_content_hints* hints, const char16_t* name) {
   char16_t ext[PFA_HINT_NAME_UNITS] = {};
   int32_t type = -1;
   if (wide_length(name) < PFA_HINT_NAME_UNITS && split_name_ext_w(name, nullptr, ext) == 0 && ext[0] != 0)
     type = obj_type_from_ext_w(ext);
   copy_wide(hints->model_name, name);
-  if (type != -1 && type != -2 && !obj_type_keeps_case(type)) {
+  if (type != -1 && !obj_type_keeps_case(type)) {
     for (char16_t* p = hints->model_name; *p != 0; ++p) *p = static_cast<char16_t>(btk_unicode_towlower(*p));
   } else {
     dbg_info_msg(kName, "leaving %ws alone", name);
