@@ -48,15 +48,15 @@ TEST(PfaSetters, ObjectTypeCases) {
   } cases[] = {
       {kPart, kAssembly, 1, PFA_E_NO_ERROR, "asm", kAssembly},
       {kPart, kAssembly, 0, PFA_E_NO_ERROR, "ASM", kAssembly},
-      {kPart, kPart, 1, PFA_E_NO_ERROR, "xyz", kPart},                  // same type: nothing happens
-      {kPart, kNoExt, 1, PFA_E_INVALID_INPUT, "xyz", kPart},            // no extension in the table
-      {kPart, PFA_OBJ_OTHER, 1, PFA_E_NO_ERROR, "xyz", PFA_OBJ_OTHER},  // name and case kept
-      {PFA_OBJ_OTHER, PFA_OBJ_UNKNOWN, 1, PFA_E_NO_ERROR, "xyz", PFA_OBJ_UNKNOWN},
-      {kPart, PFA_OBJ_UNKNOWN, 1, PFA_E_INVALID_INPUT, "xyz", kPart},  // -4 has no extension
+      {kPart, kPart, 1, PFA_E_NO_ERROR, "XyZ", kPart},                  // same type: nothing happens
+      {kPart, kNoExt, 1, PFA_E_INVALID_INPUT, "XyZ", kPart},            // no extension in the table
+      {kPart, PFA_OBJ_OTHER, 1, PFA_E_NO_ERROR, "XyZ", PFA_OBJ_OTHER},  // name and case kept
+      {PFA_OBJ_OTHER, PFA_OBJ_UNKNOWN, 1, PFA_E_NO_ERROR, "XyZ", PFA_OBJ_UNKNOWN},
+      {kPart, PFA_OBJ_UNKNOWN, 1, PFA_E_INVALID_INPUT, "XyZ", kPart},  // -4 has no extension
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-    SandboxHandle h(pfa_sandbox(), "", "", "/d/", "Name", "xyz", c.from, 4);
+    SandboxHandle h(pfa_sandbox(), "", "", "/d/", "Name", "XyZ", c.from, 4);
     EXPECT_EQ(pfa_put_obj_type_low(h.h, c.to, c.lower), c.status);
     EXPECT_EQ(h.component(PFA_COMP_EXT), c.ext);
     EXPECT_EQ(h.component(PFA_COMP_NAME), "Name");
