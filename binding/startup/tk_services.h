@@ -62,6 +62,11 @@ typedef struct tk_base_services {
   // utilities' quiet flag.
   int32_t (*local_host_name)(char* buffer, int32_t length);
   int32_t (*quiet_flag)(void);
+  // The memory tracker's copy of one file to another by name (the file
+  // access layer's copy: 0 or its status) and the application-name stack
+  // registered as an application tracker.
+  int32_t (*copy_file)(const char* source, const char* target);
+  void (*app_name_tracking)(void);
 } tk_base_services;
 
 // Installs the table (it must outlive every call; null goes back to the
@@ -108,6 +113,9 @@ int32_t tk_fputs(FILE* stream, const char* text);
 // gethostname and 0 without the table.
 int32_t tk_local_host_name(char* buffer, int32_t length);
 int32_t tk_quiet_flag(void);
+// 11 and nothing without the table.
+int32_t tk_copy_file(const char* source, const char* target);
+void tk_app_name_tracking(void);
 
 #ifdef __cplusplus
 }

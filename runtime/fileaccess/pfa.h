@@ -201,6 +201,16 @@ void pfa_handle_store_release(void);
 int32_t pfafs_register_locations(void);
 int32_t pfafs_register_unc_location(void);
 
+// A handle that names the file (the whole name as its base name), not
+// opened; null for an empty name, one of 260 bytes or more, or no memory.
+pfa* pfa_new_from_name(const char* name);
+// Copies the file the source names to the file the target names (source
+// mode 0 or 1, target mode 0 to 2; versions are not resolved yet): 0, 11
+// for bad handles or modes, 8 when either is open, 2 when the source cannot
+// be read, 3 when the target cannot be made, 13 or 1 when the copy fell
+// short.
+int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, int32_t target_mode);
+
 // Opening by plain name on the standard file system: mode "r" or "w"
 // (optionally with 'b'); raw bytes, no transcoding, version mode ignored
 // for now. The open handle, or null (nothing stays allocated).

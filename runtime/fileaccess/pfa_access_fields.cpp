@@ -1,7 +1,7 @@
 // Getters of a handle's object type, version, string version and encoding.
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 
 namespace {

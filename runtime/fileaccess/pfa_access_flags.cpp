@@ -1,6 +1,6 @@
 // The flag bits of a handle: mark, hidden, instance and remote-mounted
 // setters, and the predicates on the handle's own fields.
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
 

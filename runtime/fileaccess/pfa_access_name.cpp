@@ -2,7 +2,7 @@
 // extension.
 #include <string.h>
 
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_path_fold.h"
 #include "runtime/fileaccess/pfa_loc.h"

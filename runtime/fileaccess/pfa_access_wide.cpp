@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/text/pro_wstring.h"

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/fileaccess/pending_p29_setters.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/memory/memmgr/memmgr.h"

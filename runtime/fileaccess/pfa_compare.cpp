@@ -3,7 +3,8 @@
 #include <string.h>
 #include <strings.h>
 
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
 

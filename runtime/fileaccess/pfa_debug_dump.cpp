@@ -1,6 +1,7 @@
 // Prints the used fields of a handle to the console output, and follows a
 // substitute handle.
-#include "runtime/fileaccess/pending_h28_handle.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/platform/nt_console.h"

@@ -6,7 +6,8 @@
 
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
-#include "runtime/fileaccess/pending_h28_handle.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_handle_internal.h"

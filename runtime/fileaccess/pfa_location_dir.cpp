@@ -1,5 +1,6 @@
 // Directory handles made from another handle's location.
-#include "runtime/fileaccess/pending_h28_handle.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa.h"
 
 extern "C" pfa* pfa_new_location_dir(const pfa* h) {

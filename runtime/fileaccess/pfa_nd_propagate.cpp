@@ -3,7 +3,8 @@
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/fileaccess/pending_h28_handle.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_host_hooks_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "emu/win32/host_name.h"
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 
 #define PFA_LOCAL_HOST_BYTES 64

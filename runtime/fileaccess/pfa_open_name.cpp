@@ -16,25 +16,12 @@ FILE* open_file(const pfa* h) {
   return static_cast<FILE*>(h->stream->handle);
 }
 
-// The whole name is kept as the base-name component.
-void set_name(pfa* h, const char* name) {
-  size_t n = strlen(name);
-  if (n >= PFA_NAME_SIZE) n = PFA_NAME_SIZE - 1;
-  memcpy(h->name, name, n);
-  h->name[n] = '\0';
-  for (int i = 0; i < PFA_COMP_COUNT; ++i) {
-    h->ranges[i].start = static_cast<int16_t>(i <= PFA_COMP_NAME ? 0 : n);
-    h->ranges[i].end = static_cast<int16_t>(i < PFA_COMP_NAME ? 0 : n);
-  }
-}
-
 }  // namespace
 
 extern "C" pfa* pfa_open_name(const char* name, const char* mode, int32_t /*version_mode*/) {
   if (name == nullptr || mode == nullptr || name[0] == '\0' || strlen(name) >= PFA_NAME_SIZE) return nullptr;
-  pfa* h = nullptr;
-  if (pfa_alloc_pro_file(&h) != PFA_E_NO_ERROR) return nullptr;
-  set_name(h, name);
+  pfa* h = pfa_new_from_name(name);
+  if (h == nullptr) return nullptr;
   auto* stream = static_cast<pfa_stream*>(memmgr_getmem(sizeof(pfa_stream)));
   FILE* f = stream != nullptr ? btk_fopen(name, mode) : nullptr;
   if (f == nullptr) {

@@ -2,7 +2,8 @@
 // whether a path lies in one, and pointing a handle at the other one.
 #include <string.h>
 
-#include "runtime/fileaccess/pending_h28_handle.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_host_hooks_internal.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -3,7 +3,7 @@
 // handle.
 #include <stdint.h>
 
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/fileaccess/pfa_inst_handle.h"

@@ -463,6 +463,44 @@ TEST(PfaAccessors, ContentHintsAreStoredAndTold) {
   EXPECT_EQ(sandbox_answers().hints_told, 3);
 }
 
+TEST(PfaAccessors, HintsSubclassAndEntryIndexTravelWithACopy) {
+  SandboxHandle h(pfa_sandbox(), "", "", "/d/", "f", "prt", kPart);
+  char value[] = "v";
+  const pfa_hint_property one[] = {{3, value}};
+  ASSERT_EQ(pfa_set_content_hints(h.h, u"nut.asm", 2, 1, u"Cat", 1, one), PFA_E_NO_ERROR);
+  ASSERT_EQ(pfa_set_subclass(h.h, 8), PFA_E_NO_ERROR);
+  ASSERT_EQ(pfa_set_dir_entry_index(h.h, 21), PFA_E_NO_ERROR);
+  EXPECT_EQ(sandbox_answers().hints_told, 1);
+
+  SandboxHandle copy(PfaSandbox, "", "", "/e/", "g", "drw");
+  ASSERT_EQ(pfa_copy_pro_file(h.h, copy.h), PFA_E_NO_ERROR);
+  EXPECT_EQ(sandbox_answers().hints_told, 2);  // the copy's location is told
+  // The original's block goes; the copy keeps its own.
+  ASSERT_EQ(pfa_set_content_hints(h.h, u"other.asm", 1, 0, nullptr, 0, nullptr), PFA_E_NO_ERROR);
+  const char16_t* name = nullptr;
+  const char16_t* category = nullptr;
+  int32_t dep = 0, flags = 0, count = 0;
+  void* props = nullptr;
+  ASSERT_EQ(pfa_get_content_hints(copy.h, &name, &dep, &flags, &category, &count, &props), PFA_E_NO_ERROR);
+  EXPECT_EQ(narrow(name), "nut.asm");
+  EXPECT_EQ(narrow(category), "Cat");
+  EXPECT_EQ(dep, 2);
+  ASSERT_EQ(count, 1);
+  const auto* copied = static_cast<const pfa_hint_property*>(props);
+  EXPECT_EQ(copied[0].id, 3);
+  EXPECT_STREQ(copied[0].value, "v");
+  EXPECT_NE(copied[0].value, value);
+  int32_t subclass = 0, index = 0;
+  EXPECT_EQ(pfa_get_file_subclass_quickly(copy.h, &subclass), PFA_E_NO_ERROR);
+  EXPECT_EQ(subclass, 8);
+  EXPECT_EQ(pfa_get_dir_entry_index(copy.h, &index), PFA_E_NO_ERROR);
+  EXPECT_EQ(index, 21);
+  // A new name drops what was attached.
+  EXPECT_EQ(pfa_set_wbase_name(copy.h, u"renamed"), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_has_subclass(copy.h), 0);
+  EXPECT_EQ(pfa_get_content_hints(copy.h, &name, &dep, &flags, nullptr, nullptr, nullptr), PFA_E_NOT_FOUND);
+}
+
 TEST(PfaAccessors, SubclassAndQuickCheck) {
   SandboxHandle h(pfa_sandbox(), "", "", "/d/", "f", "prt", kPart);
   int32_t value = -1;

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
 
 struct SandboxAnswers {
@@ -146,9 +146,6 @@ struct SandboxHandle {
   }
   ~SandboxHandle() {
     if (h == nullptr) return;
-    // Values of keys this program registered go through their free
-    // callbacks before the handle is released.
-    for (int32_t key = 0; key < 32; ++key) attr_list_remove(&h->attrs, key);
     h->flags &= ~PFA_FLAG_OPEN;
     pfa_free_pro_file(&h);
   }

@@ -9,12 +9,23 @@
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/setup/init_order.h"
+#include "runtime/platform/appname/appname.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
+
+// The tracker's copy of its owner file, by names.
+int32_t copy_file_by_names(const char* source, const char* target) {
+  pfa* from = pfa_new_from_name(source);
+  pfa* to = pfa_new_from_name(target);
+  int32_t status = from != nullptr && to != nullptr ? pfa_copy_file(from, 1, to, 0) : PFA_E_INVALID_NAME;
+  pfa_free_pro_file(&from);
+  pfa_free_pro_file(&to);
+  return status;
+}
 
 // The host name has no entry until the file access layer's own lookup
 // exists; the base's fallback asks the system.
@@ -41,6 +52,9 @@ constexpr tk_base_services kServices = {
     .fprintf = nt_fprintf,
     .local_host_name = nullptr,
     .quiet_flag = get_quiet_flag,
+    .copy_file = copy_file_by_names,
+    // The application-name stack registers itself here once it exists.
+    .app_name_tracking = appname_enable_tracking,
 };
 
 struct InstallServices {

@@ -11,14 +11,17 @@ namespace {
 
 int32_t g_tracking = 0;
 bool g_registered = false;
+// The snapshots' own clump, untracked so that taking one records nothing;
+// it lives as long as the process.
+clump* g_snapshot_clump = nullptr;
 
 // The tracker calls through its own types; these hand the calls on.
 int32_t snapshot_entry(void** data, void* context, void* block, clump* c) {
   return appname_snapshot(reinterpret_cast<const char***>(data), static_cast<clump*>(context), block, c);
 }
 void free_entry(void** data, void*) { appname_free_snapshot(reinterpret_cast<const char***>(data)); }
-void print_entry(void* file, void** data, void* context) {
-  appname_print_stack(static_cast<pfa*>(file), reinterpret_cast<const char** const*>(data), context);
+void print_entry(pfa* file, void** data, void* context) {
+  appname_print_stack(file, reinterpret_cast<const char** const*>(data), context);
 }
 int32_t compare_entry(void* a, void* b, void*) {
   return appname_compare_snapshots(static_cast<const char**>(a), static_cast<const char**>(b));
@@ -38,8 +41,8 @@ extern "C" void appname_enable_tracking(void) {
   if (g_registered) return;
   g_registered = true;
   g_tracking = 1;
-  clump* own = memmgr_create_clump(0, static_cast<uint32_t>(-1));
-  debugmem_add_app_tracker(snapshot_entry, free_entry, print_entry, compare_entry, own);
+  g_snapshot_clump = memmgr_create_clump(0, static_cast<uint32_t>(-1));
+  debugmem_add_app_tracker(snapshot_entry, free_entry, print_entry, compare_entry, g_snapshot_clump);
 }
 
 extern "C" int32_t appname_snapshot(const char*** snapshot, clump* tracker_clump, void*, clump* c) {

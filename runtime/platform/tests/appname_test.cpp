@@ -225,7 +225,7 @@ int ToStderr(void*, int, const char* bytes, size_t n) { return static_cast<int>(
 int32_t dummy_snapshot(void**, void*, void*, clump*) { return 0; }
 
 // In a process of its own, as both change the process for good: enabling
-// registers the tracker entry once (three more trackers fit the table of
+// (through the memory tracker's "u" command) registers the tracker entry once (three more trackers fit the table of
 // four, the next is refused with the report), and printing without a
 // context prints the calling thread's, whose tracker the push starts.
 TEST(AppnameTracker, EnablingRegistersTheEntryOnceAndThreadsHaveAContext) {
@@ -236,7 +236,7 @@ TEST(AppnameTracker, EnablingRegistersTheEntryOnceAndThreadsHaveAContext) {
         set_run_mode(1);
         dbg_err_set_order_debug(0);
         appname_set_tracking(0);
-        appname_enable_tracking();
+        memmgr_debug_command(u"u");  // the memory tracker's command reaches the stack
         if (appname_tracking_on() != 1) _exit(1);
         appname_set_tracking(0);
         appname_enable_tracking();

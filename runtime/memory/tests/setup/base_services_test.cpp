@@ -99,6 +99,7 @@ TEST_F(BaseServicesTest, ReportEntriesAndTheirFallbacks) {
   EXPECT_EQ(toolkit_->fprintf, &nt_fprintf);
   EXPECT_NE(toolkit_->pfa_stderr, nullptr);
   EXPECT_NE(toolkit_->exit_with_status, nullptr);
+  EXPECT_NE(toolkit_->copy_file, nullptr);
 
   // A text longer than the stack buffer is formatted whole into a block.
   const std::string long_text(3000, 'y');
@@ -124,6 +125,8 @@ TEST_F(BaseServicesTest, ReportEntriesAndTheirFallbacks) {
   EXPECT_EQ(tk_stricmp("yEs", "YES"), 0);
   EXPECT_EQ(tk_pfa_stderr(), nullptr);
   EXPECT_EQ(tk_quiet_flag(), 0);
+  EXPECT_EQ(tk_copy_file("a.dat", "b.dat"), 11);
+  tk_app_name_tracking();
   tk_run_exit_callbacks(4);
   tk_report_begin();
   tk_report_end();

@@ -1,0 +1,159 @@
+// The compress format against the classic program: compress_buffer over a
+// 32 MiB text in pieces of 0x20000 (mode 2, as the compressing copy runs
+// it) against `compress -c`, and uncompress_buffer over the program's own
+// stream of that text against `compress -dc`. Both sides write their output
+// to /dev/null; the program's time includes its start, which is small next
+// to 32 MiB. Counters: ours_ns and peer_ns per input byte, ratio = ours /
+// peer (bench/peer_timing.h).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/peer_timing.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/memory/memmgr/memmgr.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace peer_timing;
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kCorpus = 32u << 20;
+constexpr size_t kPiece = 0x20000;
+
+// Lines of words from a vocabulary of part-list terms and numbers.
+Bytes text_corpus() {
+  static const char* const kWords[] = {"part",  "screw", "washer", "nut",    "M8",     "length", "0.25",  "DIN",
+                                       "bolt",  "head",  "thread", "family", "table",  "inst",   "GB/T",  "5782",
+                                       "steel", "grade", "8.8",    "zinc",   "plated", "hex",    "socket"};
+  std::mt19937 rng(7);
+  Bytes out;
+  out.reserve(kCorpus + 16);
+  while (out.size() < kCorpus) {
+    const std::string w = rng() % 4 == 0 ? std::to_string(rng() % 100000) : kWords[rng() % 23];
+    out.insert(out.end(), w.begin(), w.end());
+    out.push_back(rng() % 9 == 0 ? '\n' : ' ');
+  }
+  out.resize(kCorpus);
+  return out;
+}
+
+struct TempFile {
+  std::string path;
+  explicit TempFile(const Bytes& bytes) {
+    char name[] = "/tmp/lzw_bench_XXXXXX";
+    const int fd = mkstemp(name);
+    path = name;
+    size_t at = 0;
+    while (at < bytes.size()) {
+      const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(fd);
+  }
+  ~TempFile() { unlink(path.c_str()); }
+};
+
+// Runs the program with the file on its standard input and its output to
+// the given path; its exit status.
+int run_program(const std::vector<const char*>& args, const std::string& in, const char* out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void write_all(int fd, const uint8_t* bytes, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, bytes, n);
+    if (w <= 0) return;
+    bytes += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void BM_Compress_vs_Program(benchmark::State& state) {
+  const Bytes corpus = text_corpus();
+  const TempFile source(corpus);
+  const int sink = open("/dev/null", O_WRONLY);
+  std::vector<uint8_t> buffer(2 * kPiece + 256);
+  Compare(
+      state, static_cast<double>(kCorpus),
+      [&] {
+        Lzw_compress_state* s = nullptr;
+        uint8_t* out = buffer.data();
+        for (size_t at = 0; at < corpus.size(); at += kPiece) {
+          const size_t len = std::min(kPiece, corpus.size() - at);
+          const int32_t n = compress_buffer(&out, corpus.data() + at, &s, static_cast<int32_t>(len), 2);
+          write_all(sink, out, static_cast<size_t>(n));
+        }
+        write_all(sink, out, static_cast<size_t>(compress_buffer_finish(&out, &s)));
+      },
+      [&] {
+        const int status = run_program({"compress", "-c", "-f"}, source.path, "/dev/null");
+        if (status != 0 && status != 2) state.SkipWithError("compress failed");
+      });
+  close(sink);
+}
+BENCHMARK(BM_Compress_vs_Program)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Uncompress_vs_Program(benchmark::State& state) {
+  const Bytes corpus = text_corpus();
+  const TempFile source(corpus);
+  char stream_name[] = "/tmp/lzw_bench_stream_XXXXXX";
+  close(mkstemp(stream_name));
+  run_program({"compress", "-c", "-f"}, source.path, stream_name);
+  FILE* f = fopen(stream_name, "rb");
+  Bytes stream;
+  for (int c; (c = fgetc(f)) != EOF;) stream.push_back(static_cast<uint8_t>(c));
+  fclose(f);
+  const int sink = open("/dev/null", O_WRONLY);
+  Compare(
+      state, static_cast<double>(kCorpus),
+      [&] {
+        auto* out = static_cast<uint8_t*>(uncompress_grow_output(nullptr, 0x180000, nullptr, nullptr));
+        auto** ptrs = static_cast<uint8_t**>(memmgr_getmem(0x80008));
+        uint8_t* work = nullptr;
+        Lzw_uncompress_state* s = nullptr;
+        for (size_t at = 0; at < stream.size(); at += kPiece) {
+          const size_t len = std::min(kPiece, stream.size() - at);
+          const int32_t n = uncompress_buffer(stream.data() + at, static_cast<int32_t>(len), &out, &s, &ptrs, &work,
+                                              uncompress_output_size, uncompress_grow_output, nullptr, nullptr);
+          if (n > 0) write_all(sink, out, static_cast<size_t>(n));
+        }
+        const int32_t n =
+            uncompress_buffer_finish(&out, &s, &ptrs, &work, uncompress_output_size, uncompress_grow_output, nullptr);
+        if (n > 0) write_all(sink, out, static_cast<size_t>(n));
+        uncompress_free_output(&out);
+        memmgr_freemem_and_null(reinterpret_cast<void**>(&ptrs));
+      },
+      [&] {
+        if (run_program({"compress", "-dc"}, stream_name, "/dev/null") != 0) state.SkipWithError("compress -dc failed");
+      });
+  close(sink);
+  unlink(stream_name);
+}
+BENCHMARK(BM_Uncompress_vs_Program)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Fuzz target of the compress-format reader on arbitrary streams.
+//
+// Input: a count byte (pieces: its low 3 bits; bit 3: start from a valid
+// stream), that many 16-bit piece sizes, then the stream. With bit 3, a
+// 32-bit length follows the sizes, and the stream is that much of a valid
+// stream of 300000 random bytes (16-bit codes, a full dictionary, clears)
+// followed by the rest of the input, so that corrupt codes reach every
+// width. Each piece is an exactly sized heap copy; the output buffer starts
+// at 16 bytes, so the grow callback runs.
+//
+// Checked: every result is -1 or the bytes written, never more than the
+// buffer holds; after a -1 every later call of the stream gives -1; the end
+// operation frees the state and gives back the work area.
+#include <string.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/memory/memmgr/memmgr.h"
+
+using qev_fuzz::fail;
+
+namespace {
+
+// Our writer's stream of random bytes in pieces of 0x20000, mode 2.
+const std::string& valid_stream() {
+  static const std::string stream = [] {
+    std::minstd_rand rng(1);
+    std::vector<uint8_t> plain(300000);
+    for (uint8_t& b : plain) b = static_cast<uint8_t>(rng() >> 8);
+    std::string out;
+    std::vector<uint8_t> buffer(2 * 0x20000 + 256);
+    Lzw_compress_state* state = nullptr;
+    for (size_t at = 0; at < plain.size(); at += 0x20000) {
+      uint8_t* p = buffer.data();
+      const int32_t len = static_cast<int32_t>(std::min<size_t>(0x20000, plain.size() - at));
+      const int32_t n = compress_buffer(&p, plain.data() + at, &state, len, 2);
+      out.append(reinterpret_cast<const char*>(p), n);
+    }
+    uint8_t* p = buffer.data();
+    const int32_t n = compress_buffer_finish(&p, &state);
+    out.append(reinterpret_cast<const char*>(p), n);
+    return out;
+  }();
+  return stream;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qev_fuzz::Input input(data, size);
+  const uint8_t flags = input.byte();
+  const int pieces = flags & 7;
+  std::vector<size_t> sizes;
+  for (int i = 0; i < pieces; i++) sizes.push_back(input.u16() % 64 + 1);
+  std::string stream;
+  if (flags & 8) {
+    const std::string& valid = valid_stream();
+    stream = valid.substr(0, input.u32() % (valid.size() + 1));
+  }
+  stream += input.rest();
+
+  auto* out = static_cast<uint8_t*>(uncompress_grow_output(nullptr, 16, nullptr, nullptr));
+  auto** ptrs = static_cast<uint8_t**>(memmgr_getmem(0x80008));
+  uint8_t* work = nullptr;
+  Lzw_uncompress_state* state = nullptr;
+  bool failed = false;
+  auto check = [&](int32_t n) {
+    if (n < -1) fail("uncompress_buffer: result below -1");
+    if (n > uncompress_output_size(out, nullptr)) fail("uncompress_buffer: more bytes than the buffer holds");
+    if (failed && n != -1) fail("uncompress_buffer: a call after an error did not give -1");
+    // A refused first piece leaves no stream: the next piece starts one.
+    if (n == -1 && state != nullptr) failed = true;
+  };
+  size_t at = 0;
+  for (size_t k = 0; at < stream.size(); k++) {
+    const size_t len = k < sizes.size() ? std::min(sizes[k], stream.size() - at) : stream.size() - at;
+    auto piece = qev_fuzz::exact<uint8_t>(len);
+    memcpy(piece.get(), stream.data() + at, len);
+    const int32_t n = uncompress_buffer(piece.get(), static_cast<int32_t>(len), &out, &state, &ptrs, &work,
+                                        uncompress_output_size, uncompress_grow_output, nullptr, nullptr);
+    if (state == nullptr && n != -1) fail("uncompress_buffer: no state after a first piece taken");
+    check(n);
+    at += len;
+  }
+  const int32_t n =
+      uncompress_buffer_finish(&out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output, nullptr);
+  if (n < -1 || n > uncompress_output_size(out, nullptr)) fail("uncompress_buffer_finish: result");
+  if (state != nullptr || work != nullptr) fail("uncompress_buffer_finish: state or work area kept");
+  uncompress_free_output(&out);
+  memmgr_freemem_and_null(reinterpret_cast<void**>(&ptrs));
+  return 0;
+}

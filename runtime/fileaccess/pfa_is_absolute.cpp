@@ -1,0 +1,15 @@
+// Whether a handle's name is absolute: it has a host, a device, no path
+// index, or a path that begins with '/'.
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_parse.h"
+
+extern "C" int32_t pfa_is_absolute(pfa* h) {
+  if (!pfa_is_valid(h) || h->loc_type == 0) return 0;
+  int32_t host = -1, device = -1, path = -1;
+  pfa_location_indexes(h, &host, &device, &path);
+  if (host >= 0 && pfa_has_component(h, host)) return 1;
+  if (device >= 0 && pfa_has_component(h, device)) return 1;
+  if (path < 0) return 1;
+  char first = 0;
+  return pfa_component_first_char(h, path, &first) == PFA_E_NO_ERROR && first == '/' ? 1 : 0;
+}
