@@ -1,28 +1,12 @@
-// Wide-text twins of the name getters and setters: the narrow forms with a
-// conversion on the way in or out.
+// Wide-text twins of the name getters: the narrow forms with a conversion
+// on the way out.
 #include <string.h>
 
-#include "runtime/fileaccess/pending_p29_setters.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/memory/memmgr/memmgr.h"
-
-namespace {
-
-// Runs set with the narrow form of text (null stays null).
-template <class Set>
-int32_t with_narrow(const char16_t* text, Set set) {
-  if (text == nullptr) return set(nullptr);
-  char* narrow = pro_wcs_to_new_mbs(text);
-  if (narrow == nullptr) return PFA_E_INVALID_INPUT;
-  const int32_t status = set(narrow);
-  memmgr_freemem(narrow);
-  return status;
-}
-
-}  // namespace
 
 extern "C" int32_t pfa_get_full_wname(const pfa* h, char16_t* buf) {
   if (buf == nullptr) return PFA_E_INVALID_INPUT;
@@ -62,21 +46,6 @@ extern "C" int32_t pfa_get_wlocation_string(const pfa* h, char16_t* buf, int32_t
   char text[PFA_NAME_SIZE];
   const int32_t status = pfa_get_location_string(h, text, type);
   return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
-}
-
-extern "C" int32_t pfa_set_wextension(pfa* h, const char16_t* text) {
-  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  return with_narrow(text, [h](const char* narrow) { return pfa_set_extension(h, narrow); });
-}
-
-extern "C" int32_t pfa_set_wbase_name(pfa* h, const char16_t* text) {
-  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  return with_narrow(text, [h](const char* narrow) { return pfa_set_base_name(h, narrow); });
-}
-
-extern "C" int32_t pfa_set_wlocation(pfa* h, const char16_t* text, int32_t type) {
-  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  return with_narrow(text, [h, type](const char* narrow) { return pfa_set_location(h, narrow, type); });
 }
 
 int32_t pfa_widen_name(const char* text, char16_t* buf) {
