@@ -46,7 +46,7 @@ extern "C" void appname_enable_tracking(void) {
 }
 
 extern "C" int32_t appname_snapshot(const char*** snapshot, clump* tracker_clump, void*, clump* c) {
-  if (!appname_tracking_on() || snapshot == nullptr) return 0;
+  if (!appname_tracking_on() || snapshot == nullptr || appname_changing != 0) return 0;
   appname_record* r = appname_record_of(c, 0);
   const int32_t n = r != nullptr ? xar_count(&r->stack) : 0;
   if (n == 0) return 0;
