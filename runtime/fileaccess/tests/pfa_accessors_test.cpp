@@ -237,6 +237,10 @@ TEST(PfaAccessors, LocationStrings) {
   EXPECT_EQ(pfa_get_wlocation_string(h.h, wide, &type), PFA_E_NO_ERROR);
   EXPECT_EQ(narrow(wide), "hc/d/");
   EXPECT_EQ(pfa_get_wlocation_string(h.h, nullptr, &type), PFA_E_INVALID_INPUT);
+  // Away from the standard file system the directory cache's key is the
+  // whole location.
+  EXPECT_EQ(pfa_get_dir_cache_name(h.h, buf), PFA_E_NO_ERROR);
+  EXPECT_STREQ(buf, "hc/d/");
   h.h->loc_type = NoLocation;
   EXPECT_EQ(pfa_get_location_string(h.h, buf, &type), PFA_E_NO_ERROR);
   EXPECT_STREQ(buf, "");
