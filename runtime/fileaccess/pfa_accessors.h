@@ -12,7 +12,7 @@
 
 #include "runtime/fileaccess/pfa.h"
 
-// The wanted version of a pattern set's scan, and its slot width.
+// A pattern's slot, terminator included, and the narrow list's buffer.
 #define PFA_PATTERN_SLOT 32
 #define PFA_PATTERN_LIST_BYTES 1024
 

@@ -17,7 +17,7 @@ namespace {
 // The file becomes the directory of that name below its own directory.
 int32_t make_directory(pfa* h) {
   char name[PFA_NAME_SIZE];
-  int32_t status = pfa_get_file_name(h, 0x8 | 0x10 | 0x20, name);
+  int32_t status = pfa_get_file_name(h, PFA_NAME_BASE | PFA_NAME_EXT | PFA_NAME_VERSION, name);
   if (status != PFA_E_NO_ERROR) name[0] = '\0';
   int32_t step = pfa_put_component(h, PFA_COMP_EXT, "");
   if (status == PFA_E_NO_ERROR) status = step;
