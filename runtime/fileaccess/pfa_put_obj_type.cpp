@@ -5,9 +5,8 @@
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/fileaccess/pending_p29_setters.h"
-#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_case.h"

@@ -1,8 +1,7 @@
 // Wide-text twins of the name setters: the narrow setters with a
 // conversion on the way in.
-#include "runtime/fileaccess/pending_p29_setters.h"
-#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_wstring.h"
 

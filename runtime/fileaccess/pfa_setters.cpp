@@ -5,7 +5,7 @@
 
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"

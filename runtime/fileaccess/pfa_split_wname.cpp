@@ -2,7 +2,7 @@
 // version through a temporary handle, and the key of the directory cache.
 #include <string.h>
 
-#include "runtime/fileaccess/pending_p29_setters.h"
+#include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/fileaccess/pfa_version.h"

@@ -230,17 +230,17 @@ TEST(PfaAccessors, LocationStrings) {
   char buf[PFA_NAME_SIZE] = "junk";
   int32_t type = -9;
   EXPECT_EQ(pfa_get_location_string(h.h, buf, &type), PFA_E_NO_ERROR);
-  EXPECT_STREQ(buf, "hc/d/");
-  EXPECT_EQ(type, PfaSandbox);
+  EXPECT_STREQ(buf, "sbx:hc/d/");
+  EXPECT_EQ(type, PFA_SANDBOX);
   EXPECT_EQ(pfa_get_neutral_location(h.h, nullptr, nullptr), PFA_E_NO_ERROR);
   char16_t wide[PFA_NAME_SIZE];
   EXPECT_EQ(pfa_get_wlocation_string(h.h, wide, &type), PFA_E_NO_ERROR);
-  EXPECT_EQ(narrow(wide), "hc/d/");
+  EXPECT_EQ(narrow(wide), "sbx:hc/d/");
   EXPECT_EQ(pfa_get_wlocation_string(h.h, nullptr, &type), PFA_E_INVALID_INPUT);
   // Away from the standard file system the directory cache's key is the
   // whole location.
   EXPECT_EQ(pfa_get_dir_cache_name(h.h, buf), PFA_E_NO_ERROR);
-  EXPECT_STREQ(buf, "hc/d/");
+  EXPECT_STREQ(buf, "sbx:hc/d/");
   h.h->loc_type = NoLocation;
   EXPECT_EQ(pfa_get_location_string(h.h, buf, &type), PFA_E_NO_ERROR);
   EXPECT_STREQ(buf, "");
@@ -273,7 +273,7 @@ TEST(PfaAccessors, FlagBits) {
   EXPECT_EQ(pfa_is_open(h.h), 1);
   h.h->flags = 0;
   EXPECT_EQ(pfa_is_open(h.h), 0);
-  EXPECT_EQ(pfa_loc_is(h.h, PfaSandbox), 1);
+  EXPECT_EQ(pfa_loc_is(h.h, PFA_SANDBOX), 1);
   EXPECT_EQ(pfa_loc_is(h.h, PfaStdFilesystem), 0);
   h.h->obj_type = PFA_OBJ_DIR;
   EXPECT_EQ(pfa_is_dir(h.h), 1);
@@ -350,7 +350,7 @@ TEST(PfaAccessors, PropertiesDecideCaseAndProperty5) {
 TEST(PfaAccessors, CurrentDirectoryLocations) {
   const struct {
     int32_t type, want;
-  } cases[] = {{PfaStdFilesystem, 1}, {PfaSandbox, 0}, {NoLocation, 0}, {UniFilesystem, 0}};
+  } cases[] = {{PfaStdFilesystem, 1}, {PFA_SANDBOX, 0}, {NoLocation, 0}, {UniFilesystem, 0}};
   for (const auto& c : cases) {
     SandboxHandle h(c.type, "", "", "/d/", "", "", PFA_OBJ_DIR);
     EXPECT_EQ(pfa_can_be_cur_dir(h.h), c.want) << c.type;
@@ -369,8 +369,8 @@ TEST(PfaAccessors, SameLocationAndCompare) {
       {"", "c", "/d/", "", "c", "/d/", 1, 1},
   };
   for (const auto& c : cases) {
-    SandboxHandle a(PfaSandbox, c.host_a, c.dev_a, c.path_a, "x", "prt");
-    SandboxHandle b(PfaSandbox, c.host_b, c.dev_b, c.path_b, "y", "asm");
+    SandboxHandle a(PFA_SANDBOX, c.host_a, c.dev_a, c.path_a, "x", "prt");
+    SandboxHandle b(PFA_SANDBOX, c.host_b, c.dev_b, c.path_b, "y", "asm");
     sandbox_answers().case_sensitive = c.sensitive;
     EXPECT_EQ(pfa_same_location(a.h, b.h), c.want) << c.path_a << " " << c.path_b;
     b.h->loc_type = NoLocation;
@@ -378,8 +378,8 @@ TEST(PfaAccessors, SameLocationAndCompare) {
   }
   sandbox_answers().case_sensitive = 0;
 
-  SandboxHandle a(PfaSandbox, "", "c", "/d/", "x", "prt", kPart, 3);
-  SandboxHandle b(PfaSandbox, "", "c", "/d/", "x", "prt", kPart, 1);
+  SandboxHandle a(PFA_SANDBOX, "", "c", "/d/", "x", "prt", kPart, 3);
+  SandboxHandle b(PFA_SANDBOX, "", "c", "/d/", "x", "prt", kPart, 1);
   EXPECT_EQ(pfa_compare(nullptr, nullptr), 0);
   EXPECT_EQ(pfa_compare(nullptr, b.h), -1);
   EXPECT_EQ(pfa_compare(a.h, nullptr), 1);
@@ -390,7 +390,7 @@ TEST(PfaAccessors, SameLocationAndCompare) {
   EXPECT_LT(pfa_compare(a.h, b.h), 0);
   EXPECT_GT(pfa_compare(b.h, a.h), 0);
   b.h->loc_type = PfaStdFilesystem;
-  EXPECT_EQ(pfa_compare(a.h, b.h), PfaSandbox - PfaStdFilesystem);
+  EXPECT_EQ(pfa_compare(a.h, b.h), PFA_SANDBOX - PfaStdFilesystem);
   pfa_sandbox();
 }
 
@@ -476,7 +476,7 @@ TEST(PfaAccessors, HintsSubclassAndEntryIndexTravelWithACopy) {
   ASSERT_EQ(pfa_set_dir_entry_index(h.h, 21), PFA_E_NO_ERROR);
   EXPECT_EQ(sandbox_answers().hints_told, 1);
 
-  SandboxHandle copy(PfaSandbox, "", "", "/e/", "g", "drw");
+  SandboxHandle copy(PFA_SANDBOX, "", "", "/e/", "g", "drw");
   ASSERT_EQ(pfa_copy_pro_file(h.h, copy.h), PFA_E_NO_ERROR);
   EXPECT_EQ(sandbox_answers().hints_told, 2);  // the copy's location is told
   // The original's block goes; the copy keeps its own.
@@ -583,7 +583,7 @@ TEST(PfaAccessors, WideTwinsConvert) {
   SandboxHandle h(pfa_sandbox(), "", "", "/d/", "f", "prt", kPart, 2);
   EXPECT_EQ(pfa_set_wbase_name(h.h, u"wheel"), PFA_E_NO_ERROR);
   EXPECT_EQ(pfa_set_wextension(h.h, u"asm"), PFA_E_NO_ERROR);
-  EXPECT_EQ(pfa_set_wlocation(h.h, u"/w/x/", PfaSandbox), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_set_wlocation(h.h, u"sbx:/w/x/", PFA_SANDBOX), PFA_E_NO_ERROR);
   EXPECT_EQ(h.component(PFA_COMP_NAME), "wheel");
   EXPECT_EQ(h.component(PFA_COMP_EXT), "asm");
   EXPECT_EQ(h.component(PFA_COMP_LOC3), "/w/x/");
@@ -600,13 +600,13 @@ TEST(PfaAccessors, SplitWideName) {
   pfa_sandbox();
   char16_t location[PFA_NAME_SIZE], base[PFA_NAME_SIZE], ext[PFA_NAME_SIZE];
   int32_t type = -1, version = -1;
-  EXPECT_EQ(pfa_split_wname(u"/top/dir/gear.prt", location, &type, base, ext, &version), PFA_E_NO_ERROR);
-  EXPECT_EQ(narrow(location), "/top/dir/");
-  EXPECT_EQ(type, PfaSandbox);
+  EXPECT_EQ(pfa_split_wname(u"sbx:/top/dir/gear.prt", location, &type, base, ext, &version), PFA_E_NO_ERROR);
+  EXPECT_EQ(narrow(location), "sbx:/top/dir/");
+  EXPECT_EQ(type, PFA_SANDBOX);
   EXPECT_EQ(narrow(base), "gear");
   EXPECT_EQ(narrow(ext), "prt");
   EXPECT_EQ(version, 0);
-  EXPECT_EQ(pfa_split_wname(u"/top/x.y", nullptr, nullptr, nullptr, nullptr, nullptr), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_split_wname(u"sbx:/top/x.y", nullptr, nullptr, nullptr, nullptr, nullptr), PFA_E_NO_ERROR);
 
   const std::u16string longest(259, u'a'), too_long(260, u'a');
   EXPECT_EQ(pfa_split_wname(too_long.c_str(), location, &type, base, ext, &version), PFA_E_INVALID_INPUT);
@@ -643,7 +643,7 @@ TEST(PfaAccessors, StreamsOpenedByTheCaller) {
     int32_t loc_type, obj_type, status;
   } cases[] = {{PfaStdFilesystem, kPart, PFA_E_NO_ERROR},
                {PfaStdio, PFA_OBJ_UNKNOWN, PFA_E_NO_ERROR},
-               {PfaSandbox, kPart, PFA_E_INVALID_INPUT},
+               {PFA_SANDBOX, kPart, PFA_E_INVALID_INPUT},
                {PfaStdFilesystem, PFA_OBJ_DIR, PFA_E_INVALID_INPUT}};
   for (const auto& c : cases) {
     SandboxHandle s(c.loc_type, "", "", "/d/", "f", "prt", c.obj_type);

@@ -1,8 +1,9 @@
-// A location for the accessor and setter tests: type PfaSandbox with the
-// standard component layout (host 0, device 1, path 2), a claim that takes
-// the text as the path, a location string of the three components, and
-// the answers of its questions set by the test. Methods a test removes
-// come back with the next pfa_sandbox().
+// A location for the accessor and setter tests: the nameless type 14, which
+// no other test of the program registers, with the standard component
+// layout (host 0, device 1, path 2), names of the form "sbx:" and a path,
+// a location string of "sbx:" and the three components, and the answers of
+// its questions set by the test. Methods a test removes come back with the
+// next pfa_sandbox().
 #pragma once
 #include <stdint.h>
 #include <string.h>
@@ -12,6 +13,9 @@
 
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
+
+#define PFA_SANDBOX 14
+#define PFA_SANDBOX_PREFIX "sbx:"
 
 struct SandboxAnswers {
   int32_t case_sensitive = 0;
@@ -39,19 +43,33 @@ namespace sandbox {
 inline int32_t host_idx(pfa*) { return 0; }
 inline int32_t device_idx(pfa*) { return 1; }
 inline int32_t path_idx(pfa*) { return 2; }
-// Takes the text up to its last '/' as the path.
-inline int32_t claim(pfa* h, void* name, void*, void* prefix) {
+// Claims names that begin with "sbx:": the text after it up to its last
+// '/' is the path, and the 16-bit count covers both; without a count the
+// whole rest is the path.
+inline int32_t claim(pfa* h, void* name, void*, void* count) {
   const std::string text = static_cast<const char*>(name);
-  const size_t slash = text.rfind('/');
-  const std::string path = slash == std::string::npos ? "" : text.substr(0, slash + 1);
+  const std::string prefix = PFA_SANDBOX_PREFIX;
+  if (text.compare(0, prefix.size(), prefix) != 0) return PFA_E_NOT_FOUND;
+  const std::string rest = text.substr(prefix.size());
+  const size_t slash = rest.rfind('/');
+  std::string path = slash == std::string::npos ? "" : rest.substr(0, slash + 1);
+  if (count == nullptr) path = rest;
   pfa_put_component(h, PFA_COMP_LOC3, path.c_str());
-  if (prefix != nullptr) *static_cast<int32_t*>(prefix) = static_cast<int32_t>(path.size());
+  if (count != nullptr) *static_cast<int16_t*>(count) = static_cast<int16_t>(prefix.size() + path.size());
   return 0;
 }
+// The three components, behind "sbx:" on the sandbox's own type (other
+// types that borrow the method give them bare).
 inline int32_t location_string(pfa* h, void* buf, void* length, int16_t size) {
   int32_t len = *static_cast<int16_t*>(length);
-  for (int32_t i = PFA_COMP_LOC1; i <= PFA_COMP_LOC3; ++i)
-    pfa_append_component(h, i, static_cast<char*>(buf), &len, size);
+  char* text = static_cast<char*>(buf);
+  if (h->loc_type == PFA_SANDBOX) {
+    const int32_t n = static_cast<int32_t>(strlen(PFA_SANDBOX_PREFIX));
+    if (len + n >= size) return PFA_E_NO_ERROR;
+    memcpy(text + len, PFA_SANDBOX_PREFIX, static_cast<size_t>(n) + 1);
+    len += n;
+  }
+  for (int32_t i = PFA_COMP_LOC1; i <= PFA_COMP_LOC3; ++i) pfa_append_component(h, i, text, &len, size);
   *static_cast<int16_t*>(length) = static_cast<int16_t>(len);
   return 0;
 }
@@ -91,10 +109,10 @@ pfa_loc_func erase(Fn fn) {
 
 // Registers (again) every method of the sandbox and resets its answers.
 inline int32_t pfa_sandbox() {
-  if (pfa_loc_type_registered(PfaSandbox))
-    pfa_loc_register_append(PfaSandbox);
+  if (pfa_loc_type_registered(PFA_SANDBOX))
+    pfa_loc_register_append(PFA_SANDBOX);
   else
-    pfa_loc_register_setup(PfaSandbox);
+    pfa_loc_register_setup(PFA_SANDBOX);
   using namespace sandbox;
   const struct {
     int32_t method;
@@ -119,16 +137,16 @@ inline int32_t pfa_sandbox() {
       {PfaGet2ndContentMsg, erase(&second_msg)},
   };
   for (const auto& m : methods)
-    pfa_loc_method_register(PfaSandbox, m.method, pfa_loc_method_table[m.method].code, m.fn);
+    pfa_loc_method_register(PFA_SANDBOX, m.method, pfa_loc_method_table[m.method].code, m.fn);
   pfa_loc_register_setup(NoLocation);
   sandbox_answers() = SandboxAnswers{};
-  return PfaSandbox;
+  return PFA_SANDBOX;
 }
 
 // Removes one method of the sandbox.
 inline void pfa_sandbox_drop(int32_t method) {
-  pfa_loc_register_append(PfaSandbox);
-  pfa_loc_method_unregister(PfaSandbox, method);
+  pfa_loc_register_append(PFA_SANDBOX);
+  pfa_loc_method_unregister(PFA_SANDBOX, method);
   pfa_loc_register_setup(NoLocation);
 }
 

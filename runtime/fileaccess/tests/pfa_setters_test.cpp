@@ -23,7 +23,7 @@ struct Snapshot {
 };
 
 TEST(PfaSetters, FileBecomesTheDirectoryOfItsName) {
-  SandboxHandle f(pfa_sandbox(), "", "c", "/d/", "part", "prt", kPart, 3);
+  SandboxHandle f(pfa_sandbox(), "", "", "/d/", "part", "prt", kPart, 3);
   ASSERT_EQ(pfa_put_obj_type(f.h, PFA_OBJ_DIR), PFA_E_NO_ERROR);
   EXPECT_EQ(f.h->obj_type, PFA_OBJ_DIR);
   EXPECT_EQ(f.component(PFA_COMP_LOC3), "/d/part.prt.3/");
@@ -118,8 +118,8 @@ TEST(PfaSetters, InvalidHandlesAreRefused) {
     EXPECT_EQ(pfa_put_obj_type_keep_ext(h, kPart), PFA_E_NOT_VALID);
     EXPECT_EQ(pfa_put_version(h, 1), PFA_E_NOT_VALID);
     EXPECT_EQ(pfa_put_string_version(h, "x"), PFA_E_NOT_VALID);
-    EXPECT_EQ(pfa_set_location(h, "/x/", PfaSandbox), PFA_E_NOT_VALID);
-    EXPECT_EQ(pfa_put_loc_type(h, PfaSandbox), PFA_E_NOT_VALID);
+    EXPECT_EQ(pfa_set_location(h, "/x/", PFA_SANDBOX), PFA_E_NOT_VALID);
+    EXPECT_EQ(pfa_put_loc_type(h, PFA_SANDBOX), PFA_E_NOT_VALID);
     EXPECT_EQ(pfa_copy_type_and_version(h, h, 0), PFA_E_NOT_VALID);
     const char16_t* tags[] = {u"t"};
     EXPECT_EQ(pfaloc_put_ugc_tag_hints(h, 1, tags), PFA_E_NOT_VALID);
@@ -129,25 +129,25 @@ TEST(PfaSetters, InvalidHandlesAreRefused) {
 
 TEST(PfaSetters, LocationAndLocationType) {
   SandboxHandle h(pfa_sandbox(), "host", "dev", "/old/", "a", "prt", kPart);
-  EXPECT_EQ(pfa_set_location(h.h, "/new/place/", PfaSandbox), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_set_location(h.h, "sbx:/new/place/", PFA_SANDBOX), PFA_E_NO_ERROR);
   EXPECT_EQ(h.component(PFA_COMP_LOC1), "");
   EXPECT_EQ(h.component(PFA_COMP_LOC2), "");
   EXPECT_EQ(h.component(PFA_COMP_LOC3), "/new/place/");
   EXPECT_EQ(h.component(PFA_COMP_NAME), "a");
-  EXPECT_EQ(h.h->loc_type, PfaSandbox);
+  EXPECT_EQ(h.h->loc_type, PFA_SANDBOX);
 
   h.h->loc_type = NoLocation;
-  EXPECT_EQ(pfa_put_loc_type(h.h, PfaSandbox), PFA_E_NO_ERROR);
-  EXPECT_EQ(h.h->loc_type, PfaSandbox);
+  EXPECT_EQ(pfa_put_loc_type(h.h, PFA_SANDBOX), PFA_E_NO_ERROR);
+  EXPECT_EQ(h.h->loc_type, PFA_SANDBOX);
   for (int32_t type : {-1, PFA_LOC_TYPE_COUNT}) {
     EXPECT_EQ(pfa_put_loc_type(h.h, type), PFA_E_INVALID_INPUT);
-    EXPECT_EQ(h.h->loc_type, PfaSandbox);
+    EXPECT_EQ(h.h->loc_type, PFA_SANDBOX);
   }
 }
 
 TEST(PfaSetters, CopyTypeAndVersion) {
   SandboxHandle from(pfa_sandbox(), "", "", "/a/", "bolt", "asm", kAssembly, 5);
-  SandboxHandle to(PfaSandbox, "h", "", "/b/", "nut", "prt", kPart, 2);
+  SandboxHandle to(PFA_SANDBOX, "h", "", "/b/", "nut", "prt", kPart, 2);
   EXPECT_EQ(pfa_copy_type_and_version(from.h, to.h, 0), PFA_E_NO_ERROR);
   EXPECT_EQ(to.component(PFA_COMP_NAME), "bolt");
   EXPECT_EQ(to.component(PFA_COMP_EXT), "asm");
