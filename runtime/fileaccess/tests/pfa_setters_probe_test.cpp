@@ -37,6 +37,10 @@ TEST(PfaSettersProbe, FreshProcess) {
       {"switch set 7", "1"},
       {"switch set 0", "7"},
       {"switch at end", "0"},
+      // The claim sees the name up to its first '|' only while the switch
+      // is on; the rest is split as usual afterwards.
+      {"parse off sbx:/a|b/c.prt", "0 [/a|b/][c][prt][]"},
+      {"parse on sbx:/a|b/c.prt", "0 [/][a][][b/c.prt]"},
       {"loc type 2 before any registration", "9"},
       {"loc type 2 beside type 1", "9"},
       {"loc type 1", "0"},

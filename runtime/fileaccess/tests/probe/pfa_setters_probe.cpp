@@ -13,6 +13,7 @@
 #include "binding/startup/tk_runmode.h"
 #include "emu/win32/host_name.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/statics/toolkit_statics.h"
@@ -107,6 +108,22 @@ void unc_steps() {
   show("share as current directory with the value 0", pfa_can_be_cur_dir(share.h));
 }
 
+// The name parser with the switch off and on: the claim sees the text
+// before the first '|' only while it is on.
+void parse_steps() {
+  pfa_sandbox();
+  for (int32_t on : {0, 1, 0}) {
+    pfa_set_ignore_private_part(on);
+    for (const char* name : {"sbx:/a|b/c.prt"}) {
+      SandboxHandle h(PFA_SANDBOX, "", "", "", "", "");
+      const int32_t status = pfa_parse_name_raw(h.h, -1, name);
+      std::string parts;
+      for (int32_t i = PFA_COMP_LOC3; i < PFA_COMP_COUNT; ++i) parts += "[" + h.component(i) + "]";
+      show(std::string("parse ") + (on ? "on " : "off ") + name, std::to_string(status) + " " + parts);
+    }
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -122,6 +139,7 @@ int main() {
   show("switch set 7", pfa_set_ignore_private_part(7));
   show("switch set 0", pfa_set_ignore_private_part(0));
   show("switch at end", pfa_get_ignore_private_part());
+  parse_steps();
 
   {
     SandboxHandle h(NoLocation, "", "", "/d/", "f", "prt");
