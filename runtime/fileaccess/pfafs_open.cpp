@@ -62,8 +62,9 @@ extern "C" int32_t pfafs_os_open(const char* name, int32_t flags, int32_t permis
   const char* os_name = name;
   if (btk_is_unicode_mode()) {
     int32_t loss = 0;
-    if (btk_mbs_to_native_mbs(native, sizeof native, nullptr, name, -1, '?', &loss) != 0) return -1;
-    os_name = native;
+    // Without a converter (the language start-up has not run) the name
+    // goes as it is.
+    if (btk_mbs_to_native_mbs(native, sizeof native, nullptr, name, -1, '?', &loss) == 0) os_name = native;
   }
   const int descriptor = _open(os_name, flags, permission);
   if ((flags & kCreate) != 0) pfa_dir_cache_uncache_dir(name);
