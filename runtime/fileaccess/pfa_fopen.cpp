@@ -16,6 +16,10 @@ namespace {
 
 constexpr int32_t kBeforeOpen = PFA_CTPFA_BEFORE_FOPEN;
 constexpr int32_t kAfterOpen = PFA_CTPFA_AFTER_FOPEN;
+// Substitutes opened inside one another: a callback that hands over a
+// substitute for the substitute's own open would otherwise never end.
+constexpr int32_t kMaxSubstituteDepth = 8;
+int32_t g_substitute_depth = 0;
 
 bool reads(const char* mode) { return mode[0] == 'r' || mode[0] == 'R'; }
 
@@ -63,7 +67,14 @@ int32_t open_substitute(pfa* h, pfa* substitute, int32_t version_mode, const cha
   else if (h->stream->handle != nullptr)
     dbg_err_crash_fmt("pfa_fopen", "preexisting stream");
   const bool open = pfa_is_valid(substitute) && (substitute->flags & PFA_FLAG_OPEN) != 0;
-  const int32_t result = open ? PFA_E_NO_ERROR : pfa_fopen(substitute, version_mode, mode);
+  int32_t result = PFA_E_CANT_OPEN;
+  if (open) {
+    result = PFA_E_NO_ERROR;
+  } else if (g_substitute_depth < kMaxSubstituteDepth) {
+    ++g_substitute_depth;
+    result = pfa_fopen(substitute, version_mode, mode);
+    --g_substitute_depth;
+  }
   if (result == PFA_E_NO_ERROR) {
     h->flags |= PFA_FLAG_SUBSTITUTE | PFA_FLAG_OPEN;
     h->stream->handle = substitute;
@@ -101,6 +112,8 @@ extern "C" int32_t pfa_fopen(pfa* h, int32_t version_mode, const char* mode) {
   pfa* substitute = nullptr;
   status = pfa_ctpfa_ask<pfa_ctpfa_fopen_fn>(kBeforeOpen, h, mode, &substitute);
   if (status != 0) return status;
+  // A handle handed over for itself is opened as it is.
+  if (substitute == h) substitute = nullptr;
 
   const bool binary = strchr(mode, 'b') != nullptr;
   // A block found on the handle belongs to someone else: this open uses it
