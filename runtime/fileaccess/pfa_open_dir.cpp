@@ -13,9 +13,18 @@ namespace {
 
 constexpr int32_t kBeforeDirOpen = PFA_CTPFA_BEFORE_DIR_OPEN;
 constexpr int32_t kAfterDirOpen = PFA_CTPFA_AFTER_DIR_OPEN;
+// Substitutes opened inside one another: a callback that hands over a
+// substitute for the substitute's own open would otherwise never end.
+constexpr int32_t kMaxSubstituteDepth = 8;
+int32_t g_substitute_depth = 0;
 
 int32_t open_substitute(pfa* dir, pfa* substitute, const char* pattern, void* arg, int32_t flags) {
-  const int32_t result = pfa_open_dir_subset(substitute, pattern, arg, flags);
+  int32_t result = PFA_E_CANT_OPEN;
+  if (g_substitute_depth < kMaxSubstituteDepth) {
+    ++g_substitute_depth;
+    result = pfa_open_dir_subset(substitute, pattern, arg, flags);
+    --g_substitute_depth;
+  }
   if (result == PFA_E_NO_ERROR) {
     dir->flags |= PFA_FLAG_OPEN | PFA_FLAG_SUBSTITUTE;
     dir->stream->handle = substitute;
@@ -36,6 +45,8 @@ extern "C" int32_t pfa_open_dir_subset(pfa* dir, const char* pattern, void* arg,
   pfa* substitute = nullptr;
   int32_t status = pfa_ctpfa_ask<pfa_ctpfa_dir_open_fn>(kBeforeDirOpen, dir, flags, &substitute);
   if (status != 0) return status;
+  // A handle handed over for itself is listed as it is.
+  if (substitute == dir) substitute = nullptr;
   if (dir->stream != nullptr) return PFA_E_CANT_OPEN;
   status = pfa_attach_new_stream(dir, nullptr);
   if (status != PFA_E_NO_ERROR) return status;

@@ -368,4 +368,161 @@ TEST(PfaOpenForms, ListingsThroughTheLocation) {
   EXPECT_EQ(pfa_unbuffer(&file), PFA_E_INACTIVE);
 }
 
+// A listing location of its own: the open answers `answer` and, with
+// `give`, stores a listing record; the subset answer is `subset`.
+struct ListingLocation {
+  static ListingLocation& get() {
+    static ListingLocation location;
+    return location;
+  }
+  static int32_t dir_open(pfa*, pfa_stream* s, void* dir, void* pattern, void*, int32_t flags) {
+    ListingLocation& l = get();
+    ++l.opens;
+    l.dir = dir != nullptr ? static_cast<const char*>(dir) : "(null)";
+    l.pattern = pattern != nullptr ? static_cast<const char*>(pattern) : "(null)";
+    l.flags = flags;
+    if (l.give) s->handle = &l.record;
+    return l.answer;
+  }
+  static int32_t dir_close(pfa*, pfa_stream* s) {
+    ++get().closes;
+    s->handle = nullptr;
+    return 0;
+  }
+  static int32_t can_subset(pfa*) { return get().subset; }
+
+  ListingLocation() {
+    pfa_test_open_type(PfaSandbox);
+    pfa_loc_method_register(PfaSandbox, PfaDirOpen, PLM_CALL_FLPPPI, reinterpret_cast<pfa_loc_func>(dir_open));
+    pfa_loc_method_register(PfaSandbox, PfaDirClose, PLM_CALL_FL, reinterpret_cast<pfa_loc_func>(dir_close));
+    pfa_loc_method_register(PfaSandbox, PfaDirCanOpenSubset, PLM_CALL_F, reinterpret_cast<pfa_loc_func>(can_subset));
+    pfa_loc_register_setup(NoLocation);
+  }
+  int32_t answer = 0;
+  bool give = true;
+  int32_t subset = 0;
+  int record = 0;
+  int32_t opens = 0, closes = 0, flags = 0;
+  std::string dir, pattern;
+};
+
+int32_t before_dir_open(int32_t, void* data, pfa*, int32_t, pfa** substitute) {
+  *substitute = static_cast<pfa*>(data);
+  return 0;
+}
+
+TEST(PfaOpenDirectory, ListingsOpenThroughTheLocation) {
+  ListingLocation& l = ListingLocation::get();
+  int32_t announced = 0;
+  auto after = +[](int32_t, void* data, pfa*, int32_t, pfa**) -> int32_t {
+    ++*static_cast<int32_t*>(data);
+    return 0;
+  };
+  Hooked hook(PFA_CTPFA_AFTER_DIR_OPEN, after, &announced);
+  struct Case {
+    const char* what;
+    int32_t answer;
+    bool give;
+    int32_t subset;
+    const char* pattern;
+    int32_t status;
+    const char* pattern_seen;
+  } cases[] = {
+      {"listed", 0, true, 0, "*.prt", PFA_E_NO_ERROR, "*.prt"},
+      {"not cachable is open", PFA_E_NOT_CACHABLE, true, 0, nullptr, PFA_E_NO_ERROR, "(null)"},
+      {"subset refused: whole listing", 0, true, 1, "*.prt", PFA_E_NO_ERROR, "(null)"},
+      {"no listing record", 0, false, 0, nullptr, PFA_E_ERROR, "(null)"},
+      {"location fails", PFA_E_NO_ACCESS, true, 0, nullptr, PFA_E_NO_ACCESS, "(null)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    l.answer = k.answer;
+    l.give = k.give;
+    l.subset = k.subset;
+    pfa* dir = nullptr;
+    ASSERT_EQ(pfa_alloc_pro_file(&dir), PFA_E_NO_ERROR);
+    dir->loc_type = PfaSandbox;
+    dir->obj_type = PFA_OBJ_DIR;
+    pfa_put_component(dir, PFA_COMP_LOC1, "box");
+    const int32_t opens = l.opens, closes = l.closes, before = announced;
+    EXPECT_EQ(pfa_open_dir_subset(dir, k.pattern, nullptr, 0x44), k.status);
+    EXPECT_EQ(l.opens, opens + 1);
+    EXPECT_EQ(l.pattern, k.pattern_seen);
+    EXPECT_EQ(l.dir, "box") << "the location string names the directory";
+    EXPECT_EQ(l.flags, 0x44);
+    const bool open = k.status == PFA_E_NO_ERROR;
+    EXPECT_EQ((dir->flags & PFA_FLAG_OPEN) != 0, open);
+    EXPECT_EQ(dir->stream != nullptr, open);
+    EXPECT_EQ(announced, before + (open ? 1 : 0));
+    if (open) {
+      EXPECT_EQ(pfa_open_dir(dir), PFA_E_CANT_OPEN) << "already open";
+      EXPECT_EQ(pfa_dir_restart(dir), k.answer == PFA_E_NOT_CACHABLE ? PFA_E_NO_ERROR : k.answer);
+      EXPECT_EQ(l.pattern, "(null)");
+      EXPECT_EQ(pfa_close(dir), PFA_E_NO_ERROR);
+      EXPECT_EQ(l.closes, closes + 1);
+      EXPECT_EQ(dir->stream, nullptr);
+    }
+    pfa_dispose(&dir);
+  }
+}
+
+TEST(PfaOpenDirectory, SubstituteListingsAndLentOnes) {
+  ListingLocation& l = ListingLocation::get();
+  l.answer = 0;
+  l.give = true;
+  l.subset = 0;
+  PfaReports reports(1);
+  auto new_dir = [] {
+    pfa* dir = nullptr;
+    EXPECT_EQ(pfa_alloc_pro_file(&dir), PFA_E_NO_ERROR);
+    dir->loc_type = PfaSandbox;
+    dir->obj_type = PFA_OBJ_DIR;
+    pfa_put_component(dir, PFA_COMP_LOC1, "box");
+    return dir;
+  };
+  pfa* dir = new_dir();
+  pfa* substitute = new_dir();
+  {
+    Hooked hook(PFA_CTPFA_BEFORE_DIR_OPEN, before_dir_open, substitute);
+    EXPECT_EQ(pfa_open_dir(dir), PFA_E_NO_ERROR);
+  }
+  EXPECT_NE(dir->flags & PFA_FLAG_SUBSTITUTE, 0u);
+  EXPECT_EQ(dir->stream->handle, substitute);
+  const int32_t closes = l.closes;
+  EXPECT_EQ(pfa_close(dir), PFA_E_NO_ERROR) << "closes and frees the substitute";
+  EXPECT_EQ(l.closes, closes + 1);
+
+  // A substitute that cannot list is freed with the block.
+  l.answer = PFA_E_NO_ACCESS;
+  substitute = new_dir();
+  reports.take();
+  {
+    Hooked hook(PFA_CTPFA_BEFORE_DIR_OPEN, before_dir_open, substitute);
+    EXPECT_EQ(pfa_open_dir(dir), PFA_E_NO_ACCESS);
+  }
+  EXPECT_EQ(reports.take(), info("pfa_open_dir_subset", "alt_dir failed 7"));
+  EXPECT_EQ(dir->stream, nullptr);
+  EXPECT_EQ(dir->flags & (PFA_FLAG_OPEN | PFA_FLAG_SUBSTITUTE), 0u);
+
+  // A cache entry's own listing, lent out, is not closed.
+  l.answer = 0;
+  ASSERT_EQ(pfa_open_dir(dir), PFA_E_NO_ERROR);
+  dir->flags |= PFA_FLAG_STREAM_LENT;
+  reports.take();
+  EXPECT_EQ(pfa_close(dir), PFA_E_NO_ACCESS);
+  EXPECT_NE(reports.take().find("can't close box with borrowed stream"), std::string::npos);
+  EXPECT_NE(dir->flags & PFA_FLAG_OPEN, 0u);
+  EXPECT_NE(dir->stream, nullptr);
+  dir->flags &= ~PFA_FLAG_STREAM_LENT;
+
+  // A borrowed listing goes back to the cache, never to the location.
+  dir->flags |= PFA_FLAG_STREAM_BORROWED;
+  const int32_t before = l.closes;
+  EXPECT_EQ(pfa_close(dir), PFA_E_NO_ERROR);
+  EXPECT_EQ(l.closes, before);
+  EXPECT_NE(reports.take().find("can't find donor of borrowed stream for box"), std::string::npos);
+  EXPECT_EQ(dir->flags & (PFA_FLAG_OPEN | PFA_FLAG_STREAM_BORROWED), 0u);
+  pfa_dispose(&dir);
+}
+
 }  // namespace
