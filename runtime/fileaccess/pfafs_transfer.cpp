@@ -59,6 +59,9 @@ extern "C" int32_t pfafs_fgets(pfa* /*h*/, pfa_stream* s, char* buffer, int32_t*
   const int got = _read(object->descriptor, buffer, static_cast<unsigned>(size - 1));
   if (got < 0) return PFA_E_ERROR;
   buffer[got] = '\0';
+  // The end of the data ends line reads as it ends the C stream's, or a
+  // reader of lines would never stop.
+  if (got == 0) return PFA_E_QUIT;
   const char* newline = static_cast<const char*>(memchr(buffer, '\n', static_cast<size_t>(got)));
   if (newline == nullptr) {
     *count = got;

@@ -109,6 +109,8 @@ TEST_F(PfafsStream, BothFormsTransferAndPositionAlike) {
     EXPECT_EQ(got, "d");
     EXPECT_EQ(ReadBlock(h, 64, &got), PFA_E_QUIT) << "end of file";
     EXPECT_EQ(got, "");
+    EXPECT_EQ(Fgets(h, 64, &got), PFA_E_QUIT);
+    EXPECT_EQ(got, "");
     EXPECT_EQ(pfaloc_call_FL(h, PfaRewindFile), PFA_E_NO_ERROR);
     EXPECT_EQ(Position(h), 0);
     EXPECT_EQ(pfaloc_call_FL(h, PfaUnwindFile), PFA_E_NO_ERROR);
@@ -155,11 +157,13 @@ TEST_F(PfafsStream, DescriptorLineReadsGiveBackExactlyTheUnreadBytes) {
     ASSERT_EQ(pfa_open(h, 0, _O_RDONLY | _O_BINARY, 0), PFA_E_NO_ERROR);
     std::string all, got;
     int32_t status;
-    while ((status = Fgets(h, size, &got)) == PFA_E_NO_ERROR && !got.empty()) {
+    while ((status = Fgets(h, size, &got)) == PFA_E_NO_ERROR) {
       EXPECT_LE(static_cast<int32_t>(got.size()), size - 1);
       EXPECT_TRUE(got.find('\n') == std::string::npos || got.find('\n') == got.size() - 1) << got;
       all += got;
     }
+    EXPECT_EQ(status, PFA_E_QUIT) << "the end of the data";
+    EXPECT_EQ(got, "");
     EXPECT_EQ(all, text);
     pfa_dispose(&h);
   }
