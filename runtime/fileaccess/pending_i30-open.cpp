@@ -3,8 +3,6 @@
 
 #include "runtime/fileaccess/pfa_loc.h"
 
-extern "C" int32_t pfa_is_on_local_host(pfa* h) { return pfa_is_valid(h) ? 1 : -1; }
-
 extern "C" int32_t pfa_loc_uses_versions(pfa* h) {
   const int32_t answer = pfaloc_call_F(h, PfaLocGetVersioning);
   return answer == -1 ? 1 : (answer & 0x2) != 0;

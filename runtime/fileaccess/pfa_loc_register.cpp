@@ -1,19 +1,18 @@
 // The registration protocol: a location opens its type, stores its methods
 // under the sequences of the method table and closes the type again. One
-// type is open at a time; the registry lives to the end of the process.
+// type is open at a time; the registry lives until the module's tear-down.
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 pfa_loc_row* pfa_loc_registry = nullptr;
 int32_t pfa_loc_current_type = 0;
 
-namespace {
-
-// The rows live in the program's own data: the registry lasts as long as
-// the code that fills it, so a module that is unloaded leaves no block.
-pfa_loc_row g_rows[PFA_LOC_TYPE_COUNT];
-
-}  // namespace
+void pfa_loc_registry_release(void) {
+  if (pfa_loc_registry != nullptr) memmgr_freemem(pfa_loc_registry);
+  pfa_loc_registry = nullptr;
+  pfa_loc_current_type = 0;
+}
 
 extern "C" int32_t pfa_loc_type_registered(int32_t type) {
   if (!pfa_loc_type_in_range(type)) return 0;
@@ -36,7 +35,10 @@ extern "C" int32_t pfa_loc_register_setup(int32_t type) {
     pfa_loc_current_type = NoLocation;
     return 1;
   }
-  if (pfa_loc_registry == nullptr) pfa_loc_registry = g_rows;
+  if (pfa_loc_registry == nullptr) {
+    pfa_loc_registry = static_cast<pfa_loc_row*>(memmgr_getmem(sizeof(pfa_loc_row) * PFA_LOC_TYPE_COUNT));
+    if (pfa_loc_registry == nullptr) return 0;
+  }
   if (pfa_loc_registry[type].mark == type) {
     dbg_err_crash_fmt(name, "type %s (%d) already registered", pfa_loc_type_label(type), type);
     return 0;

@@ -1,6 +1,7 @@
 // pfa_open: opening a file handle at the descriptor level through its
 // location, with numeric open flags; no announcements.
 #include "runtime/fileaccess/pending_i30-open.h"
+#include "runtime/fileaccess/pending_p29_parse.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"

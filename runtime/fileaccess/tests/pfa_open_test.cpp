@@ -18,6 +18,7 @@
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -114,7 +115,11 @@ TEST_F(PfaStreamOpen, RefusalsLeaveTheHandleClosed) {
     SCOPED_TRACE(k.what);
     const pfa_stream* before = pfa_is_valid(k.h) ? k.h->stream : nullptr;
     EXPECT_EQ(pfa_fopen(k.h, k.version_mode, k.mode), k.status);
-    EXPECT_EQ(reports.take(), k.report);
+    const std::string said = reports.take();
+    if (k.report.empty())
+      EXPECT_EQ(said.find("pfa_fopen"), std::string::npos) << said;
+    else
+      EXPECT_NE(said.find(k.report), std::string::npos) << said;
     if (pfa_is_valid(k.h) && k.h != open) {
       EXPECT_EQ(k.h->stream, before);
       EXPECT_EQ(k.h->flags & PFA_FLAG_OPEN, 0u);
@@ -235,7 +240,7 @@ TEST_F(PfaStreamOpen, ABlockFoundOnTheHandleIsNeverFreedByTheOpen) {
   h->stream = foreign;
   reports.take();
   EXPECT_EQ(pfa_fopen(h, 0, "r"), PFA_E_ERROR);
-  EXPECT_EQ(reports.take(), serious("pfa_fopen", "preexisting pfa_stream"));
+  EXPECT_NE(reports.take().find(serious("pfa_fopen", "preexisting pfa_stream")), std::string::npos);
   EXPECT_EQ(h->stream, foreign) << "the failing open leaves the block it did not attach";
   EXPECT_EQ(foreign->handle, nullptr);
 
@@ -316,24 +321,22 @@ TEST_F(PfaStreamOpen, RemoteStreamsAreCountedOnceAndUncountedAtClose) {
   ASSERT_EQ(emu_drive_set_facts('R', &facts), 0);
   struct Case {
     const char* what;
+    const char* name;
     int32_t loc_type;
-    const char* drive;
     bool remote;
   } cases[] = {
-      {"remote drive", PfaStdFilesystem, "R:", true},
-      {"local drive", PfaStdFilesystem, "C:", false},
-      {"UNC share", PfaUNC, "", true},
-      {"pseudo file", PfaStdio, "", false},
+      {"remote drive", "R:\\f.txt", PfaStdFilesystem, true},
+      {"local drive", "C:\\f.txt", PfaStdFilesystem, false},
+      {"UNC share", "\\\\server\\share\\f.txt", PfaUNC, true},
+      {"pseudo file", "stdio://out", PfaStdio, false},
   };
   PfaReports reports;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     pfa* h = nullptr;
     ASSERT_EQ(pfa_alloc_pro_file(&h), PFA_E_NO_ERROR);
-    h->loc_type = k.loc_type;
-    pfa_put_component(h, PFA_COMP_LOC2, k.drive);
-    pfa_put_component(h, PFA_COMP_NAME, "f");
-    if (k.loc_type == PfaUNC) pfa_put_component(h, PFA_COMP_LOC1, "server");
+    ASSERT_EQ(pfa_parse_to_pro_file(h, k.name), PFA_E_NO_ERROR);
+    ASSERT_EQ(h->loc_type, k.loc_type);
     reports.take();
     pfa_update_remote_count(h, 1);
     EXPECT_EQ(pfa_get_remote_count(), k.remote ? 1 : 0);

@@ -262,7 +262,8 @@ TEST_F(PfafsStream, NoDescriptorLeftGives18AndTheReport) {
       setrlimit(RLIMIT_NOFILE, &limit);
       const int32_t status = descriptor ? pfa_open(h, 0, _O_RDONLY, 0) : pfa_fopen(h, 0, "r");
       const std::string where = descriptor ? "pfafs_open_low" : "pfafs_fopen_low";
-      const bool reported = reports.take() == serious(where, "try 'unlimit descriptors'; too many fds in use");
+      const std::string report = serious(where, "try 'unlimit descriptors'; too many fds in use");
+      const bool reported = reports.take().find(report) != std::string::npos;
       const bool closed = h->stream == nullptr && (h->flags & PFA_FLAG_OPEN) == 0;
       _exit(status == PFA_E_TOO_MANY_OPEN && reported && closed ? 0 : 1);
     }

@@ -140,7 +140,7 @@ constexpr btk_static_step kTearDown[] = {
     STEP("~thread-safe statics set", end_statics_set()),
     STEP("~btk_abort_mutex", btk_abort_mutex.Unregister()),
     STEP("~notification registry", pro_notification_release_all()),
-    STEP("~file handle pool", pfa_handle_store_release()),
+    STEP("~file handles and locations", pfa_handle_store_release()),
 };
 
 #undef STEP
