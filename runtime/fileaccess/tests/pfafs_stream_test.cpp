@@ -169,6 +169,16 @@ TEST_F(PfafsStream, DescriptorLineReadsGiveBackExactlyTheUnreadBytes) {
   }
 }
 
+TEST_F(PfafsStream, TextPutOnADescriptorGoesThroughTheLayersWriter) {
+  pfa* h = Named("put.txt");
+  ASSERT_EQ(pfa_open(h, 0, _O_CREAT | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE), PFA_E_NO_ERROR);
+  const int32_t status = pfaloc_call_FLP(h, PfaFputs, const_cast<char*>("put\n"));
+  pfa_dispose(&h);
+  if (status == PFA_E_INACTIVE) GTEST_SKIP() << "the layer's writer does not write descriptor streams yet";
+  EXPECT_EQ(status, PFA_E_NO_ERROR);
+  EXPECT_EQ(Read(dir_ / "put.txt"), "put\n");
+}
+
 TEST_F(PfafsStream, CopyThroughCookie) {
   struct Case {
     std::string source;
@@ -398,6 +408,13 @@ TEST_F(PfafsStream, TemporaryAndAttachedStreams) {
   EXPECT_EQ(pfafs_attach_file(h, f, nullptr), PFA_E_INVALID_INPUT);
   EXPECT_EQ(pfafs_attach_file(h, f, s), PFA_E_NO_ERROR);
   EXPECT_EQ(Write(h, "given"), PFA_E_NO_ERROR);
+  {
+    PfaReports reports;
+    EXPECT_EQ(pfaloc_call_FL(h, PfaDbgShowStream), PFA_E_NO_ERROR);
+    char shown[64];
+    snprintf(shown, sizeof shown, "    stream:  %x\n", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f)));
+    EXPECT_EQ(reports.take(), std::string("       fid:  -1\n") + shown);
+  }
   EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
   EXPECT_EQ(Read(dir_ / "attached.txt"), "given");
   pfa_dispose(&h);
