@@ -2,8 +2,10 @@
 #include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfafs_stream_internal.h"
 
-extern "C" int32_t pfafs_copy_thru_cookie(pfa* /*h*/, pfa_stream* s, pfa* /*target*/, pfa_stream* t, const char* cookie,
-                                          int32_t* no_cookie) {
+extern "C" int32_t pfafs_copy_thru_cookie(pfa* /*h*/, pfa_stream* s, pfa* /*target*/, pfa_stream* t, void* cookie_arg,
+                                          void* no_cookie_arg) {
+  const auto* cookie = static_cast<const char*>(cookie_arg);
+  auto* no_cookie = static_cast<int32_t*>(no_cookie_arg);
   if (no_cookie != nullptr) *no_cookie = 0;
   FILE* from = pfafs_file(s);
   FILE* to = pfafs_file(t);

@@ -109,22 +109,22 @@ extern "C" int32_t pfafs_fopen_low(pfa* h, pfa_stream* s, char* name_out, const 
   return keep(s, -1, f);
 }
 
-extern "C" int32_t pfafs_open(pfa* h, pfa_stream* s, char* name_out, int32_t flags, int32_t permission,
+extern "C" int32_t pfafs_open(pfa* h, pfa_stream* s, void* name_out, int32_t flags, int32_t permission,
                               int32_t /*version*/) {
-  return open_by(h, s, name_out, flags, permission, 1);
+  return open_by(h, s, static_cast<char*>(name_out), flags, permission, 1);
 }
 
-extern "C" int32_t pfafs_unc_open(pfa* h, pfa_stream* s, char* name_out, int32_t flags, int32_t permission,
+extern "C" int32_t pfafs_unc_open(pfa* h, pfa_stream* s, void* name_out, int32_t flags, int32_t permission,
                                   int32_t /*version*/) {
-  return open_by(h, s, name_out, flags, permission, 0);
+  return open_by(h, s, static_cast<char*>(name_out), flags, permission, 0);
 }
 
-extern "C" int32_t pfafs_fopen(pfa* h, pfa_stream* s, char* name_out, const char* mode, int32_t version,
-                               void* /*model_name*/, int32_t /*dependency*/, int32_t /*hint_flags*/) {
-  return pfafs_fopen_low(h, s, name_out, mode, version, 1);
+extern "C" int32_t pfafs_fopen(pfa* h, pfa_stream* s, void* name_out, void* mode, int32_t version, void* /*model_name*/,
+                               int32_t /*dependency*/, int32_t /*hint_flags*/) {
+  return pfafs_fopen_low(h, s, static_cast<char*>(name_out), static_cast<const char*>(mode), version, 1);
 }
 
-extern "C" int32_t pfafs_unc_fopen(pfa* h, pfa_stream* s, char* name_out, const char* mode, int32_t version,
+extern "C" int32_t pfafs_unc_fopen(pfa* h, pfa_stream* s, void* name_out, void* mode, int32_t version,
                                    void* /*model_name*/, int32_t /*dependency*/, int32_t /*hint_flags*/) {
-  return pfafs_fopen_low(h, s, name_out, mode, version, 0);
+  return pfafs_fopen_low(h, s, static_cast<char*>(name_out), static_cast<const char*>(mode), version, 0);
 }

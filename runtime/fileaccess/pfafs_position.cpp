@@ -13,7 +13,8 @@ constexpr int32_t kFarPosition = 5000000;
 
 }  // namespace
 
-extern "C" int32_t pfafs_get_position(pfa* /*h*/, pfa_stream* s, int32_t* position) {
+extern "C" int32_t pfafs_get_position(pfa* /*h*/, pfa_stream* s, void* position_arg) {
+  auto* position = static_cast<int32_t*>(position_arg);
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr || position == nullptr) return PFA_E_INVALID_INPUT;
   *position = 0;
@@ -25,7 +26,8 @@ extern "C" int32_t pfafs_get_position(pfa* /*h*/, pfa_stream* s, int32_t* positi
   return *position < 0 ? PFA_E_ERROR : PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_set_position(pfa* /*h*/, pfa_stream* s, const int32_t* position) {
+extern "C" int32_t pfafs_set_position(pfa* /*h*/, pfa_stream* s, void* position_arg) {
+  const auto* position = static_cast<const int32_t*>(position_arg);
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr || position == nullptr) return PFA_E_INVALID_INPUT;
   const int32_t offset = *position;

@@ -25,12 +25,15 @@ pfafs_stream* pfafs_new_stream(void);
 
 // Opening. Names are narrow Windows names. Results are status codes: 18
 // when the process has no descriptor left (reported), 1 for another
-// failure, 4 when the name cannot be built.
-int32_t pfafs_open(pfa* h, pfa_stream* s, char* name_out, int32_t flags, int32_t permission, int32_t version);
-int32_t pfafs_fopen(pfa* h, pfa_stream* s, char* name_out, const char* mode, int32_t version, void* model_name,
+// failure, 4 when the name cannot be built. The methods keep the exact
+// prototypes of their calling sequences, since the registry calls them
+// through those: texts, buffers and outputs come as void*. The name
+// buffer takes 260 bytes; mode is text.
+int32_t pfafs_open(pfa* h, pfa_stream* s, void* name_out, int32_t flags, int32_t permission, int32_t version);
+int32_t pfafs_fopen(pfa* h, pfa_stream* s, void* name_out, void* mode, int32_t version, void* model_name,
                     int32_t dependency, int32_t hint_flags);
-int32_t pfafs_unc_open(pfa* h, pfa_stream* s, char* name_out, int32_t flags, int32_t permission, int32_t version);
-int32_t pfafs_unc_fopen(pfa* h, pfa_stream* s, char* name_out, const char* mode, int32_t version, void* model_name,
+int32_t pfafs_unc_open(pfa* h, pfa_stream* s, void* name_out, int32_t flags, int32_t permission, int32_t version);
+int32_t pfafs_unc_fopen(pfa* h, pfa_stream* s, void* name_out, void* mode, int32_t version, void* model_name,
                         int32_t dependency, int32_t hint_flags);
 int32_t pfafs_open_low(pfa* h, pfa_stream* s, const char* name, int32_t flags, int32_t permission);
 int32_t pfafs_os_open(const char* name, int32_t flags, int32_t permission);
@@ -46,10 +49,10 @@ FILE* pfafs_fopen_and_invalidate(const char* name, const char* mode);
 // object is missing unless said otherwise.
 int32_t pfafs_close(pfa* h, pfa_stream* s);
 int32_t pfafs_show_stream(pfa* h, pfa_stream* s);
-int32_t pfafs_setbuf(pfa* h, pfa_stream* s, char* buffer);
-int32_t pfafs_get_position(pfa* h, pfa_stream* s, int32_t* position);
-// The position is passed by address.
-int32_t pfafs_set_position(pfa* h, pfa_stream* s, const int32_t* position);
+int32_t pfafs_setbuf(pfa* h, pfa_stream* s, void* buffer);
+// The position (an int32_t) goes by address both ways.
+int32_t pfafs_get_position(pfa* h, pfa_stream* s, void* position);
+int32_t pfafs_set_position(pfa* h, pfa_stream* s, void* position);
 int32_t pfafs_rewind(pfa* h, pfa_stream* s);
 int32_t pfafs_unwind(pfa* h, pfa_stream* s);
 int32_t pfafs_fseek(pfa* h, pfa_stream* s, void* buffer, int32_t ignored, int32_t offset, int32_t size);
@@ -57,18 +60,19 @@ int32_t pfafs_fseek(pfa* h, pfa_stream* s, void* buffer, int32_t ignored, int32_
 // descriptor stream.
 int32_t pfafs_fgetc(pfa* h, pfa_stream* s);
 int32_t pfafs_ungetc(pfa* h, pfa_stream* s, int32_t byte);
-int32_t pfafs_read(pfa* h, pfa_stream* s, void* buffer, int32_t* count, int32_t size);
-int32_t pfafs_fgets(pfa* h, pfa_stream* s, char* buffer, int32_t* count, int32_t size);
-int32_t pfafs_write(pfa* h, pfa_stream* s, const void* data, int32_t length, int32_t remote);
-int32_t pfafs_fputs(pfa* h, pfa_stream* s, const char* text);
+// The count is an int32_t output.
+int32_t pfafs_read(pfa* h, pfa_stream* s, void* buffer, void* count, int32_t size);
+int32_t pfafs_fgets(pfa* h, pfa_stream* s, void* buffer, void* count, int32_t size);
+int32_t pfafs_write(pfa* h, pfa_stream* s, void* data, int32_t length, int32_t remote);
+int32_t pfafs_fputs(pfa* h, pfa_stream* s, void* text);
 int32_t pfafs_flush(pfa* h, pfa_stream* s);
 // Copies bytes up to a two-byte cookie: 0 on the cookie (or a zero byte),
-// 2 with *no_cookie 1 at the end of the source, 1 on a write error.
-int32_t pfafs_copy_thru_cookie(pfa* h, pfa_stream* s, pfa* target, pfa_stream* t, const char* cookie,
-                               int32_t* no_cookie);
-// The length is passed by address.
-int32_t pfafs_truncate(pfa* h, pfa_stream* s, const int32_t* length);
-int32_t pfafs_unc_truncate(pfa* h, pfa_stream* s, const int32_t* length);
+// 2 with the int32_t *no_cookie 1 at the end of the source, 1 on a write
+// error.
+int32_t pfafs_copy_thru_cookie(pfa* h, pfa_stream* s, pfa* target, pfa_stream* t, void* cookie, void* no_cookie);
+// The length (an int32_t) is passed by address.
+int32_t pfafs_truncate(pfa* h, pfa_stream* s, void* length);
+int32_t pfafs_unc_truncate(pfa* h, pfa_stream* s, void* length);
 
 // A handle named "dummy.tmp" open on an anonymous temporary file, or null.
 pfa* pfafs_tmpfile_pfa(void);
@@ -77,9 +81,9 @@ int32_t pfafs_attach_file(pfa* h, FILE* file, pfa_stream* s);
 
 // The pseudo files (type 8).
 FILE* pfastdio_get_file(const pfa* h);
-int32_t pfastdio_fopen(pfa* h, pfa_stream* s, char* name_out, const char* mode, int32_t version, void* model_name,
+int32_t pfastdio_fopen(pfa* h, pfa_stream* s, void* name_out, void* mode, int32_t version, void* model_name,
                        int32_t dependency, int32_t hint_flags);
-int32_t pfastdio_open(pfa* h, pfa_stream* s, char* name_out, int32_t flags, int32_t permission, int32_t version);
+int32_t pfastdio_open(pfa* h, pfa_stream* s, void* name_out, int32_t flags, int32_t permission, int32_t version);
 int32_t pfastdio_close(pfa* h, pfa_stream* s);
 int32_t pfastdio_access(pfa* h, int32_t mode, int32_t ignored);
 int32_t pfastdio_dir_open(pfa* h, pfa_stream* s, void* dir_name, void* pattern, void* arg, int32_t flags);

@@ -7,7 +7,8 @@
 #include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfafs_stream_internal.h"
 
-extern "C" int32_t pfafs_setbuf(pfa* /*h*/, pfa_stream* s, char* buffer) {
+extern "C" int32_t pfafs_setbuf(pfa* /*h*/, pfa_stream* s, void* buffer_arg) {
+  auto* buffer = static_cast<char*>(buffer_arg);
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr) return PFA_E_INVALID_INPUT;
   // A descriptor has no buffer to set.
@@ -30,7 +31,8 @@ extern "C" int32_t pfafs_ungetc(pfa* h, pfa_stream* s, int32_t byte) {
   return crt_ungetc(byte, f);
 }
 
-extern "C" int32_t pfafs_read(pfa* /*h*/, pfa_stream* s, void* buffer, int32_t* count, int32_t size) {
+extern "C" int32_t pfafs_read(pfa* /*h*/, pfa_stream* s, void* buffer, void* count_arg, int32_t size) {
+  auto* count = static_cast<int32_t*>(count_arg);
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr || count == nullptr || buffer == nullptr || size < 0) return PFA_E_INVALID_INPUT;
   *count = 0;
@@ -44,7 +46,9 @@ extern "C" int32_t pfafs_read(pfa* /*h*/, pfa_stream* s, void* buffer, int32_t* 
   return *count == 0 ? PFA_E_QUIT : PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_fgets(pfa* /*h*/, pfa_stream* s, char* buffer, int32_t* count, int32_t size) {
+extern "C" int32_t pfafs_fgets(pfa* /*h*/, pfa_stream* s, void* buffer_arg, void* count_arg, int32_t size) {
+  auto* buffer = static_cast<char*>(buffer_arg);
+  auto* count = static_cast<int32_t*>(count_arg);
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr || count == nullptr || buffer == nullptr || size < 1) return PFA_E_INVALID_INPUT;
   *count = 0;
@@ -74,7 +78,7 @@ extern "C" int32_t pfafs_fgets(pfa* /*h*/, pfa_stream* s, char* buffer, int32_t*
   return PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_write(pfa* /*h*/, pfa_stream* s, const void* data, int32_t length, int32_t /*remote*/) {
+extern "C" int32_t pfafs_write(pfa* /*h*/, pfa_stream* s, void* data, int32_t length, int32_t /*remote*/) {
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr || length < 0 || (data == nullptr && length > 0)) return PFA_E_INVALID_INPUT;
   if (object->file != nullptr)
@@ -82,7 +86,8 @@ extern "C" int32_t pfafs_write(pfa* /*h*/, pfa_stream* s, const void* data, int3
   return _write(object->descriptor, data, static_cast<unsigned>(length)) < 0 ? PFA_E_ERROR : PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_fputs(pfa* h, pfa_stream* s, const char* text) {
+extern "C" int32_t pfafs_fputs(pfa* h, pfa_stream* s, void* text_arg) {
+  const auto* text = static_cast<const char*>(text_arg);
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr || text == nullptr) return PFA_E_INVALID_INPUT;
   if (object->file != nullptr) return crt_fputs(text, object->file) == EOF ? PFA_E_CANT_WRITE : PFA_E_NO_ERROR;

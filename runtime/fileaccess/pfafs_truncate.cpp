@@ -37,10 +37,10 @@ int32_t truncate_by(pfa* h, pfa_stream* s, const int32_t* length, bool full_name
 
 }  // namespace
 
-extern "C" int32_t pfafs_truncate(pfa* h, pfa_stream* s, const int32_t* length) {
-  return truncate_by(h, s, length, false);
+extern "C" int32_t pfafs_truncate(pfa* h, pfa_stream* s, void* length) {
+  return truncate_by(h, s, static_cast<const int32_t*>(length), false);
 }
 
-extern "C" int32_t pfafs_unc_truncate(pfa* h, pfa_stream* s, const int32_t* length) {
-  return truncate_by(h, s, length, true);
+extern "C" int32_t pfafs_unc_truncate(pfa* h, pfa_stream* s, void* length) {
+  return truncate_by(h, s, static_cast<const int32_t*>(length), true);
 }

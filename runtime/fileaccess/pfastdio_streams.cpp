@@ -41,8 +41,10 @@ extern "C" FILE* pfastdio_get_file(const pfa* h) {
   return nullptr;
 }
 
-extern "C" int32_t pfastdio_fopen(pfa* h, pfa_stream* s, char* name_out, const char* mode, int32_t /*version*/,
+extern "C" int32_t pfastdio_fopen(pfa* h, pfa_stream* s, void* name_arg, void* mode_arg, int32_t /*version*/,
                                   void* /*model_name*/, int32_t /*dependency*/, int32_t /*hint_flags*/) {
+  auto* name_out = static_cast<char*>(name_arg);
+  const auto* mode = static_cast<const char*>(mode_arg);
   if (name_out != nullptr) name_out[0] = '\0';
   FILE* f = pfastdio_get_file(h);
   if (f == nullptr) return PFA_E_NOT_VALID;
@@ -51,8 +53,9 @@ extern "C" int32_t pfastdio_fopen(pfa* h, pfa_stream* s, char* name_out, const c
   return wrap(s, f);
 }
 
-extern "C" int32_t pfastdio_open(pfa* h, pfa_stream* s, char* name_out, int32_t flags, int32_t /*permission*/,
+extern "C" int32_t pfastdio_open(pfa* h, pfa_stream* s, void* name_arg, int32_t flags, int32_t /*permission*/,
                                  int32_t /*version*/) {
+  auto* name_out = static_cast<char*>(name_arg);
   if (name_out != nullptr) name_out[0] = '\0';
   FILE* f = pfastdio_get_file(h);
   if (f == nullptr) return PFA_E_NOT_VALID;
