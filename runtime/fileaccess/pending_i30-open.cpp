@@ -1,13 +1,6 @@
 // Least stand-ins until their owners land.
 #include "runtime/fileaccess/pending_i30-open.h"
 
-#include "runtime/fileaccess/pfa_loc.h"
-
-extern "C" int32_t pfa_loc_uses_versions(pfa* h) {
-  const int32_t answer = pfaloc_call_F(h, PfaLocGetVersioning);
-  return answer == -1 ? 1 : (answer & 0x2) != 0;
-}
-
 extern "C" int32_t pfa_decide_transcoding(pfa_stream* s, int32_t encoding, int32_t /*reading*/, char* /*data*/,
                                           int32_t* bom) {
   if (bom != nullptr) *bom = 0;

@@ -8,7 +8,6 @@
 extern "C" {
 #endif
 
-int32_t pfa_loc_uses_versions(pfa* h);
 int32_t pfa_decide_transcoding(pfa_stream* s, int32_t encoding, int32_t reading, char* data, int32_t* bom);
 
 #ifdef __cplusplus

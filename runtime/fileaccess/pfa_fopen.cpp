@@ -8,10 +8,11 @@
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/ctpfa_walk.h"
 #include "runtime/fileaccess/pending_i30-open.h"
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_version.h"
 
 namespace {
 

@@ -41,10 +41,6 @@ int32_t pfa_open_flags_binary(int32_t flags);
 // "r", "w", "a", "r+", "w+", "a+" with 'b' added; other texts unchanged.
 const char* pfa_binary_mode(const char* mode);
 
-// The version the version mode gives into *number: 0, 2 when there is
-// none, 11 bad handle, 9 null output or a mode outside 0 to 2.
-int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* number);
-
 // 1 when the drive named by the letter is a remote drive.
 int32_t nt_cache_drive_is_remote(char letter);
 

@@ -3,7 +3,7 @@
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/ctpfa_walk.h"
 #include "runtime/fileaccess/pending_i30-open.h"
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"

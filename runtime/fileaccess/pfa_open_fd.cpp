@@ -1,10 +1,11 @@
 // pfa_open: opening a file handle at the descriptor level through its
 // location, with numeric open flags; no announcements.
 #include "runtime/fileaccess/pending_i30-open.h"
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_version.h"
 
 extern "C" int32_t pfa_open(pfa* h, int32_t version_mode, int32_t flags, int32_t permission) {
   if (!pfa_is_valid(h) || h->obj_type == PFA_OBJ_DIR) return PFA_E_NOT_VALID;

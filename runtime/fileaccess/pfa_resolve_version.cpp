@@ -1,12 +1,11 @@
-// Least form of version resolution: no location lists numbered versions
-// yet, so only mode 0 (the version the handle names) resolves; the latest
-// and the next version are not found.
-#include "runtime/fileaccess/pfa_open.h"
+// Resolving a handle's version number.
+#include "runtime/fileaccess/pfa_version.h"
 
-extern "C" int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* number) {
+// Least form until its owner lands: every mode answers the handle's own
+// version; the location and the directory are not asked yet.
+extern "C" int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* out) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  if (number == nullptr || version_mode < 0 || version_mode > 2) return PFA_E_INVALID_INPUT;
-  if (version_mode != 0) return PFA_E_NOT_FOUND;
-  *number = h->version;
+  if (out == nullptr || version_mode < 0 || version_mode > 2) return PFA_E_INVALID_INPUT;
+  *out = h->version;
   return PFA_E_NO_ERROR;
 }

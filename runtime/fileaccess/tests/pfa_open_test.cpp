@@ -2,6 +2,7 @@
 // announcement and substitutes, blocks that the open did not attach, the
 // encoding kept when appending, the remote count, and repeated cycles.
 #include <fcntl.h>
+#include <string.h>
 
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -367,15 +369,13 @@ TEST(PfaOpenForms, BinaryFormsOfModesAndFlags) {
 
 TEST(PfaOpenForms, ListingsThroughTheLocation) {
   // The recording location answers 1000 plus the calling sequence to every
-  // method: it cannot list subsets, and its listing open fails.
+  // method: it gives no location string, so no listing opens.
   pfa dir = pfa_test_handle(pfa_test_location());
   dir.obj_type = PFA_OBJ_DIR;
   pfa file = pfa_test_handle(pfa_test_location());
   EXPECT_EQ(pfa_open_dir_subset(&file, "*.txt", nullptr, 0), PFA_E_NOT_VALID);
   EXPECT_EQ(pfa_open_dir_subset(nullptr, nullptr, nullptr, 0), PFA_E_NOT_VALID);
-  EXPECT_EQ(pfa_open_dir_subset(&dir, "*.txt", nullptr, 3), 1000 + PLM_CALL_FLPPPI);
-  EXPECT_EQ(pfa_test_last_call().args.at(3), 0) << "the pattern is dropped";
-  EXPECT_EQ(pfa_test_last_call().args.at(5), 3) << "the flags go on";
+  EXPECT_EQ(pfa_open_dir_subset(&dir, "*.txt", nullptr, 3), PFA_E_INVALID_NAME) << "no location string";
   EXPECT_EQ(dir.stream, nullptr);
   EXPECT_EQ(dir.flags & PFA_FLAG_OPEN, 0u);
   EXPECT_EQ(pfa_dir_restart(&dir), PFA_E_INACTIVE);
@@ -406,12 +406,20 @@ struct ListingLocation {
     return 0;
   }
   static int32_t can_subset(pfa*) { return get().subset; }
+  static int32_t location(pfa*, void* buf, void* len, int16_t size) {
+    auto* length = static_cast<int16_t*>(len);
+    if (*length + 4 > size) return PFA_E_NO_SPACE;
+    memcpy(static_cast<char*>(buf) + *length, "box", 4);
+    *length = static_cast<int16_t>(*length + 3);
+    return 0;
+  }
 
   ListingLocation() {
     pfa_test_open_type(PfaSandbox);
     pfa_loc_method_register(PfaSandbox, PfaDirOpen, PLM_CALL_FLPPPI, reinterpret_cast<pfa_loc_func>(dir_open));
     pfa_loc_method_register(PfaSandbox, PfaDirClose, PLM_CALL_FL, reinterpret_cast<pfa_loc_func>(dir_close));
     pfa_loc_method_register(PfaSandbox, PfaDirCanOpenSubset, PLM_CALL_F, reinterpret_cast<pfa_loc_func>(can_subset));
+    pfa_loc_method_register(PfaSandbox, PfaGetLocationString, PLM_CALL_FPPS, reinterpret_cast<pfa_loc_func>(location));
     pfa_loc_register_setup(NoLocation);
   }
   int32_t answer = 0;
