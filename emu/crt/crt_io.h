@@ -31,6 +31,13 @@ int _wsopen(const char16_t* name, int oflag, int share, ...);
 int _creat(const char* name, int permission);
 int _wcreat(const char16_t* name, int permission);
 int _close(int fd);
+/* Byte transfers on a descriptor: the count moved (0 at end of file for
+   _read), or -1 with errno. */
+int _read(int fd, void* buffer, unsigned int count);
+int _write(int fd, const void* buffer, unsigned int count);
+/* Moves the descriptor (origin SEEK_SET, SEEK_CUR or SEEK_END) and answers
+   the new position, or -1 with errno (EINVAL when it does not fit 32 bits). */
+int32_t _lseek(int fd, int32_t offset, int origin);
 
 /* mode 0 exists, 2 writable, 4 readable, 6 both; anything else EINVAL. */
 int _access(const char* name, int mode);

@@ -63,6 +63,9 @@ FILE* _wpopen(const char16_t* command, const char16_t* mode);
 int32_t _pclose(FILE* stream);
 /* A new temporary file, "w+b", deleted when closed. */
 FILE* crt_tmpfile(void);
+/* The same into *stream (null on failure): 0, or the error number (EINVAL
+   for a null stream argument). */
+int32_t tmpfile_s(FILE** stream);
 /* Flushes and closes any stream; a _popen stream is closed as by _pclose.
    0 or EOF. */
 int32_t crt_fclose(FILE* stream);

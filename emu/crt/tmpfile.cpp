@@ -33,3 +33,9 @@ extern "C" FILE* crt_tmpfile(void) {
   }
   return file;
 }
+
+extern "C" int32_t tmpfile_s(FILE** stream) {
+  if (stream == nullptr) return CRT_EINVAL;
+  *stream = crt_tmpfile();
+  return *stream != nullptr ? 0 : errno;
+}

@@ -23,6 +23,7 @@ enum {
   EMU_HANDLE_REGKEY = 8,
   EMU_HANDLE_FIND_FILE = 9,   /* FindFirstFile searches (EMU_HANDLE_FIND: the C runtime's) */
   EMU_HANDLE_OWN_THREAD = 10, /* threads CreateThread started (EMU_HANDLE_THREAD: a child's) */
+  EMU_HANDLE_CHANGE = 11,     /* change notifications of a directory */
 };
 
 /* Registers object under a new handle. close_fn (may be null) runs once, from

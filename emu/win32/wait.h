@@ -13,10 +13,10 @@ extern "C" {
 
 /* Waits until one of the handles is signalled: a process or a thread that
    has ended, an event that is set (an auto-reset event is cleared again by
-   the wait it releases). WAIT_OBJECT_0 + the lowest index of a signalled
+   the wait it releases), a change notification with changes queued. WAIT_OBJECT_0 + the lowest index of a signalled
    handle, or WAIT_TIMEOUT. WAIT_FAILED with ERROR_INVALID_PARAMETER for
    no handles, more than MAXIMUM_WAIT_OBJECTS or a null array,
-   ERROR_INVALID_HANDLE when one is no process, thread or event handle,
+   ERROR_INVALID_HANDLE when one is no process, thread, event or change handle,
    ERROR_NOT_SUPPORTED for a wait for all of them. */
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds);
 

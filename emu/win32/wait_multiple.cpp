@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include "emu/win32/change_notify.h"
 #include "emu/win32/event.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
@@ -29,6 +30,7 @@ DWORD fail(DWORD error) {
 DWORD try_take(int kind, HANDLE h) {
   if (kind == EMU_HANDLE_EVENT) return emu_event_wait(h, 0);
   if (kind == EMU_HANDLE_OWN_THREAD) return emu_thread_wait(h, 0);
+  if (kind == EMU_HANDLE_CHANGE) return emu_change_wait(h, 0);
   return emu_process_wait(h, 0);
 }
 
@@ -54,6 +56,8 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
       fds[i].fd = emu_thread_wait_fd(handles[i]);
     else if (kinds[i] == EMU_HANDLE_PROCESS || kinds[i] == EMU_HANDLE_THREAD)
       fds[i].fd = emu_process_wait_fd(handles[i]);
+    else if (kinds[i] == EMU_HANDLE_CHANGE)
+      fds[i].fd = emu_change_wait_fd(handles[i]);
     else
       return fail(ERROR_INVALID_HANDLE);
     fds[i].events = POLLIN;

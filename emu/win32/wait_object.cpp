@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <poll.h>
 
+#include "emu/win32/change_notify.h"
 #include "emu/win32/event.h"
 #include "emu/win32/fd_handle.h"
 #include "emu/win32/handle.h"
@@ -18,6 +19,7 @@ extern "C" DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
   if (kind == EMU_HANDLE_MUTEX) return emu_mutex_wait(h, milliseconds);
   if (kind == EMU_HANDLE_PROCESS || kind == EMU_HANDLE_THREAD) return emu_process_wait(h, milliseconds);
   if (kind == EMU_HANDLE_OWN_THREAD) return emu_thread_wait(h, milliseconds);
+  if (kind == EMU_HANDLE_CHANGE) return emu_change_wait(h, milliseconds);
   if (kind != EMU_HANDLE_FILE) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;

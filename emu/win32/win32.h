@@ -34,6 +34,7 @@
 #include "emu/win32/service.h"
 #include "emu/win32/thread.h"
 #include "emu/win32/wait.h"
+#include "emu/win32/change_notify.h"
 #include "emu/win32/systime.h"
 
 #endif

@@ -93,7 +93,7 @@ typedef attr_entry* attr_list;
 
 // Per-open state, allocated zero-filled by the opener and freed at close.
 typedef struct pfa_stream {
-  void* handle;  // the location's stream record (a FILE* on real files)
+  void* handle;  // the location's stream record (a pfafs_stream on real files)
   btkUConverter* file_conv;
   btkUConverter* native_conv;
   uint32_t decided;
@@ -233,7 +233,9 @@ int32_t pfa_fgetc(pfa* h);
 int32_t pfa_write_file(pfa* h, int32_t n, const void* data);
 // The full name into out (260 bytes): 0, or 11 for an invalid handle.
 int32_t pfa_get_full_name(const pfa* h, char* out);
-// The C library FILE of an open handle on a real file, or null.
+// The C library FILE under an open handle of the file-system location or
+// a pseudo file (a substitute's for a substituted handle), or null for a
+// descriptor stream.
 FILE* pfa_stream_file(const pfa* h);
 
 #ifdef __cplusplus

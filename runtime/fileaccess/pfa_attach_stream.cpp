@@ -6,6 +6,7 @@
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 extern "C" int32_t pfa_attach_stream(pfa* h, FILE* stream) {
@@ -17,9 +18,9 @@ extern "C" int32_t pfa_attach_stream(pfa* h, FILE* stream) {
     if (h->stream == nullptr) return PFA_E_NO_SPACE;
     memset(h->stream, 0, sizeof(pfa_stream));
   }
-  // The stream's first field holds the C-library stream of a real file.
+  // The location's stream object holds the C-library stream of a real file.
+  if (pfafs_attach_file(h, stream, h->stream) != PFA_E_NO_ERROR) return PFA_E_NO_SPACE;
   h->stream->binary = 1;
-  h->stream->handle = stream;
   h->flags |= PFA_FLAG_OPEN;
   return PFA_E_NO_ERROR;
 }
@@ -43,6 +44,8 @@ extern "C" int32_t pfa_discouraged_rel_from_file(pfa** h) {
   pfa* handle = *h;
   if (!pfa_is_valid(handle)) return PFA_E_NOT_VALID;
   handle->flags &= ~PFA_FLAG_OPEN;
+  // The stream object goes, the C-library stream in it stays open.
+  if (handle->stream != nullptr) memmgr_freemem(handle->stream->handle);
   memmgr_freemem(handle->stream);
   handle->stream = nullptr;
   return pfa_free_pro_file(h);

@@ -1,19 +1,24 @@
-// Opening and closing a handle by plain name on the standard file system,
-// and the raw-byte reads and writes over its stream. No transcoding: the
+// Opening a handle by plain name on the standard file system, and the
+// raw-byte reads and writes over its stream. No transcoding: the
 // bytes of the file are the bytes delivered.
 #include <stdio.h>
 #include <string.h>
 
-#include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfafs_stream_internal.h"
 
 namespace {
 
+// The C stream under an open handle of the file-system location or the
+// pseudo files (a substitute's for a substituted handle).
 FILE* open_file(const pfa* h) {
-  if (!pfa_is_valid(h) || (h->flags & PFA_FLAG_OPEN) == 0 || h->stream == nullptr) return nullptr;
-  return static_cast<FILE*>(h->stream->handle);
+  for (int hops = 0; hops < 8; ++hops) {
+    if (!pfa_is_valid(h) || (h->flags & PFA_FLAG_OPEN) == 0 || h->stream == nullptr) return nullptr;
+    if ((h->flags & PFA_FLAG_SUBSTITUTE) == 0) return pfafs_file(h->stream);
+    h = static_cast<const pfa*>(h->stream->handle);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -22,31 +27,13 @@ extern "C" pfa* pfa_open_name(const char* name, const char* mode, int32_t /*vers
   if (name == nullptr || mode == nullptr || name[0] == '\0' || strlen(name) >= PFA_NAME_SIZE) return nullptr;
   pfa* h = pfa_new_from_name(name);
   if (h == nullptr) return nullptr;
-  auto* stream = static_cast<pfa_stream*>(memmgr_getmem(sizeof(pfa_stream)));
-  FILE* f = stream != nullptr ? btk_fopen(name, mode) : nullptr;
-  if (f == nullptr) {
-    memmgr_freemem(stream);
+  h->encoding = PFA_ENC_RAW;
+  if (pfa_fopen(h, 0, mode) != PFA_E_NO_ERROR) {
     pfa_free_pro_file(&h);
     return nullptr;
   }
-  stream->handle = f;
-  stream->file_encoding = PFA_ENC_RAW;
-  stream->binary = strchr(mode, 'b') != nullptr ? 1u : 0u;
-  h->encoding = PFA_ENC_RAW;
-  h->stream = stream;
-  h->flags |= PFA_FLAG_OPEN;
+  h->stream->file_encoding = PFA_ENC_RAW;
   return h;
-}
-
-extern "C" int32_t pfa_close(pfa* h) {
-  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  if ((h->flags & PFA_FLAG_OPEN) == 0 || h->stream == nullptr) return PFA_E_INACTIVE;
-  FILE* f = static_cast<FILE*>(h->stream->handle);
-  int32_t status = f != nullptr && crt_fclose(f) != 0 ? PFA_E_CANT_WRITE : PFA_E_NO_ERROR;
-  memmgr_freemem(h->stream);
-  h->stream = nullptr;
-  h->flags &= ~PFA_FLAG_OPEN;
-  return status;
 }
 
 // Status of a transfer on h: 0 with *f set, else 11 or 10.

@@ -7,6 +7,7 @@
 
 #include "emu/win32/console.h"
 #include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
@@ -59,7 +60,11 @@ bool open_handle(pfa* h, int console) {
     memmgr_freemem(stream);
     return false;
   }
-  stream->handle = f;
+  if (pfafs_attach_file(h, f, stream) != PFA_E_NO_ERROR) {
+    fclose(f);
+    memmgr_freemem(stream);
+    return false;
+  }
   stream->file_encoding = PFA_ENC_RAW;
   h->encoding = PFA_ENC_RAW;
   h->stream = stream;

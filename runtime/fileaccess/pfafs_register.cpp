@@ -6,6 +6,7 @@
 
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/pfafs_stream.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void register_rows(int32_t type, const MethodRow (&rows)[N]) {
 extern "C" int32_t pfafs_register_locations(void) {
   if (pfa_loc_register_setup(PfaStdFilesystem) == 1) {
     register_rows(PfaStdFilesystem, kFilesystemRows);
+    pfafs_register_stream_methods(PfaStdFilesystem);
     pfa_loc_register_setup(NoLocation);
   }
   return pfafs_register_stdio_location();
@@ -80,6 +82,7 @@ extern "C" int32_t pfafs_register_stdio_location(void) {
   if (pfa_loc_register_setup(PfaStdio) != 1) return 0;
   register_rows(PfaStdio, kStdioRows);
   for (int32_t method : kStdioFromFilesystem) pfa_loc_type_inherit_method(PfaStdio, PfaStdFilesystem, method);
+  pfafs_register_stream_methods(PfaStdio);
   pfa_loc_register_setup(NoLocation);
   return 0;
 }
@@ -88,6 +91,7 @@ extern "C" int32_t pfafs_register_unc_location(void) {
   if (pfa_loc_register_setup(PfaUNC) != 1) return 0;
   pfa_loc_type_inherit_methods(PfaUNC, PfaStdFilesystem);
   register_rows(PfaUNC, kUncRows);
+  pfafs_register_stream_methods(PfaUNC);
   pfa_loc_register_setup(NoLocation);
   return 0;
 }

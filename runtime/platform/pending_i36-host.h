@@ -1,5 +1,5 @@
-// Opening and reading handles of the file access layer, declared here until
-// their owner lands.
+// Reading handles of the file access layer, declared here until its owner
+// lands.
 #pragma once
 #include <stdint.h>
 
@@ -9,7 +9,6 @@
 extern "C" {
 #endif
 
-int32_t pfa_fopen(pfa* h, int32_t version_mode, const char* mode);
 int32_t pfa_read_file(pfa* h, int32_t n, int32_t* count, char* buf);
 
 #ifdef __cplusplus

@@ -75,6 +75,28 @@ TEST_F(CrtIoTest, OpenTakesWindowsFlagsAndNames) {
   EXPECT_EQ(errno, CRT_EINVAL);
 }
 
+TEST_F(CrtIoTest, ReadWriteAndSeekOnDescriptors) {
+  int fd = _open("U:\\rw.bin", _O_CREAT | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(_write(fd, "hello world", 11), 11);
+  EXPECT_EQ(_lseek(fd, 0, SEEK_CUR), 11);
+  EXPECT_EQ(_lseek(fd, 6, SEEK_SET), 6);
+  char buf[16] = {};
+  EXPECT_EQ(_read(fd, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(_read(fd, buf, sizeof buf), 0) << "end of file";
+  EXPECT_EQ(_lseek(fd, -5, SEEK_END), 6);
+  errno = 0;
+  EXPECT_EQ(_lseek(fd, -1, SEEK_SET), -1);
+  EXPECT_EQ(errno, CRT_EINVAL);
+  EXPECT_EQ(_close(fd), 0);
+  errno = 0;
+  EXPECT_EQ(_read(fd, buf, 1), -1) << "a closed descriptor";
+  EXPECT_EQ(errno, CRT_EBADF);
+  EXPECT_EQ(_write(fd, "x", 1), -1);
+  EXPECT_EQ(errno, CRT_EBADF);
+}
+
 TEST_F(CrtIoTest, ReadOnlyIsTheMissingOwnerWriteBit) {
   // Without _S_IWRITE the new file is read-only; opening it for writing,
   // deleting it and setting its times are refused (also for root), reading

@@ -226,6 +226,15 @@ TEST_F(CrtFileTest, TemporaryFiles) {
   crt_rewind(f);
   EXPECT_EQ(ReadAll(f), "a\r\nb");  // "w+b": binary
   crt_fclose(f);
+
+  f = nullptr;
+  ASSERT_EQ(tmpfile_s(&f), 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(crt_fwrite("xy", 1, 2, f), 2u);
+  crt_rewind(f);
+  EXPECT_EQ(ReadAll(f), "xy");
+  crt_fclose(f);
+  EXPECT_EQ(tmpfile_s(nullptr), CRT_EINVAL);
 }
 
 TEST_F(CrtFileTest, FreopenKeepsTheFilePointer) {

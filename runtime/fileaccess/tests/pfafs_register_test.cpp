@@ -21,13 +21,47 @@ pfa_loc_func method_of(int32_t type, int32_t method) {
 
 TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
   pfafs_test_register();
-  const std::set<int32_t> filesystem = {PfaDeviceIdx,     PfaHostIdx,           PfaPathIdx,
-                                        PfaClaimLocation, PfaGetLocationString, PfaGetNeutralLocation,
-                                        PfaMakeParent,    PfaIsFolder,          PfaCaseSensitiveLoc};
+  // The byte transfers that the standard streams share with files.
+  const std::set<int32_t> transfers = {PfaFgetc, PfaReadFile,       PfaFgets,    PfaWriteFile,
+                                       PfaFputs, PfaCopyThruCookie, PfaFlushFile};
+  std::set<int32_t> filesystem = {PfaDeviceIdx,
+                                  PfaHostIdx,
+                                  PfaPathIdx,
+                                  PfaClaimLocation,
+                                  PfaGetLocationString,
+                                  PfaGetNeutralLocation,
+                                  PfaMakeParent,
+                                  PfaIsFolder,
+                                  PfaCaseSensitiveLoc,
+                                  PfaOpen,
+                                  PfaFopen,
+                                  PfaCloseFile,
+                                  PfaDbgShowStream,
+                                  PfaSetbuf,
+                                  PfaGetFilePosition,
+                                  PfaSetFilePosition,
+                                  PfaRewindFile,
+                                  PfaUnwindFile,
+                                  PfaFseek,
+                                  PfaUngetc,
+                                  PfaTruncateFile};
+  filesystem.insert(transfers.begin(), transfers.end());
   std::set<int32_t> unc = filesystem;
   unc.insert(PfaLocDisallowsCDX);
-  const std::set<int32_t> stdio = {PfaClaimLocation,    PfaGetLocationString, PfaGetNeutralLocation,
-                                   PfaDirCanOpenSubset, PfaIsRemoteMounted,   PfaLocGetVersioning};
+  std::set<int32_t> stdio = {PfaClaimLocation,
+                             PfaGetLocationString,
+                             PfaGetNeutralLocation,
+                             PfaDirCanOpenSubset,
+                             PfaIsRemoteMounted,
+                             PfaLocGetVersioning,
+                             PfaFopen,
+                             PfaOpen,
+                             PfaCloseFile,
+                             PfaAccess,
+                             PfaDirOpen,
+                             PfaDirReadNext,
+                             PfaDirClose};
+  stdio.insert(transfers.begin(), transfers.end());
   const struct {
     int32_t type;
     const std::set<int32_t>& methods;
@@ -44,7 +78,8 @@ TEST(PfafsRegister, UncKeepsTheFileSystemIndexesAndReplacesItsNameMethods) {
   pfafs_test_register();
   for (int32_t m : {PfaDeviceIdx, PfaHostIdx, PfaPathIdx, PfaCaseSensitiveLoc})
     EXPECT_EQ(method_of(PfaUNC, m), method_of(PfaStdFilesystem, m)) << m;
-  for (int32_t m : {PfaClaimLocation, PfaGetLocationString, PfaGetNeutralLocation, PfaMakeParent, PfaIsFolder})
+  for (int32_t m : {PfaClaimLocation, PfaGetLocationString, PfaGetNeutralLocation, PfaMakeParent, PfaIsFolder, PfaOpen,
+                    PfaFopen, PfaTruncateFile})
     EXPECT_NE(method_of(PfaUNC, m), method_of(PfaStdFilesystem, m)) << m;
   // Both forms of a standard stream's location are one method.
   EXPECT_EQ(method_of(PfaStdio, PfaGetLocationString), method_of(PfaStdio, PfaGetNeutralLocation));

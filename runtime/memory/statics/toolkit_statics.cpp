@@ -21,6 +21,7 @@
 #include "runtime/memory/setup/static_slot.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 #include "runtime/platform/baselib.h"
+#include "runtime/platform/notify/pro_notify.h"
 #include "runtime/text/btk_process_stream.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_string.h"
@@ -138,6 +139,7 @@ constexpr btk_static_step kTearDown[] = {
     STEP("~thr_statics_mutex", thr_statics_mutex.Unregister()),
     STEP("~thread-safe statics set", end_statics_set()),
     STEP("~btk_abort_mutex", btk_abort_mutex.Unregister()),
+    STEP("~notification registry", pro_notification_release_all()),
     STEP("~file handles and locations", pfa_handle_store_release()),
 };
 

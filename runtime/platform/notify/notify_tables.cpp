@@ -10,7 +10,7 @@
 
 namespace {
 
-// Null until the first application; never freed.
+// Null until the first application; freed only by the module's tear-down.
 Pro_notify_app* g_apps = nullptr;
 
 const char kAddApp[] = "pro_notification_add_application";
@@ -71,4 +71,16 @@ extern "C" int32_t pro_notification_add_application(const char* app_name) {
     return -1;
   }
   return count;
+}
+
+extern "C" void pro_notification_release_all(void) {
+  const int32_t apps = xar_count_inline(&g_apps);
+  for (int32_t key = 0; key < apps; ++key) {
+    const int32_t events = xar_count_inline(&g_apps[key].events);
+    for (int32_t event = 0; event < events; ++event) xar_free(&g_apps[key].events[event].entries);
+    xar_free(&g_apps[key].events);
+    memmgr_freemem(g_apps[key].name);
+  }
+  xar_free(&g_apps);
+  g_apps = nullptr;
 }

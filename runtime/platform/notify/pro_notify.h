@@ -49,6 +49,11 @@ typedef struct Pro_notify_pos {
   int32_t last_id;
 } Pro_notify_pos;
 
+// Gives back every application, event row and entry (no clean-up runs)
+// and starts the tables afresh; the module's tear-down runs it, so that
+// nothing of the tables outlives the module. Keys taken before are unknown
+// afterwards.
+void pro_notification_release_all(void);
 // The new key (0, 1, 2 ...), or -1 for a null or blank name ("invalid
 // app_name") or one already registered (a serious-error report).
 int32_t pro_notification_add_application(const char* app_name);

@@ -1,0 +1,49 @@
+// Operating-system calls of the Windows location on narrow names that drop
+// the named directories from the directory-listing cache whenever they
+// change the disk, and plain wide-call wrappers for drives, the current
+// directory and change notifications.
+#pragma once
+#include <stdint.h>
+
+#include "emu/win32/win32.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Wide calls: 0 when the call succeeded, 1 otherwise.
+int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security);
+int32_t pfafs_remove_directory_w(const char* name);
+int32_t pfafs_move_file_w(const char* old_name, const char* new_name, int32_t flags);
+int32_t pfafs_copy_file_w(const char* old_name, const char* new_name, int32_t fail_if_exists);
+int32_t pfafs_delete_file_w(const char* name);
+HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+
+// The port table's and the running-mode wrappers' own results.
+int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission);
+int32_t pfafs_os_rename(const char* old_name, const char* new_name);
+int32_t pfafs_os_unlink(const char* name);
+int32_t pfafs_os_mkdir(const char* name);
+int32_t pfafs_os_rmdir(const char* name);
+BOOL pfafs_os_delete_file(const char* name);
+HANDLE pfafs_os_create_file(const char* name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                            DWORD disposition, DWORD flags, HANDLE template_file);
+BOOL pfafs_os_create_directory(const char* name, LPSECURITY_ATTRIBUTES security);
+BOOL pfafs_os_create_directory_ex(const char* template_dir, const char* name, LPSECURITY_ATTRIBUTES security);
+BOOL pfafs_os_remove_directory(const char* name);
+BOOL pfafs_os_copy_file(const char* old_name, const char* new_name, BOOL fail_if_exists);
+BOOL pfafs_os_copy_file_ex(const char* old_name, const char* new_name, LPPROGRESS_ROUTINE progress, void* data,
+                           BOOL* cancel, DWORD flags);
+BOOL pfafs_os_move_file(const char* old_name, const char* new_name);
+BOOL pfafs_os_move_file_ex(const char* old_name, const char* new_name, DWORD flags);
+
+// Plain wide calls, no cache drop. The current directory goes into buffer
+// (capacity bytes, cut at a character); the answer is GetCurrentDirectoryW's.
+UINT pfafs_get_drive_type_w(const char* root);
+BOOL pfafs_set_current_directory_w(const char* name);
+DWORD pfafs_get_current_directory_w(char* buffer, int32_t capacity);
+HANDLE pfafs_find_change_notification_w(const char* name, BOOL subtree, DWORD filter);
+
+#ifdef __cplusplus
+}
+#endif
