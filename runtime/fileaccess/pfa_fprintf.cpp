@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
@@ -34,7 +35,7 @@ extern "C" int32_t pfa_fprintf(pfa* handle, const char* format, ...) {
   va_end(va);
   if (n < 0 || text == nullptr) return PFA_E_ERROR;
   int32_t status = pfa_write_file(handle, n, text);
-  if (FILE* f = pfa_stream_file(handle)) fflush(f);
+  pfaloc_call_FL(handle, PfaFlushFile);
   if (text != small) memmgr_freemem(text);
   return status;
 }

@@ -13,6 +13,7 @@
 #pragma once
 #include <stdbool.h>
 #include <stdint.h>
+#include "runtime/encoding/utf/byte_order_mark.h"
 #include "runtime/encoding/utf/utf_rules.h"
 
 #ifdef __cplusplus
