@@ -4,6 +4,7 @@
 
 #include "runtime/encoding/converters/uconverter.h"
 #include "runtime/encoding/utf/utf_primitives.h"
+#include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
@@ -106,20 +107,25 @@ extern "C" int32_t pfa_first_read(pfa* h, const char* bytes, int32_t count, int3
 
 // A switch between reading and writing goes through the logical position:
 // it drops the converted data read ahead, and a C stream needs a seek
-// between the two anyway.
+// between the two anyway. After writing, the location's position is the
+// logical one.
 extern "C" int32_t pfa_set_direction(pfa* h, int32_t op) {
   pfa_stream* s = h->stream;
   if (op == s->last_op) return 1;
   const int32_t previous = s->last_op;
   s->last_op = op;
   const bool transcodes = pfa_stream_transcodes(s);
-  if (transcodes && op == PfaReadFile) pfa_pivot_make(s);
   const bool switching = (previous == PfaReadFile || previous == PfaWriteFile) && op != PfaSetFilePosition;
-  if ((transcodes && s->pivot != nullptr && previous != PfaSetFilePosition) || (!transcodes && switching)) {
-    int32_t pos = 0;
-    if (pfa_get_file_position(h, &pos) == PFA_E_NO_ERROR) pfa_set_file_position(h, pos);
-    s->last_op = op;
+  const bool resync =
+      transcodes ? previous != PfaSetFilePosition && (s->pivot != nullptr || previous == PfaWriteFile) : switching;
+  int32_t pos = -1;
+  if (resync && pfa_get_file_position(h, &pos) == PFA_E_NO_ERROR) pfa_set_file_position(h, pos);
+  if (transcodes && op == PfaReadFile && s->pivot == nullptr && pfa_pivot_make(s)) {
+    if (pos < 0) pfaloc_call_FLP(h, PfaGetFilePosition, &pos);
+    s->pivot_pos = pos < 0 ? 0 : pos;
+    s->pivot_raw = 0;
   }
   if (transcodes && op == PfaWriteFile) pfa_pivot_free(s);
+  s->last_op = op;
   return 0;
 }

@@ -3,6 +3,7 @@
 // position taken is the position found again.
 #include "binding/startup/tk_dbg.h"
 #include "runtime/encoding/converters/uconverter.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"
 
@@ -13,6 +14,13 @@ int32_t location_position(pfa* h, int32_t* pos) {
   return pfaloc_call_FLP(h, PfaGetFilePosition, pos);
 }
 
+// Pending bytes that begin with a UTF-8 lead byte hold a whole character
+// none of which was delivered.
+bool pending_whole_character(const pfa_stream* s) {
+  return s->pending != nullptr && s->pending < s->pending_end && s->pivot_read > s->pivot &&
+         pfa_enc_stream_native() == 1 && (*s->pending & 0xC0) != 0x80;
+}
+
 }  // namespace
 
 extern "C" int32_t pfa_get_file_position(pfa* h, int32_t* pos) {
@@ -21,6 +29,14 @@ extern "C" int32_t pfa_get_file_position(pfa* h, int32_t* pos) {
   if (pos == nullptr) return PFA_E_INVALID_INPUT;
   pfa_stream* s = h->stream;
   if (!pfa_stream_transcodes(s) || s->pivot == nullptr) return location_position(h, pos);
+  if (pending_whole_character(s)) {
+    // A line read left its last character for the next read: the text
+    // goes on at that character.
+    const char16_t* u = s->pivot_read - 1;
+    if (u > s->pivot && btk_utf8::is_low_surrogate(*u) && btk_utf8::is_high_surrogate(u[-1])) --u;
+    *pos = s->pivot_pos + (u > s->pivot ? s->offsets[u - s->pivot] : 0);
+    return PFA_E_NO_ERROR;
+  }
   if (s->pivot_read < s->pivot_fill) {
     const int32_t offset = s->offsets[s->pivot_read - s->pivot];
     if (s->pivot_read == s->pivot) {
@@ -62,6 +78,9 @@ extern "C" int32_t pfa_set_file_position(pfa* h, int32_t pos) {
   const int32_t status = pfa_transfer_check(h);
   if (status != PFA_E_NO_ERROR) return status;
   if (pos < 0) return PFA_E_INVALID_INPUT;
+  // A position inside the byte-order mark (the start of the file, taken
+  // before the first read) is the start of the text.
+  if (h->stream->decided && pos < h->stream->bom_length) pos = h->stream->bom_length;
   pfa_reset_transcoder(h, pos);
   return pfaloc_call_FLP(h, PfaSetFilePosition, &pos);
 }

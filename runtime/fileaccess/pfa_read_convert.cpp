@@ -58,6 +58,18 @@ void convert(Reader& r, int32_t skip, bool flush) {
   btk_uconv_to_utf16_offsets(s->file_conv, &units, s->pivot_end, &cursor, end, &offsets, flush);
   for (int32_t* o = s->offsets; o < offsets; ++o) *o = *o < 0 ? 0 : *o + held;
   s->pivot_fill = units;
+  // The bytes of a character the input ended in are taken back and read
+  // with the next input, so that every converted unit has its own
+  // offset. A stateful encoding keeps them in the converter, with its
+  // shift state.
+  const btkUConverter* conv = s->file_conv;
+  const int32_t taken = static_cast<int32_t>(cursor - (r.raw + skip));
+  int32_t back = flush || btk_encoding_table[conv->row].stateful ? 0 : btk_uconv_to_utf16_pending(s->file_conv);
+  if (back > taken) back = taken;
+  if (back > 0) {
+    btk_uconv_reset(s->file_conv);
+    cursor -= back;
+  }
   // What the pivot had no room for is converted in a later pass.
   r.keep = static_cast<int32_t>(end - cursor);
   memmove(r.raw, cursor, static_cast<size_t>(r.keep));
@@ -126,7 +138,9 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
       int32_t status = 0;
       pfa_convert_pivot_to_output(h, r.line && s->read_method == PfaReadFile, &r.out, r.out_end, &status);
       if (status == 68 || r.out >= r.out_end) break;
-      if (r.out == before && r.got >= 0 && (pending_in == 0 || r.got == 0) && r.keep == 0) {
+      // Bytes that made no text yet (a mark, the start of a character)
+      // are followed by more; only a read that got nothing ends here.
+      if (r.out == before && r.got == 0 && r.keep == 0) {
         if (r.result != PFA_E_NO_ERROR && r.result != PFA_E_QUIT)
           dbg_err_crash_fmt(kName, "unexpected result %d", r.result);
         break;
