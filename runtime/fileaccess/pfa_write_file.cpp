@@ -63,14 +63,18 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
                             &pivot_write, pivot + kPfaPivotUnits, reset, flush, false);
     reset = false;
     if (status != 0 && status != 68) dbg_info_msg("pfa_write_file", "uerr = %d", status);
-    if (o == out) {
-      if (!produced) return PFA_E_INVALID_INPUT;
-      break;
+    if (o == out + bom) {
+      if (produced) break;
+      // Nothing converted yet: the mark still goes out, the data waits in
+      // the converter.
+      const int32_t status = bom > 0 ? write_bytes(h, out, bom, remote) : PFA_E_NO_ERROR;
+      return status != PFA_E_NO_ERROR ? status : PFA_E_INVALID_INPUT;
     }
     const int32_t written = write_bytes(h, out, static_cast<int32_t>(o - out), remote);
     if (written != PFA_E_NO_ERROR) return written;
     produced = true;
     o = out;
+    bom = 0;
     if (status != 68) break;
   }
   return PFA_E_NO_ERROR;
