@@ -28,7 +28,8 @@ extern "C" void pfa_free_stream(pfa_stream** s) {
   *s = nullptr;
 }
 
-extern "C" int32_t pfafs_get_position(pfa*, pfa_stream* s, int32_t* position) {
+extern "C" int32_t pfafs_get_position(pfa*, pfa_stream* s, void* out) {
+  auto* position = static_cast<int32_t*>(out);
   FILE* f = file_of(s);
   if (f == nullptr || position == nullptr) return PFA_E_INVALID_INPUT;
   const long at = ftell(f);
@@ -36,7 +37,8 @@ extern "C" int32_t pfafs_get_position(pfa*, pfa_stream* s, int32_t* position) {
   return at < 0 ? PFA_E_ERROR : PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_set_position(pfa*, pfa_stream* s, const int32_t* position) {
+extern "C" int32_t pfafs_set_position(pfa*, pfa_stream* s, void* in) {
+  const auto* position = static_cast<const int32_t*>(in);
   FILE* f = file_of(s);
   if (f == nullptr || position == nullptr) return PFA_E_INVALID_INPUT;
   return fseek(f, *position, SEEK_SET) == 0 ? PFA_E_NO_ERROR : PFA_E_ERROR;
@@ -63,7 +65,8 @@ extern "C" int32_t pfafs_fseek(pfa*, pfa_stream* s, void* buffer, int32_t, int32
   return PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_read(pfa*, pfa_stream* s, void* buffer, int32_t* count, int32_t size) {
+extern "C" int32_t pfafs_read(pfa*, pfa_stream* s, void* buffer, void* out, int32_t size) {
+  auto* count = static_cast<int32_t*>(out);
   FILE* f = file_of(s);
   if (f == nullptr || count == nullptr) return PFA_E_INVALID_INPUT;
   *count = size > 0 ? static_cast<int32_t>(fread(buffer, 1, static_cast<size_t>(size), f)) : 0;
@@ -71,7 +74,9 @@ extern "C" int32_t pfafs_read(pfa*, pfa_stream* s, void* buffer, int32_t* count,
 }
 
 // Byte by byte, so that a NUL inside the line is counted.
-extern "C" int32_t pfafs_fgets(pfa*, pfa_stream* s, char* buffer, int32_t* count, int32_t size) {
+extern "C" int32_t pfafs_fgets(pfa*, pfa_stream* s, void* out_text, void* out, int32_t size) {
+  auto* buffer = static_cast<char*>(out_text);
+  auto* count = static_cast<int32_t*>(out);
   FILE* f = file_of(s);
   if (f == nullptr || count == nullptr) return PFA_E_INVALID_INPUT;
   int32_t got = 0;
@@ -86,7 +91,7 @@ extern "C" int32_t pfafs_fgets(pfa*, pfa_stream* s, char* buffer, int32_t* count
   return got == 0 ? PFA_E_QUIT : PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_write(pfa*, pfa_stream* s, const void* data, int32_t length, int32_t) {
+extern "C" int32_t pfafs_write(pfa*, pfa_stream* s, void* data, int32_t length, int32_t) {
   FILE* f = file_of(s);
   if (f == nullptr) return PFA_E_INVALID_INPUT;
   return length > 0 && fwrite(data, static_cast<size_t>(length), 1, f) == 1 ? PFA_E_NO_ERROR : PFA_E_ERROR;

@@ -65,7 +65,8 @@ void convert(Reader& r, int32_t skip, bool flush) {
   const btkUConverter* conv = s->file_conv;
   const int32_t taken = static_cast<int32_t>(cursor - (r.raw + skip));
   int32_t back = flush || btk_encoding_table[conv->row].stateful ? 0 : btk_uconv_to_utf16_pending(s->file_conv);
-  if (back > taken) back = taken;
+  // Bytes held from before this input stay where they are.
+  if (back > taken) back = 0;
   if (back > 0) {
     btk_uconv_reset(s->file_conv);
     cursor -= back;
@@ -145,7 +146,9 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
           dbg_err_crash_fmt(kName, "unexpected result %d", r.result);
         break;
       }
-      if (r.stop_now) break;
+      // Bytes taken back for want of the rest of a character need one
+      // more read, which at the end of the file flushes them.
+      if (r.stop_now && r.keep == 0) break;
       if (r.line && r.out > buf &&
           (r.out[-1] == '\n' || (s->read_method == PfaFgets && r.got < r.want - 1 && r.keep == 0)))
         break;
@@ -197,7 +200,9 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
       if (next == First::kAgain) continue;
     }
     r.stop_now = r.line ? r.got < r.want - 1 : r.got == 0;
-    convert(r, skip, flush || r.stop_now);
+    // Only the end of the file flushes: a flush at a line's end would put
+    // a shifting encoding back into its first state.
+    convert(r, skip, flush || r.got == 0);
   }
   if (r.keep > 0 && s->file_conv != nullptr) {
     // Bytes read but not converted go back to the file for the next read.

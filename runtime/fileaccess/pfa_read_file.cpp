@@ -80,7 +80,7 @@ int32_t read_raw(pfa* h, bool line, int32_t n, int32_t* count, char* buf, int32_
         pfaloc_call_FLP(h, PfaSetFilePosition, &start);
         buf[done] = '\0';
         *count = done;
-        return PFA_E_NOT_VALID;
+        return done > 0 ? PFA_E_NO_ERROR : PFA_E_NOT_VALID;
       }
       pfaloc_call_FLPIII(h, PfaFseek, buf + done, at - got, start, at);
       *count = done + at;
@@ -106,6 +106,8 @@ extern "C" int32_t pfa_read_file_low(pfa* h, int32_t n, int32_t* count, char* bu
   const bool line = stop == '\n';
   pfa_stream* s = h->stream;
   pfa_decide_transcoding(s, h->encoding, 1, nullptr, nullptr);
+  // A file of the enciphered-file layer is read through that layer only.
+  if (s->decided && s->file_encoding == PFA_ENC_UNSET) return PFA_E_QUIT;
   int32_t result = 20;
   const bool transcodes = s->decided ? s->file_conv != nullptr : h->encoding != PFA_ENC_RAW;
   if (transcodes) {
