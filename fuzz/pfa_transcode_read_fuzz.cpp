@@ -12,7 +12,7 @@
 // shorter than n), 5 with count 0 at the end, or 11 with count 0 for a
 // raw line too short for its first character; everything delivered, in
 // order, is what one read of 4096-byte pieces gives; and, over well-formed
-// text, after going back to a position taken between characters, the rest
+// text, after going back to a position taken after a line feed, the rest
 // read is the rest from there.
 #include <iconv.h>
 #include <stdio.h>
@@ -142,7 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ended) ended = !read_piece(h, (o & 3) == 1, n, &got);
         break;
       case 2:
-        if (h->stream->pending == nullptr && pfa_get_file_position(h, &taken) == PFA_E_NO_ERROR) taken_at = got.size();
+        // Between lines only: after a piece cut inside a character no
+        // position can say how much of it was delivered.
+        if ((got.empty() || got.back() == '\n') && pfa_get_file_position(h, &taken) == PFA_E_NO_ERROR)
+          taken_at = got.size();
         break;
       default:
         if (taken < 0 || !positions) break;

@@ -58,13 +58,14 @@ extern "C" void pfa_convert_pivot_to_output(pfa* h, int32_t to_newline, char** o
     }
     const char16_t* units = s->pivot_read;
     const int32_t result = btk_uconv_from_utf16(s->native_conv, out, out_end, &units, end, false);
-    // A converter that takes nothing would stop the read for good: the
-    // unit is dropped instead.
-    s->pivot_read = const_cast<char16_t*>(units > s->pivot_read ? units : s->pivot_read + 1);
     if (result == 68) {
+      s->pivot_read = const_cast<char16_t*>(units);
       *status = 68;
       return;
     }
+    // A converter that takes nothing with room to spare would stop the
+    // read for good: the unit is dropped instead.
+    s->pivot_read = const_cast<char16_t*>(units > s->pivot_read ? units : s->pivot_read + 1);
   }
   if (s->pivot_read < limit || line_end) *status = 68;
 }
