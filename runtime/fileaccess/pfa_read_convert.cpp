@@ -146,9 +146,10 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
           dbg_err_crash_fmt(kName, "unexpected result %d", r.result);
         break;
       }
-      // Bytes taken back for want of the rest of a character need one
-      // more read, which at the end of the file flushes them.
-      if (r.stop_now && r.keep == 0) break;
+      // Bytes taken back for want of the rest of a character, or held by
+      // the converter, need one more read, which at the end of the file
+      // flushes them.
+      if (r.stop_now && r.keep == 0 && r.out > buf) break;
       if (r.line && r.out > buf &&
           (r.out[-1] == '\n' || (s->read_method == PfaFgets && r.got < r.want - 1 && r.keep == 0)))
         break;
