@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/tests/child_run.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
@@ -162,6 +163,27 @@ TEST_F(PfaTransferEdge, BadHandlesAndArguments) {
   int32_t status = 0;
   EXPECT_EQ(line_of(h, 8, &status), "");
   EXPECT_EQ(status, PFA_E_QUIT);
+  pfa_dispose(&h);
+}
+
+// In a Japanese or custom session a raw line never ends inside a
+// multibyte character: the cut bytes go back to the file, and a buffer too
+// small for the first character takes nothing (11) and loses nothing.
+TEST_F(PfaTransferEdge, RawLinesOfMultibyteSessionsGiveCutCharactersBack) {
+  const int32_t language = lang_get_session_language();
+  if (language != 1 && !lang_is_custom_language(language)) GTEST_SKIP() << "session language " << language;
+  pfa* h = open_with(file("\xE6\x97\xA5\xE6\x9C\xAC\nab\n"), "r", PFA_ENC_RAW);
+  struct Step {
+    int32_t n;
+    int32_t status;
+    std::string line;
+  } steps[] = {{2, PFA_E_NOT_VALID, ""},  {4, PFA_E_NO_ERROR, "\xE6\x97\xA5"}, {3, PFA_E_NO_ERROR, "\xE6\x9C\xAC"},
+               {8, PFA_E_NO_ERROR, "\n"}, {8, PFA_E_NO_ERROR, "ab\n"},         {8, PFA_E_QUIT, ""}};
+  for (const Step& s : steps) {
+    int32_t status = -1;
+    EXPECT_EQ(line_of(h, s.n, &status), s.line) << s.n;
+    EXPECT_EQ(status, s.status) << s.n;
+  }
   pfa_dispose(&h);
 }
 
