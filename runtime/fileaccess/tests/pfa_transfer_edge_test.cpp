@@ -114,7 +114,9 @@ TEST_F(PfaTransferEdge, LinesCutInsideACharacterKeepItForTheNextRead) {
     int32_t count = 0;
     ASSERT_EQ(pfa_read_line(h, s.n, &count, buf.data()), PFA_E_NO_ERROR);
     EXPECT_EQ(buf.substr(0, static_cast<size_t>(count)), s.line);
-    if (count < s.n) EXPECT_EQ(buf[static_cast<size_t>(count)], '\0');
+    if (count < s.n) {
+      EXPECT_EQ(buf[static_cast<size_t>(count)], '\0');
+    }
   }
   EXPECT_EQ(line_of(h, 8), "");
   pfa_dispose(&h);

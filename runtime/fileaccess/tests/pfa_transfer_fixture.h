@@ -42,7 +42,9 @@ inline std::string file_bytes(const std::string& name) {
 inline pfa* open_with(const std::string& name, const char* mode, int32_t encoding) {
   pfa* h = pfa_open_name(name.c_str(), mode, 0);
   EXPECT_NE(h, nullptr) << name;
-  if (h != nullptr) EXPECT_EQ(pfa_put_encode(h, encoding), PFA_E_NO_ERROR);
+  if (h != nullptr) {
+    EXPECT_EQ(pfa_put_encode(h, encoding), PFA_E_NO_ERROR);
+  }
   return h;
 }
 
