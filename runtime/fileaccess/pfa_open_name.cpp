@@ -56,11 +56,4 @@ extern "C" int32_t pfa_fgetc(pfa* h) {
   return c == EOF ? -1 : c;
 }
 
-extern "C" int32_t pfa_get_full_name(const pfa* h, char* out) {
-  if (!pfa_is_valid(h) || out == nullptr) return PFA_E_NOT_VALID;
-  memcpy(out, h->name, PFA_NAME_SIZE);
-  out[PFA_NAME_SIZE - 1] = '\0';
-  return PFA_E_NO_ERROR;
-}
-
 extern "C" FILE* pfa_stream_file(const pfa* h) { return open_file(h); }
