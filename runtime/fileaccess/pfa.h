@@ -216,6 +216,9 @@ int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, int32_t tar
 // (optionally with 'b'); raw bytes, no transcoding, version mode ignored
 // for now. The open handle, or null (nothing stays allocated).
 pfa* pfa_open_name(const char* name, const char* mode, int32_t version_mode);
+// The size in bytes of the file the handle names, into *size: 0; 11 for an
+// invalid handle or a null output; 7 when the file cannot be asked.
+int32_t pfa_get_file_size(pfa* h, int32_t* size);
 // Closes an open handle: 0, 10 when it is not open, 11 when invalid.
 int32_t pfa_close(pfa* h);
 

@@ -8,7 +8,7 @@
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_loc_query.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileutil/fileutil.h"
 

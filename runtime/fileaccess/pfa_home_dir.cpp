@@ -6,7 +6,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileaccess/pfa_obj_type.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 
 namespace {
 

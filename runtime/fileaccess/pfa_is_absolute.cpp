@@ -1,7 +1,7 @@
 // Whether a handle's name is absolute: it has a host, a device that is not
 // a drive-relative one ("d:x"), no path index, or a path that begins with
 // '/'.
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"

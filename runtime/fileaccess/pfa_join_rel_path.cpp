@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_loc_query.h"
 #include "runtime/fileaccess/pfa_parse.h"
 
 namespace {

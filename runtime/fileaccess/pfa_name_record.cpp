@@ -5,7 +5,8 @@
 #include <string>
 
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"

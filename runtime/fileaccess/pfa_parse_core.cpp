@@ -5,10 +5,9 @@
 
 #include "binding/startup/tk_dbg.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_obj_type.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_strutil.h"

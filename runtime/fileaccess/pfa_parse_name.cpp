@@ -2,13 +2,12 @@
 // parser, resolution against a reference directory and the typing step.
 #include <string.h>
 
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_parse_internal.h"
-#include "runtime/fileaccess/pfa_loc_query.h"
 
 namespace {
 

@@ -4,11 +4,10 @@
 #include <string.h>
 
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_obj_type.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_parse_internal.h"
 #include "runtime/fileutil/fileutil.h"

@@ -1,7 +1,7 @@
 // Resolving a relative handle against a base directory.
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_loc_query.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
 
 extern "C" int32_t pfa_parse_join(pfa* base, pfa* rel, pfa* target) {

@@ -41,9 +41,10 @@ TEST(PfaParentDir, Cases) {
       {{{"", "c", "/a/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "c", "/", "", "", ""}},
       {{{"srv", "", "/share/dir/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"srv", "", "/share/", "", "", ""}},
       // Root and empty paths ask the location: a drive's parent is the
-      // drive list, a host's drive has none.
-      {{{"", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "", ""}},
-      {{{"", "c", "", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "", ""}},
+      // drive list, a new directory handle with its type's extension text,
+      // and a host's drive has none.
+      {{{"", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "DIR", ""}},
+      {{{"", "c", "", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "DIR", ""}},
       {{{"srv", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},
       // No location at all and no current directory.
       {{{"", "", "", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},

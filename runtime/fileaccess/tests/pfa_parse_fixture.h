@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_components.h"
