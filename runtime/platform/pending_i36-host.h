@@ -4,13 +4,13 @@
 #include <stdint.h>
 
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_transfer.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 int32_t pfa_fopen(pfa* h, int32_t version_mode, const char* mode);
-int32_t pfa_read_file(pfa* h, int32_t n, int32_t* count, char* buf);
 
 #ifdef __cplusplus
 }
