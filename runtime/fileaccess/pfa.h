@@ -222,14 +222,17 @@ int32_t pfa_get_file_size(pfa* h, int32_t* size);
 // Closes an open handle: 0, 10 when it is not open, 11 when invalid.
 int32_t pfa_close(pfa* h);
 
-// Reads up to n bytes into buf, stopping after a newline; writes a
-// terminator after the bytes only when fewer than n were read. *count (may
-// be null) gets the bytes read. 0, 5 at end of file with nothing read,
-// 11 for an invalid handle, 10 for a closed one.
+// Reads up to n bytes into buf, stopping after a newline, converted from
+// the file's encoding to the program's narrow encoding when they differ
+// (pfa_transfer.h); a NUL follows the bytes when fewer than n were read.
+// *count (may be null) gets the bytes read. 0, 5 at end of file with
+// nothing read, 11 for an invalid or directory handle, 10 for a closed one.
 int32_t pfa_read_line(pfa* h, int32_t n, int32_t* count, char* buf);
 // One byte (0-255), -1 at end of file or on error, 3 without a stream.
 int32_t pfa_fgetc(pfa* h);
-// Writes n bytes: 0, 11 invalid, 10 closed, 13 when the write fell short.
+// Writes n bytes, converted to the file's encoding when it differs from the
+// program's: 0 (also for n 0 on any live handle), 11 invalid, 10 closed, 9
+// when nothing could be converted yet, or the location's result.
 int32_t pfa_write_file(pfa* h, int32_t n, const void* data);
 // The full name into out (260 bytes): 0, or 11 for an invalid handle.
 int32_t pfa_get_full_name(const pfa* h, char* out);

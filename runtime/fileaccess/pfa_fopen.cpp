@@ -7,7 +7,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/ctpfa_walk.h"
-#include "runtime/fileaccess/pending_i30-open.h"
+#include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"

@@ -2,7 +2,7 @@
 // cache when it lends one, else through the location.
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/ctpfa_walk.h"
-#include "runtime/fileaccess/pending_i30-open.h"
+#include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"

@@ -1,6 +1,6 @@
 // pfa_open: opening a file handle at the descriptor level through its
 // location, with numeric open flags; no announcements.
-#include "runtime/fileaccess/pending_i30-open.h"
+#include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"

@@ -4,6 +4,7 @@
 // comes from the method table, and the registration protocol checks it.
 #include <stddef.h>
 
+#include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfafs_stream.h"

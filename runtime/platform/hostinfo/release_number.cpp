@@ -3,7 +3,8 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/hostinfo/release_marker.h"
-#include "runtime/platform/pending_i36-host.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_transfer.h"
 
 namespace {
 

@@ -1,0 +1,36 @@
+// Internal to runtime/fileaccess: the encoding rules, the pivot buffer and
+// the handle checks shared by the stream reads, writes and positions.
+#pragma once
+#include <stdint.h>
+
+#include "runtime/fileaccess/pfa_transfer.h"
+
+// Units in the pivot, entries in its offsets, bytes in the raw and output
+// buffers of one transfer.
+constexpr int32_t kPfaPivotUnits = 1025;
+// The substitution byte the stream converters write for what they cannot
+// convert.
+constexpr int32_t kPfaConverterMode = 26;
+
+// The program's narrow encoding: UTF-8 in "Unicode" mode, else the legacy
+// encoding of the current language.
+int32_t pfa_enc_stream_native(void);
+int32_t pfa_enc_legacy(void);
+// The switches read once per process from the environment.
+bool pfa_enc_write_unicode(void);
+bool pfa_enc_always_transcode(void);
+// 1 (UTF-8) when the write-Unicode switch is on, else the legacy encoding.
+int32_t pfa_enc_default_write(void);
+// Equal, or equal once normalised.
+bool pfa_enc_same(int32_t a, int32_t b);
+
+// A decided stream with converters.
+inline bool pfa_stream_transcodes(const pfa_stream* s) { return s->decided != 0 && s->file_conv != nullptr; }
+// The pivot and its offsets, made empty; false when memory runs out.
+bool pfa_pivot_make(pfa_stream* s);
+void pfa_pivot_free(pfa_stream* s);
+void pfa_pivot_empty(pfa_stream* s);
+
+// 0 for an open file handle with a stream, else 11 (bad or directory) or
+// 10 (not open).
+int32_t pfa_transfer_check(const pfa* h);
