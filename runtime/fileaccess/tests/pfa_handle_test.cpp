@@ -115,10 +115,9 @@ TEST_F(PfaFile, LinesBytesAndTheEnd) {
   EXPECT_EQ(std::string(buf, 7), "longer#");
   EXPECT_EQ(pfa_read_line(h, 15, &count, buf), PFA_E_NO_ERROR);
   EXPECT_STREQ(buf, " line\n");
-  // A line of a C stream counts as far as its first zero byte, as the
-  // C library's line read gives it; the line is still read whole.
+  // An embedded zero byte is counted, not taken for the end.
   EXPECT_EQ(pfa_read_line(h, 15, &count, buf), PFA_E_NO_ERROR);
-  EXPECT_EQ(count, 1);
+  EXPECT_EQ(count, 4);
   EXPECT_EQ(std::string(buf, 4), std::string("z\0y\n", 4));
   EXPECT_EQ(pfa_read_line(h, 15, nullptr, buf), PFA_E_NO_ERROR);
   EXPECT_STREQ(buf, "last") << "the last line without its line feed";
