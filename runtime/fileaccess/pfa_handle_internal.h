@@ -26,3 +26,8 @@ void pfa_handle_store_fail_next(int32_t count);
 
 // Switches the live-handle table on (1) or off (0); off, it keeps nothing.
 void pfa_mem_debug_switch(int32_t on);
+
+// Opens the named file with the C library's mode text as the handle's raw
+// byte stream and marks it open: false (nothing kept) when it cannot be
+// opened.
+bool pfa_attach_file_stream(pfa* h, const char* name, const char* mode);

@@ -7,6 +7,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_handle_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
@@ -18,16 +19,12 @@ FILE* open_file(const pfa* h) {
 
 }  // namespace
 
-extern "C" pfa* pfa_open_name(const char* name, const char* mode, int32_t /*version_mode*/) {
-  if (name == nullptr || mode == nullptr || name[0] == '\0' || strlen(name) >= PFA_NAME_SIZE) return nullptr;
-  pfa* h = pfa_new_from_name(name);
-  if (h == nullptr) return nullptr;
+bool pfa_attach_file_stream(pfa* h, const char* name, const char* mode) {
   auto* stream = static_cast<pfa_stream*>(memmgr_getmem(sizeof(pfa_stream)));
   FILE* f = stream != nullptr ? btk_fopen(name, mode) : nullptr;
   if (f == nullptr) {
     memmgr_freemem(stream);
-    pfa_free_pro_file(&h);
-    return nullptr;
+    return false;
   }
   stream->handle = f;
   stream->file_encoding = PFA_ENC_RAW;
@@ -35,6 +32,17 @@ extern "C" pfa* pfa_open_name(const char* name, const char* mode, int32_t /*vers
   h->encoding = PFA_ENC_RAW;
   h->stream = stream;
   h->flags |= PFA_FLAG_OPEN;
+  return true;
+}
+
+extern "C" pfa* pfa_open_name(const char* name, const char* mode, int32_t /*version_mode*/) {
+  if (name == nullptr || mode == nullptr || name[0] == '\0' || strlen(name) >= PFA_NAME_SIZE) return nullptr;
+  pfa* h = pfa_new_from_name(name);
+  if (h == nullptr) return nullptr;
+  if (!pfa_attach_file_stream(h, name, mode)) {
+    pfa_free_pro_file(&h);
+    return nullptr;
+  }
   return h;
 }
 
