@@ -7,9 +7,10 @@
 
 #include "emu/win32/process.h"
 
-// Formats into the area (size bytes). False, after a fatal "bad format %s"
-// report under the name, when the format is bad; false too when the text
-// does not fit (nothing past the area is written).
+// Formats into the area (size bytes), which takes texts of at most size - 2
+// characters. False, after a fatal "bad format %s" report under the name,
+// when the format is bad; false too (*too_long) when the text is longer.
+// Nothing past the area is written.
 bool exec_format(char* area, int32_t size, const char* name, const char* format, va_list args, bool* too_long);
 
 // A console for the start and the process's standard handles.

@@ -28,14 +28,14 @@ bool exec_format(char* area, int32_t size, const char* name, const char* format,
   *too_long = false;
   area[0] = '\0';
   if (format == nullptr) return true;  // an empty command
-  // The last byte tells whether the text reached it: a text that needs it
-  // is too long, whatever the bounded formatter kept.
-  area[size - 1] = static_cast<char>(0xFF);
+  // The bounded formatter keeps at most size - 1 bytes: a text that fills
+  // them may have been cut, so it counts as too long. Callers size the
+  // area two bytes over the longest text they take.
   if (pro_vsnprintf(area, size, format, args) == nullptr) {
     msg_report_fatal(name, "bad format %s", format);
     return false;
   }
-  if (area[size - 1] != static_cast<char>(0xFF)) {
+  if (strlen(area) >= static_cast<size_t>(size - 1)) {
     *too_long = true;
     return false;
   }

@@ -47,7 +47,7 @@ int32_t run_win95(const char* command);
 int32_t pro_exec_background_shell(const char* format, ...);
 void* pro_exec_background_shell_handle(const char* format, ...);
 int32_t pro_start_background_process(const char* format, ...);
-// 1 started, 0 not, -1 for a bad format or a text of 512 bytes or more.
+// 1 started, 0 not, -1 for a bad format or a text over 511 characters.
 int32_t pro_exec_command_new(int32_t wait, const char* format, ...);
 int32_t pro_exec_command_new_opts(int32_t wait, int32_t shell, int32_t keep_console, int32_t temp_dir, int32_t* status,
                                   const char* format, ...);
