@@ -124,11 +124,7 @@ extern "C" void pro_delete_registered_paths(void) {
 extern "C" int32_t SysRemoveDirAsyncSafe(const char16_t* path) {
   if (path == nullptr) return 0;
   const BOOL removed = RemoveDirectoryW(path);
-  if (!removed && GetLastError() == ERROR_DIR_NOT_EMPTY) {
-    char narrow[1040];
-    int32_t length = 0;
-    if (btk_conv_wcs_to_mbs(narrow, sizeof narrow, &length, path, -1) != 0) narrow[0] = '\0';
-    dbg_err_crash_fmt("SysRemoveDirAsyncSafe", "dir %s is not empty", narrow);
-  }
+  if (!removed && GetLastError() == ERROR_DIR_NOT_EMPTY)
+    dbg_err_crash_fmt("SysRemoveDirAsyncSafe", "dir %ws is not empty", path);
   return removed;
 }

@@ -1,6 +1,6 @@
 // The logger's process-wide state: the program path, the argument vector
 // and the value areas it points into, the flags and modes. Internal to
-// runtime/platform/logger.
+// runtime/platform (the logger and the folder's tests).
 #pragma once
 #include <stdint.h>
 

@@ -1,7 +1,7 @@
 // The logger's status characters and optional arguments for an end state.
 #include <string.h>
 
-#include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/logger/logger_state_internal.h"
