@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/win32/console.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "runtime/platform/exec/pro_exec.h"
@@ -169,8 +170,9 @@ TEST_F(ExecRun, TheInterpreterGetsTheLineWrappedInQuotesFromThreeQuotesOn) {
     EXPECT_EQ(lines(slurp(dir / "comspec.txt"))[0], c.raw);
   }
   ::unlink((dir / "comspec.txt").c_str());
-  EXPECT_EQ(pro_exec_background_shell("%s \"x\" \"y\" \"z\"", rec.c_str()), 1);
-  EXPECT_EQ(lines(wait_for(dir / "comspec.txt"))[0], i + " /c \"" + rec + " \"x\" \"y\" \"z\"\"");
+  const std::string quiet = program("quiet", "exit 0\n");
+  EXPECT_EQ(pro_exec_background_shell("%s \"x\" \"y\" \"z\"", quiet.c_str()), 1);
+  EXPECT_EQ(lines(wait_for(dir / "comspec.txt"))[0], i + " /c \"" + quiet + " \"x\" \"y\" \"z\"\"");
 }
 
 TEST_F(ExecRun, WithoutInterpreterNothingStarts) {
@@ -319,6 +321,62 @@ TEST_F(ExecBatch, GivesUpWhenNoNameCanBeMade) {
   EXPECT_EQ(pro_run_via_batch("true", &code), 0);
   EXPECT_EQ(code, -5);
   EXPECT_EQ(pro_run_via_batch_status("true"), -1);
+}
+
+// Without a console of its own the process gets one for each start through
+// the interpreter, closed again on every return.
+class ExecConsole : public ExecRun {
+ protected:
+  void SetUp() override {
+    ExecRun::SetUp();
+    emu_console_set_present(FALSE);
+  }
+  void TearDown() override {
+    // A fresh console brings back the process's own standard handles.
+    emu_console_set_present(FALSE);
+    AllocConsole();
+  }
+};
+
+TEST_F(ExecConsole, AConsoleOpenedForAStartIsClosedOnEveryReturn) {
+  const std::string rec = recorder("rec", dir / "out.txt");
+  {
+    ScopedEnv comspec("COMSPEC", nullptr);
+    EXPECT_EQ(pro_exec_background_shell("%s", rec.c_str()), 0);
+    EXPECT_FALSE(emu_console_present());
+    EXPECT_EQ(pro_exec_command_new(1, "%s", rec.c_str()), 0);
+    EXPECT_FALSE(emu_console_present());
+  }
+  ScopedEnv comspec("COMSPEC", interpreter().c_str());
+  HANDLE process = pro_exec_background_shell_handle("%s", rec.c_str());
+  ASSERT_NE(process, nullptr);
+  EXPECT_FALSE(emu_console_present());
+  WaitForSingleObject(process, INFINITE);
+  CloseHandle(process);
+  int32_t status = -5;
+  EXPECT_EQ(pro_exec_command_new_opts(0, 1, 0, 0, &status, "%s", rec.c_str()), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(emu_console_present());
+  // A waited start through the interpreter lets go of the console's
+  // standard handles before closing it.
+  EXPECT_EQ(pro_exec_command_new(1, "%s", rec.c_str()), 1);
+  EXPECT_FALSE(emu_console_present());
+  EXPECT_EQ(GetStdHandle(STD_OUTPUT_HANDLE), nullptr);
+}
+
+TEST_F(ExecRun, AnInvalidStandardHandleStartsNothing) {
+  ScopedEnv comspec("COMSPEC", interpreter().c_str());
+  const std::string out = dir / "out.txt";
+  const std::string rec = recorder("rec", out);
+  SetStdHandle(STD_ERROR_HANDLE, INVALID_HANDLE_VALUE);
+  const int32_t background = pro_exec_background_shell("%s", rec.c_str());
+  const int32_t waited = pro_exec_command_new(1, "%s", rec.c_str());
+  FreeConsole();
+  AllocConsole();
+  EXPECT_EQ(background, 0);
+  EXPECT_EQ(waited, 0);
+  EXPECT_FALSE(exists(out));
+  EXPECT_TRUE(emu_console_present());
 }
 
 int g_pre = 0, g_post = 0;
