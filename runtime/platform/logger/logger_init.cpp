@@ -20,10 +20,10 @@ constexpr char16_t kDefaultAddress[] = u"http://sessions.invalid/cgi-bin/ziv_ses
 // The program's path; false, after the message, when it cannot be built.
 bool program_path(char* path) {
   const char* named = btk_getenv("ZIV_LOGGER");
+  // A path that does not fit would be cut to another file's name: refused.
   if (named != nullptr) {
-    snprintf(path, LOGGER_PATH_SIZE, "%.260s", named);
-    path[LOGGER_PATH_SIZE - 1] = '\0';
-    return true;
+    const int n = snprintf(path, LOGGER_PATH_SIZE, "%s", named);
+    return n >= 0 && n < LOGGER_PATH_SIZE;
   }
   const char* dir = btk_getenv("PRO_DIRECTORY");
   if (dir == nullptr) {
@@ -35,7 +35,6 @@ bool program_path(char* path) {
     pro_printf("can not get PRO_MACHINE_TYPE\n");
     return false;
   }
-  // A path that does not fit names another file: refused.
   const int n = snprintf(path, LOGGER_PATH_SIZE, "%s/%s/obj/ziv_logger.exe", dir, machine);
   return n >= 0 && n < LOGGER_PATH_SIZE;
 }

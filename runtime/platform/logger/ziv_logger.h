@@ -21,8 +21,8 @@ enum {
 
 // 1 when logging is set up (or already was), else 0: the address (at most
 // 260 units) is kept; the program is "ZIV_LOGGER", or "PRO_DIRECTORY" "/"
-// "PRO_MACHINE_TYPE" "/obj/ziv_logger.exe" (a path over 259 bytes gives 0),
-// and must exist as a runnable file.
+// "PRO_MACHINE_TYPE" "/obj/ziv_logger.exe"; a path over 259 bytes gives 0 (it
+// would be cut to another name), else it must name a runnable file.
 int32_t pro_logger_init(int32_t unused, const char16_t* address);
 // 1 when active, else pro_logger_init with the default address.
 int32_t pro_logger_start_default(void);

@@ -203,6 +203,8 @@ TEST_F(ExitLogger, SetUpFailures) {
   dir.mkdir("home/x86");
   dir.mkdir("home/x86/obj");
   const std::string long_dir(300, 'd');
+  // A name that would be cut to the program's own path is no name for it.
+  const std::string long_name = prog + std::string(260 - prog.size(), '/');
   struct Case {
     const char* name;
     const char* logger;
@@ -216,6 +218,7 @@ TEST_F(ExitLogger, SetUpFailures) {
       {"missing program", nullptr, dir / "home", "x86", "can not access file " + dir / "home/x86/obj/ziv_logger.exe\n"},
       {"path too long", nullptr, long_dir, "x86", ""},
       {"named missing", "/no/such/logger", "", nullptr, "can not access file /no/such/logger\n"},
+      {"named too long", long_name.c_str(), "", nullptr, ""},
   };
   for (const Case& c : cases) {
     ScopedEnv named("ZIV_LOGGER", c.logger);
