@@ -69,7 +69,7 @@ extern "C" int32_t pro_run_via_batch(const char* command, int32_t* exit_code) {
   char last_line[PRO_EXEC_COMMAND_SIZE];
   const int n =
       interpreter != nullptr ? snprintf(last_line, sizeof last_line, "%s /e:4096 /c %s\n", interpreter, prepared) : -1;
-  char name[kNameSize];
+  char name[kNameSize] = "";
   const int32_t fd =
       n >= 0 && static_cast<size_t>(n) < sizeof last_line && folder != nullptr ? create_batch(folder, name) : -1;
   if (fd >= 0) {
