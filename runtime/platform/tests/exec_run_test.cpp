@@ -148,6 +148,16 @@ TEST_F(ExecRun, StatusIsTheCommandsExitCode) {
   EXPECT_EQ(pro_system_call(&status, 1, "%s", prog.c_str()), 0);
   EXPECT_EQ(status, 7);
   EXPECT_EQ(pro_exec_command(1, "%s", prog.c_str()), 7);
+  // On this system family the other form is the same call.
+  status = 0;
+  EXPECT_EQ(pro_system_call_win95(&status, 1, "%s", prog.c_str()), 0);
+  EXPECT_EQ(status, 7);
+  // Started without waiting, through the interpreter: no status to give.
+  ScopedEnv comspec("COMSPEC", interpreter().c_str());
+  status = -5;
+  EXPECT_EQ(pro_system_call(&status, 2, "%s", prog.c_str()), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pro_exec_command(2, "%s", prog.c_str()), 1);
 }
 
 TEST_F(ExecRun, TheInterpreterGetsTheLineWrappedInQuotesFromThreeQuotesOn) {
@@ -354,7 +364,7 @@ TEST_F(ExecConsole, AConsoleOpenedForAStartIsClosedOnEveryReturn) {
   WaitForSingleObject(process, INFINITE);
   CloseHandle(process);
   int32_t status = -5;
-  EXPECT_EQ(pro_exec_command_new_opts(0, 1, 0, 0, &status, "%s", rec.c_str()), 1);
+  EXPECT_EQ(pro_exec_command_new_opts(0, 1, 0, 0, &status, "%s", program("quiet", "exit 0\n").c_str()), 1);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(emu_console_present());
   // A waited start through the interpreter lets go of the console's

@@ -147,6 +147,19 @@ TEST_F(ExitLogger, AnotherStatusPutsTheLoggerInTheProcesssPlace) {
   EXPECT_TRUE(has(args, "trace=c.txt"));
 }
 
+TEST_F(ExitLogger, PanicPutsTheLoggerInThePlaceWithThePanicState) {
+  ScopedEnv named("ZIV_LOGGER", logger().c_str());
+  EXPECT_EXIT(
+      {
+        emu_console_set_sink(to_stderr, nullptr);
+        pro_logger_init(0, u"u");
+        ziv_exit_panic();
+        _exit(9);
+      },
+      ::testing::ExitedWithCode(0), "^ziv_exit_panic\n$");
+  EXPECT_TRUE(has(lines(wait_for(dir / "logger.txt")), "st=00003"));
+}
+
 TEST_F(ExitLogger, LowMemoryMarksTheStatus) {
   ScopedEnv named("ZIV_LOGGER", logger().c_str());
   EXPECT_EXIT(
