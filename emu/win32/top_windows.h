@@ -15,9 +15,8 @@ typedef struct HWND__* HWND;
 typedef LONG_PTR LPARAM;
 typedef BOOL (*WNDENUMPROC)(HWND window, LPARAM data);
 
-#ifndef SW_HIDE
-#define SW_HIDE 0
-#endif
+/* As the other headers that name it define it. */
+#define SW_HIDE 0u
 
 /* Calls the function for each top-level window until it answers FALSE:
    TRUE (there are none). FALSE with ERROR_INVALID_PARAMETER for a null
