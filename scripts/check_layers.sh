@@ -36,7 +36,7 @@ base      binding/startup/tk_services_output.cpp binding/startup/tk_crash_out.cp
 base      binding/startup/dbg_hooks.cpp binding/startup/dbg_stubs.cpp binding/startup/dbg_trace.cpp
 base      binding/startup/dbg_traceback.cpp binding/startup/debug_modes.cpp binding/startup/tk_msg.h
 base      binding/startup/msg_print.cpp binding/startup/msg_report.cpp binding/startup/tk_status_names.cpp
-base      binding/startup/lowest_set_bit.cpp
+base      binding/startup/lowest_set_bit.cpp binding/startup/tk_time.h binding/startup/tk_time.cpp
 base      btk_base runtime_memory btk_threadlib btk_containers runtime_baselib btk_report
 text      runtime/text basictk/baselib/srcrtl runtime/encoding
 text      btk_text runtime_text btk_srcrtl runtime_encoding

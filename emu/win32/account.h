@@ -22,6 +22,10 @@ extern "C" {
    id has no account. */
 BOOL GetUserNameA(LPSTR buffer, LPDWORD size);
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
+/* Test fixture: GetUserName answers name from now on; an empty name makes
+   it fail with ERROR_NONE_MAPPED as for a user without an account, null
+   gives back the account of the effective user id. */
+void emu_set_user_name(const char* name);
 
 /* Security identifiers. A user is S-1-22-1-<uid> and a group
    S-1-22-2-<gid>: revision 1, identifier authority 22 (big-endian, six

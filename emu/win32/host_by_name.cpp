@@ -111,6 +111,7 @@ extern "C" HOSTENT* emu_gethostbyname(const char* name) {
     }
     name = local;
   }
+  if (HOSTENT* entry = emu_host_fixture_find(name)) return entry;
   const bool is_local = have_local && strcasecmp(name, local) == 0;
   if (is_local && from_fixture) return loopback_record(name);
   addrinfo hints{};

@@ -34,7 +34,8 @@ extern "C" {
 
 /* A host record in the 64-bit Windows layout. The address list holds IPv4
    addresses (h_addrtype 2, h_length 4), four bytes each in network order,
-   and ends with a null pointer; the alias list is empty. */
+   and ends with a null pointer; the alias list is empty except for hosts
+   of the fixture table below. */
 typedef struct emu_hostent {
   char* h_name;
   char** h_aliases;
@@ -62,6 +63,20 @@ HOSTENT* emu_gethostbyname(const char* name);
    the system's). 0, or ERROR_INVALID_PARAMETER for an empty name or one
    longer than EMU_HOST_NAME_MAX (the name then stays as it was). */
 DWORD emu_set_host_name(const char* name);
+
+/* Test fixture: the host table. emu_gethostbyname answers name, and each
+   of its aliases, in any letter case, with a record of the official name
+   name, the aliases and the dotted IPv4 addresses (null-terminated lists;
+   null aliases for none), before it asks the resolver. Adding a name again
+   replaces its record. 0; ERROR_INVALID_PARAMETER for an empty name, a
+   name or alias longer than EMU_HOST_NAME_MAX, more than
+   EMU_HOST_FIXTURE_LIST entries in a list, no address or one that is not
+   dotted IPv4; ERROR_NOT_ENOUGH_MEMORY when the table is full. */
+#define EMU_HOST_FIXTURE_HOSTS 64
+#define EMU_HOST_FIXTURE_LIST 8
+DWORD emu_add_host(const char* name, const char* const* aliases, const char* const* addresses);
+/* Forgets every host of the table. */
+void emu_clear_hosts(void);
 
 #ifdef __cplusplus
 }

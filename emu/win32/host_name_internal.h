@@ -13,6 +13,11 @@ extern "C" {
    FALSE when the system cannot tell it. */
 BOOL emu_local_host_name(char* out, BOOL* from_fixture);
 
+/* The record of the fixture table's host called name (or with that
+   alias), in storage of the calling thread until its next such call; null
+   when the table has no such host. */
+HOSTENT* emu_host_fixture_find(const char* name);
+
 #ifdef __cplusplus
 }
 #endif

@@ -28,15 +28,20 @@ LONG set_text(const std::string& key, const char* name, DWORD type, const char* 
 }
 
 const char kServices[] = "SYSTEM\\CurrentControlSet\\Services\\";
+const std::string kProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\";
 
 }  // namespace
 
 extern "C" LONG emu_fixture_processor(DWORD index, const char* name, const char* identifier, DWORD mhz) {
-  const std::string key = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\" + std::to_string(index);
+  const std::string key = kProcessorKey + std::to_string(index);
   LONG rc = set_text(key, "ProcessorNameString", REG_SZ, name);
   if (rc == 0) rc = set_text(key, "Identifier", REG_SZ, identifier);
   if (rc == 0) rc = emu_registry_set_value(HKEY_LOCAL_MACHINE, key.c_str(), "~MHz", REG_DWORD, &mhz, sizeof mhz);
   return rc;
+}
+
+extern "C" LONG emu_fixture_processor_vendor(DWORD index, const char* vendor) {
+  return set_text(kProcessorKey + std::to_string(index), "VendorIdentifier", REG_SZ, vendor);
 }
 
 extern "C" LONG emu_fixture_tcpip_bind(const char* bind) {

@@ -14,6 +14,8 @@ extern "C" {
 /* HARDWARE\DESCRIPTION\System\CentralProcessor\<index>: "ProcessorNameString"
    and "Identifier" (REG_SZ), "~MHz" (REG_DWORD). */
 LONG emu_fixture_processor(DWORD index, const char* name, const char* identifier, DWORD mhz);
+/* The same key's "VendorIdentifier" (REG_SZ). */
+LONG emu_fixture_processor_vendor(DWORD index, const char* vendor);
 /* SYSTEM\CurrentControlSet\Services\Tcpip\Linkage: "Bind" as a REG_MULTI_SZ
    of the one text bind (for example "\Device\NetCard1"). */
 LONG emu_fixture_tcpip_bind(const char* bind);

@@ -13,6 +13,13 @@ namespace {
 
 constexpr DWORD kMajor = 6, kMinor = 1, kBuild = 7601;
 constexpr char16_t kServicePack[] = u"Service Pack 1";
+constexpr DWORD kProcessorType = 8664;
+
+// What the fixtures set; platform id 0 and type 0: the defaults above.
+struct VersionFixture {
+  DWORD major, minor, build, platform;
+} g_version{};
+DWORD g_processor_type = 0;
 
 }  // namespace
 
@@ -28,10 +35,11 @@ extern "C" BOOL GetVersionExW(LPOSVERSIONINFOW info) {
   }
   memset(info, 0, size);
   info->dwOSVersionInfoSize = size;
-  info->dwMajorVersion = kMajor;
-  info->dwMinorVersion = kMinor;
-  info->dwBuildNumber = kBuild;
-  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  const bool fixed = g_version.platform != 0;
+  info->dwMajorVersion = fixed ? g_version.major : kMajor;
+  info->dwMinorVersion = fixed ? g_version.minor : kMinor;
+  info->dwBuildNumber = fixed ? g_version.build : kBuild;
+  info->dwPlatformId = fixed ? g_version.platform : VER_PLATFORM_WIN32_NT;
   memcpy(info->szCSDVersion, kServicePack, sizeof kServicePack);
   if (size == sizeof(OSVERSIONINFOEXW)) {
     LPOSVERSIONINFOEXW ex = reinterpret_cast<LPOSVERSIONINFOEXW>(info);
@@ -87,7 +95,13 @@ extern "C" void GetSystemInfo(LPSYSTEM_INFO info) {
   info->dwNumberOfProcessors = processors > 0 ? static_cast<DWORD>(processors) : 1;
   info->dwActiveProcessorMask =
       info->dwNumberOfProcessors >= 64 ? ~DWORD_PTR{0} : (DWORD_PTR{1} << info->dwNumberOfProcessors) - 1;
-  info->dwProcessorType = 8664;
+  info->dwProcessorType = g_processor_type != 0 ? g_processor_type : kProcessorType;
   info->dwAllocationGranularity = 65536;
   info->wProcessorLevel = 6;
 }
+
+extern "C" void emu_set_os_version(DWORD major, DWORD minor, DWORD build, DWORD platform_id) {
+  g_version = VersionFixture{major, minor, build, platform_id};
+}
+
+extern "C" void emu_set_processor_type(DWORD type) { g_processor_type = type; }

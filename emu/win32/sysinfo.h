@@ -99,8 +99,15 @@ typedef struct emu_system_info {
   WORD wProcessorRevision;
 } SYSTEM_INFO, *LPSYSTEM_INFO;
 
-/* Page size and processor count of this machine. */
+/* Page size and processor count of this machine; processor type 8664. */
 void GetSystemInfo(LPSYSTEM_INFO info);
+
+/* Test fixtures, not thread-safe against the calls they change: the
+   version GetVersionEx reports (platform id 0 goes back to the emulated
+   system's own), and the processor type GetSystemInfo reports (0 goes
+   back to 8664). */
+void emu_set_os_version(DWORD major, DWORD minor, DWORD build, DWORD platform_id);
+void emu_set_processor_type(DWORD type);
 
 /* The emulated Windows directory: "C:\WINDOWS" (on the default drive table
    the Linux directory /WINDOWS, which need not exist), or the Windows name

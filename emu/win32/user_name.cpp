@@ -1,6 +1,7 @@
 // GetUserNameA/W over the account database of the effective user id.
 #include <errno.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -14,8 +15,17 @@ namespace {
 
 constexpr size_t kMaxRecord = 1u << 20;  // beyond this a record is not worth chasing
 
+// The fixture's name; unset: the account's.
+bool g_fixed = false;
+char g_fixed_name[256];
+
 // The account name as new UTF-16 text (malloc), or null with *error set.
 char16_t* user_name_dup(DWORD* error) {
+  if (g_fixed) {
+    char16_t* name = g_fixed_name[0] != '\0' ? emu_utf8_to_utf16_dup(g_fixed_name) : nullptr;
+    if (name == nullptr) *error = g_fixed_name[0] != '\0' ? ERROR_NOT_ENOUGH_MEMORY : ERROR_NONE_MAPPED;
+    return name;
+  }
   const long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
   size_t capacity = hint > 0 ? static_cast<size_t>(hint) : 1024;
   for (;;) {
@@ -95,4 +105,9 @@ extern "C" BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
   }
   free(name);
   return ok ? TRUE : FALSE;
+}
+
+extern "C" void emu_set_user_name(const char* name) {
+  g_fixed = name != nullptr;
+  if (name != nullptr) snprintf(g_fixed_name, sizeof g_fixed_name, "%s", name);
 }

@@ -193,8 +193,9 @@ int32_t pfa_parse_to_pro_file(pfa* h, const char* name);
 int32_t pfa_get_content_hints(const pfa* h, const char16_t** model_name, int32_t* dependency, int32_t* flags,
                               const char16_t** category, int32_t* count, void** properties);
 
-// Gives the handle pool back when no handle is left in it, so that nothing
-// of it outlives the module; the module's tear-down runs it last.
+// Gives the handle pool and the location registry back when no handle is
+// left in the pool, so that nothing of them outlives the module; the
+// module's tear-down runs it last.
 void pfa_handle_store_release(void);
 
 // The built-in location types, registered at the first allocation.
@@ -215,6 +216,9 @@ int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, int32_t tar
 // (optionally with 'b'); raw bytes, no transcoding, version mode ignored
 // for now. The open handle, or null (nothing stays allocated).
 pfa* pfa_open_name(const char* name, const char* mode, int32_t version_mode);
+// The size in bytes of the file the handle names, into *size: 0; 11 for an
+// invalid handle or a null output; 7 when the file cannot be asked.
+int32_t pfa_get_file_size(pfa* h, int32_t* size);
 // Closes an open handle: 0, 10 when it is not open, 11 when invalid.
 int32_t pfa_close(pfa* h);
 

@@ -1,19 +1,32 @@
-// The location part of a handle as text.
-#include <string.h>
+// A handle's location as text: the location's own form (PfaGetLocationString)
+// and its neutral form (PfaGetNeutralLocation).
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_loc.h"
 
-#include "runtime/fileaccess/pfa.h"
+namespace {
 
-// Least form: the text of components 0 to 2 as stored, without asking the
-// location.
-extern "C" int32_t pfa_get_location_string(const pfa* h, char* buf, int32_t* type) {
+// A location without the method gives the empty text.
+int32_t location_text(const pfa* h, int32_t method, char* buf, int32_t* type) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  if (buf != nullptr) {
-    int32_t start = h->ranges[PFA_COMP_LOC1].start;
-    int32_t end = h->ranges[PFA_COMP_LOC3].end;
-    size_t n = end > start && end < PFA_NAME_SIZE ? static_cast<size_t>(end - start) : 0;
-    memcpy(buf, h->name + start, n);
-    buf[n] = '\0';
+  char local[PFA_NAME_SIZE];
+  char* text = buf != nullptr ? buf : local;
+  text[0] = '\0';
+  int16_t length = 0;
+  int32_t status = pfaloc_call_FPPS(const_cast<pfa*>(h), method, text, &length, PFA_NAME_SIZE);
+  if (status == -1) {
+    text[0] = '\0';
+    status = PFA_E_NO_ERROR;
   }
   if (type != nullptr) *type = h->loc_type;
-  return PFA_E_NO_ERROR;
+  return status;
+}
+
+}  // namespace
+
+extern "C" int32_t pfa_get_location_string(const pfa* h, char* buf, int32_t* type) {
+  return location_text(h, PfaGetLocationString, buf, type);
+}
+
+extern "C" int32_t pfa_get_neutral_location(const pfa* h, char* buf, int32_t* type) {
+  return location_text(h, PfaGetNeutralLocation, buf, type);
 }

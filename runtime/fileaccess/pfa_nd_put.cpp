@@ -5,7 +5,7 @@
 #include "runtime/fileaccess/pfa_host_hooks_internal.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_status.h"
-#include "runtime/fileaccess/pfa_loc_query.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 

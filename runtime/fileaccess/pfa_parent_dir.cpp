@@ -5,8 +5,7 @@
 #include "runtime/fileaccess/pfa_status.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileaccess/pfa_loc_query.h"
-#include "runtime/fileaccess/pfa_obj_type.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_ui.h"
 
@@ -63,7 +62,9 @@ extern "C" int32_t pfa_get_parent_dir(pfa* h, pfa* target) {
     status = pfa_set_base_name(target, "");
     if (status == PFA_E_NO_ERROR) status = pfa_put_component(target, PFA_COMP_EXT, "");
     if (status == PFA_E_NO_ERROR) status = pfa_put_component(target, PFA_COMP_PRIVATE, "");
-    if (status == PFA_E_NO_ERROR) status = pfa_put_obj_type(target, PFA_OBJ_DIR);
+    // The emptied name is the directory itself: only the type changes, not
+    // the name as a type change would make it.
+    if (status == PFA_E_NO_ERROR) target->obj_type = PFA_OBJ_DIR;
     target->version = 0;
     return status;
   }

@@ -9,7 +9,7 @@
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_host_name.h"
-#include "runtime/fileaccess/pfa_loc_query.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
 
 namespace {

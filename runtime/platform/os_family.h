@@ -1,4 +1,4 @@
-// Which family of operating systems the toolkit runs on.
+// Which family and version of operating system the toolkit runs on.
 #pragma once
 #include <stdint.h>
 
@@ -6,9 +6,10 @@
 extern "C" {
 #endif
 
-// 1 outside the NT family, 0 within it. This system always runs as a
-// member of the NT family, so the answer is 0.
+// 1 outside the NT family, 0 within it; asked once.
 int32_t pro_os_is_not_nt(void);
+// 1 when the major version is 6 or more; asked once.
+int32_t pro_os_version_above_5(void);
 
 #ifdef __cplusplus
 }

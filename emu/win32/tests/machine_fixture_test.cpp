@@ -34,6 +34,9 @@ TEST(MachineFixture, KeysReadBackAsWritten) {
   const DWORD mhz = 2400;
   EXPECT_EQ(query(cpu, "~MHz", &type), std::string(reinterpret_cast<const char*>(&mhz), 4));
   EXPECT_EQ(type, REG_DWORD);
+  ASSERT_EQ(emu_fixture_processor_vendor(0, "TestVendor"), 0);
+  EXPECT_EQ(query(cpu, "vendoridentifier", &type), std::string("TestVendor\0", 11)) << "value names ignore case";
+  EXPECT_EQ(type, REG_SZ);
 
   ASSERT_EQ(emu_fixture_tcpip_bind("\\Device\\NetCard1"), 0);
   EXPECT_EQ(query("SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Linkage", "Bind", &type),

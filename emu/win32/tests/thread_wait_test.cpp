@@ -45,6 +45,16 @@ DWORD BlockOnGate(LPVOID argument) {
   return 7;
 }
 
+// Reads the descriptor given as the argument to its end, then closes it.
+DWORD DrainAndClose(LPVOID argument) {
+  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(argument));
+  char byte;
+  while (read(fd, &byte, 1) > 0) {
+  }
+  close(fd);
+  return 7;
+}
+
 DWORD ReturnArgument(LPVOID argument) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(argument)); }
 
 DWORD ExitWithArgument(LPVOID argument) {
@@ -109,11 +119,15 @@ TEST(Thread, RefusalsAndAHandleClosedBeforeTheThreadEnds) {
   CloseHandle(event);
   // The thread keeps its object alive after its only handle is gone (the
   // leak check sees the object freed once it ends).
-  Gate gate;
-  HANDLE h = CreateThread(nullptr, 0, BlockOnGate, &gate, 0, nullptr);
+  // The thread owns its end of the pipe: it may start only after the test
+  // has returned.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  HANDLE h =
+      CreateThread(nullptr, 0, DrainAndClose, reinterpret_cast<LPVOID>(static_cast<intptr_t>(fds[0])), 0, nullptr);
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(CloseHandle(h));
-  gate.open_gate();
+  close(fds[1]);
 }
 
 TEST(Thread, TheThreadHandleOfAChildAnswersItsExitCode) {

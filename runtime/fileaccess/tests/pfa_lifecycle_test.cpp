@@ -267,7 +267,9 @@ TEST(PfaLifecycle, LocationDirectoriesTakeOnlyTheLocation) {
 
   pfa* dir = pfa_new_location_dir(file);
   ASSERT_NE(dir, nullptr);
-  EXPECT_STREQ(dir->name, "hostc:/a/b/");
+  // A directory keeps its type's extension text in the extension
+  // component; a full name never shows it.
+  EXPECT_STREQ(dir->name, "hostc:/a/b/DIR");
   EXPECT_EQ(dir->loc_type, 4);
   EXPECT_EQ(dir->obj_type, PFA_OBJ_DIR);
   EXPECT_EQ(dir->version, 0);
@@ -279,12 +281,12 @@ TEST(PfaLifecycle, LocationDirectoriesTakeOnlyTheLocation) {
   target->version = 9;
   target->flags = PFA_FLAG_MARK;
   EXPECT_EQ(pfa_reset_to_location_dir(file, target), PFA_E_NO_ERROR);
-  EXPECT_STREQ(target->name, "hostc:/a/b/");
+  EXPECT_STREQ(target->name, "hostc:/a/b/DIR");
   EXPECT_EQ(target->version, 0);
   EXPECT_EQ(target->flags, 0u);
   EXPECT_EQ(target->obj_type, PFA_OBJ_DIR);
   EXPECT_EQ(pfa_reset_to_location_dir(file, file), PFA_E_NO_ERROR);
-  EXPECT_STREQ(file->name, "hostc:/a/b/");
+  EXPECT_STREQ(file->name, "hostc:/a/b/DIR");
   EXPECT_EQ(file->obj_type, PFA_OBJ_DIR);
   EXPECT_EQ(file->loc_type, 4);
   for (pfa** h : {&file, &dir, &target}) EXPECT_EQ(pfa_free_pro_file(h), PFA_E_NO_ERROR);

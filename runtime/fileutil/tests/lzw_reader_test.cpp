@@ -8,41 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "runtime/platform/tests/report_scope.h"
 
 namespace {
 
 using namespace lzw_test;
 
-// Serious-error reports go on instead of stopping, and are captured.
-class Reports {
+// Serious-error reports go on instead of stopping, and are captured
+// without their closing lines.
+class Reports : public ReportScope {
  public:
-  Reports() : enabled_(dbg_err_crash_enabled()), mode_(get_run_mode()) {
-    dbg_err_crash_enable(1);
-    dbg_err_set_order_debug(0);
-    set_run_mode(1);
-  }
-  ~Reports() {
-    set_run_mode(mode_);
-    dbg_err_set_order_debug(-1);
-    dbg_err_crash_enable(enabled_);
-  }
-  std::string take() {
-    std::string text = console_.reports();
-    console_.out.clear();
-    console_.err.clear();
-    return text;
-  }
-
- private:
-  ConsoleCapture console_;
-  int32_t enabled_;
-  int32_t mode_;
+  std::string take() { return take_reports(); }
 };
 
 const char kBad[] = "uncompress_buffer:  bad things happened\n";

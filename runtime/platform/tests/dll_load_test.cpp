@@ -17,7 +17,7 @@
 #include "binding/startup/tk_runmode.h"
 #include "emu/win32/win32.h"
 #include "runtime/platform/dll_load.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "runtime/platform/tests/report_scope.h"
 #include "runtime/platform/tests/test_files.h"
 
 namespace {
@@ -25,27 +25,9 @@ namespace {
 const std::string kLib = DLL_EXPORT_LIB;  // Linux path; a rooted Windows name on C:
 
 // Traces print while it lives.
-class Traces {
+class Traces : public ReportScope {
  public:
-  Traces() : enabled_(dbg_err_crash_enabled()), mode_(get_run_mode()) {
-    dbg_err_crash_enable(1);
-    set_run_mode(1);
-  }
-  ~Traces() {
-    set_run_mode(mode_);
-    dbg_err_crash_enable(enabled_);
-  }
-  std::string take() {
-    std::string text = console_.out + console_.err;
-    console_.out.clear();
-    console_.err.clear();
-    return text;
-  }
-
- private:
-  ConsoleCapture console_;
-  int32_t enabled_;
-  int32_t mode_;
+  Traces() : ReportScope(1, false) {}
 };
 
 // The Windows name of a Linux path on C:.

@@ -19,36 +19,11 @@
 #include "binding/startup/tk_runmode.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/notify/pro_notify.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "runtime/platform/tests/report_scope.h"
 
 namespace {
 
-// The reports printed while it lives: serious errors go on instead of
-// stopping, information lines print.
-class Reports {
- public:
-  Reports() : enabled_(dbg_err_crash_enabled()), mode_(get_run_mode()) {
-    dbg_err_crash_enable(1);
-    dbg_err_set_order_debug(0);
-    set_run_mode(1);
-  }
-  ~Reports() {
-    set_run_mode(mode_);
-    dbg_err_set_order_debug(-1);
-    dbg_err_crash_enable(enabled_);
-  }
-  std::string take() {
-    std::string text = console_.out + console_.err;
-    console_.out.clear();
-    console_.err.clear();
-    return text;
-  }
-
- private:
-  ConsoleCapture console_;
-  int32_t enabled_;
-  int32_t mode_;
-};
+using Reports = ReportScope;
 
 std::string serious(const std::string& name, const std::string& text) {
   return name + ":  " + text + "\ndbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n";

@@ -1,0 +1,61 @@
+// Wide-text twins of the name getters: the narrow forms with a conversion
+// on the way out.
+#include <string.h>
+
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_accessors_internal.h"
+#include "runtime/text/pro_wstring.h"
+#include "runtime/memory/memmgr/memmgr.h"
+
+extern "C" int32_t pfa_get_full_wname(const pfa* h, char16_t* buf) {
+  if (buf == nullptr) return PFA_E_INVALID_INPUT;
+  buf[0] = 0;
+  char text[PFA_NAME_SIZE];
+  const int32_t status = pfa_get_full_name(h, text);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
+}
+
+extern "C" int32_t pfa_get_file_wname(const pfa* h, int32_t flags, char16_t* buf) {
+  if (buf == nullptr) return PFA_E_INVALID_INPUT;
+  buf[0] = 0;
+  char text[PFA_NAME_SIZE];
+  const int32_t status = pfa_get_file_name(const_cast<pfa*>(h), flags, text);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
+}
+
+extern "C" int32_t pfa_get_wbase_name(const pfa* h, char16_t* buf) {
+  if (buf == nullptr) return PFA_E_INVALID_INPUT;
+  buf[0] = 0;
+  char text[PFA_NAME_SIZE];
+  const int32_t status = pfa_get_base_name(h, text);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
+}
+
+extern "C" int32_t pfa_get_wextension(const pfa* h, char16_t* buf) {
+  if (buf == nullptr) return PFA_E_INVALID_INPUT;
+  buf[0] = 0;
+  char text[PFA_NAME_SIZE];
+  const int32_t status = pfa_get_extension(h, text);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
+}
+
+extern "C" int32_t pfa_get_wlocation_string(const pfa* h, char16_t* buf, int32_t* type) {
+  if (buf == nullptr) return PFA_E_INVALID_INPUT;
+  buf[0] = 0;
+  char text[PFA_NAME_SIZE];
+  const int32_t status = pfa_get_location_string(h, text, type);
+  return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
+}
+
+int32_t pfa_widen_name(const char* text, char16_t* buf) {
+  buf[0] = 0;
+  char16_t* wide = pro_mbs_to_new_wcs(text);
+  if (wide == nullptr) return PFA_E_ERROR;
+  size_t n = 0;
+  while (wide[n] != 0) ++n;
+  const bool fits = n < PFA_NAME_SIZE;
+  if (fits) memcpy(buf, wide, (n + 1) * sizeof(char16_t));
+  memmgr_freemem(wide);
+  return fits ? PFA_E_NO_ERROR : PFA_E_ERROR;
+}
