@@ -62,6 +62,22 @@ BOOL GetConsoleMode(HANDLE console, LPDWORD mode);
    needs line input (ERROR_INVALID_PARAMETER otherwise), as on Windows. */
 BOOL SetConsoleMode(HANDLE console, DWORD mode);
 
+/* The process's console: present at start (the descriptors 0-2 stand for
+   it). AllocConsole makes one when none is present (TRUE) and drops the
+   handles that SetStdHandle set, else FALSE with ERROR_ACCESS_DENIED;
+   FreeConsole removes it (FALSE with ERROR_INVALID_PARAMETER when none is
+   present). */
+BOOL AllocConsole(void);
+BOOL FreeConsole(void);
+/* Test fixture: whether a console is present, and setting it. */
+BOOL emu_console_present(void);
+void emu_console_set_present(BOOL present);
+
+/* Replaces what GetStdHandle answers for the stream (null allowed) until
+   the next AllocConsole. FALSE with ERROR_INVALID_HANDLE for another
+   number. The handle is not closed or owned. */
+BOOL SetStdHandle(DWORD which, HANDLE handle);
+
 #ifdef __cplusplus
 }
 #endif

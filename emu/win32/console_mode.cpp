@@ -15,6 +15,10 @@ namespace {
 
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 HANDLE g_std[3] = {nullptr, nullptr, nullptr};
+// Handles SetStdHandle put in place of the process's own.
+HANDLE g_set[3] = {nullptr, nullptr, nullptr};
+bool g_is_set[3] = {false, false, false};
+BOOL g_console = TRUE;
 
 // The handle's terminal descriptor; -1 with the error set.
 int terminal_of(HANDLE h) {
@@ -45,6 +49,11 @@ extern "C" HANDLE GetStdHandle(DWORD which) {
   }
   const int fd = static_cast<int>(static_cast<DWORD>(-10) - which);  // 0, 1, 2
   pthread_mutex_lock(&g_lock);
+  if (g_is_set[fd]) {
+    HANDLE set = g_set[fd];
+    pthread_mutex_unlock(&g_lock);
+    return set;
+  }
   HANDLE h = g_std[fd];
   if (h == nullptr || emu_handle_kind(h) != EMU_HANDLE_FILE) {
     h = nullptr;
@@ -105,4 +114,51 @@ extern "C" BOOL SetConsoleMode(HANDLE console, DWORD mode) {
     return FALSE;
   }
   return TRUE;
+}
+
+extern "C" BOOL SetStdHandle(DWORD which, HANDLE handle) {
+  if (which != STD_INPUT_HANDLE && which != STD_OUTPUT_HANDLE && which != STD_ERROR_HANDLE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const int fd = static_cast<int>(static_cast<DWORD>(-10) - which);
+  pthread_mutex_lock(&g_lock);
+  g_set[fd] = handle;
+  g_is_set[fd] = true;
+  pthread_mutex_unlock(&g_lock);
+  return TRUE;
+}
+
+extern "C" BOOL AllocConsole(void) {
+  pthread_mutex_lock(&g_lock);
+  const BOOL made = !g_console;
+  if (made) {
+    g_console = TRUE;
+    for (bool& set : g_is_set) set = false;
+  }
+  pthread_mutex_unlock(&g_lock);
+  if (!made) SetLastError(ERROR_ACCESS_DENIED);
+  return made;
+}
+
+extern "C" BOOL FreeConsole(void) {
+  pthread_mutex_lock(&g_lock);
+  const BOOL had = g_console;
+  g_console = FALSE;
+  pthread_mutex_unlock(&g_lock);
+  if (!had) SetLastError(ERROR_INVALID_PARAMETER);
+  return had;
+}
+
+extern "C" BOOL emu_console_present(void) {
+  pthread_mutex_lock(&g_lock);
+  const BOOL present = g_console;
+  pthread_mutex_unlock(&g_lock);
+  return present;
+}
+
+extern "C" void emu_console_set_present(BOOL present) {
+  pthread_mutex_lock(&g_lock);
+  g_console = present ? TRUE : FALSE;
+  pthread_mutex_unlock(&g_lock);
 }

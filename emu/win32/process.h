@@ -103,6 +103,9 @@ typedef struct emu_process_information {
    CREATE_NEW_CONSOLE start the child in a session of its own (no
    controlling terminal), CREATE_NEW_PROCESS_GROUP in a process group of
    its own; every signal has its default action and none is blocked.
+   The child's environment also holds its raw command line under
+   EMU_RAW_COMMAND_LINE_NAME (empty without one), so that a test program
+   sees the line as Windows would hand it over.
    CREATE_SUSPENDED and the debug flags are refused with
    ERROR_NOT_SUPPORTED; the other flags, the security attributes and the
    record's window fields are ignored.
@@ -115,6 +118,8 @@ typedef struct emu_process_information {
    may not be run, ERROR_BAD_EXE_FORMAT when it is no program,
    ERROR_NOT_ENOUGH_MEMORY, ERROR_INVALID_NAME for text that does not
    convert. The narrow form takes the ANSI code page. */
+#define EMU_RAW_COMMAND_LINE_NAME "EMU_RAW_COMMAND_LINE"
+
 BOOL CreateProcessA(LPCSTR application, LPSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,
                     LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD flags, LPVOID environment,
                     LPCSTR directory, LPSTARTUPINFOA startup, LPPROCESS_INFORMATION information);

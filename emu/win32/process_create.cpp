@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kOwnStream = -1;  // the child keeps this process's descriptor
 constexpr int kNoStream = -2;   // the child gets /dev/null
+constexpr const char* kRawLineName = EMU_RAW_COMMAND_LINE_NAME;
 
 // What to start, all text in UTF-8.
 struct Launch {
@@ -109,18 +110,25 @@ int spawn(const Launch& l, const char* file, bool search, char* const* argv, con
   int status = add_streams(&actions, l.streams, copies);
   if (status == 0) status = emu_spawn_prepare(&actions, &attr, dir, extra);
   if (status == 0 && (extra & POSIX_SPAWN_SETPGROUP)) status = posix_spawnattr_setpgroup(&attr, 0);
+  // The child finds its raw command line in one entry of its environment,
+  // as a program asks Windows for it.
+  const std::string raw = std::string(kRawLineName) + "=" + (l.command_line != nullptr ? l.command_line : "");
   std::vector<char*> envp;
-  if (status == 0 && !l.own_environment) {
-    for (const std::string& e : l.environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-  }
   if (status == 0) {
     // The environment lock keeps this layer's own changes out of the
     // snapshot of environ that the child takes.
     if (l.own_environment) emu_env_lock();
-    char* const* env = l.own_environment ? environ : envp.data();
-    status = search ? posix_spawnp(pid, file, &actions, &attr, argv, env)
-                    : posix_spawn(pid, file, &actions, &attr, argv, env);
+    if (l.own_environment) {
+      for (char** e = environ; *e != nullptr; ++e)
+        if (strncmp(*e, kRawLineName, strlen(kRawLineName)) != 0 || (*e)[strlen(kRawLineName)] != '=')
+          envp.push_back(*e);
+    } else {
+      for (const std::string& e : l.environment) envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(const_cast<char*>(raw.c_str()));
+    envp.push_back(nullptr);
+    status = search ? posix_spawnp(pid, file, &actions, &attr, argv, envp.data())
+                    : posix_spawn(pid, file, &actions, &attr, argv, envp.data());
     if (l.own_environment) emu_env_unlock();
   }
   for (int fd : copies)

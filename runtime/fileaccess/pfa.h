@@ -236,6 +236,26 @@ int32_t pfa_fgetc(pfa* h);
 int32_t pfa_write_file(pfa* h, int32_t n, const void* data);
 // The full name into out (260 bytes): 0, or 11 for an invalid handle.
 int32_t pfa_get_full_name(const pfa* h, char* out);
+// Whether the file the handle names may be used in the mode (0 exists, 1
+// run, 2 written, 4 read), from its mode bits: 1 yes, 0 no. Least form on
+// the standard file system: no locations, no case rule; mode 1 asks a
+// regular file.
+int32_t pfa_access(pfa* h, int32_t mode);
+// Deletes the file (mode 0 only in this least form): 0, 11 for a bad
+// handle or a directory, 8 when open, 2 when it cannot be deleted, 9 for
+// another mode.
+int32_t pfa_delete_file(pfa* h, int32_t mode);
+// Opens a file that does not exist yet with the mode text, owner-only
+// (0700): 0, 12 when it exists, 3 when it cannot be made, 11 for a bad
+// handle.
+int32_t pfa_create_private_file(pfa* h, const char* mode);
+// Gives the handle a unique new name in the temporary folder ("TMP", else
+// "TEMP") with the extension of the object type (least form: only the
+// batch-script type 31200, "bat") and sets the type: 0, 11 for a bad
+// handle, 1 when no name could be made.
+int32_t pfa_make_temp_name(pfa* h, int32_t type);
+
+// The C library FILE of an open handle on a real file, or null.
 // The C library FILE under an open handle of the file-system location or
 // a pseudo file (a substitute's for a substituted handle), or null for a
 // descriptor stream.

@@ -1,5 +1,7 @@
 // The exit callbacks: registered functions run once per process with the
-// kind of the exit. The list goes with the program or the module.
+// kind of the exit, then the exit report. The list goes with the program
+// or the module.
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/nt_exit.h"
 
@@ -33,9 +35,38 @@ extern "C" int32_t pro_remove_exit_callback(pro_exit_callback callback) {
   return 0;
 }
 
+namespace {
+
+bool registered(pro_exit_callback callback) {
+  for (int32_t i = 0; i < xar_count(&g_callbacks); ++i)
+    if (g_callbacks[i] == callback) return true;
+  return false;
+}
+
+}  // namespace
+
 extern "C" void pro_run_exit_callbacks(int32_t kind) {
-  if (g_callbacks_run != 0) return;
+  // Set before the first callback: one that ends the process through
+  // ziv_exit comes back here and only the report is left to run.
+  if (g_callbacks_run != 0) {
+    pro_exit_report(kind);
+    return;
+  }
   g_callbacks_run = 1;
-  // Indexed afresh each time: a callback may change the list.
-  for (int32_t i = 0; i < xar_count(&g_callbacks); ++i) g_callbacks[i](kind);
+  // The callbacks of the start, each still registered when its turn comes:
+  // one that removes itself or another shifts no one past its turn.
+  const int32_t n = xar_count(&g_callbacks);
+  pro_exit_callback* snapshot =
+      n > 0 ? static_cast<pro_exit_callback*>(memmgr_getmem(static_cast<uint32_t>(n) * sizeof(pro_exit_callback)))
+            : nullptr;
+  if (snapshot != nullptr) {
+    for (int32_t i = 0; i < n; ++i) snapshot[i] = g_callbacks[i];
+    for (int32_t i = 0; i < n; ++i)
+      if (registered(snapshot[i])) snapshot[i](kind);
+    memmgr_freemem(snapshot);
+  } else {
+    // Without memory for the copy: in list order as it stands.
+    for (int32_t i = 0; i < xar_count(&g_callbacks); ++i) g_callbacks[i](kind);
+  }
+  pro_exit_report(kind);
 }

@@ -18,8 +18,9 @@ typedef void (*ziv_exit_func)(int32_t status);
 int32_t pro_add_exit_callback(pro_exit_callback callback);
 // Removes its first occurrence: 1, else 0.
 int32_t pro_remove_exit_callback(pro_exit_callback callback);
-// Once per process: every callback in list order with the kind; later
-// calls do nothing.
+// Once per process: every callback in list order with the kind (one
+// removed before its turn is skipped), then pro_exit_report. A call made
+// while they run (a callback that exits) runs the report only.
 void pro_run_exit_callbacks(int32_t kind);
 
 // Replaces the exit function (null: none); reports an earlier one that is
@@ -31,6 +32,26 @@ void set_ziv_exit_func(ziv_exit_func func);
 // called instead (and ziv_exit returns); else the exit callbacks run with
 // the status's kind and the process ends through emu_process_exit.
 void ziv_exit(int32_t status);
+
+// Once per process: the logger's status and run for the kind's end state
+// (1 normal end, 2 another status, 4 crash-out, else panic), with the
+// registered files and folders deleted between them.
+void pro_exit_report(int32_t kind);
+
+// Registers a path for deletion at exit: an existing folder in the folders'
+// list, anything else in the files'. 1, or 0 for a null or empty path or
+// without memory. The list keeps its own wide copy.
+int32_t pro_delete_at_exit(const char* path);
+int32_t pro_delete_at_exit_w(const char16_t* path);
+// Takes an exactly equal path off its list: 1, else 0.
+int32_t pro_keep_at_exit(const char* path);
+int32_t pro_keep_at_exit_w(const char16_t* path);
+// Deletes the registered files in order (a read-only one made writable
+// first), then removes the folders from the last to the first.
+void pro_delete_registered_paths(void);
+// Removes the folder: the removal's result; a folder that is not empty is
+// reported ("dir %s is not empty") and kept.
+int32_t SysRemoveDirAsyncSafe(const char16_t* path);
 
 // Prints "RAISING SIGNAL : Signal number : %d\n" to the standard error,
 // raises the signal through sig_raise and reports by its result: 0 "Raised

@@ -162,6 +162,25 @@ TEST_F(Process, ApplicationNameDirectoryAndEnvironment) {
   EXPECT_EQ(r.output, "QEV_X=\xC3\xA9\n");
 }
 
+TEST_F(Process, TheChildFindsItsRawCommandLine) {
+  ScopedEnv probe("PROBE", "EMU_RAW_COMMAND_LINE");
+  // As given, quotes and blanks included; one the parent has is replaced.
+  ScopedEnv stale("EMU_RAW_COMMAND_LINE", "stale");
+  const std::u16string line = u"\"" + Script("printer.sh") + u"\" \"a b\" c";
+  Outcome r = RunW(line);
+  ASSERT_TRUE(r.started) << r.error;
+  const std::string narrow(line.begin(), line.end());
+  EXPECT_EQ(r.output, "[a b]\n[c]\nEMU_RAW_COMMAND_LINE=" + narrow + "\n");
+  // With an application name only, the line is empty; a block of its own
+  // gets the entry too.
+  r = RunW(u"", Script("printer.sh").c_str());
+  EXPECT_EQ(r.output, "EMU_RAW_COMMAND_LINE=\n");
+  const char16_t block[] = u"PROBE=EMU_RAW_COMMAND_LINE\0";
+  r = RunW(Script("printer.sh") + u" x", nullptr, CREATE_UNICODE_ENVIRONMENT, const_cast<char16_t*>(block));
+  EXPECT_EQ(r.output, "[x]\nEMU_RAW_COMMAND_LINE=" +
+                          std::string(narrow.begin() + 1, narrow.begin() + 1 + Script("printer.sh").size()) + " x\n");
+}
+
 TEST_F(Process, OnlyTheStandardDescriptorsReachTheChild) {
   // Descriptor 100 is open without close-on-exec, as a careless library
   // could leave one.

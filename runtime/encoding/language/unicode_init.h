@@ -4,6 +4,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "runtime/encoding/strings/btk_conv.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -19,16 +21,8 @@ int32_t btk_unicode_init(void);
 // up: the module may be unloaded while the host process goes on using it.
 void btk_unicode_exit(void);
 
-// The environment block ("NAME=value", NUL after each entry, one more NUL
-// at the end): the operating system's narrow block unchanged in "Legacy"
-// mode; in "Unicode" mode a new UTF-8 block from memmgr_getmem converted
-// from the wide block (escape runs kept). Null with errno 42 for a wide
-// entry holding an unpaired surrogate, null when memory runs out. Given
-// back with btk_free_environment_strings.
-char* btk_get_environment_strings(void);
-// Frees a block of btk_get_environment_strings; returns 1 in "Unicode"
-// mode, the operating system's answer in "Legacy" mode.
-int32_t btk_free_environment_strings(char* block);
+// The environment block and its release are declared in
+// runtime/encoding/strings/btk_conv.h.
 
 #ifdef __cplusplus
 }

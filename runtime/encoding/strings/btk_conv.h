@@ -92,6 +92,17 @@ size_t btk_cp_wcstombs(char* dst, const char16_t* src, size_t capacity);
 size_t btk_mbstowcs_native(char16_t* dst, const char* src, size_t capacity);
 size_t btk_wcstombs_native(char* dst, const char16_t* src, size_t capacity);
 
+// The environment block ("NAME=value", NUL after each entry, one more NUL
+// at the end): the operating system's narrow block unchanged in "Legacy"
+// mode; in "Unicode" mode a new UTF-8 block from memmgr_getmem converted
+// from the wide block (escape runs kept). Null with errno 42 for a wide
+// entry holding an unpaired surrogate, null when memory runs out. Given
+// back with btk_free_environment_strings.
+char* btk_get_environment_strings(void);
+// Frees a block of btk_get_environment_strings; returns 1 in "Unicode"
+// mode, the operating system's answer in "Legacy" mode.
+int32_t btk_free_environment_strings(char* block);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,86 @@
+// The waited printf-style front ends: the command formatted into its
+// 2048-byte area (a longer one is refused, not cut) and run.
+#include <stdio.h>
+
+#include "binding/startup/tk_msg.h"
+#include "binding/startup/tk_runmode.h"
+#include "runtime/platform/exec/exec_internal.h"
+#include "runtime/platform/exec/pro_exec.h"
+#include "runtime/platform/nt_console.h"
+#include "runtime/platform/os_family.h"
+
+namespace {
+
+constexpr int32_t kDclTraceMode = 98765;
+constexpr int32_t kFailed = 100;
+
+// Formats for pro_system_call and its other form: false with the failure
+// reported.
+bool format_system_call(char* area, const char* format, va_list args) {
+  bool too_long = false;
+  if (exec_format(area, PRO_EXEC_COMMAND_SIZE, "pro_system_call", format, args, &too_long)) return true;
+  if (too_long) msg_report_fatal("pro_system_call", "resulting command string too long");
+  return false;
+}
+
+}  // namespace
+
+extern "C" int32_t pro_exec_command(int32_t mode, const char* format, ...) {
+  char area[PRO_EXEC_COMMAND_SIZE];
+  bool too_long = false;
+  va_list args;
+  va_start(args, format);
+  const bool ok = exec_format(area, sizeof area, "pro_exec_command", format, args, &too_long);
+  va_end(args);
+  if (!ok) return -1;
+  return pro_run_command(area, mode, nullptr);
+}
+
+extern "C" int32_t Dcl_com(const char* command) {
+  if (get_run_mode() == kDclTraceMode) nt_printf("Dcl_com:  %s\n", command);
+  return pro_exec_command(1, "%s", command);
+}
+
+extern "C" int32_t pro_system_call(int32_t* status, int32_t mode, const char* format, ...) {
+  char area[PRO_EXEC_COMMAND_SIZE];
+  va_list args;
+  va_start(args, format);
+  const bool ok = format_system_call(area, format, args);
+  va_end(args);
+  if (!ok) {
+    if (status != nullptr) *status = -1;
+    return kFailed;
+  }
+  int32_t run_status = 0;
+  const int32_t result = pro_run_command(area, mode, &run_status);
+  if (status != nullptr) *status = run_status;
+  return result < 0 ? kFailed : 0;
+}
+
+extern "C" int32_t run_win95(const char* command) {
+  int32_t status = 0;
+  return pro_exec_command_new_opts(1, 1, 0, 0, &status, "%s", command);
+}
+
+extern "C" int32_t pro_system_call_win95(int32_t* status, int32_t mode, const char* format, ...) {
+  char area[PRO_EXEC_COMMAND_SIZE];
+  va_list args;
+  va_start(args, format);
+  const bool ok = format_system_call(area, format, args);
+  va_end(args);
+  if (!ok) {
+    if (status != nullptr) *status = -1;
+    return kFailed;
+  }
+  int32_t result = 0;
+  if (pro_os_is_not_nt() == 0) {
+    int32_t run_status = 0;
+    result = pro_run_command(area, mode, &run_status);
+    if (status != nullptr) *status = run_status;
+  } else {
+    nt_fprintf(stderr, "going to call run_win95 with %s\n", area);
+    result = run_win95(area);
+    if (status != nullptr) *status = result;
+  }
+  return result < 0 ? kFailed : 0;
+}
