@@ -23,10 +23,9 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
+#include "bench/piped_child.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,42 +54,6 @@ std::vector<std::string> generated_names(size_t count) {
   return names;
 }
 
-// The peer with standard input and output on pipes.
-struct Peer {
-  pid_t pid = -1;
-  FILE* in = nullptr;
-  FILE* out = nullptr;
-  explicit Peer(const std::string& names_file) {
-    int to_child[2], from_child[2];
-    if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    std::string a0 = "python3", a1 = "-c", a2 = kPythonPeer, a3 = names_file;
-    char* args[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args, environ) != 0) abort();
-    posix_spawn_file_actions_destroy(&actions);
-    close(to_child[0]);
-    close(from_child[1]);
-    in = fdopen(to_child[1], "w");
-    out = fdopen(from_child[0], "r");
-  }
-  long Ask() {
-    fputs("go\n", in);
-    fflush(in);
-    long answer = -1;
-    if (fscanf(out, "%ld", &answer) != 1) abort();
-    return answer;
-  }
-  ~Peer() {
-    fclose(in);
-    fclose(out);
-    int status;
-    waitpid(pid, &status, 0);
-  }
-};
-
 void BM_ParseAndFullName_100000Names(benchmark::State& state) {
   pfa_parse_windows_location();
   const std::vector<std::string> names = generated_names(100000);
@@ -102,7 +65,7 @@ void BM_ParseAndFullName_100000Names(benchmark::State& state) {
     std::ofstream file(file_name);
     for (const std::string& name : names) file << name << '\n';
   }
-  Peer peer(file_name);
+  Child peer({"python3", "-c", kPythonPeer, file_name});
   pfa* h = nullptr;
   pfa_alloc_pro_file(&h);
   long ours = 0, theirs = 0;
@@ -115,7 +78,7 @@ void BM_ParseAndFullName_100000Names(benchmark::State& state) {
           for (const std::string& name : names)
             ours += pfa_parse_to_pro_file(h, name.c_str()) == PFA_E_NO_ERROR && pfa_get_full_name(h, full) == 0;
         },
-        [&] { theirs = peer.Ask(); });
+        [&] { theirs = peer.Ask("go\n"); });
   }
   pfa_free_pro_file(&h);
   unlink(file_name);

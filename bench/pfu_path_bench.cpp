@@ -26,9 +26,8 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
+#include "bench/piped_child.h"
 #include "runtime/platform/paths/pfu_path.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,52 +42,6 @@ struct Scratch {
   }
   ~Scratch() { fs::remove_all(path); }
   std::string path;
-};
-
-// Runs argv with standard input and output on pipes; the parent's ends.
-struct Child {
-  pid_t pid = -1;
-  FILE* in = nullptr;   // the child's standard input
-  FILE* out = nullptr;  // the child's standard output
-  explicit Child(std::vector<std::string> argv) {
-    int to_child[2], from_child[2];
-    if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) abort();
-    posix_spawn_file_actions_destroy(&actions);
-    close(to_child[0]);
-    close(from_child[1]);
-    in = fdopen(to_child[1], "w");
-    out = fdopen(from_child[0], "r");
-  }
-  // Sends a line, gives back the answer line as a number.
-  long Ask(const char* request) {
-    fputs(request, in);
-    fflush(in);
-    long answer = -1;
-    if (fscanf(out, "%ld", &answer) != 1) abort();
-    return answer;
-  }
-  // Reads every line the child prints and waits for it: the line count.
-  long CountLinesAndWait() {
-    fclose(in);
-    in = nullptr;
-    long lines = 0;
-    for (int c; (c = fgetc(out)) != EOF;) lines += c == '\n';
-    return lines;
-  }
-  ~Child() {
-    if (in != nullptr) fclose(in);
-    if (out != nullptr) fclose(out);
-    int status;
-    waitpid(pid, &status, 0);
-  }
 };
 
 const char kPythonWalker[] =

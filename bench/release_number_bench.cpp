@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
+#include "bench/piped_child.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
-
-extern char** environ;
 
 namespace {
 
@@ -32,42 +31,6 @@ const char kPythonFinder[] =
     "    data = open(sys.argv[1], 'rb').read()\n"
     "    at = data.find(b'ZIV/*RLSE')\n"
     "    print(float(data[at + 9:at + 13]) if at >= 0 else 17.0, flush=True)\n";
-
-// Python with the finder, its standard input and output on pipes.
-struct Finder {
-  pid_t pid = -1;
-  FILE* in = nullptr;
-  FILE* out = nullptr;
-  explicit Finder(const std::string& file) {
-    int to_child[2], from_child[2];
-    if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    std::string words[] = {"python3", "-c", kPythonFinder, file};
-    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), nullptr};
-    if (posix_spawnp(&pid, "python3", &actions, nullptr, argv, environ) != 0) abort();
-    posix_spawn_file_actions_destroy(&actions);
-    close(to_child[0]);
-    close(from_child[1]);
-    in = fdopen(to_child[1], "w");
-    out = fdopen(from_child[0], "r");
-  }
-  double Ask() {
-    fputs("scan\n", in);
-    fflush(in);
-    double answer = -1;
-    if (fscanf(out, "%lf", &answer) != 1) abort();
-    return answer;
-  }
-  ~Finder() {
-    fclose(in);
-    fclose(out);
-    int status;
-    waitpid(pid, &status, 0);
-  }
-};
 
 void BM_ReleaseNumber_64MiB(benchmark::State& state) {
   char dir[] = "/tmp/release_bench_XXXXXX";
@@ -83,10 +46,10 @@ void BM_ReleaseNumber_64MiB(benchmark::State& state) {
     std::ofstream(file, std::ios::binary) << bytes;
   }
   const std::string ours_file = "c:" + file;
-  Finder python(file);
+  Child python({"python3", "-c", kPythonFinder, file});
   double ours = 0, peer = 0;
   Compare(
-      state, 1, [&] { ours = pro_get_release_number(ours_file.c_str()); }, [&] { peer = python.Ask(); });
+      state, 1, [&] { ours = pro_get_release_number(ours_file.c_str()); }, [&] { peer = python.AskReal("scan\n"); });
   std::filesystem::remove_all(dir);
   if (ours != 31.5 || peer != 31.5) state.SkipWithError("the scans disagree");
 }
