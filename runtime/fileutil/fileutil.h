@@ -257,11 +257,14 @@ int32_t mru_short_label(const char16_t* path, char16_t* out, int32_t width);
 // Status of a parser given a null argument that it needs.
 enum { FILEUTIL_NULL_ARGUMENT = 92 };
 
+// Longest narrow name split_instance_name takes.
+enum { FILEUTIL_INSTANCE_NAME_MAX = 271 };
 // Splits "inst<generic>" into model = "generic" and instance = "inst" when
 // the first '>' after the first '<' ends the name; otherwise model = the
-// whole name and instance = "". The name may be of any length, each output
-// needs room for it, and either output may be the name itself. 92 when any
-// argument is null (the outputs given are emptied); else 0.
+// whole name and instance = "". Each output needs room for the name, and
+// either may be the name itself. 92 when any argument is null, 11 for a
+// name over 271 bytes (the outputs given are emptied, unless one is the
+// name); else 0.
 int32_t split_instance_name(const char* name, char* model, char* instance);
 
 // Splits a wide name at its last '.': base = the text before it, extension
@@ -269,6 +272,104 @@ int32_t split_instance_name(const char* name, char* model, char* instance);
 // output may be null or the name itself; each needs room for the name. 92
 // for a null name (the outputs given are emptied); else 0.
 int32_t split_name_ext_w(const char16_t* name, char16_t* base, char16_t* extension);
+
+// Results of the name parsers: units of the process-wide part buffers of
+// parse_os_filename and of the bracket operations (a whole name of 260
+// units and its terminator); longest base name; buffer of a model or
+// instance name (31 units and the terminator); longest extension of a model
+// name; entries of special_name_chars.
+enum {
+  FILEUTIL_OS_PART_UNITS = 261,
+  FILEUTIL_BASE_MAX = 65,
+  FILEUTIL_MODEL_UNITS = 32,
+  FILEUTIL_MODEL_EXT_MAX = 3,
+  FILEUTIL_SPECIAL_CHAR_COUNT = 21,
+};
+// Status of a name that the file access layer cannot parse, of a base name
+// over 65 units and of a family name on a type that cannot have one.
+enum { FILEUTIL_PARSE_FAILED = 100 };
+
+// The characters that send a name to the file access layer's parser
+// ('.', '@', ';', '/', '[', ']', '\', '$', '<', '>', '~', '!', '(', ')', ':',
+// some of them more than once).
+extern const char16_t special_name_chars[FILEUTIL_SPECIAL_CHAR_COUNT];
+// 1 when the unit is one of special_name_chars, else 0.
+int32_t is_special_name_char(char16_t unit);
+// 1 when any unit of the name is special; 0 otherwise and for null.
+int32_t name_has_special_chars(const char16_t* name);
+// 1 when the narrow name holds any of \ / : * ? " < > |; 0 otherwise and
+// for null.
+int32_t has_forbidden_filename_chars(const char* name);
+
+// Splits a name by itself: directory up to the last '\' ('/' is ordinary),
+// name up to the first '.' (one leading dot belongs to the name), extension
+// up to a further '.' (else a ';'), version after it. A version that is no
+// number ("a.b.c") makes the whole rest the name. Each given out pointer
+// gets its process-wide buffer (overwritten by the next call) when the part
+// is non-empty, else null. 92 for a null name; 11 for one over 260 units
+// (nothing is changed then); else 0.
+int32_t parse_os_filename(const char16_t* name, char16_t** directory, char16_t** base, char16_t** extension,
+                          char16_t** version);
+
+// Splits a name with the file access layer's parser into caller buffers
+// (directory and extension 260 units, name 66, version text 12; any may be
+// null): a name without special characters is all name, whatever its
+// length. 100 when the layer cannot parse it or the base name is over 65
+// units (directory and extension are then already written); else 0.
+int32_t parse_filename_buffer(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
+                              char16_t* version);
+// As parse_filename_buffer, into process-wide buffers as parse_os_filename
+// gives them; 11 for a name over 260 units.
+int32_t parse_filename(const char16_t* name, char16_t** directory, char16_t** base, char16_t** extension,
+                       char16_t** version);
+// As parse_filename_buffer, the base name split further: "inst<generic>"
+// gives the instance and the model name when the '>' ends the base name and
+// the generic name has at most 31 units; otherwise the model name is the
+// whole base name.
+int32_t generic_parse_filename_buffer(const char16_t* name, char16_t* directory, char16_t* instance, char16_t* model,
+                                      char16_t* extension, char16_t* version);
+// A model name into directory, instance, model name (32 units each for the
+// names) and extension, and the version number. 92 for a null name; 11 when
+// the layer cannot parse it; 1 for a model name of 32 units or more, a base
+// name over 65 units or an instance name of 32 or more, and for an
+// extension over 3 units when the extension is asked for; 100 for an
+// instance on a type other than assembly or part.
+int32_t parse_model_name(const char16_t* name, char16_t* directory, char16_t* instance, char16_t* model,
+                         char16_t* extension, int32_t* version);
+// The instance name of a model name, else its model name, into out (32
+// units). 92 for a null out; else the status of parse_model_name (out empty
+// on failure).
+int32_t model_or_instance_name(const char16_t* name, char16_t* out);
+
+// 1 when a '<' in the last element of the name has a '>' after it; 0
+// otherwise and for null.
+int32_t has_instance_part(const char16_t* name);
+// Takes the first "<...>" of the last element out of the name: rest = the
+// name without it, bracketed = the text between (261 units each; either may
+// be null). 11 for a '<' without '>', a stray '>' left in the rest or a name
+// over 260 units (outputs empty); else 0.
+int32_t cut_instance_brackets(const char16_t* name, char16_t* rest, char16_t* bracketed);
+// Splits "dir\inst<generic>.ext.ver" into pointers: instance and model
+// into the operation's own buffers, directory, extension and version into
+// those of parse_filename. Without an instance the model is the name. 11
+// from the bracket checks, else the status of parse_filename.
+int32_t parse_instance_filename(const char16_t* name, char16_t** directory, char16_t** instance, char16_t** model,
+                                char16_t** extension, char16_t** version);
+// As parse_instance_filename with the first '<' anywhere in the name, which
+// the first '>' of the name must close.
+int32_t parse_bracketed_filename(const char16_t* name, char16_t** directory, char16_t** instance, char16_t** model,
+                                 char16_t** extension, char16_t** version);
+
+// Composes "dir\inst<generic>.ext.ver" into out (260 units); any part may
+// be null or empty, an instance equal to the generic name is left out. 92
+// for a null out; 1 (out empty) when the result would take 260 units or
+// more; else 0.
+int32_t build_model_filename(const char16_t* directory, const char16_t* instance, const char16_t* generic,
+                             const char16_t* extension, const char16_t* version, char16_t* out);
+int32_t build_instance_name(const char16_t* instance, const char16_t* generic, char16_t* out);
+// As build_instance_name with the lower-case extension of the model file
+// type (-1 for none).
+int32_t build_instance_filename(const char16_t* instance, const char16_t* generic, int32_t type, char16_t* out);
 
 // ---- end of file-name parsing ----
 

@@ -1,0 +1,16 @@
+// Least stand-ins until their owners land.
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int32_t pfafs_is_version_number(const char16_t* text);
+int32_t pfafs_strip_version(const char* path, char* out);
+int32_t pfa_split_wname(const char16_t* name, char16_t* location, int32_t* loc_type, char16_t* base,
+                        char16_t* extension, int32_t* version);
+
+#ifdef __cplusplus
+}
+#endif
