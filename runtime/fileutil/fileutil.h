@@ -385,6 +385,57 @@ enum { FILEUTIL_NO_LIMIT = -1 };
 // %d exceeded"; any negative limit but FILEUTIL_NO_LIMIT is such a case).
 int32_t add_dir_delim(char* path, int32_t limit, char delimiter, int32_t allow_empty);
 
+// The wide twin of add_dir_delim.
+int32_t add_dir_delim_w(char16_t* path, int32_t limit, char16_t delimiter, int32_t allow_empty);
+// Cuts a trailing '\' or '/': 1 when cut. With keep_root set, a lone
+// delimiter, a root "X:\" and a path ending in two delimiters are kept (0).
+int32_t remove_dir_delim(char* path, int32_t keep_root);
+int32_t remove_dir_delim_w(char16_t* path, int32_t keep_root);
+// *out = the last '\' or '/' (or ':' when colon_counts is set), or the unit
+// after it when after is set: 1. Without one *out = path: 0. 0 and *out
+// unchanged for a null path; 0 for a null out.
+int32_t find_last_dir_delim(char* path, char** out, int32_t colon_counts, int32_t after);
+int32_t find_last_dir_delim_w(char16_t* path, char16_t** out, int32_t colon_counts, int32_t after);
+
+// Longest text (without drive) of path_relative_to_root and longest word of
+// join_paths_trimmed.
+enum { FILEUTIL_RELATIVE_PATH_MAX = 511, FILEUTIL_JOIN_PART_MAX = 783 };
+// The path below the root into out (optional; 512 bytes), drive prefixes
+// of both dropped first: 1 when the path lies under the root (any path
+// under the empty root). 0 otherwise, for null texts and for a text over
+// 511 bytes; out is then empty.
+int32_t path_relative_to_root(const char* root, const char* path, char* out);
+// The first words of both parts joined with one '\' ("  dir one", "\file"
+// gives "dir\file"); a missing or empty second part gives the first. 0 for
+// a null out or first part, and for a word over 783 bytes (out empty); else
+// 1.
+int32_t join_paths_trimmed(const char* first, const char* second, char* out);
+// first + second, with a '\' between unless first ends in one or is empty.
+// 0 for any null argument; else 1.
+int32_t join_paths(const char* first, const char* second, char* out);
+
+// One directory-listing record: the entry's narrow name (at most 73 bytes)
+// and its length.
+typedef struct pro_dirent {
+  uint16_t name_length;
+  char name[74];
+} pro_dirent;
+#ifdef __cplusplus
+static_assert(sizeof(pro_dirent) == 76, "pro_dirent is 76 bytes");
+#endif
+enum { PRO_DIRENT_NAME_MAX = 73, PRO_DIRENT_MAX_BLOCKS = 40, PRO_DIRENT_BLOCK_STEP = 5000 };
+// Copies the record into the listing arena, which takes 2 + name_length +
+// 2 bytes of it; null for a name_length over 73 and when the 40 blocks are
+// full ("allocate_pro_dirent:Directory too large !" printed, the arena
+// released).
+pro_dirent* allocate_pro_dirent(const pro_dirent* record);
+pro_dirent* copy_pro_dirent(const pro_dirent* record);
+// Releases every block of the arena but the first, which becomes empty
+// again; 0.
+int32_t free_pro_dirents(void);
+// Bytes of block index: 5000 * (index + 1), and one more for block 1.
+int32_t pro_dirent_block_size(int32_t index);
+
 // ---- end of paths and delimiters ----
 
 // ---- Registry values and file associations ----
