@@ -373,6 +373,34 @@ int32_t build_instance_filename(const char16_t* instance, const char16_t* generi
 
 // ---- end of file-name parsing ----
 
+// ---- Versioned file names ----
+
+// parse_filename_buffer into the outputs given; 1 whatever it answers.
+int32_t split_filename_w(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
+                         char16_t* version);
+// Directory (up to the last '\', or empty), name (up to its first point, a
+// point in first position not counted) and extension (from that point on,
+// version included); any output may be null. 0.
+int32_t split_dir_name_ext_w(const char16_t* path, char16_t* directory, char16_t* name, char16_t* extension);
+// Copies the name to out (when they differ) and, in the file-name part
+// after the last '\': cuts at the point after the first one that does not
+// lead it ("a.prt.3" gives "a.prt"); cuts at its first point. 1, or 0 for a
+// null argument.
+int32_t strip_version_w(const char16_t* name, char16_t* out);
+int32_t strip_extension(const char* name, char* out);
+int32_t strip_extension_w(const char16_t* name, char16_t* out);
+// Copies the name to out and cuts a numeric last suffix of the file-name
+// part (".12"; a bare "." counts as 0): the number, else 0 with nothing cut.
+// A name ending in '\' loses it and gives 0.
+int32_t strip_version_number(const char* name, char* out);
+// Copies the name to out with the part after the last '\' or '/' in lower
+// case. 1, or 0 for a null argument.
+int32_t lowercase_file_part_w(const char16_t* name, char16_t* out);
+// The second point of the whole name (directories included), or null.
+char16_t* find_second_point_w(const char16_t* name);
+
+// ---- end of versioned file names ----
+
 // ---- Paths and delimiters ----
 
 // The limit of add_dir_delim that checks nothing.
