@@ -464,6 +464,35 @@ int32_t free_pro_dirents(void);
 // Bytes of block index: 5000 * (index + 1), and one more for block 1.
 int32_t pro_dirent_block_size(int32_t index);
 
+// Units of the output of pro_cat_full_path_name (its delimiters may add six
+// to a sum of parts under 260), and of the name and extension it joins.
+enum { FILEUTIL_FULL_PATH_UNITS = 268, FILEUTIL_NAME_EXT_UNITS = 72 };
+// directory + name + "." extension + ".version" into out (260 units); a
+// directory without a trailing delimiter is normalised by the file access
+// layer for the location type (-1 any). The name may be out itself. 0 for
+// a null out and when the parts (an extension counting its point, even an
+// empty one) reach 260 units; a version that does not fit is left off.
+int32_t compose_file_path(const char16_t* directory, int32_t loc_type, const char16_t* name, const char16_t* extension,
+                          int32_t version, char16_t* out);
+int32_t compose_file_path_no_ext(const char16_t* directory, int32_t loc_type, const char16_t* name, int32_t version,
+                                 char16_t* out);
+// "\\host\drive$dir\name.version" or "drive:dir\name.version" into out (268
+// units); without host and device, compose_file_path_no_ext. A missing
+// drive is the current one, a missing directory the current one, a
+// relative one made full. 0 for a null out, a sum of parts of 260 or more,
+// and a result that would not fit out.
+int32_t pro_cat_full_path_name(const char16_t* host, const char16_t* device, const char16_t* directory,
+                               const char16_t* name, int32_t version, char16_t* out);
+int32_t pro_cat_full_path_name_ext(const char16_t* host, const char16_t* device, const char16_t* directory,
+                                   const char16_t* name, const char16_t* extension, int32_t version, char16_t* out);
+// The path of the generic model's file of an instance file name (the name
+// itself for a generic model) into out (260 units): 0, or the parser's
+// status (out untouched).
+int32_t generic_file_path(const char16_t* file_name, char16_t* out);
+// 1 when the name lies on this machine; 0 otherwise and for a name that
+// does not parse.
+int32_t filename_is_on_local_host(const char16_t* name);
+
 // ---- end of paths and delimiters ----
 
 // ---- Registry values and file associations ----

@@ -2,7 +2,11 @@
 #include "runtime/fileutil/pending_i37-names.h"
 
 #include <string.h>
+#include <strings.h>
 
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/text/pro_wstring.h"
 
 extern "C" int32_t pfafs_is_version_number(const char16_t* text) {
@@ -57,4 +61,42 @@ extern "C" int32_t pfa_split_wname(const char16_t* name, char16_t* location, int
   }
   if (mark != nullptr && version != nullptr) *version = pro_wcs_atoi(mark + 1);
   return 0;
+}
+
+// The text parsed as a directory name; the type is not kept.
+extern "C" int32_t pfa_set_location(pfa* h, const char* text, int32_t type) {
+  (void)type;
+  if (h == nullptr || text == nullptr) return 9;
+  char name[264];
+  const size_t length = strlen(text);
+  if (length + 2 > sizeof name) return 9;
+  memcpy(name, text, length + 1);
+  if (length == 0 || (text[length - 1] != '\\' && text[length - 1] != '/')) strcat(name, "\\");
+  return pfa_parse_to_pro_file(h, name);
+}
+
+extern "C" int32_t pfa_parse_name_raw(pfa* h, int32_t type, const char* name) {
+  (void)type;
+  return pfa_parse_to_pro_file(h, name);
+}
+
+// A name without a host, or with this machine's name as its host, is on
+// this machine; no other host is resolved. The host is read from the
+// location text ("\\host\...") when the handle keeps no host component.
+extern "C" int32_t pfa_is_on_local_host(pfa* h) {
+  if (h == nullptr) return -1;
+  char host[300] = "", device[300], path[300], base[300], ext[300];
+  if (pfa_split_components(h, host, device, path, base, ext) != 0) return -1;
+  char location[300] = "";
+  if (host[0] == '\0' && pfa_get_location_string(h, location, nullptr) == 0 && location[0] == '\\' &&
+      location[1] == '\\') {
+    size_t n = 0;
+    while (location[2 + n] != '\0' && location[2 + n] != '\\' && n < sizeof host - 1) n++;
+    memcpy(host, location + 2, n);
+    host[n] = '\0';
+  }
+  if (strlen(host) <= 1) return 1;
+  char local[64] = "";
+  pfa_local_host_name(local, sizeof local);
+  return strcasecmp(host, local) == 0 ? 1 : 0;
 }
