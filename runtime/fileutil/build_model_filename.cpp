@@ -12,7 +12,7 @@ size_t length_of(const char16_t* text) { return text != nullptr ? pro_wcslen(tex
 // Pieces of the composed name, summed before anything is written so that
 // no combination of long parts runs past the output.
 struct Pieces {
-  const char16_t* text[9];
+  const char16_t* text[10];
   size_t count = 0;
   size_t total = 0;
   void add(const char16_t* piece) {

@@ -199,6 +199,7 @@ TEST(BuildModelFilename, Composes) {
     std::string out;
   } rows[] = {
       {u"c:\\d", u"x", u"x", u"prt", u"2", "c:\\d\\x.prt.2"},
+      {u"c:\\d", u"a", u"b", u"prt", u"2", "c:\\d\\a<b>.prt.2"},  // every piece at once
       {u"c:\\d/", u"a", u"b", u"prt", nullptr, "c:\\d/a<b>.prt"},
       {u"c:\\d\\", nullptr, u"b", u"asm", u"", "c:\\d\\b.asm"},
       {nullptr, u"a", u"", nullptr, u"3", "a.3"},
