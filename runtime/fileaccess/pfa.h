@@ -204,6 +204,31 @@ int32_t pfafs_register_unc_location(void);
 // A handle that names the file (the whole name as its base name), not
 // opened; null for an empty name, one of 260 bytes or more, or no memory.
 pfa* pfa_new_from_name(const char* name);
+// The same from a wide name, converted to narrow first.
+pfa* pfa_new_from_wname(const char16_t* name);
+// A handle of a directory: '/' is added to a name without a final delimiter.
+pfa* pfa_new_dir_from_name(const char* name);
+
+// Versions of the handle's name: the latest into *number (0 when only the
+// plain name exists; 2 when there is none), the same for a name in a
+// directory handle, and the list of all (0 for the plain name) in a new
+// xarray of ints with its count (-1 on failure).
+int32_t pfa_resolve_version(pfa* h, int32_t mode, int32_t* number);
+int32_t pfa_find_version_in_dir(pfa* dir, const char* name, int32_t mode, int32_t* number, int32_t ignored,
+                                int32_t ask_location);
+int32_t pfa_get_versions(pfa* h, int32_t** list);
+
+// Access test of the named object (mode 0 exists, 2 write, 4 read): 1 yes,
+// 0 no, -1 for an invalid handle.
+int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule);
+int32_t pfa_access(pfa* h, int32_t mode);
+// Clears the write bits 0222, or sets them when writable is non-zero.
+int32_t pfa_make_file_read_only(pfa* h, int32_t writable);
+// Whole-object operations: status codes.
+int32_t pfa_move_file(pfa* source, pfa* target);
+int32_t pfa_move_dir(pfa* source, pfa* target);
+int32_t pfa_remove_dir(pfa* h, int32_t recursive, int32_t force);
+int32_t pfa_empty_dir(pfa* h, int32_t force);
 // Copies the file the source names to the file the target names (source
 // mode 0 or 1, target mode 0 to 2; versions are not resolved yet): 0, 11
 // for bad handles or modes, 8 when either is open, 2 when the source cannot

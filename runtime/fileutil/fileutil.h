@@ -3,6 +3,7 @@
 // stay in is_directory.h.
 #pragma once
 #include <stdint.h>
+#include <stdio.h>
 
 #include "emu/win32/registry.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -10,6 +11,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+struct pfa;
 
 // ---------------------------------------------------------------------------
 // Model file types: one fixed table of 334 rows (obj_type_table.cpp). An id
@@ -398,6 +401,62 @@ int32_t strip_version_number(const char* name, char* out);
 int32_t lowercase_file_part_w(const char16_t* name, char16_t* out);
 // The second point of the whole name (directories included), or null.
 char16_t* find_second_point_w(const char16_t* name);
+
+// Working limits of versioned names: 260 units with the version suffix,
+// 79 in the file-name part, narrow forms of up to 783 bytes, 256 units for
+// File_rename.
+enum { FILEUTIL_FILE_PART_MAX = 79, FILEUTIL_NARROW_NAME_BYTES = 784, FILEUTIL_RENAME_MAX = 256 };
+
+// The highest version of a name: 0 when no file of it exists, 1 when only
+// the plain name does; dir (optional) is the directory to search, number
+// passed on to its scan.
+int32_t pro_get_highest_version_low(const char16_t* name, struct pfa* dir, int32_t number);
+int32_t pro_get_highest_version(const char16_t* name);
+int32_t pro_get_highest_version_mb(const char* name);
+// The count of versions present, and through versions a new xarray of them
+// in ascending order (the plain name as 1), owned by the caller; null when
+// there are none.
+int32_t pro_get_all_versions(const char16_t* name, int16_t** versions);
+// 1 when the name carries a version.
+int32_t pro_spg_has_version(const char16_t* name);
+
+// Opens version N (above 0), the version 0 resolves to (the next free one
+// for "w", the highest for "r", else the highest or 1), or with a version
+// below 0 the name as written. The file-name part is lower-cased; version
+// 1 falls back to the plain name, then the whole path in lower case.
+FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char* mode);
+FILE* pro_spg_fopen_mb(const char* name, int32_t version, const char* mode);
+// Opens the highest version of a name without version for reading: the
+// name opened into buffer, the version into *version (both optional).
+FILE* pro_spg_try_rol_fopen(const char16_t* name, char16_t* buffer, int32_t* version);
+
+// 1 when the file exists under its name or, on a location that tells case
+// apart, one of four case variants of base name and extension; the full
+// name of the file into buffer. 0 otherwise.
+int32_t find_file_any_case_w(const char16_t* name, char16_t* buffer);
+int32_t file_open_any_case_w(const char16_t* name, int32_t flags, int32_t permission);
+FILE* file_fopen_any_case_w(const char16_t* name, const char* mode);
+int32_t file_access_any_case_w(const char16_t* name, int32_t mode);
+int32_t file_set_writable_w(const char16_t* name, int32_t writable);
+int32_t file_lower_full_name_w(const char16_t* name, char16_t* buffer);
+int32_t file_mtime_w(const char16_t* name, int64_t* time);
+int32_t file_ctime_w(const char16_t* name, int32_t* time);
+char16_t* pfa_stored_name_w(char16_t* buffer, struct pfa* h);
+
+// Renames a file, or with "x.ext.*" every version of it: 1, or 0 at the
+// first failure (versions renamed before it stay renamed).
+int32_t File_rename(const char16_t* old_name, const char16_t* new_name);
+// 0, 9 when a name does not parse, else the status of the move.
+int32_t rename_file_by_name(const char* old_name, const char* new_name);
+// Replaces the new directory by the old one: 2 (nothing touched) when the
+// old one does not exist, 9 when a name does not parse, else the status of
+// the move.
+int32_t dir_replace_by_name(const char* old_dir, const char* new_dir);
+// 1 when the directory is removed (emptied), else 0.
+int32_t dir_remove_ex(const char* name, int32_t force, int32_t recursive);
+int32_t dir_remove_by_name(const char* name, int32_t force);
+int32_t dir_remove_by_name_w(const char16_t* name, int32_t force);
+int32_t dir_empty_by_name(const char* name, int32_t force);
 
 // ---- end of versioned file names ----
 

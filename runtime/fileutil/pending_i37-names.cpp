@@ -100,3 +100,32 @@ extern "C" int32_t pfa_is_on_local_host(pfa* h) {
   pfa_local_host_name(local, sizeof local);
   return strcasecmp(host, local) == 0 ? 1 : 0;
 }
+
+extern "C" int32_t pfa_put_version(pfa* h, int32_t version) {
+  if (h == nullptr) return 11;
+  h->version = static_cast<int16_t>(version);
+  return 0;
+}
+
+extern "C" int32_t pfa_get_base_name(const pfa* h, char* buffer) {
+  return pfa_get_component(h, PFA_COMP_NAME, buffer, 260) == 0 ? 0 : 11;
+}
+
+extern "C" int32_t pfa_get_extension(const pfa* h, char* buffer) {
+  return pfa_get_component(h, PFA_COMP_EXT, buffer, 260) == 0 ? 0 : 11;
+}
+
+extern "C" int32_t pfa_set_extension(pfa* h, const char* text) { return pfa_put_component(h, PFA_COMP_EXT, text); }
+
+extern "C" int32_t pfa_get_full_name_flags(const pfa* h, char* out, int32_t lower) {
+  (void)lower;
+  return pfa_get_full_name(h, out);
+}
+
+extern "C" int32_t pfa_get_full_wname(const pfa* h, char16_t* buffer) {
+  if (buffer == nullptr) return 9;
+  char full[264] = "";
+  const int32_t status = pfa_get_full_name(h, full);
+  if (status != 0 || pro_str_to_wstr(buffer, full) == nullptr) buffer[0] = u'\0';
+  return status;
+}

@@ -15,6 +15,12 @@ struct pfa;
 int32_t pfa_set_location(struct pfa* h, const char* text, int32_t type);
 int32_t pfa_parse_name_raw(struct pfa* h, int32_t type, const char* name);
 int32_t pfa_is_on_local_host(struct pfa* h);
+int32_t pfa_put_version(struct pfa* h, int32_t version);
+int32_t pfa_get_base_name(const struct pfa* h, char* buffer);
+int32_t pfa_get_extension(const struct pfa* h, char* buffer);
+int32_t pfa_set_extension(struct pfa* h, const char* text);
+int32_t pfa_get_full_name_flags(const struct pfa* h, char* out, int32_t lower);
+int32_t pfa_get_full_wname(const struct pfa* h, char16_t* buffer);
 
 #ifdef __cplusplus
 }
