@@ -502,8 +502,9 @@ int32_t join_paths_trimmed(const char* first, const char* second, char* out);
 int32_t join_paths(const char* first, const char* second, char* out);
 
 // One directory-listing record: the entry's narrow name (at most 73 bytes)
-// and its length.
-typedef struct pro_dirent {
+// and its length. Records lie packed in the arena at any byte, so the
+// record has no alignment of its own.
+typedef struct __attribute__((packed)) pro_dirent {
   uint16_t name_length;
   char name[74];
 } pro_dirent;
@@ -517,6 +518,16 @@ enum { PRO_DIRENT_NAME_MAX = 73, PRO_DIRENT_MAX_BLOCKS = 40, PRO_DIRENT_BLOCK_ST
 // released).
 pro_dirent* allocate_pro_dirent(const pro_dirent* record);
 pro_dirent* copy_pro_dirent(const pro_dirent* record);
+// A listing's filter (the directory as the caller gave it, the entry's
+// name; non-zero keeps the entry) and order (negative, 0, positive).
+typedef int32_t (*pro_dirent_select_fn)(const char16_t* directory, const char16_t* entry, void* user1, void* user2);
+typedef int32_t (*pro_dirent_compare_fn)(const pro_dirent* a, const pro_dirent* b);
+// Lists the directory into the arena: *out = the list of record addresses
+// (valid until the next listing), the count as the result. Names of 74
+// bytes or more are skipped. -1 when out is null, the directory does not
+// open, or the arena refuses a record (the list is then empty).
+int32_t pro_scandir(const char16_t* directory, pro_dirent*** out, pro_dirent_select_fn select,
+                    pro_dirent_compare_fn compare, void* user1, void* user2);
 // Releases every block of the arena but the first, which becomes empty
 // again; 0.
 int32_t free_pro_dirents(void);

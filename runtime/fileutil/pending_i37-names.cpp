@@ -4,6 +4,10 @@
 #include <string.h>
 #include <strings.h>
 
+#include <map>
+#include <string>
+
+#include "emu/win32/find.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_host_name.h"
@@ -128,4 +132,61 @@ extern "C" int32_t pfa_get_full_wname(const pfa* h, char16_t* buffer) {
   const int32_t status = pfa_get_full_name(h, full);
   if (status != 0 || pro_str_to_wstr(buffer, full) == nullptr) buffer[0] = u'\0';
   return status;
+}
+
+namespace {
+
+// Open listings by directory handle: the search and whether its current
+// entry has been handed out.
+struct Listing {
+  HANDLE search;
+  WIN32_FIND_DATAA found;
+  bool pending;
+};
+std::map<const pfa*, Listing>& listings() {
+  static std::map<const pfa*, Listing> open;
+  return open;
+}
+
+}  // namespace
+
+extern "C" int32_t pfa_open_dir(pfa* dir) {
+  char full[300];
+  if (dir == nullptr || pfa_get_full_name(dir, full) != 0) return 11;
+  std::string pattern = full;
+  if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) pattern += '\\';
+  pattern += '*';
+  Listing listing;
+  listing.search = FindFirstFileA(pattern.c_str(), &listing.found);
+  if (listing.search == INVALID_HANDLE_VALUE) return 2;
+  listing.pending = true;
+  auto& open = listings();
+  if (open.count(dir) != 0) FindClose(open[dir].search);
+  open[dir] = listing;
+  return 0;
+}
+
+// The entry's name ("name.ext", directories with a trailing '\\'); 5 at
+// the end, when the listing is closed.
+extern "C" int32_t pfa_dir_read_next(pfa* dir, pfa* entry) {
+  auto& open = listings();
+  auto it = open.find(dir);
+  if (it == open.end()) return 10;
+  Listing& listing = it->second;
+  while (true) {
+    if (!listing.pending && !FindNextFileA(listing.search, &listing.found)) {
+      FindClose(listing.search);
+      open.erase(it);
+      return 5;
+    }
+    listing.pending = false;
+    const std::string name = listing.found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string text = name + ((listing.found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "\\" : "");
+    pfa* made = pfa_new_from_name(text.c_str());
+    if (made == nullptr) return 4;
+    pfa_copy_pro_file(made, entry);
+    pfa_free_pro_file(&made);
+    return 0;
+  }
 }

@@ -21,6 +21,8 @@ int32_t pfa_get_extension(const struct pfa* h, char* buffer);
 int32_t pfa_set_extension(struct pfa* h, const char* text);
 int32_t pfa_get_full_name_flags(const struct pfa* h, char* out, int32_t lower);
 int32_t pfa_get_full_wname(const struct pfa* h, char16_t* buffer);
+int32_t pfa_open_dir(struct pfa* dir);
+int32_t pfa_dir_read_next(struct pfa* dir, struct pfa* entry);
 
 #ifdef __cplusplus
 }
