@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/tk_runmode.h"
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/path.h"
 #include "emu/win32/tests/temp_dir.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_loc_query.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/tests/console_capture.h"
@@ -189,6 +192,39 @@ TEST_F(Versions, AnyCaseOnACaseFreeDrive) {
   ASSERT_NE(nullptr, made);
   fclose(made);
   EXPECT_TRUE(on_disk("new.prt"));
+}
+
+// Needs a location that tells case apart, on a file system that does: the
+// emulated drives ignore case, so this runs once a case-sensitive location
+// can be put on one.
+TEST_F(Versions, AnyCaseVariantsOnACaseSensitiveLocation) {
+  make({"BRACKET.PRT", "UPPER.prt", "Mixed.Prt", "probe.TXT"});
+  pfa* probe = pfa_new_from_name("V:\\probe.txt");
+  ASSERT_NE(nullptr, probe);
+  const bool sensitive = pfa_loc_is_case_sensitive(probe) != 0 && btk_access("V:\\probe.txt", 0) != 0;
+  pfa_free_pro_file(&probe);
+  if (!sensitive) GTEST_SKIP() << "the location of the test drive does not tell case apart";
+  struct Row {
+    const char16_t* asked;
+    int32_t found;
+    const char* full;
+  } rows[] = {
+      {u"V:\\bracket.prt", 1, "V:\\BRACKET.PRT"},  // both upper
+      {u"V:\\upper.PRT", 1, "V:\\UPPER.prt"},      // upper base name, lower extension
+      {u"V:\\mixed.prt", 0, "V:\\mixed.prt"},      // none of the four variants
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.full);
+    char16_t buffer[300];
+    EXPECT_EQ(row.found, find_file_any_case_w(row.asked, buffer));
+    EXPECT_EQ(row.full, narrow(buffer));
+  }
+  EXPECT_EQ("UPPER.prt", read_and_close(file_fopen_any_case_w(u"V:\\upper.prt", "r")));
+  EXPECT_EQ("(not open)", read_and_close(file_fopen_any_case_w(u"V:\\mixed.prt", "r")));
+  FILE* made = file_fopen_any_case_w(u"V:\\Bracket.PRT", "w");
+  ASSERT_NE(nullptr, made);
+  fclose(made);
+  EXPECT_TRUE(on_disk("bracket.prt"));
 }
 
 TEST_F(Versions, FileProperties) {
