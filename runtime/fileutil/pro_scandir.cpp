@@ -16,7 +16,6 @@ constexpr int32_t kFileNameParts = 0x38;
 constexpr int32_t kQuit = 5;
 
 pro_dirent** list = nullptr;
-bool arena_in_use = false;
 
 int32_t compare_records(const void* a, const void* b, void* data) {
   return reinterpret_cast<pro_dirent_compare_fn>(data)(static_cast<const pro_dirent*>(a),
@@ -27,10 +26,8 @@ int32_t compare_records(const void* a, const void* b, void* data) {
 
 extern "C" int32_t pro_scandir(const char16_t* directory, pro_dirent*** out, pro_dirent_select_fn select,
                                pro_dirent_compare_fn compare, void* user1, void* user2) {
-  if (arena_in_use) {
-    free_pro_dirents();
-    arena_in_use = false;
-  }
+  // The records of the last listing go; block 0 stays for this one.
+  free_pro_dirents();
   if (list != nullptr) xar_resize(&list, 0);
   if (out == nullptr || directory == nullptr) return -1;
   char name[FILEUTIL_NARROW_NAME_BYTES + 1];
@@ -66,7 +63,6 @@ extern "C" int32_t pro_scandir(const char16_t* directory, pro_dirent*** out, pro
       if (pro_str_to_wstr(wide, record.name) == nullptr || select(directory, wide, user1, user2) == 0) continue;
     }
     pro_dirent* copy = allocate_pro_dirent(&record);
-    arena_in_use = true;
     // The arena refused the record and released the earlier ones with it:
     // nothing of this listing may be handed out.
     if (copy == nullptr) {
@@ -80,7 +76,6 @@ extern "C" int32_t pro_scandir(const char16_t* directory, pro_dirent*** out, pro
   pfa_free_pro_file(&dir);
   if (refused) {
     if (list != nullptr) xar_resize(&list, 0);
-    arena_in_use = false;
     *out = list;
     return -1;
   }
@@ -88,9 +83,6 @@ extern "C" int32_t pro_scandir(const char16_t* directory, pro_dirent*** out, pro
   if (compare != nullptr && count > 1)
     sort_ptrs_with_data(count, compare_records, reinterpret_cast<void**>(list), reinterpret_cast<void*>(compare));
   *out = list;
-  if (count == 0) {
-    free_pro_dirents();
-    arena_in_use = false;
-  }
+  if (count == 0) free_pro_dirents();
   return count;
 }
