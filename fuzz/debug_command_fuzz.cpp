@@ -32,7 +32,9 @@ const std::string& dir() {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string d = std::string(base) + "/qev_fuzz_command_" + std::to_string(getpid());
     mkdir(d.c_str(), 0700);
-    if (chdir(d.c_str()) != 0 || !SetCurrentDirectoryA(("c:" + d).c_str())) fail("no directory", d);
+    // The layer's current directory only: the process keeps its own, against
+    // which libFuzzer reads the seed corpus named on its command line.
+    if (!SetCurrentDirectoryA(("c:" + d).c_str())) fail("no directory", d);
     atexit(remove_dir);
     if (getenv("QEV_FUZZ_VERBOSE") == nullptr) btk_port_table.set_stdout(fopen("/dev/null", "w"));
     return d;

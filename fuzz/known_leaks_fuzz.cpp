@@ -38,7 +38,9 @@ const std::string& dir() {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string d = std::string(base) + "/qev_fuzz_leaks_" + std::to_string(getpid());
     mkdir(d.c_str(), 0700);
-    if (chdir(d.c_str()) != 0 || !SetCurrentDirectoryA(("c:" + d).c_str())) fail("no directory", d);
+    // The layer's current directory only: the process keeps its own, against
+    // which libFuzzer reads the seed corpus named on its command line.
+    if (!SetCurrentDirectoryA(("c:" + d).c_str())) fail("no directory", d);
     atexit(remove_dir);
     return d;
   }());

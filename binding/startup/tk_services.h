@@ -67,6 +67,8 @@ typedef struct tk_base_services {
   // registered as an application tracker.
   int32_t (*copy_file)(const char* source, const char* target);
   void (*app_name_tracking)(void);
+  // The file system's test of a file-name character (non-zero for one).
+  int32_t (*is_name_char)(char16_t unit);
 } tk_base_services;
 
 // Installs the table (it must outlive every call; null goes back to the

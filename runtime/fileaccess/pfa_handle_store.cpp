@@ -3,6 +3,7 @@
 // its pools. The first allocation of the process also runs the allocation
 // hook and registers the built-in location types.
 #include "runtime/fileaccess/pfa_handle_internal.h"
+#include "runtime/fileaccess/pfa_loc_internal.h"
 #include "runtime/fileaccess/pfa_status.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/pool/pool.h"
@@ -47,8 +48,12 @@ void pfa_handle_store_force_bypass(int32_t mode) { forced_bypass = mode; }
 void pfa_handle_store_fail_next(int32_t count) { failures_left = count; }
 
 extern "C" void pfa_handle_store_release(void) {
-  // A handle still held (a process-wide one, say) keeps the pool.
+  // A handle still held (a process-wide one, say) keeps the pool and the
+  // locations it needs.
   if (pool_in_use(slots)) return;
   pool_destroy(slots);
   slots = nullptr;
+  // The next allocation registers the built-in locations again.
+  pfa_loc_registry_release();
+  first_call = 1;
 }

@@ -1,5 +1,8 @@
-// Whether a handle's name is absolute: it has a host, a device, no path
-// index, or a path that begins with '/'.
+// Whether a handle's name is absolute: it has a host, a device that is not
+// a drive-relative one ("d:x"), no path index, or a path that begins with
+// '/'.
+#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"
 
@@ -8,7 +11,7 @@ extern "C" int32_t pfa_is_absolute(pfa* h) {
   int32_t host = -1, device = -1, path = -1;
   pfa_location_indexes(h, &host, &device, &path);
   if (host >= 0 && pfa_has_component(h, host)) return 1;
-  if (device >= 0 && pfa_has_component(h, device)) return 1;
+  if (device >= 0 && pfa_has_component(h, device)) return pfafs_is_drive_relative(h) ? 0 : 1;
   if (path < 0) return 1;
   char first = 0;
   return pfa_component_first_char(h, path, &first) == PFA_E_NO_ERROR && first == '/' ? 1 : 0;

@@ -49,3 +49,7 @@ bool pfa_loc_find_by_type(int32_t type, int32_t method, int32_t code, Fn* fn) {
   *fn = reinterpret_cast<Fn>(found);
   return true;
 }
+
+// Frees the registry (every type unregistered) so that nothing of it
+// outlives the module; a later registration starts a new one.
+void pfa_loc_registry_release(void);

@@ -1,12 +1,18 @@
 // The registration protocol: a location opens its type, stores its methods
 // under the sequences of the method table and closes the type again. One
-// type is open at a time; the registry lives to the end of the process.
+// type is open at a time; the registry lives until the module's tear-down.
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 pfa_loc_row* pfa_loc_registry = nullptr;
 int32_t pfa_loc_current_type = 0;
+
+void pfa_loc_registry_release(void) {
+  if (pfa_loc_registry != nullptr) memmgr_freemem(pfa_loc_registry);
+  pfa_loc_registry = nullptr;
+  pfa_loc_current_type = 0;
+}
 
 extern "C" int32_t pfa_loc_type_registered(int32_t type) {
   if (!pfa_loc_type_in_range(type)) return 0;

@@ -94,11 +94,4 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   return fwrite(data, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n) ? PFA_E_NO_ERROR : PFA_E_CANT_WRITE;
 }
 
-extern "C" int32_t pfa_get_full_name(const pfa* h, char* out) {
-  if (!pfa_is_valid(h) || out == nullptr) return PFA_E_NOT_VALID;
-  memcpy(out, h->name, PFA_NAME_SIZE);
-  out[PFA_NAME_SIZE - 1] = '\0';
-  return PFA_E_NO_ERROR;
-}
-
 extern "C" FILE* pfa_stream_file(const pfa* h) { return open_file(h); }

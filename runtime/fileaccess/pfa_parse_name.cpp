@@ -1,20 +1,53 @@
-// Parsing a text name into a handle.
+// Parsing a text name into a handle: expansion, drive completion, the core
+// parser, resolution against a reference directory and the typing step.
 #include <string.h>
 
-#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pending_p29_parse.h"
+#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_parse_internal.h"
+#include "runtime/fileaccess/pfa_loc_query.h"
 
-// Least form: the whole name becomes the path component of the standard
-// file system; no claim, no split, no resolution.
-extern "C" int32_t pfa_parse_to_pro_file(pfa* h, const char* name) {
+namespace {
+
+// Resolves h against the reference: a directory is the base, a file's
+// parent directory is.
+int32_t resolve_against(pfa* h, pfa* reference) {
+  if (pfa_is_dir(reference)) return pfa_parse_join(reference, h, h);
+  pfa* parent = nullptr;
+  if (pfa_alloc_pro_file(&parent) != PFA_E_NO_ERROR) return PFA_E_OUT_OF_MEMORY;
+  int32_t status = pfa_get_parent_dir(reference, parent);
+  if (status == PFA_E_NO_ERROR) status = pfa_parse_join(parent, h, h);
+  pfa_free_pro_file(&parent);
+  return status;
+}
+
+}  // namespace
+
+extern "C" int32_t pfa_parse_relative_to(pfa* h, pfa* reference, const char* name, int32_t dir_mode) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  if (name == nullptr) return PFA_E_INVALID_INPUT;
-  size_t n = strlen(name);
-  if (n >= PFA_NAME_SIZE) return PFA_E_INVALID_INPUT;
-  memcpy(h->name, name, n + 1);
-  for (int i = 0; i < PFA_COMP_COUNT; ++i) {
-    h->ranges[i].start = static_cast<int16_t>(i <= PFA_COMP_LOC3 ? 0 : n);
-    h->ranges[i].end = static_cast<int16_t>(i < PFA_COMP_LOC3 ? 0 : n);
+  if (h == pfa_cur_dir_handle() || name == nullptr || strlen(name) >= PFA_NAME_SIZE) return PFA_E_INVALID_INPUT;
+  // An expansion that does not fit would leave a name cut at a '$'; such a
+  // name is refused rather than parsed into something else.
+  char expanded[PFA_NAME_SIZE], text[PFA_NAME_SIZE];
+  if (pfa_expand_env_vars(name, expanded, PFA_NAME_SIZE) != 1) return PFA_E_INVALID_INPUT;
+  if (pfa_expand_home(expanded, text, PFA_NAME_SIZE) != 1) return PFA_E_INVALID_INPUT;
+  pfafs_add_current_drive(text, reference);
+  int32_t status = pfa_parse_PRIVATE_in_ctpfa(h, -1, text, 1, 0, dir_mode);
+  if (status != PFA_E_NO_ERROR) return status;
+  if (!pfa_is_absolute(h) && !pfafs_is_drive_relative(h) && pfa_is_valid(reference) &&
+      pfa_has_location(reference, nullptr)) {
+    status = resolve_against(h, reference);
+    if (status != PFA_E_NO_ERROR) return status;
   }
-  h->loc_type = PfaStdFilesystem;
-  return PFA_E_NO_ERROR;
+  if (pfa_is_dir(h) && !pfa_has_component(h, PFA_COMP_NAME)) return PFA_E_NO_ERROR;
+  const int32_t kept = h->obj_type;
+  h->obj_type = PFA_OBJ_UNKNOWN;
+  return pfa_typing_step(h, dir_mode, kept);
+}
+
+extern "C" int32_t pfa_parse_to_pro_file(pfa* h, const char* name) {
+  return pfa_parse_relative_to(h, nullptr, name, PFA_PARSE_ASK_FOLDER);
 }

@@ -3,6 +3,7 @@
 #include <ctype.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/tk_services.h"
 #include "runtime/text/pro_strutil.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
@@ -16,7 +17,11 @@ int32_t g_extra_on = 0;
 int32_t g_str_mode = 0;
 
 // The file system's name characters: ASCII letters, digits, '_' and '-'.
+// The file access layer above answers through the services table; this
+// local test stands in before the table is installed.
 bool file_name_char(char16_t c) {
+  const tk_base_services* services = tk_base_services_get();
+  if (services != nullptr && services->is_name_char != nullptr) return services->is_name_char(c) != 0;
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
 }
 

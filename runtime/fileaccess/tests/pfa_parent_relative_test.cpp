@@ -40,9 +40,11 @@ TEST(PfaParentDir, Cases) {
       // One element below the root: the root.
       {{{"", "c", "/a/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "c", "/", "", "", ""}},
       {{{"srv", "", "/share/dir/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"srv", "", "/share/", "", "", ""}},
-      // Root and empty paths ask the location, which builds no parent here.
-      {{{"", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},
-      {{{"", "c", "", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},
+      // Root and empty paths ask the location: a drive's parent is the
+      // drive list, a host's drive has none.
+      {{{"", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "", ""}},
+      {{{"", "c", "", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "", ""}},
+      {{{"srv", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},
       // No location at all and no current directory.
       {{{"", "", "", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},
       // A path with separators only has no last element.

@@ -7,6 +7,7 @@
 #include "binding/startup/tk_services.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/appname/appname.h"
@@ -55,6 +56,7 @@ constexpr tk_base_services kServices = {
     .copy_file = copy_file_by_names,
     // The application-name stack registers itself here once it exists.
     .app_name_tracking = appname_enable_tracking,
+    .is_name_char = pfafs_is_name_char,
 };
 
 struct InstallServices {

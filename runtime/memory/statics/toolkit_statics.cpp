@@ -138,7 +138,7 @@ constexpr btk_static_step kTearDown[] = {
     STEP("~thr_statics_mutex", thr_statics_mutex.Unregister()),
     STEP("~thread-safe statics set", end_statics_set()),
     STEP("~btk_abort_mutex", btk_abort_mutex.Unregister()),
-    STEP("~file handle pool", pfa_handle_store_release()),
+    STEP("~file handles and locations", pfa_handle_store_release()),
 };
 
 #undef STEP

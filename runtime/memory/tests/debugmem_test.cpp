@@ -470,7 +470,7 @@ TEST(TrackerDeathTest, VerboseReportsStop) {
 
 TEST_F(Tracker, CommandsByTheirFirstLetter) {
   // Nothing is tracked until asked for, and unknown texts ask for nothing.
-  for (const char16_t* text : {(const char16_t*)nullptr, u"", u"x", u"On", u"u"}) {
+  for (const char16_t* text : {(const char16_t*)nullptr, u"", u"x", u"On"}) {
     memmgr_debug_command(text);
     EXPECT_EQ(debugmem_tracker_of(memmgr_g.default_clump), nullptr);
   }
@@ -507,8 +507,11 @@ TEST_F(Tracker, ShutdownStopsEveryTracker) {
         memmgr_debug_begin();
         memmgr_getmem(40);
         memmgr_shutdown();
-        // No tracker of the old manager is left to walk.
-        _exit(debugmem_write_owner_file() == 0 && File("memowner.dat").empty() ? 0 : 1);
+        // No tracker of the old manager is left to walk. (Nothing may
+        // allocate after the shutdown, so the walk is counted, not written.)
+        int32_t walked = 0;
+        debugmem_for_all_trackers([](clump*, debugmem_tracker*, void* n) { ++*static_cast<int32_t*>(n); }, &walked, 0);
+        _exit(walked == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -25,3 +25,15 @@ appname_record* appname_record_of(clump* c, int32_t create);
 // The interned copy of the name, copied into the text blocks when new;
 // null when no block can be had. The name must fit a block.
 const char* appname_intern(clump* c, appname_record* r, const char* name, size_t length);
+
+// Non-zero while this thread changes a record's own arrays. The memory
+// tracker snapshots the stack from inside such a change (the arrays live in
+// the tracked context), when the stack's old storage may already be gone:
+// snapshots are not taken then.
+extern thread_local int32_t appname_changing;
+struct appname_change_scope {
+  appname_change_scope() { ++appname_changing; }
+  ~appname_change_scope() { --appname_changing; }
+  appname_change_scope(const appname_change_scope&) = delete;
+  appname_change_scope& operator=(const appname_change_scope&) = delete;
+};

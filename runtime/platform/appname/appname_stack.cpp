@@ -14,6 +14,8 @@ constexpr int32_t kStackStep = 8;
 
 }  // namespace
 
+thread_local int32_t appname_changing = 0;
+
 extern "C" void appname_push(clump* c, const char* name) {
   if (!appname_tracking_on()) return;
   const size_t length = name != nullptr ? strlen(name) : 0;
@@ -23,6 +25,7 @@ extern "C" void appname_push(clump* c, const char* name) {
                       APPNAME_BLOCK_BYTES);
     return;
   }
+  appname_change_scope changing;
   appname_record* r = appname_record_of(c, 1);
   if (r == nullptr) return;
   if (length == 0) {
@@ -39,6 +42,7 @@ extern "C" void appname_push(clump* c, const char* name) {
 
 extern "C" void appname_pop(clump* c) {
   if (!appname_tracking_on()) return;
+  appname_change_scope changing;
   appname_record* r = appname_record_of(c, 0);
   if (r == nullptr) return;
   if (xar_count(&r->stack) > 0) {

@@ -11,6 +11,9 @@ namespace {
 
 int32_t g_tracking = 0;
 bool g_registered = false;
+// The snapshots' own clump, untracked so that taking one records nothing;
+// it lives as long as the process.
+clump* g_snapshot_clump = nullptr;
 
 // The tracker calls through its own types; these hand the calls on.
 int32_t snapshot_entry(void** data, void* context, void* block, clump* c) {
@@ -38,12 +41,12 @@ extern "C" void appname_enable_tracking(void) {
   if (g_registered) return;
   g_registered = true;
   g_tracking = 1;
-  clump* own = memmgr_create_clump(0, static_cast<uint32_t>(-1));
-  debugmem_add_app_tracker(snapshot_entry, free_entry, print_entry, compare_entry, own);
+  g_snapshot_clump = memmgr_create_clump(0, static_cast<uint32_t>(-1));
+  debugmem_add_app_tracker(snapshot_entry, free_entry, print_entry, compare_entry, g_snapshot_clump);
 }
 
 extern "C" int32_t appname_snapshot(const char*** snapshot, clump* tracker_clump, void*, clump* c) {
-  if (!appname_tracking_on() || snapshot == nullptr) return 0;
+  if (!appname_tracking_on() || snapshot == nullptr || appname_changing != 0) return 0;
   appname_record* r = appname_record_of(c, 0);
   const int32_t n = r != nullptr ? xar_count(&r->stack) : 0;
   if (n == 0) return 0;

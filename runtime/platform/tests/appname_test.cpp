@@ -2,6 +2,8 @@
 // names that fill or overflow a text block, snapshots compared against
 // std::vector<std::string> ordering, the switch, and the tracker entry's
 // registration in a process of its own.
+#include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <random>
@@ -13,6 +15,7 @@
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
 #include "emu/win32/console.h"
+#include "emu/win32/path.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/xarray/xarray.h"
@@ -225,7 +228,7 @@ int ToStderr(void*, int, const char* bytes, size_t n) { return static_cast<int>(
 int32_t dummy_snapshot(void**, void*, void*, clump*) { return 0; }
 
 // In a process of its own, as both change the process for good: enabling
-// registers the tracker entry once (three more trackers fit the table of
+// (through the memory tracker's "u" command) registers the tracker entry once (three more trackers fit the table of
 // four, the next is refused with the report), and printing without a
 // context prints the calling thread's, whose tracker the push starts.
 TEST(AppnameTracker, EnablingRegistersTheEntryOnceAndThreadsHaveAContext) {
@@ -236,7 +239,7 @@ TEST(AppnameTracker, EnablingRegistersTheEntryOnceAndThreadsHaveAContext) {
         set_run_mode(1);
         dbg_err_set_order_debug(0);
         appname_set_tracking(0);
-        appname_enable_tracking();
+        memmgr_debug_command(u"u");  // the memory tracker's command reaches the stack
         if (appname_tracking_on() != 1) _exit(1);
         appname_set_tracking(0);
         appname_enable_tracking();
@@ -251,6 +254,51 @@ TEST(AppnameTracker, EnablingRegistersTheEntryOnceAndThreadsHaveAContext) {
       },
       ::testing::ExitedWithCode(0),
       "three fit\ndebugmem_add_app_tracker:  limit of 4 applications already reached\n.*! thread part\n");
+}
+
+// The memory tracker with the stack as its application tracker: blocks of
+// one owner are grouped by the names on the stack when they were taken,
+// each group followed by its names, top first.
+TEST(AppnameTracker, TheMemoryTrackerGroupsBlocksByTheStack) {
+  char dir[] = "/tmp/appname_groupsXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  EXPECT_EXIT(
+      {
+        if (!SetCurrentDirectoryA((std::string("c:") + dir).c_str()) || chdir(dir) != 0) _exit(3);
+        memmgr_debug_command(u"u");
+        memmgr_debug_command(u"on");
+        clump* c = memmgr_current_clump();
+        appname_push(c, "alpha");
+        void* a1 = memmgr_getmem_in_clump(c, 16);
+        appname_push(c, "inner");
+        void* a2 = memmgr_getmem_in_clump(c, 24);
+        appname_pop(c);
+        void* a3 = memmgr_getmem_in_clump(c, 8);
+        appname_pop(c);
+        appname_push(c, "beta");
+        void* b = memmgr_getmem_in_clump(c, 32);
+        appname_pop(c);
+        memmgr_debug_command(u"s");
+        FILE* f = fopen("memowner.dat", "r");
+        if (f == nullptr) _exit(4);
+        std::string text;
+        for (int ch; (ch = fgetc(f)) != EOF;) text += static_cast<char>(ch);
+        fclose(f);
+        memmgr_freemem(a1);
+        memmgr_freemem(a2);
+        memmgr_freemem(a3);
+        memmgr_freemem(b);
+        for (const char* group : {" 24 2\n! alpha\n", " 24 1\n! inner\n! alpha\n", " 32 1\n! beta\n"})
+          if (text.find(group) == std::string::npos) {
+            fprintf(stderr, "no group \"%s\" in:\n%s", group, text.c_str());
+            _exit(5);
+          }
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::string memowner = std::string(dir) + "/memowner.dat";
+  unlink(memowner.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

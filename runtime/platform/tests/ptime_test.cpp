@@ -333,6 +333,14 @@ TEST_F(PtimeClock, ReadingsSpansAndTheirPrintouts) {
 
 TEST_F(PtimeClock, CpuTimesAreTheProcesssOwn) {
   ptime_clock kernel, user;
+  // A fresh test process may not have run long enough for the kernel to
+  // charge it any user time: work until it has, within a bound.
+  volatile uint64_t work = 0;
+  for (int round = 0; round < 2000; ++round) {
+    EXPECT_EQ(ptime_user_time(&user), 0);
+    if (static_cast<int64_t>(user.seconds) * 1000000 + user.microseconds > 0) break;
+    for (int i = 0; i < 1000000; ++i) work = work + i;
+  }
   EXPECT_EQ(ptime_kernel_time(&kernel), 0);
   EXPECT_EQ(ptime_user_time(&user), 0);
   EXPECT_GE(kernel.seconds, 0);
