@@ -52,11 +52,3 @@ extern "C" int32_t pfa_get_dos_path(const pfa* h, char* buf) {
   memcpy(buf, out.c_str(), out.size() + 1);
   return PFA_E_NO_ERROR;
 }
-
-// least stand-in until its owner lands
-extern "C" int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* out) {
-  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
-  if (out == nullptr || version_mode < 0 || version_mode > 2) return PFA_E_INVALID_INPUT;
-  *out = h->version;
-  return PFA_E_NO_ERROR;
-}

@@ -46,16 +46,28 @@ bool each_version(const char* full, Visit visit) {
 
 }  // namespace
 
+// Mode 0: the handle's own version. Mode 1: the latest present (2 when
+// none is). Mode 2: the next free one (1 when none is present).
 extern "C" int32_t pfa_resolve_version(pfa* h, int32_t mode, int32_t* number) {
+  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
+  if (number == nullptr) return PFA_E_INVALID_INPUT;
+  if (mode == 0) {
+    *number = h->version;
+    return PFA_E_NO_ERROR;
+  }
+  if (mode != 1 && mode != 2) return PFA_E_INVALID_INPUT;
   char full[PFA_NAME_SIZE + 8];
-  if (h == nullptr || pfa_get_full_name(h, full) != 0) return PFA_E_NOT_VALID;
-  (void)mode;  // only the latest version is resolved here
+  if (pfa_get_full_name(h, full) != 0) return PFA_E_NOT_VALID;
   int32_t highest = -1;
   each_version(full, [&](int32_t v) {
     if (v > highest) highest = v;
   });
-  if (highest < 0) return PFA_E_NOT_FOUND;
-  if (number != nullptr) *number = highest;
+  if (highest < 0) {
+    if (mode == 1) return PFA_E_NOT_FOUND;
+    *number = 1;
+    return PFA_E_NO_ERROR;
+  }
+  *number = mode == 2 ? highest + 1 : highest;
   return PFA_E_NO_ERROR;
 }
 

@@ -13,25 +13,6 @@
 #include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/text/pro_wstring.h"
 
-extern "C" int32_t pfafs_is_version_number(const char16_t* text) {
-  if (*text == u'+' || *text == u'-') text++;
-  for (; *text != u'\0'; text++)
-    if (*text < u'0' || *text > u'9') return 0;
-  return 1;
-}
-
-extern "C" int32_t pfafs_strip_version(const char* path, char* out) {
-  if (out != path) strcpy(out, path);
-  char* name = strrchr(out, '\\');
-  name = name != nullptr ? name + 1 : out;
-  char* first = strchr(name + (name[0] == '.' ? 1 : 0), '.');
-  if (first != nullptr) {
-    char* second = strchr(first + 1, '.');
-    if (second != nullptr) *second = '\0';
-  }
-  return 1;
-}
-
 // Location up to the last '\', '/' or ':'; base name up to the first '.' (a
 // leading one not counted); extension up to the next '.' or ';'; version
 // the number after it. A name ending in a delimiter is a directory.
@@ -67,44 +48,6 @@ extern "C" int32_t pfa_split_wname(const char16_t* name, char16_t* location, int
   return 0;
 }
 
-// The text parsed as a directory name; the type is not kept.
-extern "C" int32_t pfa_set_location(pfa* h, const char* text, int32_t type) {
-  (void)type;
-  if (h == nullptr || text == nullptr) return 9;
-  char name[264];
-  const size_t length = strlen(text);
-  if (length + 2 > sizeof name) return 9;
-  memcpy(name, text, length + 1);
-  if (length == 0 || (text[length - 1] != '\\' && text[length - 1] != '/')) strcat(name, "\\");
-  return pfa_parse_to_pro_file(h, name);
-}
-
-extern "C" int32_t pfa_parse_name_raw(pfa* h, int32_t type, const char* name) {
-  (void)type;
-  return pfa_parse_to_pro_file(h, name);
-}
-
-// A name without a host, or with this machine's name as its host, is on
-// this machine; no other host is resolved. The host is read from the
-// location text ("\\host\...") when the handle keeps no host component.
-extern "C" int32_t pfa_is_on_local_host(pfa* h) {
-  if (h == nullptr) return -1;
-  char host[300] = "", device[300], path[300], base[300], ext[300];
-  if (pfa_split_components(h, host, device, path, base, ext) != 0) return -1;
-  char location[300] = "";
-  if (host[0] == '\0' && pfa_get_location_string(h, location, nullptr) == 0 && location[0] == '\\' &&
-      location[1] == '\\') {
-    size_t n = 0;
-    while (location[2 + n] != '\0' && location[2 + n] != '\\' && n < sizeof host - 1) n++;
-    memcpy(host, location + 2, n);
-    host[n] = '\0';
-  }
-  if (strlen(host) <= 1) return 1;
-  char local[64] = "";
-  pfa_local_host_name(local, sizeof local);
-  return strcasecmp(host, local) == 0 ? 1 : 0;
-}
-
 extern "C" int32_t pfa_put_version(pfa* h, int32_t version) {
   if (h == nullptr) return 11;
   h->version = static_cast<int16_t>(version);
@@ -117,13 +60,6 @@ extern "C" int32_t pfa_get_base_name(const pfa* h, char* buffer) {
 
 extern "C" int32_t pfa_get_extension(const pfa* h, char* buffer) {
   return pfa_get_component(h, PFA_COMP_EXT, buffer, 260) == 0 ? 0 : 11;
-}
-
-extern "C" int32_t pfa_set_extension(pfa* h, const char* text) { return pfa_put_component(h, PFA_COMP_EXT, text); }
-
-extern "C" int32_t pfa_get_full_name_flags(const pfa* h, char* out, int32_t lower) {
-  (void)lower;
-  return pfa_get_full_name(h, out);
 }
 
 extern "C" int32_t pfa_get_full_wname(const pfa* h, char16_t* buffer) {

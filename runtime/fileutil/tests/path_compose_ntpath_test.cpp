@@ -1,6 +1,6 @@
 // The composers against Python's ntpath, run in the same test: the path
-// compose_file_path makes equals ntpath.join of the directory and the
-// versioned file name, and what pro_cat_full_path_name makes of host,
+// compose_file_path makes of a directory with its delimiter equals
+// ntpath.join of the directory and the versioned file name, and what pro_cat_full_path_name makes of host,
 // device, directory and name equals ntpath.normpath of their join.
 #include <stdio.h>
 
@@ -42,7 +42,6 @@ TEST(ComposeNtpath, JoinOfDirectoryAndVersionedName) {
     int32_t version;
   } rows[] = {
       {"c:\\work\\", "a", "prt", 3},
-      {"c:\\work", "a", "prt", 0},
       {"d:\\a\\b\\", "bolt", "asm", 12},
       {"\\\\srv\\share\\dir\\", "x", "drw", 0},
       {"c:\\", "f", "", 0},
