@@ -9,7 +9,8 @@
 // up to a zero byte, or wide as 16-bit units (fuzz_support's units_of).
 //
 // Checked against a reading written here: the generic and instance names
-// (the first '>' after the first '<' must end the name), the name and
+// (the first '>' after the first '<' must end the name; a name over 271
+// bytes is refused with 11), the name and
 // extension (cut at the last '.'); every output is exactly as large as the
 // name, so AddressSanitizer sees any write past it.
 #include <string>
@@ -36,6 +37,14 @@ void instance_split(const std::string& name, int where) {
   auto second = qev_fuzz::exact<char>(name.size() + 1);
   char* model_out = where == 1 ? copy.get() : first.get();
   char* instance_out = where == 2 ? copy.get() : second.get();
+  if (name.size() > FILEUTIL_INSTANCE_NAME_MAX) {
+    // Refused whole; an output that is not the name is left empty.
+    if (split_instance_name(copy.get(), model_out, instance_out) != FILEUTIL_BAD_NAME)
+      fail("split_instance_name: a name over 271 bytes", name);
+    if ((where != 1 && model_out[0] != '\0') || (where != 2 && instance_out[0] != '\0'))
+      fail("split_instance_name: outputs not empty after a refusal", name);
+    return;
+  }
   if (split_instance_name(copy.get(), model_out, instance_out) != 0) fail("split_instance_name: status", name);
   if (model != model_out) fail("split_instance_name: generic name", name);
   if (instance != instance_out) fail("split_instance_name: instance name", name);

@@ -205,6 +205,21 @@ int32_t pfafs_register_unc_location(void);
 // A handle that names the file (the whole name as its base name), not
 // opened; null for an empty name, one of 260 bytes or more, or no memory.
 pfa* pfa_new_from_name(const char* name);
+// The same from a wide name, converted to narrow first.
+pfa* pfa_new_from_wname(const char16_t* name);
+// A handle of a directory: '/' is added to a name without a final delimiter.
+pfa* pfa_new_dir_from_name(const char* name);
+
+// The access test of pfa_access with a letter-case rule (not looked at
+// yet): -1 for an invalid handle.
+int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule);
+// Clears the write bits 0222, or sets them when writable is non-zero.
+int32_t pfa_make_file_read_only(pfa* h, int32_t writable);
+// Whole-object operations: status codes.
+int32_t pfa_move_file(pfa* source, pfa* target);
+int32_t pfa_move_dir(pfa* source, pfa* target);
+int32_t pfa_remove_dir(pfa* h, int32_t recursive, int32_t force);
+int32_t pfa_empty_dir(pfa* h, int32_t force);
 // Copies the file the source names to the file the target names (source
 // mode 0 or 1, target mode 0 to 2; versions are not resolved yet): 0, 11
 // for bad handles or modes, 8 when either is open, 2 when the source cannot

@@ -20,6 +20,9 @@ int32_t pfa_fopen(pfa* h, int32_t version_mode, const char* mode);
 int32_t pfa_open(pfa* h, int32_t version_mode, int32_t flags, int32_t permission);
 int32_t pfa_open_dir_subset(pfa* dir, const char* pattern, void* arg, int32_t flags);
 int32_t pfa_open_dir(pfa* dir);
+// The next entry of an open listing into entry: 0; 5 when none is left; 11
+// a bad handle or not a directory; 10 not open.
+int32_t pfa_dir_read_next(pfa* dir, pfa* entry);
 
 // Releases the converters (native first), the pivot and offsets and the
 // block itself, and nulls *s.

@@ -92,6 +92,12 @@ int32_t pfastdio_dir_open(pfa* h, pfa_stream* s, void* dir_name, void* pattern, 
 int32_t pfastdio_dir_read_next(pfa* h, pfa_stream* s, void* entry, void* filter, void* filter_arg, int32_t flags);
 int32_t pfastdio_dir_close(pfa* h, pfa_stream* s);
 
+// Directory listings of types 1 and 4: open answers 19 (usable, not to be
+// cached); read_next gives 5 at the end; close frees the listing.
+int32_t pfafs_dir_open(pfa* h, pfa_stream* s, void* location, void* pattern, void* times, int32_t flags);
+int32_t pfafs_dir_read_next(pfa* h, pfa_stream* s, void* entry, void* filter, void* filter_arg, int32_t flags);
+int32_t pfafs_dir_close(pfa* h, pfa_stream* s);
+
 // Registers the stream methods of types 1, 4 and 8 into the open types
 // (called by the built-in registration).
 void pfafs_register_stream_methods(int32_t type);

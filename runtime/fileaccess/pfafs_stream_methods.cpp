@@ -42,6 +42,9 @@ const Row kFileSystem[] = {
     {PfaFseek, erase(pfafs_fseek)},
     {PfaUngetc, erase(pfafs_ungetc)},
     {PfaTruncateFile, erase(pfafs_truncate)},
+    {PfaDirOpen, erase(pfafs_dir_open)},
+    {PfaDirReadNext, erase(pfafs_dir_read_next)},
+    {PfaDirClose, erase(pfafs_dir_close)},
 };
 
 const Row kUnc[] = {

@@ -3,6 +3,7 @@
 // stay in is_directory.h.
 #pragma once
 #include <stdint.h>
+#include <stdio.h>
 
 #include "emu/win32/registry.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -10,6 +11,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+struct pfa;
 
 // ---------------------------------------------------------------------------
 // Model file types: one fixed table of 334 rows (obj_type_table.cpp). An id
@@ -257,11 +260,14 @@ int32_t mru_short_label(const char16_t* path, char16_t* out, int32_t width);
 // Status of a parser given a null argument that it needs.
 enum { FILEUTIL_NULL_ARGUMENT = 92 };
 
+// Longest narrow name split_instance_name takes.
+enum { FILEUTIL_INSTANCE_NAME_MAX = 271 };
 // Splits "inst<generic>" into model = "generic" and instance = "inst" when
 // the first '>' after the first '<' ends the name; otherwise model = the
-// whole name and instance = "". The name may be of any length, each output
-// needs room for it, and either output may be the name itself. 92 when any
-// argument is null (the outputs given are emptied); else 0.
+// whole name and instance = "". Each output needs room for the name, and
+// either may be the name itself. 92 when any argument is null, 11 for a
+// name over 271 bytes (the outputs given are emptied, unless one is the
+// name); else 0.
 int32_t split_instance_name(const char* name, char* model, char* instance);
 
 // Splits a wide name at its last '.': base = the text before it, extension
@@ -270,7 +276,189 @@ int32_t split_instance_name(const char* name, char* model, char* instance);
 // for a null name (the outputs given are emptied); else 0.
 int32_t split_name_ext_w(const char16_t* name, char16_t* base, char16_t* extension);
 
+// Results of the name parsers: units of the process-wide part buffers of
+// parse_os_filename and of the bracket operations (a whole name of 260
+// units and its terminator); longest base name; buffer of a model or
+// instance name (31 units and the terminator); longest extension of a model
+// name; entries of special_name_chars.
+enum {
+  FILEUTIL_OS_PART_UNITS = 261,
+  FILEUTIL_BASE_MAX = 65,
+  FILEUTIL_MODEL_UNITS = 32,
+  FILEUTIL_MODEL_EXT_MAX = 3,
+  FILEUTIL_SPECIAL_CHAR_COUNT = 21,
+};
+// Status of a name that the file access layer cannot parse, of a base name
+// over 65 units and of a family name on a type that cannot have one.
+enum { FILEUTIL_PARSE_FAILED = 100 };
+
+// The characters that send a name to the file access layer's parser
+// ('.', '@', ';', '/', '[', ']', '\', '$', '<', '>', '~', '!', '(', ')', ':',
+// some of them more than once).
+extern const char16_t special_name_chars[FILEUTIL_SPECIAL_CHAR_COUNT];
+// 1 when the unit is one of special_name_chars, else 0.
+int32_t is_special_name_char(char16_t unit);
+// 1 when any unit of the name is special; 0 otherwise and for null.
+int32_t name_has_special_chars(const char16_t* name);
+// 1 when the narrow name holds any of \ / : * ? " < > |; 0 otherwise and
+// for null.
+int32_t has_forbidden_filename_chars(const char* name);
+
+// Splits a name by itself: directory up to the last '\' ('/' is ordinary),
+// name up to the first '.' (one leading dot belongs to the name), extension
+// up to a further '.' (else a ';'), version after it. A version that is no
+// number ("a.b.c") makes the whole rest the name. Each given out pointer
+// gets its process-wide buffer (overwritten by the next call) when the part
+// is non-empty, else null. 92 for a null name; 11 for one over 260 units
+// (nothing is changed then); else 0.
+int32_t parse_os_filename(const char16_t* name, char16_t** directory, char16_t** base, char16_t** extension,
+                          char16_t** version);
+
+// Splits a name with the file access layer's parser into caller buffers
+// (directory and extension 260 units, name 66, version text 12; any may be
+// null): a name without special characters is all name, whatever its
+// length. 100 when the layer cannot parse it or the base name is over 65
+// units (directory and extension are then already written); else 0.
+int32_t parse_filename_buffer(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
+                              char16_t* version);
+// As parse_filename_buffer, into process-wide buffers as parse_os_filename
+// gives them; 11 for a name over 260 units.
+int32_t parse_filename(const char16_t* name, char16_t** directory, char16_t** base, char16_t** extension,
+                       char16_t** version);
+// As parse_filename_buffer, the base name split further: "inst<generic>"
+// gives the instance and the model name when the '>' ends the base name and
+// the generic name has at most 31 units; otherwise the model name is the
+// whole base name.
+int32_t generic_parse_filename_buffer(const char16_t* name, char16_t* directory, char16_t* instance, char16_t* model,
+                                      char16_t* extension, char16_t* version);
+// A model name into directory, instance, model name (32 units each for the
+// names) and extension, and the version number. 92 for a null name; 11 when
+// the layer cannot parse it; 1 for a model name of 32 units or more, a base
+// name over 65 units or an instance name of 32 or more, and for an
+// extension over 3 units when the extension is asked for; 100 for an
+// instance on a type other than assembly or part.
+int32_t parse_model_name(const char16_t* name, char16_t* directory, char16_t* instance, char16_t* model,
+                         char16_t* extension, int32_t* version);
+// The instance name of a model name, else its model name, into out (32
+// units). 92 for a null out; else the status of parse_model_name (out empty
+// on failure).
+int32_t model_or_instance_name(const char16_t* name, char16_t* out);
+
+// 1 when a '<' in the last element of the name has a '>' after it; 0
+// otherwise and for null.
+int32_t has_instance_part(const char16_t* name);
+// Takes the first "<...>" of the last element out of the name: rest = the
+// name without it, bracketed = the text between (261 units each; either may
+// be null). 11 for a '<' without '>', a stray '>' left in the rest or a name
+// over 260 units (outputs empty); else 0.
+int32_t cut_instance_brackets(const char16_t* name, char16_t* rest, char16_t* bracketed);
+// Splits "dir\inst<generic>.ext.ver" into pointers: instance and model
+// into the operation's own buffers, directory, extension and version into
+// those of parse_filename. Without an instance the model is the name. 11
+// from the bracket checks, else the status of parse_filename.
+int32_t parse_instance_filename(const char16_t* name, char16_t** directory, char16_t** instance, char16_t** model,
+                                char16_t** extension, char16_t** version);
+// As parse_instance_filename with the first '<' anywhere in the name, which
+// the first '>' of the name must close.
+int32_t parse_bracketed_filename(const char16_t* name, char16_t** directory, char16_t** instance, char16_t** model,
+                                 char16_t** extension, char16_t** version);
+
+// Composes "dir\inst<generic>.ext.ver" into out (260 units); any part may
+// be null or empty, an instance equal to the generic name is left out. 92
+// for a null out; 1 (out empty) when the result would take 260 units or
+// more; else 0.
+int32_t build_model_filename(const char16_t* directory, const char16_t* instance, const char16_t* generic,
+                             const char16_t* extension, const char16_t* version, char16_t* out);
+int32_t build_instance_name(const char16_t* instance, const char16_t* generic, char16_t* out);
+// As build_instance_name with the lower-case extension of the model file
+// type (-1 for none).
+int32_t build_instance_filename(const char16_t* instance, const char16_t* generic, int32_t type, char16_t* out);
+
 // ---- end of file-name parsing ----
+
+// ---- Versioned file names ----
+
+// parse_filename_buffer into the outputs given; 1 whatever it answers.
+int32_t split_filename_w(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
+                         char16_t* version);
+// Directory (up to the last '\', or empty), name (up to its first point, a
+// point in first position not counted) and extension (from that point on,
+// version included); any output may be null. 0.
+int32_t split_dir_name_ext_w(const char16_t* path, char16_t* directory, char16_t* name, char16_t* extension);
+// Copies the name to out (when they differ) and, in the file-name part
+// after the last '\': cuts at the point after the first one that does not
+// lead it ("a.prt.3" gives "a.prt"); cuts at its first point. 1, or 0 for a
+// null argument.
+int32_t strip_version_w(const char16_t* name, char16_t* out);
+int32_t strip_extension(const char* name, char* out);
+int32_t strip_extension_w(const char16_t* name, char16_t* out);
+// Copies the name to out and cuts a numeric last suffix of the file-name
+// part (".12"; a bare "." counts as 0): the number, else 0 with nothing cut.
+// A name ending in '\' loses it and gives 0.
+int32_t strip_version_number(const char* name, char* out);
+// Copies the name to out with the part after the last '\' or '/' in lower
+// case. 1, or 0 for a null argument.
+int32_t lowercase_file_part_w(const char16_t* name, char16_t* out);
+// The second point of the whole name (directories included), or null.
+char16_t* find_second_point_w(const char16_t* name);
+
+// Working limits of versioned names: 260 units with the version suffix,
+// 79 in the file-name part, narrow forms of up to 783 bytes, 256 units for
+// File_rename.
+enum { FILEUTIL_FILE_PART_MAX = 79, FILEUTIL_NARROW_NAME_BYTES = 784, FILEUTIL_RENAME_MAX = 256 };
+
+// The highest version of a name: 0 when no file of it exists, 1 when only
+// the plain name does; dir (optional) is the directory to search, number
+// passed on to its scan.
+int32_t pro_get_highest_version_low(const char16_t* name, struct pfa* dir, int32_t number);
+int32_t pro_get_highest_version(const char16_t* name);
+int32_t pro_get_highest_version_mb(const char* name);
+// The count of versions present, and through versions a new xarray of them
+// in ascending order (the plain name as 1), owned by the caller; null when
+// there are none.
+int32_t pro_get_all_versions(const char16_t* name, int16_t** versions);
+// 1 when the name carries a version.
+int32_t pro_spg_has_version(const char16_t* name);
+
+// Opens version N (above 0), the version 0 resolves to (the next free one
+// for "w", the highest for "r", else the highest or 1), or with a version
+// below 0 the name as written. The file-name part is lower-cased; version
+// 1 falls back to the plain name, then the whole path in lower case.
+FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char* mode);
+FILE* pro_spg_fopen_mb(const char* name, int32_t version, const char* mode);
+// Opens the highest version of a name without version for reading: the
+// name opened into buffer, the version into *version (both optional).
+FILE* pro_spg_try_rol_fopen(const char16_t* name, char16_t* buffer, int32_t* version);
+
+// 1 when the file exists under its name or, on a location that tells case
+// apart, one of four case variants of base name and extension; the full
+// name of the file into buffer. 0 otherwise.
+int32_t find_file_any_case_w(const char16_t* name, char16_t* buffer);
+int32_t file_open_any_case_w(const char16_t* name, int32_t flags, int32_t permission);
+FILE* file_fopen_any_case_w(const char16_t* name, const char* mode);
+int32_t file_access_any_case_w(const char16_t* name, int32_t mode);
+int32_t file_set_writable_w(const char16_t* name, int32_t writable);
+int32_t file_lower_full_name_w(const char16_t* name, char16_t* buffer);
+int32_t file_mtime_w(const char16_t* name, int64_t* time);
+int32_t file_ctime_w(const char16_t* name, int32_t* time);
+char16_t* pfa_stored_name_w(char16_t* buffer, struct pfa* h);
+
+// Renames a file, or with "x.ext.*" every version of it: 1, or 0 at the
+// first failure (versions renamed before it stay renamed).
+int32_t File_rename(const char16_t* old_name, const char16_t* new_name);
+// 0, 9 when a name does not parse, else the status of the move.
+int32_t rename_file_by_name(const char* old_name, const char* new_name);
+// Replaces the new directory by the old one: 2 (nothing touched) when the
+// old one does not exist, 9 when a name does not parse, else the status of
+// the move.
+int32_t dir_replace_by_name(const char* old_dir, const char* new_dir);
+// 1 when the directory is removed (emptied), else 0.
+int32_t dir_remove_ex(const char* name, int32_t force, int32_t recursive);
+int32_t dir_remove_by_name(const char* name, int32_t force);
+int32_t dir_remove_by_name_w(const char16_t* name, int32_t force);
+int32_t dir_empty_by_name(const char* name, int32_t force);
+
+// ---- end of versioned file names ----
 
 // ---- Paths and delimiters ----
 
@@ -283,6 +471,97 @@ enum { FILEUTIL_NO_LIMIT = -1 };
 // delimiter), and one of limit - 1 bytes or more (reported as "max len of
 // %d exceeded"; any negative limit but FILEUTIL_NO_LIMIT is such a case).
 int32_t add_dir_delim(char* path, int32_t limit, char delimiter, int32_t allow_empty);
+
+// The wide twin of add_dir_delim.
+int32_t add_dir_delim_w(char16_t* path, int32_t limit, char16_t delimiter, int32_t allow_empty);
+// Cuts a trailing '\' or '/': 1 when cut. With keep_root set, a lone
+// delimiter, a root "X:\" and a path ending in two delimiters are kept (0).
+int32_t remove_dir_delim(char* path, int32_t keep_root);
+int32_t remove_dir_delim_w(char16_t* path, int32_t keep_root);
+// *out = the last '\' or '/' (or ':' when colon_counts is set), or the unit
+// after it when after is set: 1. Without one *out = path: 0. 0 and *out
+// unchanged for a null path; 0 for a null out.
+int32_t find_last_dir_delim(char* path, char** out, int32_t colon_counts, int32_t after);
+int32_t find_last_dir_delim_w(char16_t* path, char16_t** out, int32_t colon_counts, int32_t after);
+
+// Longest text (without drive) of path_relative_to_root and longest word of
+// join_paths_trimmed.
+enum { FILEUTIL_RELATIVE_PATH_MAX = 511, FILEUTIL_JOIN_PART_MAX = 783 };
+// The path below the root into out (optional; 512 bytes), drive prefixes
+// of both dropped first: 1 when the path lies under the root (any path
+// under the empty root). 0 otherwise, for null texts and for a text over
+// 511 bytes; out is then empty.
+int32_t path_relative_to_root(const char* root, const char* path, char* out);
+// The first words of both parts joined with one '\' ("  dir one", "\file"
+// gives "dir\file"); a missing or empty second part gives the first. 0 for
+// a null out or first part, and for a word over 783 bytes (out empty); else
+// 1.
+int32_t join_paths_trimmed(const char* first, const char* second, char* out);
+// first + second, with a '\' between unless first ends in one or is empty.
+// 0 for any null argument; else 1.
+int32_t join_paths(const char* first, const char* second, char* out);
+
+// One directory-listing record: the entry's narrow name (at most 73 bytes)
+// and its length. Records lie packed in the arena at any byte, so the
+// record has no alignment of its own.
+typedef struct __attribute__((packed)) pro_dirent {
+  uint16_t name_length;
+  char name[74];
+} pro_dirent;
+#ifdef __cplusplus
+static_assert(sizeof(pro_dirent) == 76, "pro_dirent is 76 bytes");
+#endif
+enum { PRO_DIRENT_NAME_MAX = 73, PRO_DIRENT_MAX_BLOCKS = 40, PRO_DIRENT_BLOCK_STEP = 5000 };
+// Copies the record into the listing arena, which takes 2 + name_length +
+// 2 bytes of it; null for a name_length over 73 and when the 40 blocks are
+// full ("allocate_pro_dirent:Directory too large !" printed, the arena
+// released).
+pro_dirent* allocate_pro_dirent(const pro_dirent* record);
+pro_dirent* copy_pro_dirent(const pro_dirent* record);
+// A listing's filter (the directory as the caller gave it, the entry's
+// name; non-zero keeps the entry) and order (negative, 0, positive).
+typedef int32_t (*pro_dirent_select_fn)(const char16_t* directory, const char16_t* entry, void* user1, void* user2);
+typedef int32_t (*pro_dirent_compare_fn)(const pro_dirent* a, const pro_dirent* b);
+// Lists the directory into the arena: *out = the list of record addresses
+// (valid until the next listing), the count as the result. Names of 74
+// bytes or more are skipped. -1 when out is null, the directory does not
+// open, or the arena refuses a record (the list is then empty).
+int32_t pro_scandir(const char16_t* directory, pro_dirent*** out, pro_dirent_select_fn select,
+                    pro_dirent_compare_fn compare, void* user1, void* user2);
+// Releases every block of the arena but the first, which becomes empty
+// again; 0.
+int32_t free_pro_dirents(void);
+// Bytes of block index: 5000 * (index + 1), and one more for block 1.
+int32_t pro_dirent_block_size(int32_t index);
+
+// Units of the output of pro_cat_full_path_name (its delimiters may add six
+// to a sum of parts under 260), and of the name and extension it joins.
+enum { FILEUTIL_FULL_PATH_UNITS = 268, FILEUTIL_NAME_EXT_UNITS = 72 };
+// directory + name + "." extension + ".version" into out (260 units); a
+// directory without a trailing delimiter is normalised by the file access
+// layer for the location type (-1 any). The name may be out itself. 0 for
+// a null out and when the parts (an extension counting its point, even an
+// empty one) reach 260 units; a version that does not fit is left off.
+int32_t compose_file_path(const char16_t* directory, int32_t loc_type, const char16_t* name, const char16_t* extension,
+                          int32_t version, char16_t* out);
+int32_t compose_file_path_no_ext(const char16_t* directory, int32_t loc_type, const char16_t* name, int32_t version,
+                                 char16_t* out);
+// "\\host\drive$dir\name.version" or "drive:dir\name.version" into out (268
+// units); without host and device, compose_file_path_no_ext. A missing
+// drive is the current one, a missing directory the current one, a
+// relative one made full. 0 for a null out, a sum of parts of 260 or more,
+// and a result that would not fit out.
+int32_t pro_cat_full_path_name(const char16_t* host, const char16_t* device, const char16_t* directory,
+                               const char16_t* name, int32_t version, char16_t* out);
+int32_t pro_cat_full_path_name_ext(const char16_t* host, const char16_t* device, const char16_t* directory,
+                                   const char16_t* name, const char16_t* extension, int32_t version, char16_t* out);
+// The path of the generic model's file of an instance file name (the name
+// itself for a generic model) into out (260 units): 0, or the parser's
+// status (out untouched).
+int32_t generic_file_path(const char16_t* file_name, char16_t* out);
+// 1 when the name lies on this machine; 0 otherwise and for a name that
+// does not parse.
+int32_t filename_is_on_local_host(const char16_t* name);
 
 // ---- end of paths and delimiters ----
 

@@ -11,9 +11,14 @@ extern "C" int32_t split_instance_name(const char* name, char* model, char* inst
     if (name != instance && instance != nullptr) instance[0] = '\0';
     return FILEUTIL_NULL_ARGUMENT;
   }
-  // Worked on in place, without a copy, so a name of any length fits; each
-  // output needs room for the name given.
+  // Each output needs room for the name given; callers size them for the
+  // longest name this takes.
   const size_t length = strlen(name);
+  if (length > FILEUTIL_INSTANCE_NAME_MAX) {
+    if (name != model) model[0] = '\0';
+    if (name != instance) instance[0] = '\0';
+    return FILEUTIL_BAD_NAME;
+  }
   size_t model_start = 0, model_length = length, instance_length = 0;
   if (const char* open = strchr(name, '<')) {
     const char* close = strchr(open + 1, '>');

@@ -306,10 +306,8 @@ TEST_F(PfaStreamOpen, TheLatestVersionOfAnUnversionedFileIsVersion0) {
   ASSERT_TRUE(dir_.touch("plain.txt", 0644, "plain"));
   pfa* h = Named("plain.txt");
   int32_t latest = -1;
-  if (pfa_resolve_version(h, 1, &latest) != PFA_E_NO_ERROR || latest != 1) {
-    pfa_dispose(&h);
-    GTEST_SKIP() << "versions do not resolve to 1 yet";
-  }
+  EXPECT_EQ(pfa_resolve_version(h, 1, &latest), PFA_E_NO_ERROR);
+  EXPECT_EQ(latest, 0);
   EXPECT_EQ(pfa_fopen(h, 1, "r"), PFA_E_NO_ERROR);
   EXPECT_EQ(h->version, 0);
   pfa_dispose(&h);

@@ -44,7 +44,10 @@ TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
                                   PfaUnwindFile,
                                   PfaFseek,
                                   PfaUngetc,
-                                  PfaTruncateFile};
+                                  PfaTruncateFile,
+                                  PfaDirOpen,
+                                  PfaDirReadNext,
+                                  PfaDirClose};
   filesystem.insert(transfers.begin(), transfers.end());
   std::set<int32_t> unc = filesystem;
   unc.insert(PfaLocDisallowsCDX);

@@ -45,7 +45,7 @@ std::string narrow(const std::u16string& text) {
 
 TEST(SplitInstanceName, Parts) {
   const std::string long_generic(40, 'g');
-  const std::string long_name = std::string(300, 'i') + "<b>";
+  const std::string long_name = std::string(268, 'i') + "<b>";  // the longest name taken
   struct Row {
     std::string name, model, instance;
   } rows[] = {
@@ -60,7 +60,7 @@ TEST(SplitInstanceName, Parts) {
       {"ab>", "ab>", ""},
       {"", "", ""},
       {"x<" + long_generic + ">", long_generic, "x"},  // no limit on the bracketed part
-      {long_name, "b", std::string(300, 'i')},         // nor on the name
+      {long_name, "b", std::string(268, 'i')},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -82,6 +82,15 @@ TEST(SplitInstanceName, Parts) {
     EXPECT_EQ(row.model, other.c_str());
     EXPECT_EQ(row.instance, in_place.c_str());
   }
+}
+
+TEST(SplitInstanceName, NameOver271BytesGives11AndEmptyOutputs) {
+  const std::string name = std::string(269, 'i') + "<b>";
+  std::string model(400, '#'), instance(400, '#');
+  EXPECT_EQ(11, split_instance_name(name.c_str(), model.data(), instance.data()));
+  EXPECT_STREQ("", model.c_str());
+  EXPECT_STREQ("", instance.c_str());
+  EXPECT_EQ('#', model[1]);  // nothing written past the emptied first byte
 }
 
 TEST(SplitInstanceName, NullArgumentsGive92AndEmptyOutputs) {

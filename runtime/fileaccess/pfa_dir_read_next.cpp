@@ -1,0 +1,27 @@
+// pfa_dir_read_next: the next entry of an open directory listing, as the
+// directory's location hands it out, placed in the directory's location.
+// Least form: the entry's object type is left as the location parsed it.
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfa_open.h"
+
+namespace {
+
+// An entry the location gave no location to lives where its directory
+// does.
+void place_in_directory(pfa* dir, pfa* entry) {
+  if (pfa_has_location(entry, nullptr) != 0 || (entry->flags & PFA_FLAG_OPEN) != 0) return;
+  pfa_copy_location(dir, entry);
+}
+
+}  // namespace
+
+extern "C" int32_t pfa_dir_read_next(pfa* dir, pfa* entry) {
+  if (!pfa_is_valid(dir) || !pfa_is_valid(entry) || dir->obj_type != PFA_OBJ_DIR) return PFA_E_NOT_VALID;
+  if ((dir->flags & PFA_FLAG_OPEN) == 0 || dir->stream == nullptr) return PFA_E_INACTIVE;
+  const int32_t status = pfaloc_call_FLPPPI(dir, PfaDirReadNext, entry, nullptr, nullptr, 0);
+  if (status == PFA_E_NO_ERROR) place_in_directory(dir, entry);
+  entry->flags |= PFA_FLAG_NAME_AS_LISTED;
+  return status;
+}

@@ -1,0 +1,132 @@
+// The versioned openers: a name opened at a version given, the next free
+// one or the highest, with the plain name and lower-case fallbacks.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "binding/startup/tk_dbg.h"
+#include "runtime/fileaccess/pfafs.h"
+#include "runtime/encoding/language/unicode_state.h"
+#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/text/pro_case.h"
+#include "runtime/text/pro_wstring.h"
+
+namespace {
+
+// A working copy within the limits: 260 units with the version suffix,
+// 79 in the file-name part after the last separator.
+bool within_limits(const std::u16string& name) {
+  if (name.size() > FILEUTIL_NAME_MAX) return false;
+  const size_t delim = name.find_last_of(u"\\/");
+  const size_t part = delim == std::u16string::npos ? name.size() : name.size() - delim - 1;
+  return part <= FILEUTIL_FILE_PART_MAX;
+}
+
+bool to_narrow(const std::u16string& name, char* out) {
+  return pro_wcs_to_mbs_buf(name.c_str(), out, FILEUTIL_NARROW_NAME_BYTES) == PRO_WCS_BUF_DONE;
+}
+
+void lower(char16_t* text) { btk_lang_wcs_tolower(text, text); }
+
+void append_version(std::u16string* name, int32_t version) {
+  char suffix[16];
+  snprintf(suffix, sizeof suffix, ".%d", version);
+  name->append(suffix, suffix + strlen(suffix));
+}
+
+FILE* open_narrow(const char* name, const char* mode) { return pfafs_fopen_and_invalidate(name, mode); }
+
+}  // namespace
+
+extern "C" FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char* mode) {
+  if (name == nullptr || mode == nullptr) return nullptr;
+  if (version >= 0 && pro_spg_has_version(name)) {
+    dbg_info_msg("pro_spg_fopen", "wrong in_version, file not open\n");
+    return nullptr;
+  }
+  std::u16string copy(name);
+  if (!within_limits(copy)) return nullptr;
+  // The file-name part after the last backslash in lower case, the
+  // directory as written.
+  const size_t delim = copy.rfind(u'\\');
+  lower(&copy[delim == std::u16string::npos ? 0 : delim]);
+  int32_t v = version;
+  if (v == 0) {
+    v = pro_get_highest_version(copy.c_str());
+    if (mode[0] == 'w')
+      v = v > 0 ? v + 1 : 1;
+    else if (mode[0] == 'r' && v < 1)
+      return nullptr;
+    else if (v < 1)
+      v = 1;
+  }
+  if (version >= 0) append_version(&copy, v);
+  if (!within_limits(copy)) return nullptr;
+  char path[FILEUTIL_NARROW_NAME_BYTES], plain[FILEUTIL_NARROW_NAME_BYTES] = "";
+  if (!to_narrow(copy, path)) return nullptr;
+  FILE* stream = open_narrow(path, mode);
+  if (stream == nullptr && version < 0) v = pro_get_highest_version(copy.c_str());
+  // Version 1 is also the plain name.
+  if (stream == nullptr && v == 1) {
+    pfafs_strip_version(path, plain);
+    stream = open_narrow(plain, mode);
+  }
+  if (stream == nullptr) {
+    pro_str_tolower(path, path);
+    stream = open_narrow(path, mode);
+  }
+  if (stream == nullptr && v == 1) {
+    pro_str_tolower(plain, plain);
+    stream = open_narrow(plain, mode);
+  }
+  return stream;
+}
+
+extern "C" FILE* pro_spg_fopen_mb(const char* name, int32_t version, const char* mode) {
+  if (name == nullptr) return nullptr;
+  char16_t wide[FILEUTIL_NARROW_NAME_BYTES];
+  if (strlen(name) >= FILEUTIL_NARROW_NAME_BYTES || pro_str_to_wstr(wide, name) == nullptr) return nullptr;
+  return pro_spg_fopen(wide, version, mode);
+}
+
+extern "C" FILE* pro_spg_try_rol_fopen(const char16_t* name, char16_t* buffer, int32_t* version) {
+  if (name == nullptr) return nullptr;
+  if (pro_spg_has_version(name)) {
+    dbg_info_msg("pro_spg_try_rol_fopen", "file has version, file not open\n");
+    return nullptr;
+  }
+  std::u16string first(name);
+  if (!within_limits(first)) return nullptr;
+  lowercase_file_part_w(&first[0], &first[0]);
+  const int32_t v = pro_get_highest_version(first.c_str());
+  if (v < 1) return nullptr;
+  append_version(&first, v);
+  if (!within_limits(first)) return nullptr;
+  std::u16string second;
+  if (v == 1) {
+    second = first;
+    strip_version_w(&second[0], &second[0]);
+    second.resize(pro_wcslen(second.c_str()));
+  }
+  FILE* stream = nullptr;
+  auto attempt = [&](const std::u16string& candidate) {
+    char path[FILEUTIL_NARROW_NAME_BYTES];
+    if (stream != nullptr || !to_narrow(candidate, path)) return;
+    stream = open_narrow(path, "r");
+    if (stream != nullptr && buffer != nullptr) pro_wcscpy(buffer, candidate.c_str());
+  };
+  attempt(first);
+  if (v == 1) attempt(second);
+  std::u16string lowered = first;
+  lower(&lowered[0]);
+  attempt(lowered);
+  if (v == 1) {
+    lowered = second;
+    lower(&lowered[0]);
+    attempt(lowered);
+  }
+  if (version != nullptr) *version = v;
+  return stream;
+}
