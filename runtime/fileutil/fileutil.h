@@ -652,6 +652,10 @@ int32_t compress_count_compare(uint8_t a, uint8_t b, const int32_t* counts);
 // A process-wide counter: kind 2 sets it to 0 and gives 1; kind 3 counts and
 // gives 1 from the fiftieth such call on, else 0; other kinds give 1.
 int32_t tick_count_check(int32_t kind);
+// Copies the file of the source name to the target name: 1 done, 0 when a
+// name makes no handle or the copy fails. A source named as version 1 that
+// does not exist is copied from its unversioned name.
+int32_t copy_file_by_wnames(const char16_t* source_name, const char16_t* target_name);
 
 // One reader stream: made by the first uncompress_buffer, freed by
 // uncompress_buffer_finish.
@@ -702,6 +706,8 @@ int32_t uncompress_free_output(uint8_t** buffer);
 // The process-wide free list of work areas (0x100000 bytes when new); 1.
 int32_t uncompress_get_work(uint8_t** work);
 int32_t uncompress_release_work(uint8_t** work);
+// Writes the bytes to a new file of the name ("wb"); 0.
+int32_t uncompress_dump_segment(const char* name, const uint8_t* bytes, int32_t length);
 
 // ---- end of compress format ----
 
