@@ -1,0 +1,15 @@
+// Functions of other branches this branch calls (least stand-ins).
+#pragma once
+#include <stdint.h>
+
+#include "runtime/fileaccess/pfa.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int32_t pfa_move_file(pfa* source, pfa* target);
+
+#ifdef __cplusplus
+}
+#endif
