@@ -7,6 +7,21 @@
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"
 
+namespace {
+
+// Bytes of a character the reader delivered only in part: the rest waits
+// among the pending bytes or in the native converter, which answers 68
+// when asked for output with no room for it.
+bool partial_character(pfa_stream* s) {
+  if (s->pending != nullptr || btk_uconv_from_utf16_pending(s->native_conv) > 0) return true;
+  char room[1];
+  char* out = room;
+  const char16_t* none = nullptr;
+  return btk_uconv_from_utf16(s->native_conv, &out, room, &none, none, false) == 68;
+}
+
+}  // namespace
+
 extern "C" int32_t pfa_fgetc(pfa* h) {
   if (!pfa_is_valid(h) || h->stream == nullptr) return PFA_E_CANT_OPEN;
   if (!pfa_stream_will_transcode(h)) return pfaloc_call_FL(h, PfaFgetc);
@@ -25,7 +40,7 @@ extern "C" int32_t pfa_ungetc(int32_t c, pfa* h) {
   if (check != PFA_E_NO_ERROR) return check;
   pfa_stream* s = h->stream;
   if (pfa_stream_transcodes(s) && s->pivot != nullptr) {
-    if (s->pending != nullptr || btk_uconv_from_utf16_pending(s->native_conv) > 0) {
+    if (partial_character(s)) {
       dbg_err_crash_fmt("pfa_ungetc", "partial chars in buffer, how to push this one?");
       return PFA_E_ERROR;
     }

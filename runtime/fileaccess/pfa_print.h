@@ -53,8 +53,10 @@ int32_t pfa_scan_buffered(pfa* h, pfa_scan_buffer* sb, const char* format, ...);
 int32_t pfa_scan_buffer_free(pfa_scan_buffer** sb);
 
 // The location's copy up to a cookie between two handles of the same
-// location type: its status; 11 for bad handles or different types.
-int32_t pfa_copy_through_cookie(pfa* to, pfa* from, void* p, void* q);
+// location type, given to it in this order (the file system reads the
+// first, writes the second; p the two cookie bytes, q an int32_t flag set
+// at the source's end): its status; 11 for bad handles or different types.
+int32_t pfa_copy_through_cookie(pfa* source, pfa* target, void* p, void* q);
 
 // Rewrites the file in the encoding: 0 (also when it already is in it),
 // 11 when it cannot be opened, 1 or another status when a step failed; the

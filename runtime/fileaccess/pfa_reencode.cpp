@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pending_i35_streams.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
@@ -91,6 +91,11 @@ extern "C" int32_t pfa_reencode_file(pfa* h, int32_t encoding, int32_t version_m
     pfa_close(h);
     return PFA_E_ERROR;
   }
+  if (h->stream->file_encoding == PFA_ENC_UNSET) {
+    // An enciphered file reads as empty here: rewriting it would lose it.
+    pfa_close(h);
+    return PFA_E_ERROR;
+  }
   if (h->stream->file_encoding == pfa_normalize_encoding(encoding)) {
     pfa_close(h);
     return PFA_E_NO_ERROR;
@@ -126,7 +131,7 @@ extern "C" int32_t pfa_convert_file_sjis(const char16_t* name, int32_t version, 
   char line[kLine + 1];
   pfa* temp = nullptr;
   // A file with a byte-order mark is Unicode text, neither encoding's.
-  const bool readable = first_line(h, line) >= 0;
+  const bool readable = first_line(h, line) >= 0 && h->stream->file_encoding != PFA_ENC_UNSET;
   const int32_t decided = h->stream->file_encoding;
   if (!readable || (decided >= 1 && decided <= 5) ||
       (temp = open_temporary(h, to_sjis ? kShiftJis : PFA_ENC_SESSION_LEGACY, true)) == nullptr) {
