@@ -2,6 +2,7 @@
 #include "runtime/fileaccess/pending_i35_streams.h"
 
 #include "emu/win32/win32.h"
+#include "runtime/fileaccess/pfa_loc.h"
 
 // least stand-in until its owner lands: a rename of the full names, else a
 // copy and a delete of the source.
@@ -14,4 +15,12 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
   if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return PFA_E_NO_ERROR;
   const int32_t status = pfa_copy_file(source, 0, target, 0);
   return status != PFA_E_NO_ERROR ? status : pfa_delete_file(source, 0);
+}
+
+// least stand-in until its owner lands: the location's own answer, 1 when
+// it has none.
+extern "C" int32_t pfa_top_parent_name(pfa* h, char* out) {
+  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
+  const int32_t status = pfaloc_call_FP(h, PfaTopParentName, out);
+  return status == -1 ? PFA_E_ERROR : status;
 }

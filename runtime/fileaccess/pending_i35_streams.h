@@ -9,6 +9,7 @@ extern "C" {
 #endif
 
 int32_t pfa_move_file(pfa* source, pfa* target);
+int32_t pfa_top_parent_name(pfa* h, char* out);
 
 #ifdef __cplusplus
 }
