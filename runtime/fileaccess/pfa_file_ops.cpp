@@ -62,14 +62,23 @@ extern "C" int32_t pfa_make_file_read_only(pfa* h, int32_t writable) {
   return _chmod(name.c_str(), mode & 07777) == 0 ? PFA_E_NO_ERROR : PFA_E_NO_ACCESS;
 }
 
+// A rename that replaces the target, else a copy and a delete of the source.
 extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
+  if (!pfa_is_valid(source) || !pfa_is_valid(target) || source->obj_type == PFA_OBJ_DIR) return PFA_E_NOT_VALID;
+  std::string from, to;
+  if (!full_name(source, &from) || !full_name(target, &to)) return PFA_E_NOT_VALID;
+  if (btk_access(from.c_str(), 0) != 0) return PFA_E_NOT_FOUND;
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return PFA_E_NO_ERROR;
+  const int32_t status = pfa_copy_file(source, 0, target, 0);
+  return status != PFA_E_NO_ERROR ? status : pfa_delete_file(source, 0);
+}
+
+extern "C" int32_t pfa_move_dir(pfa* source, pfa* target) {
   std::string from, to;
   if (!full_name(source, &from) || !full_name(target, &to)) return PFA_E_NOT_VALID;
   if (btk_access(from.c_str(), 0) != 0) return PFA_E_NOT_FOUND;
   return MoveFileA(from.c_str(), to.c_str()) ? PFA_E_NO_ERROR : PFA_E_CANT_WRITE;
 }
-
-extern "C" int32_t pfa_move_dir(pfa* source, pfa* target) { return pfa_move_file(source, target); }
 
 extern "C" int32_t pfa_remove_dir(pfa* h, int32_t recursive, int32_t force) {
   (void)force;

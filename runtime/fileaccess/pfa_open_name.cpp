@@ -1,5 +1,5 @@
 // Opening a handle by plain name on the standard file system with raw bytes
-// (no transcoding), and single bytes read from its stream.
+// (no transcoding), and the C stream under an open handle.
 #include <stdio.h>
 #include <string.h>
 
@@ -33,14 +33,6 @@ extern "C" pfa* pfa_open_name(const char* name, const char* mode, int32_t /*vers
   }
   h->stream->file_encoding = PFA_ENC_RAW;
   return h;
-}
-
-extern "C" int32_t pfa_fgetc(pfa* h) {
-  if (!pfa_is_valid(h) || h->stream == nullptr) return PFA_E_CANT_OPEN;
-  FILE* f = open_file(h);
-  if (f == nullptr) return -1;
-  int c = fgetc(f);
-  return c == EOF ? -1 : c;
 }
 
 extern "C" FILE* pfa_stream_file(const pfa* h) { return open_file(h); }

@@ -34,3 +34,11 @@ void pfa_pivot_empty(pfa_stream* s);
 // 0 for an open file handle with a stream, else 11 (bad or directory) or
 // 10 (not open).
 int32_t pfa_transfer_check(const pfa* h);
+// The remote flag a location's write takes: the handle's own when set,
+// else the location's answer.
+int32_t pfa_remote_flag(pfa* h);
+// Whether transfers on the stream convert: a decided stream by its
+// converters, an undecided one unless the handle asks for raw bytes.
+inline bool pfa_stream_will_transcode(const pfa* h) {
+  return h->stream->decided ? h->stream->file_conv != nullptr : h->encoding != PFA_ENC_RAW;
+}
