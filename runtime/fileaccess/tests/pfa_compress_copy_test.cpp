@@ -133,6 +133,11 @@ TEST(PfaCompressFile, RefusesBadHandlesAndAnswersAFailedWrite) {
     if (k.uncompress >= 0) EXPECT_EQ(pfa_uncompress_file(k.from, k.to, -1), k.uncompress);
   }
   EXPECT_EQ(read_file(dir / "out"), "");
+  {
+    PfaReports reports(9998);
+    EXPECT_EQ(pfa_compress_file(nullptr, target), PFA_E_NOT_VALID);
+    EXPECT_EQ(reports.take_reports(), info("pfa_compress_file", "Compress a file into a new file."));
+  }
   // A target open for reading only fails its first write; the copy ends
   // there with the write's status and gives every buffer back.
   pfa* read_only = pfa_open_name((dir / "plain").c_str(), "rb", 0);

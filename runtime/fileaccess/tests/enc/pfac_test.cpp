@@ -139,6 +139,25 @@ TEST(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
   EXPECT_NE(names[0].find("model.sec"), std::string::npos);
 }
 
+TEST(PfacInstalled, AppendingToAnEncipheredFileKeepsItsPlainText) {
+  TempDir dir;
+  ASSERT_EQ(write_through(dir / "log.sec", "first line\n"), PFA_E_NO_ERROR);
+  // A plain file the callback accepts is taken as it is and enciphered.
+  write_file(dir / "plain.sec", "was plain\n");
+  for (const char* name : {"log.sec", "plain.sec"}) {
+    SCOPED_TRACE(name);
+    const std::string before = read_through(dir / name);
+    pfa* h = pfa_new_from_name((dir / name).c_str());
+    h->encoding = PFA_ENC_RAW;
+    ASSERT_EQ(pfa_fopen(h, 0, "ab"), PFA_E_NO_ERROR);
+    ASSERT_EQ(pfa_write_file(h, 12, "second line\n"), PFA_E_NO_ERROR);
+    EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+    pfa_dispose(&h);
+    EXPECT_EQ(read_file(dir / name).substr(0, 4), kMagic);
+    EXPECT_EQ(read_through(dir / name), before + "second line\n");
+  }
+}
+
 TEST(PfacInstalled, TheListFollowsMovesAndCopies) {
   TempDir dir;
   ASSERT_EQ(write_through(dir / "one.sec", "one"), PFA_E_NO_ERROR);
