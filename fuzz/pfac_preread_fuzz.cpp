@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -32,12 +33,24 @@ const std::string kMagic = "\x1D\x9F\xA5\xA6";
 
 int32_t never(pfa*, const char*) { return 0; }
 
+// The scratch directory's path, set once; removed with its files at exit.
+std::string g_scratch;
+
+void remove_scratch() {
+  static const char* const kFiles[] = {"/in", "/out", "/file.dat"};
+  for (const char* name : kFiles) unlink((g_scratch + name).c_str());
+  rmdir(g_scratch.c_str());
+}
+
 const std::string& scratch() {
   static const std::string dir = [] {
     char tmpl[] = "/tmp/fuzz_preread_XXXXXX";
     const char* made = mkdtemp(tmpl);
     if (made == nullptr) fail("no scratch directory");
+    // The run leaves nothing behind in /tmp.
+    atexit([] { remove_scratch(); });
     pfac_init(never, kKey, 20);
+    g_scratch = made;
     return std::string(made);
   }();
   return dir;
