@@ -1,0 +1,36 @@
+// Functions that the file utilities call and whose owners have not landed
+// yet, declared with their final prototypes.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+#include "runtime/fileaccess/pfa.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int32_t remove_dir_delim(char* path, int32_t keep_root);
+int32_t pro_cat_full_path_name(const char16_t* host, const char16_t* device, const char16_t* directory,
+                               const char16_t* name, int32_t version, char16_t* out);
+int32_t split_dir_name_ext_w(const char16_t* path, char16_t* directory, char16_t* name, char16_t* extension);
+int32_t file_access_any_case_w(const char16_t* name, int32_t mode);
+FILE* file_fopen_any_case_w(const char16_t* name, const char* mode);
+
+pfa* pfa_new_from_wname(const char16_t* name);
+pfa* pfa_new_dir_from_name(const char* name);
+pfa* pfa_new_dir_from_wname(const char16_t* name);
+pfa* pfa_new_relative_wname(pfa* directory, const char16_t* name);
+int32_t pfa_chdir(pfa* h);
+int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule);
+int32_t pfa_get_mode(pfa* h, int32_t* mode);
+int32_t pfa_chmod(pfa* h, int32_t mode);
+int32_t pfa_get_file_owners(pfa* h, char* owner, char* group, char* second_owner);
+int32_t pfa_set_file_owners(pfa* h, const char* owner, const char* group);
+int32_t pfa_make_dir(pfa* h);
+int32_t pfafs_get_file_attributes(const char* path);
+char* pfafs_tempnam(const char* directory, const char* prefix);
+
+#ifdef __cplusplus
+}
+#endif
