@@ -27,7 +27,7 @@ search_path_row* row_of(int32_t key) {
 }
 
 int32_t index_of(const search_path_row* row, const char16_t* directory) {
-  const int32_t count = xar_count(row->list);
+  const int32_t count = xar_count(&row->list);
   for (int32_t i = 0; i < count; ++i)
     if (pro_wcscmp(row->list[i], directory) == 0) return i;
   return -1;
@@ -66,7 +66,7 @@ extern "C" int32_t search_path_remove(int32_t key, const char16_t* directory) {
 extern "C" int32_t search_path_find(const char16_t* file_name, int32_t key, char16_t* out) {
   const search_path_row* row = row_of(key);
   if (row == nullptr || row->list == nullptr || file_name == nullptr) return 0;
-  const int32_t count = xar_count(row->list);
+  const int32_t count = xar_count(&row->list);
   for (int32_t i = 0; i < count; ++i) {
     char16_t full[SEARCH_PATH_DIR_UNITS];
     full_name_in_dir_w(file_name, row->list[i], nullptr, full);
