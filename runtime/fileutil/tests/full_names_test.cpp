@@ -114,8 +114,11 @@ TEST_F(MakeDirLikeParent, TakesTheParentsBitsAndGivesThemBack) {
     const bool existed = drive_.exists(on_disk);
     EXPECT_EQ(make_dir_like_parent(TempDrive::wide(c.dir).c_str(), c.force), c.made) << c.dir;
     EXPECT_EQ(drive_.mode(parent), parent_before) << c.dir;  // on every path
-    if (c.made) EXPECT_EQ(drive_.mode(on_disk) & 0200, c.child_write) << c.dir;
-    if (!c.made && !existed) EXPECT_FALSE(drive_.exists(on_disk)) << c.dir;
+    if (c.made) {
+      EXPECT_EQ(drive_.mode(on_disk) & 0200, c.child_write) << c.dir;
+    } else if (!existed) {
+      EXPECT_FALSE(drive_.exists(on_disk)) << c.dir;
+    }
   }
   EXPECT_EQ(make_dir_like_parent(nullptr, 1), 0);
   EXPECT_EQ(make_dir_like_parent(TempDrive::wide("open/" + std::string(280, 'x')).c_str(), 1), 0);

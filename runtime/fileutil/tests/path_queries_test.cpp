@@ -80,7 +80,9 @@ TEST_F(PathQueries, NamesAskedOfTheFileAccessLayer) {
     EXPECT_EQ(file_exists_w(name.c_str()), c.exists) << c.name;
     EXPECT_EQ(file_access(TempDrive::win(c.name).c_str(), 0) != 0, c.exists != 0) << c.name;
     EXPECT_EQ(file_access(TempDrive::win(c.name).c_str(), 2) != 0, c.can_write != 0) << c.name;
-    if (c.is_dir) EXPECT_EQ(dir_is_writable_w(name.c_str()), c.can_write) << c.name;
+    if (c.is_dir) {
+      EXPECT_EQ(dir_is_writable_w(name.c_str()), c.can_write) << c.name;
+    }
   }
   // Names that make no handle.
   const std::u16string too_long = TempDrive::wide(std::string(300, 'n'));

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ class TmpVariable {
 // again and again; null when the script is empty), noting "TMP" at each
 // call.
 struct Script {
+  Script() = default;
+  explicit Script(std::vector<std::string> list) : candidates(std::move(list)) {}
   std::vector<std::string> candidates;
   size_t calls = 0;
   std::vector<std::string> tmp_seen;
