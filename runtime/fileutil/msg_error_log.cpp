@@ -28,7 +28,7 @@ extern "C" int32_t msg_append_error(const char16_t* message) {
       return 0;
     }
   }
-  pfa_fprintf(g_log, "%ws", message);
+  pfa_fprintf(g_log, "%ws", message != nullptr ? message : u"");
   return 1;
 }
 
