@@ -14,6 +14,7 @@
 // cuts lines at whole characters, pieces of other bytes end earlier.)
 // Nothing is read past the 1024-byte line buffer (ASan).
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -53,8 +54,11 @@ Answer model(const std::string& file) {
   return a;
 }
 
+// One file per process, gone when the run ends.
 const std::string& file_name() {
   static const std::string name = "/tmp/qev_fuzz_compressed_" + std::to_string(getpid());
+  static const int removed_at_exit = atexit([] { remove(file_name().c_str()); });
+  (void)removed_at_exit;
   return name;
 }
 
