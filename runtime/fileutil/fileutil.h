@@ -1,11 +1,12 @@
 // The file utilities' public interface. Each service keeps its
 // declarations in a block of its own below; is_directory and the quiet flag
-// stay in is_directory.h.
+// stay in is_directory.h, included here.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
 
 #include "emu/win32/registry.h"
+#include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 #ifdef __cplusplus
@@ -710,6 +711,149 @@ int32_t uncompress_release_work(uint8_t** work);
 int32_t uncompress_dump_segment(const char* name, const uint8_t* bytes, int32_t length);
 
 // ---- end of compress format ----
+
+// ---- File utilities ----
+//
+// Operations by file name over the file access layer; the handles they make
+// are freed before they return, except the one new_file_with_ext_w hands
+// over. is_directory, get_quiet_flag and set_quiet_flag are in
+// is_directory.h.
+
+// A result that cannot be formed (FILEUTIL_NULL_ARGUMENT is a missing one).
+enum { FILEUTIL_NO_RESULT = 100 };
+
+// 1 when the file access layer parses the name to a directory, else 0.
+int32_t is_dir_name_w(const char16_t* name);
+// is_dir_name_w of the directory and the name joined (0 when they do not
+// fit 260 units).
+int32_t is_dir_in_dir_w(const char16_t* directory, const char16_t* name);
+// -1 when no handle can be made or nothing of the name exists; 1 for a
+// directory; 2 for anything else.
+int32_t path_kind_w(const char16_t* name);
+// 1 when the file is present under any case of its name, else 0.
+int32_t file_exists_w(const char16_t* name);
+// The access answer for the mode (0 exists, 2 write): non-zero when allowed.
+int32_t file_access(const char* name, int32_t mode);
+// Whether the directory (the current one for null or "") may be written.
+int32_t dir_is_writable_w(const char16_t* directory);
+// 1 when '\' follows the first ':' or, without one, is the first character
+// that is not white space. '/' does not root a path.
+int32_t path_is_rooted_w(const char16_t* path);
+// 1 when a directory search for the name (with ".*" added when it has no
+// point) finds a file, not a directory; 0 for a null or empty name, and for
+// one that does not fit 80 bytes with what is added.
+int32_t is_plain_file(const char* name);
+// For an open stream at its start: 1 when it holds compress-format data
+// at the offset written (0, or the end of a later "#Zed/" or "#ZV/" line;
+// the first line is read without its first two bytes), 0 when not, 11 for
+// a null argument. Lines are read 1023 bytes at a time.
+int32_t file_is_compressed(struct pfa* stream, int32_t* offset);
+
+// The delete family: the name made absolute, then deleted. file_delete and
+// file_delete_latest give the status (11 when no handle can be made);
+// file_remove, pro_file_remove_w and file_remove_as_is give 0. All but
+// file_remove_as_is lower-case base name and extension; file_delete_latest
+// deletes the latest version of a name without one.
+int32_t file_delete(const char16_t* name);
+int32_t file_remove(const char16_t* name);
+int32_t pro_file_remove_w(const char16_t* name);
+int32_t file_remove_as_is(const char16_t* name);
+int32_t file_delete_latest(const char16_t* name);
+// Closes the stream: -1 when that fails, else 0. With the mode exactly "r"
+// and two names that differ, the opened one is a working copy and is
+// removed (file_remove_as_is).
+int32_t file_close_remove_copy(struct pfa* stream, const char16_t* requested, const char* mode, const char16_t* opened);
+
+// 1 when the current directory became the directory, else 0.
+int32_t change_dir_w(const char16_t* directory);
+// The current directory's full name into out (FILEUTIL_DIR_BUF units; size
+// is not looked at): 1, or 0 when there is no current directory.
+int32_t get_current_dir_w(char16_t* out, int32_t size);
+// Makes the directory (and missing parents) with its parent's permission
+// bits, owner and group; with force, a parent without the owner-write bit
+// gets it for the time of the call. 1 made, 0 not made (also for a name of
+// 272 bytes or more narrow), -1 made but its owners were not set.
+int32_t make_dir_like_parent(const char16_t* directory, int32_t force);
+// A new handle for the name with the extension (when one is given) and
+// version 0; the caller frees it. Null when the name does not parse.
+struct pfa* new_file_with_ext_w(const char16_t* name, const char16_t* extension);
+// The lower-cased full name of new_file_with_ext_w's handle into out (260
+// units): 0; 92 for a null name or out; 11 when no handle can be made; 100
+// when out is empty.
+int32_t full_name_with_ext_w(const char16_t* name, const char16_t* extension, char16_t* out);
+// The full name of the file (or, without one, of the directory itself) in
+// the directory, below the relative path ('%' for its delimiters, one
+// leading one ignored) when given, into out (260 units): 0; 92 for a null
+// out or a directory handle that cannot be made; 100 when the relative path
+// cannot be resolved (or takes 272 bytes or more narrow).
+int32_t full_name_in_dir_w(const char16_t* file_name, const char16_t* directory, const char16_t* relative,
+                           char16_t* out);
+
+// Temporary names. Out holds FILEUTIL_DIR_BUF bytes (units): 1 and a name
+// that did not exist when it was tested, in which the last element past the
+// prefix has only lower-case letters, digits, '_' and '-'; 0 for a null out
+// or when 1024 candidates fail. "TMP" points at the directory during the
+// call and is restored before it returns; a directory or a value of "TMP"
+// that would not fit the 272-byte assignment gives 0 with nothing changed.
+int32_t pro_temp_name(const char* directory, const char* prefix, const char* extension, char* out);
+// The wide form (".tmp" for a null extension; directory, prefix and
+// extension of at most 279, 39 and 271 bytes narrow, else 0). 0 as well
+// when a directory is given and the name does not begin with it; out is
+// written all the same.
+int32_t pro_temp_name_w(const char16_t* directory, const char16_t* prefix, const char16_t* extension, char16_t* out);
+int32_t temp_file_name_w(char16_t* out, const char16_t* directory, const char16_t* extension);
+// The directory of temporary files, ending in '\', into out
+// (FILEUTIL_DIR_BUF bytes): 1; 0 for a null out, and with out empty when no
+// temporary name can be formed.
+int32_t pro_temp_path(char* out);
+
+// The process-wide values besides the quiet flag. file_setting_set and
+// file_level_set return the value stored before; the level is kept within
+// -1..9. file_mark_set returns the value; nothing reads it.
+int32_t file_setting_set(int32_t value);
+int32_t file_setting_get(void);
+int32_t file_level_set(int32_t value);
+int32_t file_level_get(void);
+int32_t file_mark_set(int32_t value);
+
+// The image file type groups: kind 0 (16 ids), 1 (13), 2 (12), 3 (12, the
+// ids of kind 2 in a list of its own), 4 (4). 0 with the list and its
+// count; 100 with null and 0 for another kind.
+int32_t image_type_group(int32_t kind, const int32_t** list, int32_t* count);
+// 1 when the id is in the kind's group; 0 otherwise and for another kind.
+int32_t is_image_type_in_group(int32_t kind, int32_t type_id);
+
+// ---- end of file utilities ----
+
+// ---- Search paths and the error log ----
+
+// Units of one directory of a search path, terminator included; also the
+// output of search_path_find.
+enum { SEARCH_PATH_DIR_UNITS = 260 };
+
+// Adds the directory to the list of the key (1 to 7) unless it is there:
+// 1; 0 for another key and for a directory of 260 units or more.
+int32_t search_path_add(int32_t key, const char16_t* directory);
+// 1 when the directory was in the key's list and is removed, else 0.
+int32_t search_path_remove(int32_t key, const char16_t* directory);
+// 1 with the full name of the file in the first directory of the key's
+// list where it exists (into out, when given), else 0.
+int32_t search_path_find(const char16_t* file_name, int32_t key, char16_t* out);
+// Opens the file for reading where its name points, else where the key's
+// search path finds it; null when neither opens. With report set, a file
+// found nowhere is told on the console and appended to the error log,
+// which is closed again.
+FILE* search_path_open(const char16_t* file_name, int32_t key, int32_t report);
+// Appends the message as it is to "msgerror.txt" in the current directory,
+// opening it when it is closed: 1, or 0 when it cannot be opened (traced
+// once per process). Every call sets the logged flag.
+int32_t msg_append_error(const char16_t* message);
+int32_t msg_error_logged(void);
+void msg_clear_error_logged(void);
+// Closes the log: the status of pfa_dispose, 0 when it is not open.
+int32_t msg_close_error_log(void);
+
+// ---- end of search paths and the error log ----
 
 #ifdef __cplusplus
 }

@@ -110,8 +110,18 @@ TEST(PfacBeforeInit, FilesAreReadAndWrittenAsTheyAre) {
   pfa_dispose(&h);
 }
 
-TEST(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
-  pfac_init(secret_files, kKey.data(), static_cast<int32_t>(kKey.size()));
+// The layer is installed once per process; each test installs it when it
+// runs first, alone or in any order.
+class PfacInstalled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool installed = false;
+    if (!installed) pfac_init(secret_files, kKey.data(), static_cast<int32_t>(kKey.size()));
+    installed = true;
+  }
+};
+
+TEST_F(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
   {
     PfaReports reports(1);
     pfac_init(secret_files, "other", 5);
@@ -139,7 +149,7 @@ TEST(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
   EXPECT_NE(names[0].find("model.sec"), std::string::npos);
 }
 
-TEST(PfacInstalled, AppendingToAnEncipheredFileKeepsItsPlainText) {
+TEST_F(PfacInstalled, AppendingToAnEncipheredFileKeepsItsPlainText) {
   TempDir dir;
   ASSERT_EQ(write_through(dir / "log.sec", "first line\n"), PFA_E_NO_ERROR);
   // A plain file the callback accepts is taken as it is and enciphered.
@@ -158,7 +168,7 @@ TEST(PfacInstalled, AppendingToAnEncipheredFileKeepsItsPlainText) {
   }
 }
 
-TEST(PfacInstalled, TheListFollowsMovesAndCopies) {
+TEST_F(PfacInstalled, TheListFollowsMovesAndCopies) {
   TempDir dir;
   ASSERT_EQ(write_through(dir / "one.sec", "one"), PFA_E_NO_ERROR);
   const size_t before = listed().size();
@@ -194,7 +204,7 @@ TEST(PfacInstalled, TheListFollowsMovesAndCopies) {
   EXPECT_TRUE(is_listed("five.dat"));
 }
 
-TEST(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
+TEST_F(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
   TempDir dir;
   write_file(dir / "bad.sec", "not enciphered at all");
   char** names = static_cast<char**>(xar_alloc_global(0, sizeof(char*), 4));
@@ -207,7 +217,7 @@ TEST(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
   EXPECT_EQ(read_file(dir / "bad.sec"), "not enciphered at all");
 }
 
-TEST(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
+TEST_F(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
   TempDir dir;
   // The temporary beside the file needs a longer name than the handle holds.
   const std::string base = std::string(250 - dir.path().size(), 'n') + ".sec";

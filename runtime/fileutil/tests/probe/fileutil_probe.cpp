@@ -10,12 +10,22 @@
 //                                  "KEY|name|type|hex of the bytes"
 //                                  ("(default)" for the unnamed value), or
 //                                  "KEY|missing" when the key is not there
+//   fileutil_probe log-fails DIR N  with the serious-error report on and DIR
+//                                  (a Windows name) the current directory,
+//                                  appends N messages to the error log and
+//                                  prints "append.i=result" for each,
+//                                  "logged=flag" and the console's text
+//                                  after "console:"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
+#include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_runmode.h"
+#include "emu/win32/console.h"
+#include "emu/win32/path.h"
 #include "emu/win32/registry.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/statics/toolkit_statics.h"
@@ -58,6 +68,26 @@ void dump(HKEY root, const char* path) {
   RegCloseKey(key);
 }
 
+int collect(void* ctx, int, const char* bytes, size_t n) {
+  static_cast<std::string*>(ctx)->append(bytes, n);
+  return static_cast<int>(n);
+}
+
+// The error log's report of a log that cannot be opened, once per process.
+void log_fails(const char* directory, int messages) {
+  std::string console;
+  emu_console_set_sink(collect, &console);
+  dbg_err_crash_enable(1);
+  set_run_mode(1);
+  SetCurrentDirectoryA(directory);
+  for (int i = 0; i < messages; i++) {
+    const std::u16string message = widen(("message " + std::to_string(i) + "\n").c_str());
+    printf("append.%d=%d\n", i, msg_append_error(message.c_str()));
+  }
+  emu_console_set_sink(nullptr, nullptr);
+  printf("logged=%d\nconsole:%s", msg_error_logged(), console.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +103,10 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; i++) dump(root, argv[i]);
     return 0;
   }
-  fprintf(stderr, "usage: fileutil_probe register N... | dump HKCU|HKCR KEY...\n");
+  if (argc == 4 && strcmp(argv[1], "log-fails") == 0) {
+    log_fails(argv[2], atoi(argv[3]));
+    return 0;
+  }
+  fprintf(stderr, "usage: fileutil_probe register N... | dump HKCU|HKCR KEY... | log-fails DIR N\n");
   return 2;
 }
