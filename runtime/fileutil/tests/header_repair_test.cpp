@@ -3,7 +3,9 @@
 // copy against Python's bytes.replace, versions, and the messages of a
 // file and a directory walk.
 #include <stdio.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <random>
 #include <string>
@@ -229,6 +231,26 @@ TEST_F(HeaderTest, RepairWritesTheNextVersionAndDeletesTheDamagedOne) {
       "  ...File has been converted to part.prt.4\n");
   EXPECT_FALSE(exists("part.prt.3"));
   EXPECT_EQ(read("part.prt.4"), kUgc + "2001\ndata\n");
+}
+
+// Writes past a file-size limit fail (EFBIG): the copy is incomplete, so
+// the damaged version stays.
+TEST_F(HeaderTest, FailedWriteKeepsTheDamagedVersion) {
+  std::string data = kUgc + "2001\r\n" + std::string(3 * HEADER_CHUNK_BYTES, 'z');
+  write("part.prt.1", data);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = HEADER_CHUNK_BYTES;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  header_check_tree(handle("part.prt.1"), 0, 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(console.err,
+            "part.prt.1: Zoz/AZADIVAD Release 2001 file.\n  Invalid file format detected. File is being "
+            "converted.....\n...conversion failed\n");
+  EXPECT_EQ(read("part.prt.1"), data);
 }
 
 TEST_F(HeaderTest, RepairRefusedWithoutWritePermission) {
