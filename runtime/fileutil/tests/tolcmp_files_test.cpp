@@ -90,6 +90,12 @@ TEST_F(TolcmpFilesTest, UnorderedFindsLinesAnywhere) {
   EXPECT_EQ(read("dbgfile.dat"), kReportHead + "\nLine: 2    Differ: <   2.0\n" + "\nLine: 2    Differ: >   2.5\n" +
                                      kStars + "     Total num of diff lines: 1\n");
   EXPECT_EQ(console.out.substr(0, kAnnounce.size()), kAnnounce);
+  // One extra line is one miss: half of it is no differing line, so the
+  // summary brings its own heading, and the line counts tell the difference.
+  remove((dir_ / "dbgfile.dat").c_str());
+  EXPECT_EQ(unordered("1.0\n2.0\n", "2.0\n1.0\n3.0\n"), 1);
+  EXPECT_EQ(read("dbgfile.dat"), kReportHead + "\nLine: 3    Differ: >   3.0\n" + kSummaryHead + kStars +
+                                     "     !!! Line Counts Are Different !!!\n     File_1 : 2    File_2 = 3\n");
 }
 
 TEST_F(TolcmpFilesTest, UnorderedDirectivesOfTheSearchedFileApply) {
