@@ -40,6 +40,7 @@ TEST_F(TolcmpFilesTest, AgreeingPairsLeaveNoReport) {
       {"x 1.0\n", "<< ABS_EPS 0.5 REL_EPS 0.5\nx 1.3\n"},
       {"name* 1.0\n", "name_long 1.0\n"},
       {"a b &\n  &\nc\n", "a b &\n x y z\nc\n"},
+      {"x 1.0\r\ny 2\r\n", "x 1.0\ny 2\n"},  // read as text: CR LF ends a line
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ordered(c.a, c.b), 0) << c.a;
