@@ -16,8 +16,6 @@
 
 namespace {
 
-const char kAdvanced[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
-
 // The text value below "Software\ZIV\<subkey>", or "(none)".
 std::string stored(const std::string& subkey, const char* name) {
   HKEY key = nullptr;
