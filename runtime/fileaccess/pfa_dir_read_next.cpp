@@ -1,6 +1,5 @@
 // pfa_dir_read_next: the next entry of an open directory listing, as the
 // directory's location hands it out, placed in the directory's location.
-// Least form: the entry's object type is left as the location parsed it.
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
@@ -9,9 +8,11 @@
 namespace {
 
 // An entry the location gave no location to lives where its directory
-// does.
+// does; its type is unknown until it is resolved there
+// (pfa_resolve_entry_type asks the location whether it is a folder).
 void place_in_directory(pfa* dir, pfa* entry) {
   if (pfa_has_location(entry, nullptr) != 0 || (entry->flags & PFA_FLAG_OPEN) != 0) return;
+  entry->obj_type = PFA_OBJ_UNKNOWN;
   pfa_copy_location(dir, entry);
 }
 

@@ -854,6 +854,164 @@ void msg_clear_error_logged(void);
 int32_t msg_close_error_log(void);
 
 // ---- end of search paths and the error log ----
+// ---- tolerance compares ----
+//
+// Two text files of numbers agree when their words agree (exactly or by
+// wildcard) and their numbers agree within an absolute and a relative
+// tolerance; lines of the form "<< REL_EPS 1e-3 ABS_EPS 1e-8" change the
+// tolerances on the way. Differences are appended to "dbgfile.dat" in the
+// current directory, the summary also goes to the console. Results of the
+// compares: 0 agree, 1 differ, 9 a file cannot be opened. One compare runs
+// at a time (the report handle is process-wide).
+
+struct pfa;
+
+// A line buffer: 299 characters and the NUL. A longer line is read in
+// pieces of 299 and each piece is taken as a line of its own.
+#define TOLCMP_LINE_SIZE 300
+// A token buffer: at most 300 characters and the NUL; a longer run of
+// characters is cut into tokens of 300.
+#define TOLCMP_TOKEN_SIZE 301
+#define TOLCMP_TOKEN_MAX 300
+// Real numbers a line of the fixed layout holds.
+#define TOLCMP_MAX_NUMBERS 6
+
+// Line statuses of tolcmp_next_line.
+#define TOLCMP_END 0
+#define TOLCMP_LINE 1
+#define TOLCMP_DIRECTIVE 10
+// Token kinds.
+#define TOLCMP_EMPTY 0
+#define TOLCMP_INTEGER 1
+#define TOLCMP_REAL 2
+#define TOLCMP_WORD 3
+#define TOLCMP_STAR 4
+
+int32_t tolerance_compare_files(const char* file1, const char* file2, int32_t blank_check, int32_t mixed_numbers,
+                                double abs_tol, double rel_tol);
+int32_t tolerance_compare_unordered(const char* file1, const char* file2, int32_t blank_check, int32_t mixed_numbers,
+                                    double abs_tol, double rel_tol);
+// The fixed line layout: one tolerance (1e-5 at the start, changed by the
+// relative keywords), matrices on lines 10-12 and 16-18.
+int32_t tolerance_compare_fixed_layout(const char* file1, const char* file2);
+
+// The next line that is neither a comment ("!"), empty, nor marked with a
+// single '<', into buffer (TOLCMP_LINE_SIZE bytes): its status.
+int32_t tolcmp_next_line(struct pfa* file, char* buffer);
+// Applies a directive line to the two tolerances: 0, or 1 when the line held
+// something not understood (a recognised setting still applies).
+int32_t tolcmp_read_directive(const char* line, double* abs_tol, double* rel_tol);
+// The token from start: its kind, its rewritten text (TOLCMP_TOKEN_SIZE
+// bytes) and the separators skipped before it; returns the characters of the
+// line the token takes (0 at the end of the line).
+int32_t tolcmp_next_token(const char* line, int32_t start, int32_t* kind, char* token, int32_t* separators);
+int32_t tolcmp_token_kind(const char* token);
+// 0 when the lines agree, 1 when they differ (reported with report set).
+int32_t tolcmp_compare_lines(const char* line1, const char* line2, int32_t line_number, int32_t blank_check,
+                             int32_t mixed_numbers, double abs_tol, double rel_tol, int32_t report, const char* file1,
+                             const char* file2);
+// 0 agree, non-zero differ.
+int32_t tolcmp_compare_reals(const char* real, const char* other, int32_t other_kind, double abs_tol, double rel_tol);
+int32_t tolcmp_compare_words(const char* token1, const char* token2);
+int32_t tolcmp_is_continuation(const char* line);
+// 1 when a line of the file agrees with the line (9 when the file cannot be
+// opened, which callers count as found), else 0.
+int32_t tolcmp_line_in_file(const char* file, const char* line, int32_t blank_check, int32_t mixed_numbers,
+                            double abs_tol, double rel_tol);
+// Append one difference to the report file: 0, 9 when it cannot be opened.
+int32_t tolcmp_report_line(const char* text1, const char* text2, int32_t line_number, const char* file1,
+                           const char* file2);
+int32_t tolcmp_report_vs(const char* text1, const char* text2, int32_t line_number, const char* file1,
+                         const char* file2);
+void tolcmp_summary(const char* file1, const char* file2, int32_t count1, int32_t count2, int32_t differing);
+// The values of the line's real tokens, the first TOLCMP_MAX_NUMBERS of them
+// into values; returns how many real tokens the line has.
+int32_t tolcmp_line_numbers(const char* line, double* values);
+// Fixed layout: one line's numbers, and three rows of two 3 by 3 matrices
+// (the number of rows that differ).
+int32_t tolcmp_number_line(const char* line1, const char* line2, int32_t line_number, double tol, const char* file1,
+                           const char* file2);
+int32_t tolcmp_matrix_rows(const double m1[3][3], const double m2[3][3], double tol, int32_t first_line,
+                           const char* file1, const char* file2);
+
+// ---- end of tolerance compares ----
+
+// ---- model file header check and repair ----
+//
+// Model files end their header lines in LF; one whose "#UGC" first line
+// (or failing that, whose first "#Zoz/AZADIVAD" line) ends in CR LF was
+// damaged by a text-mode copy. The repair writes the next version of the
+// file with every CR LF turned into LF and deletes the damaged version only
+// after a complete copy. Messages go to the standard error stream.
+
+// Bytes of a release text: four characters and the NUL.
+#define HEADER_RELEASE_SIZE 5
+// Bytes read per chunk of the repair copy.
+#define HEADER_CHUNK_BYTES 32768
+
+// 1 when the open stream's file needs repair, else 0; its first read's
+// status into *status (may be null), its release text into release
+// (HEADER_RELEASE_SIZE bytes). The stream is rewound when its first line
+// was read.
+int32_t header_check(struct pfa* stream, int32_t* status, char* release);
+// Writes the repaired copy of source as the next version of target's name:
+// 1 when the copy ran, with *status 0 when it was complete, 1 after a read
+// error, or the failing write's or close's status; 0 when nothing was
+// copied (*status the failing open's result, or the check's read status).
+// status and release may be null.
+int32_t header_convert(struct pfa* source, struct pfa* target, int32_t* status, char* release);
+int32_t header_convert_names(const char* source, const char* target, int32_t* status, char* release);
+// Checks (check_only non-zero) or checks and repairs a file, or every file
+// of a directory (and its subdirectories with recurse non-zero).
+void header_check_tree(struct pfa* h, int32_t check_only, int32_t recurse);
+// 1 when the file's directory can be written and has room for the file's
+// size; else 0, with *needed the size when only the room is missing.
+int32_t header_has_room(struct pfa* file, uint32_t* needed);
+// "n bytes", "n Kbytes", "n Mbytes" or "n Gbytes" (at most 16 bytes).
+void size_text(uint32_t bytes, char* out);
+
+// 1 when the first line (count bytes, terminated) begins with "#UGC", with
+// its release text (the ninth field, at most 4 characters, else empty) in
+// release; 0 with release empty otherwise.
+int32_t header_first_line_release(const char* line, int32_t count, char* release);
+// One chunk of the repair: every CR directly followed by LF left out, a CR
+// at the chunk's end held back in *held for the next chunk (or written by
+// the caller at the end of the file). out holds n + 1 bytes; the bytes
+// written.
+int32_t header_strip_cr_lf(const char* in, int32_t n, int32_t* held, char* out);
+
+// ---- end of model file header check and repair ----
+
+// ---- test-run registry redirection and desktop settings ----
+//
+// Text values below "Software\ZIV" of the current user. In regression run
+// modes and under debug mode -151 every value goes to the test subkey
+// "regtest\" followed by the last 32 characters of the current directory's
+// full name (backslashes as blanks), fixed at the first redirected call;
+// the caller's subkey is then dropped.
+
+// Units of the platform text, terminator included.
+#define CTREG_PLATFORM_TEXT_SIZE 64
+
+// 1 when written.
+int32_t ctreg_set_string(const char* subkey, const char* value_name, const char* text);
+// 1 with the text in buffer when it was read and is shorter than size;
+// otherwise not 1 and the buffer untouched.
+int32_t ctreg_get_string(const char* subkey, const char* value_name, char* buffer, int32_t size);
+int32_t ctreg_delete_value(const char* subkey, const char* value_name);
+// 0 when redirection is off (nothing changed); otherwise non-zero, with the
+// test subkey stored through subkey when it is not null.
+int32_t ctreg_test_subkey(const char** subkey);
+int32_t ctreg_redirect_active(void);
+// 1 when the file browser shows hidden files (also when the setting cannot
+// be read), 0 when it hides them; read once per process.
+int32_t ctreg_get_display_hidden(void);
+// "processor_system_version_build", each field cut to 15 characters, into
+// buffer (CTREG_PLATFORM_TEXT_SIZE units); the units written, terminator
+// included; 92 for a null buffer.
+int32_t get_platform_text_w(char16_t* buffer);
+
+// ---- end of test-run registry redirection and desktop settings ----
 
 #ifdef __cplusplus
 }
