@@ -34,3 +34,12 @@ void pfa_pivot_empty(pfa_stream* s);
 // 0 for an open file handle with a stream, else 11 (bad or directory) or
 // 10 (not open).
 int32_t pfa_transfer_check(const pfa* h);
+
+// One raw read for the transcoding reader: up to want bytes into raw by the
+// location's method, with the file offset of each byte in at[0, got) and the
+// offset after them in at[got]. A text-mode stream reads CR LF as LF, so a
+// line feed may stand for two bytes of the file; offsets come from the
+// location's positions, and where they cannot tell which line feeds stood
+// for two, the same bytes are read again line by line. A location without
+// positions (a pipe) counts one byte each from base.
+int32_t pfa_read_raw_mapped(pfa* h, int32_t method, char* raw, int32_t want, int32_t* got, int32_t* at, int32_t base);
