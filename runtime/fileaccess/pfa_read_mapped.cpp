@@ -52,26 +52,29 @@ bool read_again_by_lines(pfa* h, char* raw, int32_t count, int32_t start, int32_
 }  // namespace
 
 int32_t pfa_read_raw_mapped(pfa* h, int32_t method, char* raw, int32_t want, int32_t* got, int32_t* at, int32_t base) {
-  const int32_t before = position_of(h);
   *got = 0;
   const int32_t result = pfaloc_call_FLPPI(h, method, raw, got, want);
   if (*got < 0) *got = 0;
   const int32_t count = *got;
-  const int32_t after = before < 0 ? -1 : position_of(h);
-  if (after < 0 || after - before == count) {
-    count_offsets(raw, count, before < 0 ? base : before, false, at);
-    return result;
-  }
+  // Only a line feed can stand for two bytes: without one, or where the
+  // location cannot tell its position, every byte is one.
   int32_t feeds = 0;
-  for (int32_t i = 0; i < count; ++i) feeds += raw[i] == '\n' ? 1 : 0;
-  if (after - before == count + feeds) {
-    count_offsets(raw, count, before, true, at);
+  for (const char* p = raw;
+       (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(raw + count - p)))) != nullptr; ++p)
+    ++feeds;
+  const int32_t after = feeds > 0 ? position_of(h) : -1;
+  if (after < 0 || after - base == count) {
+    count_offsets(raw, count, base, false, at);
     return result;
   }
-  if (!read_again_by_lines(h, raw, count, before, at)) {
+  if (after - base == count + feeds) {
+    count_offsets(raw, count, base, true, at);
+    return result;
+  }
+  if (!read_again_by_lines(h, raw, count, base, at)) {
     // The file changed under the read: offsets as they come, the location
     // left after the bytes read.
-    count_offsets(raw, count, before, false, at);
+    count_offsets(raw, count, base, false, at);
     at[count] = after;
     int32_t pos = after;
     pfaloc_call_FLP(h, PfaSetFilePosition, &pos);
