@@ -42,3 +42,13 @@ int32_t pfa_remote_flag(pfa* h);
 inline bool pfa_stream_will_transcode(const pfa* h) {
   return h->stream->decided ? h->stream->file_conv != nullptr : h->encoding != PFA_ENC_RAW;
 }
+
+// One raw read for the transcoding reader: up to want bytes into raw by the
+// location's method, from the file offset base (where the location stands),
+// with the file offset of each byte in at[0, got) and the offset after them
+// in at[got]. A text-mode stream reads CR LF as LF, so a line feed may
+// stand for two bytes of the file; the location's position after the read
+// tells how many did, and where it cannot tell which, the same bytes are
+// read again line by line. A location without positions (a pipe) counts
+// one byte each.
+int32_t pfa_read_raw_mapped(pfa* h, int32_t method, char* raw, int32_t want, int32_t* got, int32_t* at, int32_t base);
