@@ -73,8 +73,17 @@ extern "C" DWORD WNetOpenEnumA(DWORD scope, DWORD /*type*/, DWORD /*usage*/, LPN
   std::string dir = root;
   free(root);
   std::vector<std::string> found;
-  if (!servers) dir += "/" + server;
-  if (!sub_directories(dir, &found)) return servers ? ERROR_NO_NETWORK : ERROR_BAD_NETPATH;
+  if (!sub_directories(dir, &found)) return ERROR_NO_NETWORK;
+  if (!servers) {
+    // Server names compare without letter case, as every Windows name does.
+    auto it = std::find_if(found.begin(), found.end(), [&](const std::string& name) {
+      return emu_name_compare_nocase(name.c_str(), server.c_str()) == 0;
+    });
+    if (it == found.end()) return ERROR_BAD_NETPATH;
+    server = *it;
+    found.clear();
+    if (!sub_directories(dir + "/" + server, &found)) return ERROR_BAD_NETPATH;
+  }
   auto* e = new Enumeration;
   e->display_type = servers ? RESOURCEDISPLAYTYPE_SERVER : RESOURCEDISPLAYTYPE_SHARE;
   const std::string prefix = servers ? "\\\\" : "\\\\" + server + "\\";
