@@ -21,6 +21,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfafs_listing.h"
+#include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 
 // The registry store of this test program lives in a temporary folder.
