@@ -4,6 +4,7 @@
 // the closing of notifications.
 #include <stdlib.h>
 
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,21 @@ TEST(NtCacheProbe, WithoutNetapi32EveryNetworkFolderIsTooRecent) {
       "nt_cache> can't get remote system time for N:\\\n"
       "N 40 0\n",
       run_probe("not-loaded"));
+}
+
+// With the trace switch on, each decision prints the folder and its time.
+TEST(NtCacheProbe, TracesTellEachDecision) {
+  const std::string out = run_probe("trace");
+  const std::string time = R"( \d+/\d+/\d{4} \d\d:\d\d:\d\d:\d{3}\n)";
+  const std::regex expected("nt_cache> F:\\\\ TOO RECENT" + time + "nt_cache>  \\(adjusted local time\\)" + time +
+                            "F 1 0\n"
+                            "nt_cache> F:\\\\ NOT TOO RECENT" +
+                            time + "F 10 1\n" + "nt_cache> F:\\\\ NOT TOO RECENT" + time + "nt_cache> F:\\\\ OK" +
+                            time +
+                            "valid 1\n"
+                            "nt_cache> F:\\\\ STALE" +
+                            time + "valid 0\n");
+  EXPECT_TRUE(std::regex_match(out, expected)) << out;
 }
 
 }  // namespace

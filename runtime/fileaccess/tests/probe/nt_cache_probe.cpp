@@ -10,8 +10,13 @@
 //   nt_cache_probe not-loaded
 //       the same drive without NETAPI32: "N <age> <answer>", then the
 //       library is loaded and the question asked again.
+//   nt_cache_probe trace
+//       with the directory cache's trace switch on: a local folder written
+//       1 s and 10 s ago is opened ("F <age> <answer>"), then checked
+//       before and after a file is added ("valid <answer>").
 // Each line is preceded by what the cache printed.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -54,13 +59,38 @@ int32_t open_answer(const char* path) {
   return answer;
 }
 
+int trace() {
+  setenv("___DIR_CACHE_DEBUG", "1", 1);
+  TempDir dir;
+  emu_drive_map('F', dir.path().c_str());
+  FILETIME written{};
+  for (int64_t seconds : {1, 10}) {
+    age(dir.path(), seconds + kServerAhead);
+    const int32_t answer = open_answer("F:\\");
+    printf("F %lld %d\n", static_cast<long long>(seconds), answer);
+    fflush(stdout);
+  }
+  int32_t cache_ok = 0;
+  HANDLE notification = nullptr;
+  nt_cache_open_check("F:\\", &cache_ok, &notification, &written);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) dir.touch("added.prt");
+    const int32_t valid = nt_cache_still_valid("F:\\", 1, &notification, &written);
+    fflush(stdout);
+    printf("valid %d\n", valid);
+    fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   btk_static_setup(&btk_toolkit_statics);
   const std::string scenario = argc == 2 ? argv[1] : "";
+  if (scenario == "trace") return trace();
   if (scenario != "loaded" && scenario != "not-loaded") {
-    fprintf(stderr, "usage: nt_cache_probe loaded | not-loaded\n");
+    fprintf(stderr, "usage: nt_cache_probe loaded | not-loaded | trace\n");
     return 2;
   }
   TempDir net, n_dir, s_dir;
