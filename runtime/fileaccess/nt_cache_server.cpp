@@ -65,7 +65,7 @@ int32_t find_server(const char* name, bool* found) {
 
 void ask_server(nt_cache_server* entry) {
   char unc[sizeof entry->name + 2] = "\\\\";
-  strcat(unc, entry->name);
+  memcpy(unc + 2, entry->name, strnlen(entry->name, sizeof entry->name - 1));
   char16_t wide[sizeof unc];
   BYTE* buffer = nullptr;
   entry->status = btk_str_to_wstr_sized(wide, static_cast<int32_t>(sizeof unc), unc) != nullptr
@@ -88,7 +88,7 @@ extern "C" int32_t nt_cache_server_time(const char* server, int64_t* offset) {
   const int32_t at = find_server(server, &found);
   if (!found) {
     nt_cache_server entry{};
-    strncpy(entry.name, server, sizeof entry.name - 1);
+    memcpy(entry.name, server, strnlen(server, sizeof entry.name - 1));
     ask_server(&entry);
     if (g_servers == nullptr)
       g_servers = static_cast<nt_cache_server*>(xar_alloc_global(0, sizeof(nt_cache_server), 1));
