@@ -1012,6 +1012,44 @@ int32_t ctreg_get_display_hidden(void);
 int32_t get_platform_text_w(char16_t* buffer);
 
 // ---- end of test-run registry redirection and desktop settings ----
+// ---- Drive list and drive information ----
+
+// One drive: its volume label, the server and share behind a network
+// drive, its file-system name, the letter as given, its Windows drive type
+// and, for a removable drive, the MEDIA_TYPE code of its medium and that
+// medium's size class in inches.
+typedef struct drive_info {
+  char volume_name[260];
+  char server[260];
+  char share[260];
+  char file_system[32];
+  char letter;
+  int32_t drive_type;
+  int32_t media_type;
+  int32_t media_class;
+} drive_info;
+
+// 0 with the record filled, 4 for a drive without a root directory. full
+// asks the volume names of removable and network drives too.
+int32_t get_drive_info(char letter, drive_info* info, int32_t full);
+// The medium of a removable drive: its MEDIA_TYPE code, 11 when the device
+// does not tell, 0 for a drive that is not removable.
+int32_t get_drive_media_type(char letter);
+// 3, 5 or 8 inches for a diskette format, -1 for any other code.
+int32_t media_type_class(int32_t media_type);
+// Appends a record per drive the user may see to the xarray at array
+// (address of its pointer); the array's count after.
+int32_t list_drives(void* array);
+// The media type chosen from a device's answer: bytes as the device
+// reported them, room the bytes the answer buffer holds; only whole
+// 24-byte records inside both count.
+int32_t drive_media_from_records(const void* records, int32_t bytes, int32_t room);
+// A connection's remote name split after its first two characters at the
+// next '': server before it, share after it (each 260 bytes, both empty
+// when there is no such ''); 1 when split.
+int32_t drive_remote_split(const char* remote, char* server, char* share);
+
+// ---- end of drive list and drive information ----
 
 #ifdef __cplusplus
 }

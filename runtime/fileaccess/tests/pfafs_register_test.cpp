@@ -47,7 +47,14 @@ TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
                                   PfaTruncateFile,
                                   PfaDirOpen,
                                   PfaDirReadNext,
-                                  PfaDirClose};
+                                  PfaDirClose,
+                                  PfaDirCacheEligible,
+                                  PfaDirCacheInvalid,
+                                  PfaMakeDir,
+                                  PfaRemoveDir,
+                                  PfaMoveDir,
+                                  PfaRenameFile,
+                                  PfaDeleteFile};
   filesystem.insert(transfers.begin(), transfers.end());
   std::set<int32_t> unc = filesystem;
   unc.insert(PfaLocDisallowsCDX);
