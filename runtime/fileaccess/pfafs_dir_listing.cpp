@@ -80,12 +80,21 @@ extern "C" int32_t pfafs_dir_close(pfa* /*h*/, pfa_stream* s) {
   return PFA_E_NO_ERROR;
 }
 
-extern "C" int32_t pfafs_dir_read_next(pfa* h, pfa_stream* s, void* entry, void* /*filter*/, void* /*filter_arg*/,
+extern "C" int32_t pfafs_dir_read_next(pfa* h, pfa_stream* s, void* entry, void* filter, void* filter_arg,
                                        int32_t flags) {
   if (s == nullptr || s->handle == nullptr) return PFA_E_INVALID_INPUT;
   auto* listing = static_cast<Listing*>(s->handle);
-  if (listing->next >= listing->entries.size()) return PFA_E_QUIT;
-  const Entry& next = listing->entries[listing->next++];
+  // The filter sees each entry once; a non-zero answer skips it.
+  using Filter = int32_t (*)(pfa*, const char*, int32_t, void*, int32_t);
+  const Entry* found = nullptr;
+  while (found == nullptr) {
+    if (listing->next >= listing->entries.size()) return PFA_E_QUIT;
+    const Entry& candidate = listing->entries[listing->next++];
+    const int32_t is_dir = (flags & 0x100) != 0 && candidate.is_dir ? 1 : 0;
+    if (filter == nullptr || reinterpret_cast<Filter>(filter)(h, candidate.name.c_str(), is_dir, filter_arg, 0) == 0)
+      found = &candidate;
+  }
+  const Entry& next = *found;
   auto* out = static_cast<pfa*>(entry);
   if (out == nullptr) return PFA_E_NO_ERROR;
   pfa_set_location(out, "", h->loc_type);
