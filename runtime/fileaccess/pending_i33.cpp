@@ -1,4 +1,8 @@
 // Least stand-ins until their owner lands.
+#include <string.h>
+
+#include "emu/win32/fileattr.h"
+#include "runtime/encoding/strings/str_general.h"
 #include "runtime/fileaccess/pending_i33.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
@@ -13,4 +17,13 @@ extern "C" pfa* pfa_new_containing_dir(pfa* h) {
       pfa_put_obj_type(copy, PFA_OBJ_DIR) != 0)
     pfa_free_pro_file(&copy);
   return copy;
+}
+
+// Least stand-in until its owner lands: the network root and a server
+// that exists under it can be enumerated.
+extern "C" int32_t pfafs_net_enum_possible(const char* text) {
+  char16_t wide[PFA_NAME_SIZE + 8];
+  if (text == nullptr || strlen(text) >= PFA_NAME_SIZE || btk_str_to_wstr(wide, text) == nullptr) return 0;
+  const DWORD attributes = GetFileAttributesW(wide);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
 }

@@ -9,6 +9,7 @@ extern "C" {
 #endif
 
 pfa* pfa_new_containing_dir(pfa* h);
+int32_t pfafs_net_enum_possible(const char* text);
 
 #ifdef __cplusplus
 }

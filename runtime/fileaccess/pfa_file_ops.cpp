@@ -1,6 +1,5 @@
-// Whole-object operations on the file a handle names: access tests, the
-// write permission, moving files and directories, removing and emptying
-// directories. Least form: the handle's full name is the object's name on
+// Whole-object operations on the file a handle names: moving files and
+// directories, removing and emptying directories. Least form: the handle's full name is the object's name on
 // the standard file system.
 #include <string.h>
 
@@ -46,21 +45,6 @@ bool delete_tree(const std::string& dir, bool recursive, bool itself) {
 }
 
 }  // namespace
-
-extern "C" int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule) {
-  (void)case_rule;
-  if (!pfa_is_valid(h)) return -1;
-  return pfa_access(h, mode);
-}
-
-extern "C" int32_t pfa_make_file_read_only(pfa* h, int32_t writable) {
-  std::string name;
-  if (!full_name(h, &name)) return PFA_E_NOT_VALID;
-  struct _stat64i32 status;
-  if (btk_stat(name.c_str(), &status) != 0) return PFA_E_NOT_FOUND;
-  const int mode = writable != 0 ? (status.st_mode | 0222) : (status.st_mode & ~0222);
-  return _chmod(name.c_str(), mode & 07777) == 0 ? PFA_E_NO_ERROR : PFA_E_NO_ACCESS;
-}
 
 extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
   std::string from, to;

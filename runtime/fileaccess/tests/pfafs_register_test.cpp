@@ -49,6 +49,10 @@ TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
                                   PfaDirReadNext,
                                   PfaDirClose};
   filesystem.insert(transfers.begin(), transfers.end());
+  // The property methods, UNC's access test its own.
+  for (int32_t method : {PfaAccess, PfaGetFileTime, PfaGetMode, PfaGetFileSize, PfaChmod, PfaGetAvailBlocks,
+                         PfaMakeHidden, PfaIsRemoteMounted})
+    filesystem.insert(method);
   std::set<int32_t> unc = filesystem;
   unc.insert(PfaLocDisallowsCDX);
   std::set<int32_t> stdio = {PfaClaimLocation,
