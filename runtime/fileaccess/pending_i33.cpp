@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "emu/win32/fileattr.h"
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pending_i33.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"

@@ -9,7 +9,7 @@
 #include "emu/win32/files.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/volume.h"
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pending_i33.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"

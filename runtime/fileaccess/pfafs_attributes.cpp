@@ -5,7 +5,7 @@
 #include "binding/startup/tk_dbg.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/lasterror.h"
-#include "runtime/encoding/strings/str_general.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"
