@@ -5,10 +5,14 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_parsed_form_internal.h"
 
 extern "C" int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule) {
   if (!pfa_is_valid(h)) return 0;
-  return pfaloc_call_FII(h, PfaAccess, mode, case_rule);
+  pfa* made = nullptr;
+  const int32_t answer = pfaloc_call_FII(pfa_parsed_form(h, &made), PfaAccess, mode, case_rule);
+  pfa_free_pro_file(&made);
+  return answer;
 }
 
 extern "C" int32_t pfa_access(pfa* h, int32_t mode) {

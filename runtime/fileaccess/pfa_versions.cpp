@@ -11,6 +11,7 @@
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_parsed_form_internal.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileutil/fileutil.h"
@@ -86,24 +87,6 @@ bool ask_location(pfa* dir, const char* text, int32_t mode, int32_t* number) {
 // The name, extension and version text of a handle, as listings show it.
 int32_t name_and_ext(pfa* h, char* out) { return pfa_get_file_name(h, PFA_NAME_BASE | PFA_NAME_EXT, out); }
 
-// A handle made from a name without parsing has no location and holds the
-// whole name as its base name: its directory is found from a parsed copy.
-// The handle to list by; *made holds the copy to free, if any.
-pfa* parsed_form(pfa* h, pfa** made) {
-  *made = nullptr;
-  char full[PFA_NAME_SIZE + 8];
-  if (pfa_has_location(h, nullptr) != 0 || pfa_get_base_name(h, full) != PFA_E_NO_ERROR ||
-      strpbrk(full, "\\/:") == nullptr)
-    return h;
-  if (pfa_get_full_name(h, full) != PFA_E_NO_ERROR || pfa_alloc_pro_file(made) != PFA_E_NO_ERROR) return h;
-  if (pfa_parse_to_pro_file(*made, full) != PFA_E_NO_ERROR) {
-    pfa_free_pro_file(made);
-    return h;
-  }
-  (*made)->version = h->version;
-  return *made;
-}
-
 }  // namespace
 
 extern "C" int32_t pfa_version_suffix(const char* rest) {
@@ -167,7 +150,7 @@ extern "C" int32_t pfa_resolve_version(pfa* h, int32_t mode, int32_t* number) {
     return found < 0 ? PFA_E_NOT_FOUND : PFA_E_NO_ERROR;
   }
   pfa* made = nullptr;
-  pfa* listed = parsed_form(h, &made);
+  pfa* listed = pfa_parsed_form(h, &made);
   pfa* dir = pfa_new_containing_dir(listed);
   char text[PFA_NAME_SIZE + 8];
   int32_t status = PFA_E_NO_ACCESS;
@@ -183,7 +166,7 @@ extern "C" int32_t pfa_get_versions(pfa* h, int32_t** list) {
   if (!pfa_is_valid(h) || list == nullptr) return -1;
   *list = nullptr;
   pfa* made = nullptr;
-  pfa* listed = parsed_form(h, &made);
+  pfa* listed = pfa_parsed_form(h, &made);
   pfa* dir = pfa_new_containing_dir(listed);
   char text[PFA_NAME_SIZE + 8];
   const bool named = name_and_ext(listed, text) == PFA_E_NO_ERROR;

@@ -2,12 +2,15 @@
 // answers (1 allowed, 0 not) from attributes, the drive's type and the
 // file's security, with an open test or a probe file where Windows cannot
 // tell.
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "binding/startup/tk_dbg.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/files.h"
 #include "emu/win32/handle.h"
+#include "emu/win32/path.h"
 #include "emu/win32/volume.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pending_i33.h"
@@ -44,6 +47,18 @@ bool opens_for_writing(const char* dir) {
   if (handle == INVALID_HANDLE_VALUE) return false;
   CloseHandle(handle);
   return true;
+}
+
+// A Linux program carries no extension: a regular file with its owner's
+// execute bit counts as one with an executable extension.
+bool runs_as_program(const char* name) {
+  DWORD error = 0;
+  char* path = emu_path_to_linux_dup(name, &error);
+  if (path == nullptr) return false;
+  struct stat st;
+  const bool runs = stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0;
+  free(path);
+  return runs;
 }
 
 // The directory of the name, by the name form; the current directory's
@@ -102,7 +117,7 @@ extern "C" int32_t Win32_pfa_access_work(pfa* h, int32_t mode, int32_t form) {
     case 1: {
       char ext[PFA_NAME_SIZE] = {};
       pfa_get_extension(h, ext);
-      return pfafs_is_exec_extension(ext);
+      return pfafs_is_exec_extension(ext) || runs_as_program(name) ? 1 : 0;
     }
     case 2: return write_test(h, form, name, attributes);
     case 4: return read_test(h, form, name);
