@@ -17,7 +17,8 @@ pfa* pfa_parsed_form(pfa* h, pfa** made) {
     pfa_free_pro_file(made);
     return h;
   }
-  (*made)->version = h->version;
+  // A version set on the handle wins over one written in its name.
+  if (h->version != 0) (*made)->version = h->version;
   if (h->obj_type != PFA_OBJ_UNKNOWN) (*made)->obj_type = h->obj_type;
   return *made;
 }

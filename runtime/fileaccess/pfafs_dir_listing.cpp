@@ -99,5 +99,5 @@ extern "C" int32_t pfafs_dir_read_next(pfa* h, pfa_stream* s, void* entry, void*
   if (out == nullptr) return PFA_E_NO_ERROR;
   pfa_set_location(out, "", h->loc_type);
   const int32_t upper_check = (flags & 0x40) == 0 ? 1 : 0;
-  return pfa_parse_dir_entry_name(out, h->loc_type, next.name.c_str(), next.is_dir ? 1 : 0, upper_check);
+  return pfa_parse_dir_entry_name(out, 0, next.name.c_str(), next.is_dir ? 1 : 0, upper_check);
 }

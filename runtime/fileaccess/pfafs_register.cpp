@@ -7,6 +7,7 @@
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/pending_i33.h"
 #include "runtime/fileaccess/pfafs_props.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 
@@ -46,6 +47,11 @@ const MethodRow kFilesystemRows[] = {
     {PfaGetAvailBlocks, erase(&pfafs_get_avail_blocks)},
     {PfaMakeHidden, erase(&pfafs_make_hidden)},
     {PfaIsRemoteMounted, erase(&pfafs_is_remote_mounted)},
+    {PfaMakeDir, erase(&pfafs_make_dir)},
+    {PfaRemoveDir, erase(&pfafs_remove_dir)},
+    {PfaMoveDir, erase(&pfafs_move_dir)},
+    {PfaRenameFile, erase(&pfafs_rename_file)},
+    {PfaDeleteFile, erase(&pfafs_delete_file)},
 };
 
 // Type 4 replaces these rows of the copy of type 1.

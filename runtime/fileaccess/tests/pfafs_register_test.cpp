@@ -50,8 +50,9 @@ TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
                                   PfaDirClose};
   filesystem.insert(transfers.begin(), transfers.end());
   // The property methods, UNC's access test its own.
-  for (int32_t method : {PfaAccess, PfaGetFileTime, PfaGetMode, PfaGetFileSize, PfaChmod, PfaGetAvailBlocks,
-                         PfaMakeHidden, PfaIsRemoteMounted})
+  for (int32_t method :
+       {PfaAccess, PfaGetFileTime, PfaGetMode, PfaGetFileSize, PfaChmod, PfaGetAvailBlocks, PfaMakeHidden,
+        PfaIsRemoteMounted, PfaMakeDir, PfaRemoveDir, PfaMoveDir, PfaRenameFile, PfaDeleteFile})
     filesystem.insert(method);
   std::set<int32_t> unc = filesystem;
   unc.insert(PfaLocDisallowsCDX);
