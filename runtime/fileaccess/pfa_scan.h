@@ -22,6 +22,12 @@
 #define PFA_SCAN_STRING_VERSIONS 0x800
 #define PFA_SCAN_CALLER_OWNS 0x1000
 
+// What a scan tells its listing filter.
+typedef struct pfa_scan_state {
+  int32_t flags;
+  const pfa_pattern_set* patterns;
+} pfa_scan_state;
+
 #ifdef __cplusplus
 extern "C" {
 #endif

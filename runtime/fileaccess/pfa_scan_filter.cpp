@@ -4,7 +4,7 @@
 
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_scan_internal.h"
+#include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_match.h"
 
@@ -20,11 +20,8 @@ pfa* g_scratch = nullptr;
 
 extern "C" int32_t pfa_scandir_filter(pfa* dir, const char* name, int32_t is_dir, void* arg, int32_t) {
   const auto* scan = static_cast<const pfa_scan_state*>(arg);
-  if (is_dir != 0) {
-    if ((scan->flags & PFA_SCAN_DIRS) == 0) return kSkip;
-  } else if ((scan->flags & PFA_SCAN_FILES) == 0) {
-    return kSkip;
-  }
+  if (is_dir != 0) return (scan->flags & PFA_SCAN_DIRS) != 0 ? kKeep : kSkip;
+  if ((scan->flags & PFA_SCAN_FILES) == 0) return kSkip;
   if (scan->patterns == nullptr) return kKeep;
   if (pfa_recycle_pro_file(&g_scratch) != PFA_E_NO_ERROR) return kSkip;
   const int32_t upper_check = (scan->flags & PFA_SCAN_NO_CASE) == 0 ? 1 : 0;

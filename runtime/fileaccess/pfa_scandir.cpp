@@ -13,7 +13,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_scan_internal.h"
+#include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/pool/pool.h"
 #include "runtime/memory/trees/btree.h"

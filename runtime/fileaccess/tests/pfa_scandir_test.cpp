@@ -86,6 +86,9 @@ TEST(PfaScandir, KindsAndOrderAgainstScandir) {
   EXPECT_EQ(array[5]->obj_type, PFA_OBJ_DIR);
   EXPECT_NE(array[0]->flags & PFA_FLAG_NAME_AS_LISTED, 0u);
   EXPECT_EQ(f.h->flags & PFA_FLAG_OPEN, 0u) << "the listing is closed";
+  // Directories asked for are kept whatever the patterns say.
+  ASSERT_EQ(pfa_scandir_patterns(f.h, PFA_SCAN_FILES | PFA_SCAN_DIRS | PFA_SCAN_SORT, u"*.prt", &count, &array, 3), 0);
+  EXPECT_EQ(names(array, count), (std::vector<std::string>{"a.prt.1", "a.prt.2", "another", "sub"}));
 
   EXPECT_EQ(pfa_scandir_wrap(f.h, PFA_SCAN_FILES, nullptr, nullptr, &array), PFA_E_INVALID_INPUT);
   EXPECT_EQ(pfa_scandir_wrap(f.h, PFA_SCAN_FILES, nullptr, &count, nullptr), PFA_E_INVALID_INPUT);
