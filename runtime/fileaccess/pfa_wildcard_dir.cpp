@@ -51,6 +51,10 @@ extern "C" int32_t pfa_make_wildcard_dir(pfa* dir, const char16_t* pattern, void
   pfa_stream* stream = nullptr;
   if (status == PFA_E_NO_ERROR) {
     copy->obj_type = PFA_OBJ_DIR;
+    // A pattern with separators or ".." would name another directory.
+    if (pfa_is_wildcard_dir(copy) != 1) status = PFA_E_INVALID_NAME;
+  }
+  if (status == PFA_E_NO_ERROR) {
     if (pfa_attach_new_stream(copy, &stream) != PFA_E_NO_ERROR) {
       dbg_err_crash_fmt("pfa_make_wildcard_dir", "can't allocate stream");
       status = PFA_E_ERROR;

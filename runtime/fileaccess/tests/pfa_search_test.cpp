@@ -94,6 +94,11 @@ TEST(PfaMakeWildcardDir, NamesTheSearchAndRefusesBadInput) {
   pfa* file = parsed("c:" + dir.path() + "/f.txt");
   EXPECT_EQ(pfa_make_wildcard_dir(file, u"*", nullptr, &out), PFA_E_INVALID_INPUT);
   reports.take();
+  // A pattern that would climb out of the searched directory is refused.
+  int marker = 0;
+  EXPECT_EQ(pfa_make_wildcard_dir(top, u"../..", &marker, &out), PFA_E_ERROR);
+  // So is one whose name does not fit a handle.
+  EXPECT_EQ(pfa_make_wildcard_dir(top, std::u16string(300, u'x').c_str(), &marker, &out), PFA_E_ERROR);
   // The wrapper of the wildcard-search method: no location provides it.
   EXPECT_EQ(pfa_wildcard_search(top, "*.prt", &out), PFA_E_NOT_FOUND);
   EXPECT_EQ(out, nullptr);
