@@ -6,8 +6,7 @@
 
 #include "runtime/fileaccess/pfa.h"
 
-#define FILE_GENERIC_READ 0x120089
-#define FILE_GENERIC_WRITE 0x120116
+#include "emu/win32/security.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -42,6 +41,15 @@ int32_t pfafs_get_avail_blocks(pfa* h, void* blocks, void* block_size);
 int32_t pfafs_make_hidden(pfa* h);
 int32_t pfafs_make_file_hidden(const char* name);
 int32_t pfafs_is_remote_mounted(pfa* h);
+// GetFileSecurityW, asked for the size first; the descriptor (from the
+// memory manager) into *descriptor. The Windows answer.
+int32_t pfafs_get_file_security_w(const char* name, int32_t information, void** descriptor);
+int32_t pfafs_set_file_security_w(const char* name, int32_t information, void* descriptor);
+// Owner and group names (32 characters) of the file; 1 with a message
+// when a step fails.
+int32_t pfa_get_owners(pfa* h, void* owner, void* group, void* second_owner);
+// Sets the file's owner and group by account name.
+int32_t pfa_chown(pfa* h, void* owner, void* group);
 
 #ifdef __cplusplus
 }

@@ -47,6 +47,8 @@ const MethodRow kFilesystemRows[] = {
     {PfaGetAvailBlocks, erase(&pfafs_get_avail_blocks)},
     {PfaMakeHidden, erase(&pfafs_make_hidden)},
     {PfaIsRemoteMounted, erase(&pfafs_is_remote_mounted)},
+    {PfaGetOwners, erase(&pfa_get_owners)},
+    {PfaChown, erase(&pfa_chown)},
     {PfaMakeDir, erase(&pfafs_make_dir)},
     {PfaRemoveDir, erase(&pfafs_remove_dir)},
     {PfaMoveDir, erase(&pfafs_move_dir)},

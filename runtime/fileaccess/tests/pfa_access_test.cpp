@@ -172,3 +172,26 @@ TEST(PfaMakeFileHidden, OnlyDotFilesAreHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PfaFileOwners, NamesAsStatShowsThemAndChown) {
+  Drive q;
+  q.dir.touch("o.prt", 0644);
+  Handle h("q:\\o.prt");
+  char owner[32] = {}, group[32] = {}, second[32] = {};
+  ASSERT_EQ(pfa_get_file_owners(h, owner, group, second), PFA_E_NO_ERROR);
+  EXPECT_EQ(std::string(owner) + " " + group + "\n", shell("stat -c '%U %G' " + (q.dir / "o.prt")));
+  EXPECT_STREQ(second, owner);
+  EXPECT_EQ(pfa_set_file_owners(h, "nobody", "nogroup"), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("stat -c '%U %G' " + (q.dir / "o.prt")), "nobody nogroup\n");
+  PfaReports reports(1);
+  EXPECT_EQ(pfa_set_file_owners(h, "no_such_account_here", "nogroup"), PFA_E_ERROR);
+  EXPECT_EQ(reports.take(), info("pfa_chown", "LookupAccountName failed: 1332"));
+  Handle missing("q:\\none.prt");
+  EXPECT_EQ(pfa_get_file_owners(missing, owner, nullptr, nullptr), PFA_E_ERROR);
+  EXPECT_EQ(reports.take(), info("pfa_get_owners", "GetFileSecurity failed: 2"));
+  EXPECT_EQ(pfa_get_file_owners(nullptr, owner, group, second), PFA_E_NOT_VALID);
+}
+
+}  // namespace

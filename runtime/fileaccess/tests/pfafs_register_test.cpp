@@ -51,8 +51,8 @@ TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
   filesystem.insert(transfers.begin(), transfers.end());
   // The property methods, UNC's access test its own.
   for (int32_t method :
-       {PfaAccess, PfaGetFileTime, PfaGetMode, PfaGetFileSize, PfaChmod, PfaGetAvailBlocks, PfaMakeHidden,
-        PfaIsRemoteMounted, PfaMakeDir, PfaRemoveDir, PfaMoveDir, PfaRenameFile, PfaDeleteFile})
+       {PfaAccess, PfaGetFileTime, PfaGetMode, PfaGetFileSize, PfaChmod, PfaGetAvailBlocks, PfaMakeHidden, PfaGetOwners,
+        PfaChown, PfaIsRemoteMounted, PfaMakeDir, PfaRemoveDir, PfaMoveDir, PfaRenameFile, PfaDeleteFile})
     filesystem.insert(method);
   std::set<int32_t> unc = filesystem;
   unc.insert(PfaLocDisallowsCDX);
