@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "emu/win32/fileattr.h"
 #include "emu/win32/path.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "emu/win32/volume.h"
@@ -80,6 +81,11 @@ TEST(PfaAccessTest, ModesOnRealFiles) {
     EXPECT_EQ(pfa_access_quiet(h, 4), k.read) << k.name;
   }
   EXPECT_EQ(pfa_access(nullptr, 0), 0);
+  // The quiet test gives the caller's error mode back.
+  const UINT before = SetErrorMode(0x8000);
+  Handle plain("q:\\plain.prt");
+  EXPECT_EQ(pfa_access_quiet(plain, 0), 1);
+  EXPECT_EQ(SetErrorMode(before), 0x8000u);
 }
 
 TEST(PfaAccessTest, BadModeIsReported) {
@@ -121,7 +127,7 @@ TEST(PfaGetModeTest, ModeFromAttributesAndChmodSeenByStat) {
   struct Case {
     const char* name;
     int32_t mode;
-  } cases[] = {{"q:\\d\\", 040666}, {"q:\\f.prt", 0100666}, {"q:\\run.exe", 0100777}};
+  } cases[] = {{"q:\\d\\", 040666}, {"q:\\f.prt", 0100666}, {"q:\\run.exe", 0100777}, {"q:\\", 040666}};
   for (const Case& k : cases) {
     Handle h(k.name);
     int32_t mode = 0;
