@@ -33,6 +33,30 @@ int32_t pfa_copy_stream(pfa* source, pfa* target, pfa_copy_filter_fn filter);
 int32_t pfa_copy_open_streams(pfa* source, pfa* target);
 int32_t pfa_truncate_file(pfa* h, int32_t length);
 
+// Method wrappers of the browser, user-interface and detail families.
+// Top-level folders of every registered type (14 down to 1) and the
+// manager's: 0 with a list of 8-byte items, else 2 and no list.
+int32_t pfa_top_level_folders(void** list, void* argument);
+// Null outputs are the wrapper's own; an icon name over 31 characters is
+// emptied with a report.
+int32_t pfa_get_ui_info(pfa* h, pfa* second, void* out1, void* out2, char* icon, int32_t* out4);
+int32_t pfa_top_parent_name(pfa* h, void* out);
+int32_t pfa_browser_config_vals(void* p, void* a, void* b);
+int32_t pfa_dir_allowed_disp_modes(pfa* h, void* p, void* q);
+int32_t pfa_dir_num_detail_columns(pfa* h, void* p);
+int32_t pfa_dir_get_column_info(pfa* h, void* p, int32_t column, void* a, void* b, void* c, void* d);
+int32_t pfa_dir_get_entry_info(pfa* h, pfa* entry, int32_t a, int32_t b, int32_t c, void* p, void* q, void* last);
+int32_t pfa_dir_rls_entry_info(pfa* h, void* p);
+int32_t pfa_dir_has_detail_configs(pfa* h, void* p, void* q);
+int32_t pfa_dir_get_detail_configs(pfa* h, void** out1, void** out2, void* p, void* q);
+int32_t pfa_dir_set_detail_config(pfa* h, void* p, void* q);
+// Calls type i's method for each non-null entry i of the 15.
+int32_t pfa_dir_free_detail_config_data(void** data);
+int32_t pfa_get_properties_url(pfa* h, char** out);
+int32_t pfa_loc_uses_inst_index(pfa* h);
+// In run mode 58467 types 134 and 539 answer their fixed categories.
+int32_t pfa_dir_get_categories_for_type(pfa* h, int32_t a, int32_t type, int32_t c, void** list, int32_t* flag);
+
 #ifdef __cplusplus
 }
 #endif

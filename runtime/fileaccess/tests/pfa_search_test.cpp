@@ -12,11 +12,13 @@
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_search.h"
 #include "runtime/fileaccess/pfa_ui.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {
@@ -139,6 +141,59 @@ TEST(PfaUiManager, OneManagerUntilFourNullsAndTheInfoSwitch) {
   pfa_register_ui_mgr(nullptr, nullptr, nullptr, nullptr);
   pfa_free_pro_file(&a);
   pfa_free_pro_file(&b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PfaMethodWrappers, BadHandlesAndMissingMethods) {
+  struct Case {
+    const char* what;
+    int32_t got, want;
+  } cases[] = {
+      {"allowed display modes", pfa_dir_allowed_disp_modes(nullptr, nullptr, nullptr), 1},
+      {"detail columns", pfa_dir_num_detail_columns(nullptr, nullptr), -1},
+      {"column info", pfa_dir_get_column_info(nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 11},
+      {"entry info", pfa_dir_get_entry_info(nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr), 11},
+      {"release entry info", pfa_dir_rls_entry_info(nullptr, nullptr), 11},
+      {"has detail configs", pfa_dir_has_detail_configs(nullptr, nullptr, nullptr), 0},
+      {"get detail configs", pfa_dir_get_detail_configs(nullptr, nullptr, nullptr, nullptr, nullptr), 11},
+      {"set detail config", pfa_dir_set_detail_config(nullptr, nullptr, nullptr), 11},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
+  // No location type lists top-level folders here: no list, 2.
+  void* list = &list;
+  EXPECT_EQ(pfa_top_level_folders(&list, nullptr), PFA_E_NOT_FOUND);
+  EXPECT_EQ(list, nullptr);
+}
+
+void free_texts(char16_t** texts) {
+  for (int32_t i = 0; i < xar_count(&texts); i++) memmgr_freemem(texts[i]);
+  xar_free(&texts);
+}
+
+TEST(PfaMethodWrappers, CategoriesOfTypesInTheirRunMode) {
+  pfa* h = parsed("c:/x.prt");
+  void* list = nullptr;
+  int32_t flag = -1;
+  {
+    PfaReports reports(58467);
+    ASSERT_EQ(pfa_dir_get_categories_for_type(h, 0, 539, 0, &list, &flag), PFA_E_NO_ERROR);
+    auto** texts = static_cast<char16_t**>(list);
+    ASSERT_EQ(xar_count(&texts), 1);
+    EXPECT_EQ(std::u16string(texts[0]), u"STEP file");
+    EXPECT_EQ(flag, 0);
+    free_texts(texts);
+    ASSERT_EQ(pfa_dir_get_categories_for_type(h, 0, 134, 0, &list, &flag), PFA_E_NO_ERROR);
+    texts = static_cast<char16_t**>(list);
+    ASSERT_EQ(xar_count(&texts), 2);
+    EXPECT_EQ(std::u16string(texts[1]), u"IGES Output");
+    EXPECT_EQ(flag, 1);
+    free_texts(texts);
+  }
+  EXPECT_EQ(pfa_dir_get_categories_for_type(h, 0, 539, 0, &list, &flag), -1) << "else the method, missing here";
+  pfa_free_pro_file(&h);
 }
 
 }  // namespace
