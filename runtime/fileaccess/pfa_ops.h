@@ -42,6 +42,10 @@ int32_t pfa_top_level_folders(void** list, void* argument);
 int32_t pfa_get_ui_info(pfa* h, pfa* second, void* out1, void* out2, char* icon, int32_t* out4);
 int32_t pfa_top_parent_name(pfa* h, void* out);
 int32_t pfa_browser_config_vals(void* p, void* a, void* b);
+// Shortcuts of the registered types (14 down to 1) or of the 14 listed
+// types in order: two new lists for the methods, and the names each type
+// adds (to a list of texts it receives) made handles appended to *handles.
+int32_t pfa_browser_shortcuts(void* p, void** out1, void** out2, pfa*** handles, const int32_t* types);
 int32_t pfa_dir_allowed_disp_modes(pfa* h, void* p, void* q);
 int32_t pfa_dir_num_detail_columns(pfa* h, void* p);
 int32_t pfa_dir_get_column_info(pfa* h, void* p, int32_t column, void* a, void* b, void* c, void* d);

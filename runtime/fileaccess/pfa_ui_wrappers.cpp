@@ -53,3 +53,26 @@ extern "C" int32_t pfa_browser_config_vals(void* p, void* a, void* b) {
     if (pfa_loc_type_registered(type)) pfaloc_call_PPP(type, PfaGetBrowserConfigVals, p, a, b);
   return PFA_E_NO_ERROR;
 }
+
+extern "C" int32_t pfa_browser_shortcuts(void* p, void** out1, void** out2, pfa*** handles, const int32_t* types) {
+  if (out1 == nullptr || out2 == nullptr || handles == nullptr) return PFA_E_INVALID_INPUT;
+  *out1 = xar_alloc_global(0, 8, 10);
+  *out2 = xar_alloc_global(0, 8, 10);
+  *handles = static_cast<pfa**>(xar_alloc_global(0, sizeof(pfa*), 10));
+  char** names = static_cast<char**>(xar_alloc_global(0, sizeof(char*), 10));
+  int32_t order[PFA_LOC_TYPE_COUNT - 1];
+  for (int32_t i = 0; i < PFA_LOC_TYPE_COUNT - 1; i++)
+    order[i] = types != nullptr ? types[i] : PFA_LOC_TYPE_COUNT - 1 - i;
+  for (int32_t type : order) {
+    if (type < 1 || type >= PFA_LOC_TYPE_COUNT || !pfa_loc_type_registered(type)) continue;
+    const int32_t before = xar_count(&names);
+    pfaloc_call_PPPPP(type, PfaGetBrowserShortcuts, p, out1, out2, &names, handles);
+    // The names this type added become handles.
+    for (int32_t i = before; i < xar_count(&names); i++) {
+      pfa* h = names[i] != nullptr ? pfa_new_from_name(names[i]) : nullptr;
+      if (h != nullptr) xar_alloc_or_append(handles, 1, sizeof(pfa*), 10, &h);
+    }
+  }
+  xar_free(&names);
+  return PFA_E_NO_ERROR;
+}

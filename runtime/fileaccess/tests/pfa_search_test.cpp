@@ -166,6 +166,14 @@ TEST(PfaMethodWrappers, BadHandlesAndMissingMethods) {
   void* list = &list;
   EXPECT_EQ(pfa_top_level_folders(&list, nullptr), PFA_E_NOT_FOUND);
   EXPECT_EQ(list, nullptr);
+  // Nor shortcuts: four empty lists.
+  void *first = nullptr, *second = nullptr;
+  pfa** handles = nullptr;
+  EXPECT_EQ(pfa_browser_shortcuts(nullptr, &first, &second, &handles, nullptr), PFA_E_NO_ERROR);
+  EXPECT_EQ(xar_count(&handles), 0);
+  xar_free(&first);
+  xar_free(&second);
+  xar_free(&handles);
 }
 
 void free_texts(char16_t** texts) {
