@@ -5,6 +5,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfafs_props.h"
@@ -26,8 +27,10 @@ extern "C" int32_t pfafs_dir_write_test(const char* dir_text) {
   if (cut) dir[n - 1] = '\0';
   struct _stat64i32 st;
   if (btk_stat(dir, &st) != 0) return 0;
-  struct __utimbuf64 times = {st.st_atime, st.st_mtime};
   if (cut) dir[n - 1] = '\\';
+  const int32_t known = pfa_dir_cache_get_writable(dir);
+  if (known == 0 || known == 1) return known;
+  struct __utimbuf64 times = {st.st_atime, st.st_mtime};
   if (pfa_recycle_pro_file(&g_probe) != PFA_E_NO_ERROR) return 0;
   if (pfa_parse_to_pro_file(g_probe, dir) != PFA_E_NO_ERROR || pfa_set_base_name(g_probe, "write") != 0 ||
       pfa_set_extension(g_probe, "acc") != 0)
@@ -43,5 +46,7 @@ extern "C" int32_t pfafs_dir_write_test(const char* dir_text) {
   }
   if (cut) dir[n - 1] = '\0';
   btk_utime(dir, &times);
+  if (cut) dir[n - 1] = '\\';
+  pfa_dir_cache_set_writable(dir, answer);
   return answer;
 }
