@@ -138,10 +138,10 @@ extern "C" int32_t pfa_scandir(pfa* dir, int32_t flags, pfa_pattern_set* pattern
     if (read != PFA_E_NO_ERROR) break;
     // Typed first, so that the tree sorts directories after files.
     complete_entry(dir, entry, split);
-    // An entry the tree refuses as equal is dropped and its handle reused.
+    // An entry the tree refuses as equal is released and its handle reused.
     if (tree != nullptr && insert_into_rb_btree(tree, entry, compare) == nullptr) {
-      drop_entry(entry, owned);
-      entry = take_entry(owned);
+      pfa_release_contents(entry);
+      pfa_init_handle_fields(entry);
       continue;
     }
     xar_alloc_or_append(&result, 1, sizeof(pfa*), 16, &entry);

@@ -129,6 +129,12 @@ TEST(PfaScandir, LatestVersionMergeAndDuplicates) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(array[0]->version, 2);
   EXPECT_EQ(array[1]->version, 7);
+  // Owned by the caller, the refused entries' handles are reused, not lost.
+  ASSERT_EQ(
+      pfa_scandir_patterns(f.h, PFA_SCAN_FILES | PFA_SCAN_SORT | PFA_SCAN_CALLER_OWNS, u"*.prt", &count, &array, 1), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(array[1]->version, 7);
+  pfa_free_handle_list(array);
 
   Folder twice({"c.prt", "C.PRT"});
   PfaReports reports(1);
