@@ -81,6 +81,10 @@ TEST(PfaAccessTest, ModesOnRealFiles) {
     EXPECT_EQ(pfa_access_quiet(h, 4), k.read) << k.name;
   }
   EXPECT_EQ(pfa_access(nullptr, 0), 0);
+  // The drive list exists and reads, nothing more.
+  Handle drives("pfafs:drives");
+  ASSERT_NE(drives.h, nullptr);
+  for (int32_t mode : {0, 1, 2, 4}) EXPECT_EQ(pfa_access(drives, mode), mode == 0 || mode == 4 ? 1 : 0) << mode;
   // The quiet test gives the caller's error mode back.
   const UINT before = SetErrorMode(0x8000);
   Handle plain("q:\\plain.prt");
