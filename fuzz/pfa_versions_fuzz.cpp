@@ -49,10 +49,16 @@ int32_t suffix_reference(const std::string& rest) {
   return static_cast<int32_t>(value);
 }
 
+// The run's folder, emptied after each input and removed at exit.
+std::string g_folder;
+
 std::string make_folder() {
   char tmpl[] = "/tmp/pfa_versions_fuzz_XXXXXX";
   const char* made = mkdtemp(tmpl);
-  return made != nullptr ? made : "";
+  if (made == nullptr) return "";
+  g_folder = made;
+  atexit([] { rmdir(g_folder.c_str()); });
+  return g_folder;
 }
 
 void clear_folder(const std::string& dir, const std::set<int32_t>& versions) {
