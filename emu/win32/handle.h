@@ -26,6 +26,7 @@ enum {
   EMU_HANDLE_CHANGE = 11,     /* change notifications of a directory */
   EMU_HANDLE_DEVICE = 12,     /* a drive's device, "\\\\.\\X:" */
   EMU_HANDLE_NET_ENUM = 13,   /* network enumerations of WNetOpenEnum */
+  EMU_HANDLE_TOKEN = 14,      /* a thread's own token while it impersonates itself */
 };
 
 /* Registers object under a new handle. close_fn (may be null) runs once, from

@@ -220,9 +220,6 @@ int32_t pfa_move_file(pfa* source, pfa* target);
 int32_t pfa_move_dir(pfa* source, pfa* target);
 int32_t pfa_remove_dir(pfa* h, int32_t recursive, int32_t force);
 int32_t pfa_empty_dir(pfa* h, int32_t force);
-// The topmost parent's name as the location gives it (out of 260 bytes): its
-// status, 1 when it has no answer, 11 for a bad handle.
-int32_t pfa_top_parent_name(pfa* h, char* out);
 // Copies the file the source names to the file the target names (source
 // mode 0 or 1, target mode 0 to 2; versions are not resolved yet): 0, 11
 // for bad handles or modes, 8 when either is open, 2 when the source cannot

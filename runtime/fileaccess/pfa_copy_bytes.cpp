@@ -1,5 +1,4 @@
 // pfa_copy_bytes: a counted copy between two open handles.
-#include "runtime/fileaccess/pending_i35-cipher.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_transfer.h"

@@ -18,6 +18,11 @@ int32_t pfa_dir_from_cache(const char* dir, pfa** lent, int32_t* index, int32_t 
 void pfa_add_dir_to_cache(const char* dir, pfa* h, int32_t open_result);
 // Drops the listing of the directory that holds the named file or directory.
 void pfa_dir_cache_uncache_dir(const char* name);
+// The write-test answer of a cached directory: set answers 1 when the
+// directory is cached (the answer stored), else 0; get answers -1 (not yet
+// tested, or not cached), 0 or 1.
+int32_t pfa_dir_cache_set_writable(const char* dir, int32_t answer);
+int32_t pfa_dir_cache_get_writable(const char* dir);
 
 #ifdef __cplusplus
 }

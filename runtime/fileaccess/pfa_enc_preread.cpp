@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/fileaccess/pending_i35-cipher.h"
+#include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_enc_internal.h"
 #include "runtime/fileaccess/pfa_open.h"

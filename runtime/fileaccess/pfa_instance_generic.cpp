@@ -5,8 +5,9 @@
 
 #include <initializer_list>
 
+#include "runtime/fileaccess/pfa_search.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pending_i35-cipher.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_instance.h"

@@ -6,6 +6,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_wrap.h"
 #include "runtime/fileaccess/pfa_wrap_internal.h"
@@ -37,7 +38,7 @@ int32_t no_ui_info(pfa*, pfa*, void*, void*, void*, void*) { return 1; }
 
 int32_t top_parent_name(pfa* h, void* out) {
   pfa* in = pfawrap_get_appinfo_pfa(h);
-  return in != nullptr ? pfa_top_parent_name(in, static_cast<char*>(out)) : PFA_E_ERROR;
+  return in != nullptr ? pfa_top_parent_name(in, out) : PFA_E_ERROR;
 }
 
 int32_t is_folder(pfa* h) {

@@ -2,10 +2,10 @@
 // streamed in chunks with every CR LF turned into LF. The copy reports a
 // failed write or close so that the damaged version is kept unless the new
 // one is complete.
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-compare.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/fileaccess/pfafs_props.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/pending_i38-util.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"

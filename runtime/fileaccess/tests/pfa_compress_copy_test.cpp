@@ -2,6 +2,8 @@
 // compress and uncompress programs.
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa_coders.h"
@@ -127,8 +129,11 @@ TEST(PfaCompressFile, RefusesBadHandlesAndAnswersAFailedWrite) {
       {"unreadable source", locked, target, PFA_E_NO_ACCESS, PFA_E_NO_ACCESS},
       {"unwritable target", source, locked, PFA_E_NO_ACCESS, -1},
   };
+  // A super-user reads and writes a file whatever its permission bits.
+  const bool bits_bind = ::access((dir / "locked").c_str(), R_OK) != 0;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
+    if ((k.from == locked || k.to == locked) && !bits_bind) continue;
     EXPECT_EQ(pfa_compress_file(k.from, k.to), k.compress);
     if (k.uncompress >= 0) EXPECT_EQ(pfa_uncompress_file(k.from, k.to, -1), k.uncompress);
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "emu/win32/tests/temp_dir.h"
-#include "runtime/fileaccess/pending_i35-cipher.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_inst_handle.h"

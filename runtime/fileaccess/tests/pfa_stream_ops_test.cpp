@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -363,12 +365,21 @@ TEST_F(PfaStreamOps, ReencodeRewritesTheWholeFileOrNothing) {
   write_bytes(name, utf8);
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"re.txt"}) << "no temporary file left";
 
-  // No temporary file can be made: the file stays as it was.
-  setenv("TMP", (dir / "missing").c_str(), 1);
+  // The temporary file cannot be written whole: the file stays as it was
+  // and no temporary file is left.
+  struct rlimit saved, limited;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  limited = saved;
+  limited.rlim_cur = 16;
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   h->encoding = kUtf8;
-  EXPECT_NE(pfa_reencode_file(h, kShiftJis, 0), PFA_E_NO_ERROR);
+  const int32_t refused = pfa_reencode_file(h, kShiftJis, 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_NE(refused, PFA_E_NO_ERROR);
   EXPECT_TRUE(file_bytes(name) == utf8);
-  setenv("TMP", dir.path().c_str(), 1);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"re.txt"}) << "no temporary file left";
 
   // A file of the enciphered-file layer reads as empty here; it is kept.
   const std::string enciphered = std::string("\x1D\x9F\xA5\xA6", 4) + "secret body";

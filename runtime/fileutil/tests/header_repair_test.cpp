@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -257,6 +258,11 @@ TEST_F(HeaderTest, RepairRefusedWithoutWritePermission) {
   ASSERT_TRUE(dir_.mkdir("locked"));
   ASSERT_TRUE(dir_.touch("locked/part.prt.1", 0644, kUgc + "2001\r\n"));
   chmod((dir_ / "locked").c_str(), 0555);
+  // A super-user writes into any folder: the folder is then writable.
+  if (::access((dir_ / "locked").c_str(), W_OK) == 0) {
+    chmod((dir_ / "locked").c_str(), 0755);
+    GTEST_SKIP() << "the permission bits do not bind this process";
+  }
   header_check_tree(handle("locked/part.prt.1"), 0, 0);
   chmod((dir_ / "locked").c_str(), 0755);
   EXPECT_EQ(console.err, "part.prt.1: no write permission to convert file.\n");

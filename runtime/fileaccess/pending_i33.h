@@ -1,4 +1,4 @@
-// Least stand-ins until their owners land.
+// Functions of other branches that this one calls before they land.
 #pragma once
 #include <stdint.h>
 
@@ -8,8 +8,7 @@
 extern "C" {
 #endif
 
-int32_t pfa_set_next_version(pfa* h);
-int32_t pfa_get_avail_bytes(pfa* h, double* bytes);
+pfa* pfa_new_containing_dir(pfa* h);
 
 #ifdef __cplusplus
 }
