@@ -16,7 +16,6 @@
 
 #include <string>
 
-#include "emu/win32/path.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/exec/pro_exec.h"
@@ -34,17 +33,9 @@ void make_program(const std::string& path) {
 }
 
 // Whether a name is a runnable file is the file layer's answer (case-free
-// lookup, folding of "..", trailing separators); what is checked here is
-// the choice of the prefix and the quoting.
-bool runnable(const std::string& name) {
-  DWORD error = 0;
-  char* path = emu_path_to_linux_dup(name.c_str(), &error);
-  if (path == nullptr) return false;
-  struct stat st;
-  const bool ok = stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0;
-  free(path);
-  return ok;
-}
+// lookup, folding of "..", trailing separators, its access test); what is
+// checked here is the choice of the prefix and the quoting.
+bool runnable(const std::string& name) { return pro_is_runnable_file(name.c_str()) == 1; }
 
 }  // namespace
 

@@ -45,8 +45,10 @@ extern "C" int32_t pfa_make_wildcard_dir(pfa* dir, const char16_t* pattern, void
   memcpy(text, kSearch, sizeof kSearch - 1);
   char narrow[PFA_NAME_SIZE * 3] = {};
   pro_wcs_to_mbs_buf(pattern, narrow, sizeof narrow);
-  strncat(text, narrow, kPatternBytes);
-  strcat(text, "/");
+  const size_t head = sizeof kSearch - 1;
+  const size_t taken = strnlen(narrow, kPatternBytes);
+  memcpy(text + head, narrow, taken);
+  memcpy(text + head + taken, "/", 2);
   int32_t status = pfa_join_rel_path(dir, copy, text);
   pfa_stream* stream = nullptr;
   if (status == PFA_E_NO_ERROR) {
