@@ -28,9 +28,13 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
     return PFA_E_NOT_VALID;
   // A file being written may not be complete; one being read keeps its place.
   if ((source->flags & PFA_FLAG_OPEN) != 0 || (target->flags & PFA_FLAG_OPEN) != 0) return PFA_E_NOT_ALLOWED;
-  FILE* from = btk_fopen(source->name, "rb");
+  char source_name[PFA_NAME_SIZE], target_name[PFA_NAME_SIZE];
+  if (pfa_get_full_name(source, source_name) != PFA_E_NO_ERROR ||
+      pfa_get_full_name(target, target_name) != PFA_E_NO_ERROR)
+    return PFA_E_NOT_VALID;
+  FILE* from = btk_fopen(source_name, "rb");
   if (from == nullptr) return PFA_E_NOT_FOUND;
-  FILE* to = btk_fopen(target->name, "wb");
+  FILE* to = btk_fopen(target_name, "wb");
   if (to == nullptr) {
     crt_fclose(from);
     return PFA_E_CANT_OPEN;

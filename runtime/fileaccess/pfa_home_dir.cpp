@@ -25,13 +25,21 @@ std::string home_text() {
 
 }  // namespace
 
+// The home handle counts as made only once its text has parsed: a text that
+// does not parse gives 1 now and is tried again at the next request, so it
+// never leaves an empty home directory behind.
 extern "C" int32_t pfa_get_home_dir(pfa* target) {
   static pfa* home = nullptr;
   if (home == nullptr) {
     std::string text = home_text();
-    if (text.empty() || pfa_alloc_pro_file(&home) != PFA_E_NO_ERROR) return 1;
-    pfa_parse_to_pro_file(home, text.c_str());
-    pfa_put_obj_type(home, PFA_OBJ_DIR);
+    pfa* made = nullptr;
+    if (text.empty() || pfa_alloc_pro_file(&made) != PFA_E_NO_ERROR) return 1;
+    if (pfa_parse_to_pro_file(made, text.c_str()) != PFA_E_NO_ERROR) {
+      pfa_free_pro_file(&made);
+      return 1;
+    }
+    pfa_put_obj_type(made, PFA_OBJ_DIR);
+    home = made;
   }
   return pfa_copy_pro_file(home, target);
 }

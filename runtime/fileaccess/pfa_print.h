@@ -20,6 +20,9 @@ int32_t pfa_fprintf(pfa* handle, const char* format, ...);
 // error; closing one never closes that stream. The handles live until the
 // program or the module ends.
 pfa* pfa_stdout(void);
+// The open handle of "stdio://in" (the process's standard input), made
+// once and opened again when it has been closed; null when it cannot be.
+pfa* pfa_stdin(void);
 pfa* pfa_stderr(void);
 
 #ifdef __cplusplus
