@@ -9,6 +9,7 @@
 #include "runtime/fileaccess/ctpfa_walk.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_process_handles_internal.h"
 #include "runtime/fileaccess/pfafs_os.h"
 
 namespace {
@@ -59,6 +60,14 @@ pfa* replacement(int32_t event, pfa* current) {
 }  // namespace
 
 extern "C" pfa* pfa_cur_dir_handle(void) { return cur_dir; }
+
+void pfa_cur_dir_release() {
+  pfa_free_pro_file(&start_dir);
+  // The handle refuses to be freed while it is the current directory.
+  pfa* h = cur_dir;
+  cur_dir = nullptr;
+  if (h != nullptr) pfa_free_pro_file(&h);
+}
 
 // An absolute handle is copied (its own attached data, no stream, not
 // open); anything else fills the handle from the process.

@@ -124,6 +124,16 @@ bool must_drop(pfa_dir_cache_entry& e, const char* dir, int32_t giving_back, int
 
 pfa_dir_cache_entry* pfa_dir_cache_entries() { return entries; }
 
+// The array and the index go once no entry holds a listing any more.
+void pfa_dir_cache_free_index() {
+  const int32_t count = pfa_dir_cache_count();
+  for (int32_t i = 0; i < count; ++i)
+    if (entries[i].state != kDirCacheFree) return;
+  free_rb_btree(&index_tree);
+  xar_free(&entries);
+  g_pfa_dir_cache_free = 0;
+}
+
 int32_t pfa_dir_cache_count() { return entries != nullptr ? xar_count(&entries) : 0; }
 
 void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock) { clock_fn = clock != nullptr ? clock : system_clock; }

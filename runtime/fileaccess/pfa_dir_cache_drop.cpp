@@ -4,12 +4,15 @@
 #include <string.h>
 #include <strings.h>
 
+#include <initializer_list>
+
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_dir_cache_internal.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_process_handles_internal.h"
 #include "runtime/text/pro_format.h"
 
 namespace {
@@ -43,6 +46,21 @@ void drop_other_spellings(const char* dir) {
 }
 
 }  // namespace
+
+void pfa_dir_cache_release() {
+  // Kept listings close; one still lent out stays with its reader.
+  pfa_dir_cache_entry* entries = pfa_dir_cache_entries();
+  const int32_t count = pfa_dir_cache_count();
+  for (int32_t i = 0; i < count; ++i) {
+    const pfa_dir_cache_entry& e = entries[i];
+    if (e.state != kDirCacheFree && (e.dir_pfa == nullptr || (e.dir_pfa->flags & PFA_FLAG_STREAM_LENT) == 0))
+      pfa_dir_cache_remove(i);
+  }
+  for (pfa** h : {&scratch_name, &scratch_parent, &scratch_path})
+    if (*h != nullptr) pfa_free_pro_file(h);
+  pfa_dir_cache_free_index();
+  pfa_dir_cache_free_always();
+}
 
 extern "C" void pfa_dir_cache_uncache_dir(const char* name) {
   if (name == nullptr || !fresh(&scratch_name)) return;

@@ -34,6 +34,11 @@ int32_t pfa_dir_cache_find(const char* dir);
 // Empties entry i (closing its listing): 0, or the close's status with the
 // entry left in place.
 int32_t pfa_dir_cache_remove(int32_t i);
+// At the module's tear-down: frees the array and the index when every entry
+// is free.
+void pfa_dir_cache_free_index();
+// Frees the always-cached list.
+void pfa_dir_cache_free_always();
 // The clock the cache reads "now" from, in seconds; null restores the
 // C library's.
 typedef int32_t (*pfa_dir_cache_clock_fn)(void);

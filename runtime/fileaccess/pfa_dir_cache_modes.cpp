@@ -37,6 +37,12 @@ pfa_dir_cache_entry* entry_of(const char* dir) {
 
 int32_t pfa_dir_cache_mode() { return cache_mode; }
 
+void pfa_dir_cache_free_always() {
+  const int32_t count = xar_count(&always);
+  for (int32_t i = 0; i < count; ++i) free(always[i]);
+  xar_free(&always);
+}
+
 extern "C" int32_t set_dir_cache_max(int32_t /*unused*/, const char16_t* text) {
   const int32_t before = g_pfa_dir_cache_max;
   int32_t value = 0;

@@ -40,7 +40,12 @@ extern "C" int32_t pfa_lowercase_wname(const char16_t* name, char16_t* out) {
       h != nullptr && pfa_lowercase_file_name(h) == PFA_E_NO_ERROR && pfa_get_full_wname(h, lowered) == PFA_E_NO_ERROR;
   pfa_free_pro_file(&h);
   if (!done) {
-    if (out != name) pro_wcscpy(out, name);
+    // The output holds 260 units: a longer input is copied as far as fits.
+    if (out != name) {
+      size_t n = 0;
+      for (; n + 1 < PFA_NAME_SIZE && name[n] != 0; ++n) out[n] = name[n];
+      out[n] = 0;
+    }
     return 1;
   }
   pro_wcscpy(out, lowered);

@@ -79,7 +79,12 @@ class Tracker : public ::testing::Test {
     memmgr_debug_tracking_start(c, index, nullptr);
     return c;
   }
-  std::string File(const char* name) { return ReadFile(std::string(dir_) + "/" + name); }
+  // A text file the layer writes new (Unicode running mode) begins with the
+  // UTF-8 byte-order mark: the text after it.
+  std::string File(const char* name) {
+    const std::string text = ReadFile(std::string(dir_) + "/" + name);
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+  }
   void Put(const char* name, const std::string& text) { WriteFile(std::string(dir_) + "/" + name, text); }
 
   char dir_[64] = "/tmp/debugmem_XXXXXX";
