@@ -1,6 +1,7 @@
 // The current, start and home directories and the directory-listing cache
 // as a fresh process first meets them (names_probe).
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -50,6 +51,13 @@ TEST(PfaCurDir, StartDirectoryIsTheFirstOneAndCallbacksReplace) {
   TempDir dir;
   EXPECT_EQ(probe(kClean, "start " + dir.path()),
             "before_null=1 first=C:\\ chdir=0 cur=T:\\ start=C:\\ replaced=C:\\tmp\\\n");
+}
+
+TEST(PfaCurDir, ShareOnlyWithTheCheckOff) {
+  TempDir root, registry;
+  ASSERT_EQ(system(("mkdir -p " + root.path() + "/srv/share/d").c_str()), 0);
+  EXPECT_EQ(probe(kClean + " EMU_REGISTRY_DIR=" + registry.path(), "unc " + root.path()),
+            "checked=11 unchecked=0 cur=\\\\srv\\share\\d\\ again=11\n");
 }
 
 TEST(PfaDirCache, LendsGivesBackAndDrops) {

@@ -3,7 +3,9 @@
 // prints one line of "key=value" pairs.
 //
 //   names_probe home          the home directory from the environment
-//   names_probe start         the start directory across a change
+//   names_probe start DIR     the start directory across a change
+//   names_probe unc ROOT      a share as the current directory, with and
+//                             without the share check
 //   names_probe cache-lend    lending, a second reader, giving back, drop
 //   names_probe cache-evict   least-recently-used eviction at maximum 1
 //   names_probe cache-mode    the cache modes and the not-cachable listings
@@ -25,6 +27,7 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_cache_location.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 namespace {
@@ -77,6 +80,21 @@ int start(const char* linux_dir) {
   printf("before_null=%d first=%s chdir=%d cur=%s start=%s replaced=%s\n", before, first.c_str(), changed, cur.c_str(),
          kept.c_str(), replaced.c_str());
   pfa_free_pro_file(&replacement);
+  return 0;
+}
+
+// A share becomes the current directory only while the command
+// processor's "DisableUNCCheck" is a non-zero REG_DWORD.
+int unc(const char* network_root) {
+  emu_set_network_root(network_root);
+  pfa* share = pfa_new_dir_from_name("\\\\srv\\share\\d\\");
+  const int32_t checked = pfa_chdir(share);
+  reg_set_dword(HKEY_CURRENT_USER, "Software\\Microsoft\\Command Processor", "DisableUNCCheck", 1);
+  const int32_t unchecked = pfa_chdir(share);
+  const std::string cur = full(pfa_get_cur_dir());
+  reg_set_dword(HKEY_CURRENT_USER, "Software\\Microsoft\\Command Processor", "DisableUNCCheck", 0);
+  printf("checked=%d unchecked=%d cur=%s again=%d\n", checked, unchecked, cur.c_str(), pfa_chdir(share));
+  pfa_free_pro_file(&share);
   return 0;
 }
 
@@ -187,6 +205,7 @@ int main(int argc, char** argv) {
   const std::string what = argc >= 2 ? argv[1] : "";
   if (what == "home") return home();
   if (what == "start" && argc == 3) return start(argv[2]);
+  if (what == "unc" && argc == 3) return unc(argv[2]);
   if (what == "cache-lend") return cache_lend();
   if (what == "cache-evict") return cache_evict();
   if (what == "cache-mode") return cache_mode();
