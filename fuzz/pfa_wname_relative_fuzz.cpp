@@ -3,7 +3,8 @@
 // fuzz-made narrow name against a fuzz-made directory.
 //
 // Input: the directory's bytes up to a zero byte, then the name's units
-// (see qev_fuzz::units_of), cut at the first zero.
+// (see qev_fuzz::units_of), cut at the first zero. Names of hosts are left
+// out: the parser asks the network about them.
 //
 // Checked besides memory safety: the relative test answers 0 or 1 and the
 // same twice; the absolute name is terminated within 260 units, empty on
@@ -63,11 +64,24 @@ void relative_to(const std::string& dir_name, const std::u16string& wide) {
 
 }  // namespace
 
+// Two separators in a row name a host, which the parser would look up on
+// the network: such inputs are left out (also after an expansion).
+template <class Text>
+bool names_a_host(const Text& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = text[i];
+    if (c == '$' || c == '~') return true;
+    if (i > 0 && (c == '\\' || c == '/') && (text[i - 1] == '\\' || text[i - 1] == '/')) return true;
+  }
+  return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qev_fuzz::Input in(data, size);
   const std::string dir = in.text();
   std::u16string name = qev_fuzz::units_of(in.rest());
   name = name.substr(0, name.find(u'\0'));
+  if (names_a_host(dir) || names_a_host(name)) return 0;
   auto copy = qev_fuzz::exact_copy(name);
 
   const int32_t relative = pfa_wname_is_relative(copy.get());
