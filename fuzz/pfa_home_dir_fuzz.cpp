@@ -40,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text != expected) fail("pfa_home_text: not the base followed by the path");
     if (text.size() >= PFA_NAME_SIZE) fail("pfa_home_text: a text of 260 bytes or more");
   }
-  // A text that names a host (two separators in a row, or an expansion that
+  // A text that names a host (two separators in a row, "::", or an expansion that
   // may make them) would be looked up on the network: not parsed here.
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '$' || c == '~') return 0;
     if (i > 0 && (c == '\\' || c == '/') && (text[i - 1] == '\\' || text[i - 1] == '/')) return 0;
+    if (i > 0 && c == ':' && text[i - 1] == ':') return 0;
   }
   pfa* home = nullptr;
   if (pfa_alloc_pro_file(&home) != PFA_E_NO_ERROR) fail("no handle");

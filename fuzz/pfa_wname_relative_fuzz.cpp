@@ -64,14 +64,15 @@ void relative_to(const std::string& dir_name, const std::u16string& wide) {
 
 }  // namespace
 
-// Two separators in a row name a host, which the parser would look up on
-// the network: such inputs are left out (also after an expansion).
+// Two separators in a row, or "::", name a host, which the parser would look
+// up on the network: such inputs are left out (also after an expansion).
 template <class Text>
 bool names_a_host(const Text& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = text[i];
     if (c == '$' || c == '~') return true;
     if (i > 0 && (c == '\\' || c == '/') && (text[i - 1] == '\\' || text[i - 1] == '/')) return true;
+    if (i > 0 && c == ':' && text[i - 1] == ':') return true;
   }
   return false;
 }
