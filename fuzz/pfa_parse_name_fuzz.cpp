@@ -14,6 +14,7 @@
 // below 260 bytes or fail with an empty one.
 #include <string>
 
+#include "emu/win32/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_parse.h"
@@ -33,7 +34,9 @@ void check_output(int32_t status, const char* out, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = pfa_parse_windows_location();
+  // Made-up host names are answered by the host table alone: each would
+  // otherwise wait for the machine's resolver.
+  static const bool ready = (emu_set_hosts_closed(TRUE), pfa_parse_windows_location());
   (void)ready;
   qev_fuzz::Input input(data, size);
   const uint8_t mode = input.byte();

@@ -82,7 +82,7 @@ touch "$start"
 trap 'rm -f "$start"' EXIT
 for target in $targets; do
   case $target in
-    printf | scanf | utf | strings | casecmp | language | japanese | locale_file | obj_type_from_ext_w | build_full_name | portable_path | string_list_split | add_to_user_path | trail_variables | ptime_format_date_time | pfa_parse_name | pfa_split_wname | pfa_first_bytes) modes="unicode legacy" ;;
+    printf | scanf | utf | strings | casecmp | language | japanese | locale_file | obj_type_from_ext_w | build_full_name | portable_path | string_list_split | add_to_user_path | trail_variables | ptime_format_date_time | pfa_parse_name | pfa_split_wname | pfa_first_bytes | pfa_fscanf | pfa_split_instance | pfa_transcode_read) modes="unicode legacy" ;;
     *) modes="unicode" ;;
   esac
   for mode in $modes; do echo "$target $mode"; done

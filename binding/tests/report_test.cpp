@@ -1,12 +1,14 @@
 // The run mode and the debug modes, the serious-error, ORDER_DEBUG and INFO
 // reports, the crash-out and the fatal abort, through the probe module
 // under the simulated host.
+#include <ctype.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,8 +216,13 @@ TEST_F(ReportTest, ShowPicksFromTheEnvironment) {
 }
 
 TEST_F(ReportTest, DisplayHostName) {
-  char local[256] = "";
-  gethostname(local, sizeof local);
+  // Without a display host the machine's computer name stands in: the
+  // host name up to its first dot, upper-cased, at most 15 characters.
+  char host[256] = "";
+  gethostname(host, sizeof host);
+  std::string local(host, strcspn(host, "."));
+  for (char& c : local) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  local.resize(std::min<size_t>(local.size(), 15));
   const std::string long_host(300, 'h');
   const struct {
     const char* display;

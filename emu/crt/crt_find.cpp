@@ -11,6 +11,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
+#include "emu/win32/find.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"
@@ -35,95 +36,6 @@ void free_search(void* object) {
   for (size_t i = 0; i < s->count; ++i) free(s->entries[i].name);
   free(s->entries);
   free(s);
-}
-
-// Steps over one UTF-8 character (ill-formed bytes one at a time) and
-// returns its first byte, ASCII letters upper-cased.
-uint32_t next_char(const char** s) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(*s);
-  uint32_t lead = *p;
-  size_t len = 1;
-  if (lead >= 0xC0) {
-    size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    size_t i = 1;
-    while (i < want && (p[i] & 0xC0) == 0x80) ++i;
-    if (i == want) len = want;
-  }
-  *s += len;
-  return lead >= 'a' && lead <= 'z' ? lead - 32 : lead;
-}
-
-// Matches name against pattern: '*' any run, '?' one character, letter case
-// ignored for ASCII and compared by the path layer's rule otherwise.
-bool match(const char* pattern, const char* name) {
-  const char* star_p = nullptr;
-  const char* star_n = nullptr;
-  while (*name != '\0') {
-    if (*pattern == '*') {
-      star_p = ++pattern;
-      star_n = name;
-      continue;
-    }
-    const char* p = pattern;
-    const char* n = name;
-    bool ok = false;
-    if (*p == '?') {
-      ++p;
-      next_char(&n);
-      ok = true;
-    } else if (*p != '\0') {
-      const char* p_start = p;
-      const char* n_start = n;
-      uint32_t a = next_char(&p);
-      uint32_t b = next_char(&n);
-      size_t la = static_cast<size_t>(p - p_start);
-      size_t lb = static_cast<size_t>(n - n_start);
-      if (a < 0x80 || b < 0x80) {
-        ok = a == b;
-      } else if (la == lb && memcmp(p_start, n_start, la) == 0) {
-        ok = true;
-      } else {
-        char ca[8] = {0}, cb[8] = {0};
-        memcpy(ca, p_start, la);
-        memcpy(cb, n_start, lb);
-        ok = emu_name_compare_nocase(ca, cb) == 0;
-      }
-    }
-    if (ok) {
-      pattern = p;
-      name = n;
-    } else if (star_p != nullptr) {
-      pattern = star_p;
-      next_char(&star_n);
-      name = star_n;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
-}
-
-// The DOS rules on top of plain matching: "*.*" is every name, "X.*" also
-// matches X without an extension, and a pattern ending in "." matches names
-// without one.
-bool match_windows(const char* pattern, const char* name) {
-  if (strcmp(pattern, "*.*") == 0 || strcmp(pattern, "*") == 0) return true;
-  if (match(pattern, name)) return true;
-  size_t n = strlen(pattern);
-  if (n >= 2 && pattern[n - 2] == '.' && pattern[n - 1] == '*' && strchr(name, '.') == nullptr) {
-    char* head = strndup(pattern, n - 2);
-    bool ok = head != nullptr && match(head, name);
-    free(head);
-    return ok;
-  }
-  if (n >= 1 && pattern[n - 1] == '.' && strchr(name, '.') == nullptr) {
-    char* head = strndup(pattern, n - 1);
-    bool ok = head != nullptr && match(head, name);
-    free(head);
-    return ok;
-  }
-  return false;
 }
 
 // A name that Windows could not hold is left out of listings.
@@ -219,7 +131,8 @@ intptr_t find_first(const char* pattern, Entry* first) {
     if (e == nullptr) break;
     bool dots = strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0;
     if (dots ? at_root : !windows_name_ok(e->d_name)) continue;
-    if (!match_windows(last, e->d_name)) continue;
+    // One matcher for the C runtime and FindFirstFile: the DOS rules.
+    if (!emu_wildcard_match(last, e->d_name)) continue;
     ok = add_entry(s, &cap, dir, e->d_name);
   }
   closedir(d);

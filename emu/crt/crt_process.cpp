@@ -1,8 +1,6 @@
 // _exec*, _spawn*, _cwait and system over posix_spawn and execve.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_process.h"
+#include "emu/win32/spawn_setup.h"
 
 extern char** environ;
 
@@ -105,26 +104,16 @@ pid_t start(const char* program, bool use_path, const char* const* argv, const c
     return -1;
   }
   char* cwd = current_directory();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (cwd != nullptr) posix_spawn_file_actions_addchdir_np(&actions, cwd);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // The child starts with default signal handling and an empty mask.
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char* const* env = envp != nullptr ? const_cast<char* const*>(envp) : environ;
   pid_t pid = -1;
-  int rc = search ? posix_spawnp(&pid, file, &actions, &attr, child_argv, env)
-                  : posix_spawn(&pid, file, &actions, &attr, child_argv, env);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  // The child starts with default signal handling and an empty mask.
+  emu_spawn_setup setup;
+  int rc = emu_spawn_setup_init(&setup);
+  if (rc == 0) {
+    rc = emu_spawn_setup_finish(&setup, cwd, 0, EMU_SPAWN_SIGNALS_ALL, 0);
+    if (rc == 0) rc = emu_spawn_start(&setup, &pid, file, search, child_argv, env);
+    emu_spawn_setup_release(&setup);
+  }
   free(cwd);
   free(child_argv);
   free(file);
@@ -333,12 +322,15 @@ extern "C" int crt_system(const char* command) {
   argv[2] = const_cast<char*>(command);
   argv[3] = nullptr;
   char* cwd = current_directory();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (cwd != nullptr) posix_spawn_file_actions_addchdir_np(&actions, cwd);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, kShell, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // The interpreter keeps the caller's signal mask and actions.
+  emu_spawn_setup setup;
+  int rc = emu_spawn_setup_init(&setup);
+  if (rc == 0) {
+    rc = emu_spawn_setup_finish(&setup, cwd, 0, EMU_SPAWN_SIGNALS_INHERITED, 0);
+    if (rc == 0) rc = emu_spawn_start(&setup, &pid, kShell, 0, argv, environ);
+    emu_spawn_setup_release(&setup);
+  }
   free(cwd);
   free(argv);
   if (rc != 0) return crt_fail(crt_errno_from_linux(rc));

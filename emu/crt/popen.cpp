@@ -2,8 +2,6 @@
 // pipe as its standard input or output.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/stdio_internal.h"
+#include "emu/win32/spawn_setup.h"
 
 extern char** environ;
 
@@ -31,29 +30,21 @@ int32_t crt_wait_command(pid_t child) {
 
 // Starts sh -c command with child_end as its descriptor target; the pid or -1.
 static pid_t spawn_shell(const char* command, int child_end, int target) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  if (posix_spawnattr_init(&attr) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
+  emu_spawn_setup setup;
+  int rc = emu_spawn_setup_init(&setup);
+  if (rc != 0) {
+    errno = rc;
     return -1;
   }
-  // The command starts with the default SIGPIPE and no blocked signals,
-  // whatever the calling thread has.
-  sigset_t none, pipe_only;
-  sigemptyset(&none);
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &pipe_only);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawn_file_actions_adddup2(&actions, child_end, target);
   char sh[] = "sh", dash_c[] = "-c";
   char* argv[] = {sh, dash_c, const_cast<char*>(command), nullptr};
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  // The command starts with the default SIGPIPE and no blocked signals,
+  // whatever the calling thread has.
+  rc = posix_spawn_file_actions_adddup2(&setup.actions, child_end, target);
+  if (rc == 0) rc = emu_spawn_setup_finish(&setup, nullptr, 0, EMU_SPAWN_SIGNALS_PIPE, 0);
+  if (rc == 0) rc = emu_spawn_start(&setup, &pid, "/bin/sh", 0, argv, environ);
+  emu_spawn_setup_release(&setup);
   if (rc != 0) {
     errno = rc;
     return -1;

@@ -188,12 +188,16 @@ extern "C" HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY
                               DWORD flags, HANDLE template_file) {
   Request r;
   if (!make_request(access, share, security, disposition, flags, &r)) return INVALID_HANDLE_VALUE;
-  return emu_through_acp_name(name, INVALID_HANDLE_VALUE, [&r](const char* name8) { return create_file(name8, r); });
+  return emu_through_acp_name(name, INVALID_HANDLE_VALUE, [&r](const char* name8) {
+    return emu_is_drive_device_name(name8) ? emu_drive_device_open(name8) : create_file(name8, r);
+  });
 }
 
 extern "C" HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                               DWORD disposition, DWORD flags, HANDLE template_file) {
   Request r;
   if (!make_request(access, share, security, disposition, flags, &r)) return INVALID_HANDLE_VALUE;
-  return emu_through_narrow_name(name, INVALID_HANDLE_VALUE, [&r](const char* name8) { return create_file(name8, r); });
+  return emu_through_narrow_name(name, INVALID_HANDLE_VALUE, [&r](const char* name8) {
+    return emu_is_drive_device_name(name8) ? emu_drive_device_open(name8) : create_file(name8, r);
+  });
 }

@@ -44,6 +44,11 @@ void emu_file_name_free(emu_file_name* name);
    "\\server\share\"), from malloc; null with *error. */
 char* emu_current_root_dup(DWORD* error);
 
+/* "\\.\X:", the device of drive X: TRUE for that form; the open gives
+   its handle, or INVALID_HANDLE_VALUE with the last error (volume.h). */
+BOOL emu_is_drive_device_name(const char* name);
+HANDLE emu_drive_device_open(const char* name);
+
 /* TRUE when the name is written as a root: "X:", "X:\" or "X:/", or
    "\\server\share" with or without a last separator. */
 BOOL emu_is_root_form(const char* name);

@@ -48,7 +48,7 @@ int compare_entries(const void* a, const void* b) {
 
 // Adds the entry name of directory dir (a vanished one is left out); false
 // when out of memory. A dot entry does not hide.
-bool add_entry(Search* s, const char* dir, const char* name, bool dot_entry) {
+bool add_entry(Search* s, int dir_fd, const char* dir, const char* name, bool dot_entry) {
   if (s->count == s->capacity) {
     const size_t capacity = s->capacity != 0 ? s->capacity * 2 : 16;
     Entry* grown = static_cast<Entry*>(realloc(s->entries, capacity * sizeof(Entry)));
@@ -63,18 +63,19 @@ bool add_entry(Search* s, const char* dir, const char* name, bool dot_entry) {
   path[dir_len] = '/';
   memcpy(path + dir_len + 1, name, name_len + 1);
   // A symbolic link reports its target (its own record when dangling) and
-  // is marked as a reparse point, as Windows marks a link.
+  // is marked as a reparse point, as Windows marks a link. The records are
+  // read relative to the open directory: no walk of the whole path per entry.
   struct stat st;
   bool ok = true;
-  if (lstat(path, &st) == 0) {
+  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     const bool link = S_ISLNK(st.st_mode);
     struct stat target;
-    if (link && stat(path, &target) == 0) st = target;  // a dangling link keeps its own record
+    if (link && fstatat(dir_fd, name, &target, 0) == 0) st = target;  // a dangling link keeps its own record
     Entry e;
     e.attributes = emu_attributes_of(path, &st, dot_entry ? TRUE : FALSE);
     if (link) e.attributes = emu_link_attributes(e.attributes);
     e.reparse_tag = link ? IO_REPARSE_TAG_SYMLINK : 0;
-    emu_file_times(AT_FDCWD, path, &st, &e.creation, &e.access, &e.write);
+    emu_file_times(dir_fd, name, &st, &e.creation, &e.access, &e.write);
     e.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     e.name = strdup(name);
     ok = e.name != nullptr;
@@ -118,7 +119,7 @@ DWORD read_matches(const char* dir, bool at_root, const char* pattern, Search* s
     const bool dots = strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0;
     if (dots ? at_root : !emu_name_is_listable(e->d_name)) continue;
     if (!emu_wildcard_match(pattern, e->d_name)) continue;
-    if (!add_entry(s, dir, e->d_name, dots)) {
+    if (!add_entry(s, dirfd(d), dir, e->d_name, dots)) {
       error = ERROR_NOT_ENOUGH_MEMORY;
       break;
     }

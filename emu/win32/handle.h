@@ -24,6 +24,9 @@ enum {
   EMU_HANDLE_FIND_FILE = 9,   /* FindFirstFile searches (EMU_HANDLE_FIND: the C runtime's) */
   EMU_HANDLE_OWN_THREAD = 10, /* threads CreateThread started (EMU_HANDLE_THREAD: a child's) */
   EMU_HANDLE_CHANGE = 11,     /* change notifications of a directory */
+  EMU_HANDLE_DEVICE = 12,     /* a drive's device, "\\\\.\\X:" */
+  EMU_HANDLE_NET_ENUM = 13,   /* network enumerations of WNetOpenEnum */
+  EMU_HANDLE_TOKEN = 14,      /* a thread's own token while it impersonates itself */
 };
 
 /* Registers object under a new handle. close_fn (may be null) runs once, from

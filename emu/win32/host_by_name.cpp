@@ -112,6 +112,10 @@ extern "C" HOSTENT* emu_gethostbyname(const char* name) {
     name = local;
   }
   if (HOSTENT* entry = emu_host_fixture_find(name)) return entry;
+  if (emu_hosts_closed()) {
+    WSASetLastError(WSAHOST_NOT_FOUND);
+    return nullptr;
+  }
   const bool is_local = have_local && strcasecmp(name, local) == 0;
   if (is_local && from_fixture) return loopback_record(name);
   addrinfo hints{};

@@ -1,12 +1,13 @@
 // The fixture's table of hosts that emu_gethostbyname answers before the
 // resolver: tests give a host aliases and several addresses, which the
-// machine's resolver cannot be made to do.
+// machine's resolver cannot be made to do. Closed, the table answers alone.
 #include <arpa/inet.h>
 #include <pthread.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <type_traits>
 
 #include "emu/win32/host_name_internal.h"
@@ -38,6 +39,7 @@ static_assert(std::is_trivially_destructible_v<FixtureRecord>);
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 FixtureHost g_hosts[kHosts];
 thread_local FixtureRecord t_record;
+std::atomic<bool> g_closed{false};
 
 // Counts a null-terminated list; -1 when it is longer than kList or holds a
 // text longer than a host name.
@@ -86,6 +88,10 @@ extern "C" void emu_clear_hosts(void) {
   for (FixtureHost& h : g_hosts) h.name[0] = '\0';
   pthread_mutex_unlock(&g_lock);
 }
+
+extern "C" void emu_set_hosts_closed(BOOL closed) { g_closed.store(closed != FALSE); }
+
+extern "C" BOOL emu_hosts_closed(void) { return g_closed.load() ? TRUE : FALSE; }
 
 extern "C" HOSTENT* emu_host_fixture_find(const char* name) {
   FixtureRecord& r = t_record;

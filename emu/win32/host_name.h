@@ -78,6 +78,13 @@ DWORD emu_add_host(const char* name, const char* const* aliases, const char* con
 /* Forgets every host of the table. */
 void emu_clear_hosts(void);
 
+/* Test fixture: with closed TRUE, the host table alone answers
+   emu_gethostbyname: every other name, the local host's own included,
+   fails at once with WSAHOST_NOT_FOUND and the system's resolver is never
+   asked (made-up names would each wait for it). FALSE, the start, asks
+   the resolver again. */
+void emu_set_hosts_closed(BOOL closed);
+
 #ifdef __cplusplus
 }
 static_assert(sizeof(HOSTENT) == 32, "HOSTENT");

@@ -18,6 +18,9 @@ BOOL emu_local_host_name(char* out, BOOL* from_fixture);
    when the table has no such host. */
 HOSTENT* emu_host_fixture_find(const char* name);
 
+/* TRUE while the host table alone answers (emu_set_hosts_closed). */
+BOOL emu_hosts_closed(void);
+
 #ifdef __cplusplus
 }
 #endif

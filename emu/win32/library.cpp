@@ -149,6 +149,8 @@ HMODULE load_library(const char* name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  HMODULE builtin = emu_builtin_load(name);
+  if (builtin != nullptr) return builtin;
   char* linux_path = nullptr;
   const char* target = name;  // a bare name goes to the system search as is
   if (has_separator(name)) {
@@ -194,6 +196,12 @@ HMODULE load_library(const char* name) {
 HMODULE module_handle(const char* name) {
   // The loader's handle of a module already loaded, for which dlopen
   // takes one more reference.
+  BOOL builtin = FALSE;
+  HMODULE builtin_handle = name != nullptr ? emu_builtin_handle(name, &builtin) : nullptr;
+  if (builtin) {
+    SetLastError(builtin_handle != nullptr ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND);
+    return builtin_handle;
+  }
   void* dl = nullptr;
   if (name == nullptr) {
     dl = dlopen(nullptr, RTLD_NOW);
@@ -251,6 +259,7 @@ extern "C" HMODULE GetModuleHandleW(LPCWSTR name) {
 }
 
 extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (emu_builtin_owns(module)) return emu_builtin_proc(module, name);
   // Values below 0x10000 are ordinals, which ELF objects do not have.
   if (reinterpret_cast<uintptr_t>(name) < 0x10000) {
     pthread_mutex_lock(&g_lock);
@@ -291,6 +300,7 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 extern "C" BOOL FreeLibrary(HMODULE module) {
+  if (emu_builtin_owns(module)) return emu_builtin_free(module);
   pthread_mutex_lock(&g_lock);
   Module* m = find_token_locked(module);
   if (m != nullptr && m->refs == 0 && m->resident) {

@@ -2,7 +2,6 @@
 // hand one launch record to the same start-up.
 #include <errno.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/process_internal.h"
+#include "emu/win32/spawn_setup.h"
 #include "emu/win32/utf.h"
 
 extern char** environ;
@@ -54,23 +54,6 @@ BOOL fail(DWORD error) {
   return FALSE;
 }
 
-DWORD spawn_error(int err, const char* linux_path) {
-  switch (err) {
-    case ENOENT: return linux_path != nullptr ? emu_missing_path_error(linux_path) : ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case ENOEXEC:
-    case ELIBBAD: return ERROR_BAD_EXE_FORMAT;
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    case E2BIG: return ERROR_FILENAME_EXCED_RANGE;
-    default: return emu_win32_error_from_errno(err);
-  }
-}
-
 // The descriptors the child gets as 0-2. The caller's descriptors are
 // copied above 2 first, so that one of them being 0-2 already cannot be
 // overwritten by another before it is used.
@@ -94,22 +77,16 @@ int add_streams(posix_spawn_file_actions_t* actions, const int streams[3], int c
 
 // Starts the program; 0 or a posix_spawn error.
 int spawn(const Launch& l, const char* file, bool search, char* const* argv, const char* dir, pid_t* pid) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  if (posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
-  if (posix_spawnattr_init(&attr) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return ENOMEM;
-  }
+  emu_spawn_setup setup;
+  if (emu_spawn_setup_init(&setup) != 0) return ENOMEM;
   int copies[3] = {-1, -1, -1};
   short extra = 0;
   if (l.flags & (DETACHED_PROCESS | CREATE_NEW_CONSOLE))
     extra |= POSIX_SPAWN_SETSID;
   else if (l.flags & CREATE_NEW_PROCESS_GROUP)
     extra |= POSIX_SPAWN_SETPGROUP;
-  int status = add_streams(&actions, l.streams, copies);
-  if (status == 0) status = emu_spawn_prepare(&actions, &attr, dir, extra);
-  if (status == 0 && (extra & POSIX_SPAWN_SETPGROUP)) status = posix_spawnattr_setpgroup(&attr, 0);
+  int status = add_streams(&setup.actions, l.streams, copies);
+  if (status == 0) status = emu_spawn_setup_finish(&setup, dir, 1, EMU_SPAWN_SIGNALS_ALL, extra);
   // The child finds its raw command line in one entry of its environment,
   // as a program asks Windows for it.
   const std::string raw = std::string(kRawLineName) + "=" + (l.command_line != nullptr ? l.command_line : "");
@@ -127,14 +104,12 @@ int spawn(const Launch& l, const char* file, bool search, char* const* argv, con
     }
     envp.push_back(const_cast<char*>(raw.c_str()));
     envp.push_back(nullptr);
-    status = search ? posix_spawnp(pid, file, &actions, &attr, argv, envp.data())
-                    : posix_spawn(pid, file, &actions, &attr, argv, envp.data());
+    status = emu_spawn_start(&setup, pid, file, search, argv, envp.data());
     if (l.own_environment) emu_env_unlock();
   }
   for (int fd : copies)
     if (fd >= 0) close(fd);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  emu_spawn_setup_release(&setup);
   return status;
 }
 
@@ -189,7 +164,7 @@ BOOL launch(const Launch& l, LPPROCESS_INFORMATION information) {
   pid_t pid = 0;
   const bool search = linux_path.text == nullptr;
   const int err = spawn(l, search ? program : linux_path.text, search, argv, dir.text, &pid);
-  if (err != 0) return fail(spawn_error(err, linux_path.text));
+  if (err != 0) return fail(emu_spawn_error(err, linux_path.text, FALSE));
   return emu_process_adopt(pid, information);
 }
 

@@ -2,7 +2,6 @@
 #ifndef EMU_WIN32_PROCESS_INTERNAL_H
 #define EMU_WIN32_PROCESS_INTERNAL_H
 
-#include <spawn.h>
 #include <sys/types.h>
 
 #include "emu/win32/process.h"
@@ -27,12 +26,11 @@ BOOL emu_spawn_names_file(const char* program);
    program were missing). */
 char* emu_spawn_start_directory(void);
 
-/* Adds to the caller's file actions (after its own) the change to dir
-   (null: none) and the closing of every descriptor from 3 on, and sets
-   the attributes: default action for every signal, none blocked, and the
-   extra spawn flags (POSIX_SPAWN_SETSID, POSIX_SPAWN_SETPGROUP). 0 or a
-   posix_spawn error. */
-int emu_spawn_prepare(posix_spawn_file_actions_t* actions, posix_spawnattr_t* attr, const char* dir, short extra_flags);
+/* The error of a posix_spawn that failed with err; linux_path is the
+   translated program, null for a bare name looked up along the PATH.
+   CreateProcess's last error, or with winexec WinExec's result (0 for a
+   start that failed for want of a resource). */
+DWORD emu_spawn_error(int err, const char* linux_path, BOOL winexec);
 
 #ifdef __cplusplus
 }

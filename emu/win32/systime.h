@@ -25,6 +25,13 @@ typedef struct _SYSTEMTIME {
 void GetSystemTimeAsFileTime(LPFILETIME now);
 /* The current UTC time broken down. */
 void GetSystemTime(LPSYSTEMTIME now);
+/* A UTC FILETIME in the local time zone (the offset in force at that
+   time); FALSE with ERROR_INVALID_PARAMETER for a null argument. */
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, LPFILETIME local);
+/* A FILETIME broken down (no zone change); FALSE with
+   ERROR_INVALID_PARAMETER for a null argument or a time from the top bit
+   up. */
+BOOL FileTimeToSystemTime(const FILETIME* time, LPSYSTEMTIME parts);
 /* The pseudo handle (-1) that names the calling process. */
 HANDLE GetCurrentProcess(void);
 /* Times of the calling process (its pseudo handle): creation as a FILETIME

@@ -28,6 +28,14 @@ typedef struct emu_drive_facts {
   DWORD serial;               /* volume serial number */
   char remote_name[MAX_PATH]; /* "\\server\share" behind a network drive */
   DWORD media_type;           /* MEDIA_TYPE code of the medium */
+  /* The media a removable drive's device says it takes, in its order
+     (IOCTL_DISK_GET_MEDIA_TYPES); a non-zero media_bytes is the byte count
+     the device reports whatever it wrote (a device that answers part of a
+     record, or more than the buffer holds). no_device: the device "\\.\X:" cannot be opened. */
+  DWORD media_list[13];
+  DWORD media_count;
+  DWORD media_bytes;
+  BOOL no_device;
 } emu_drive_facts;
 
 /* Replaces the facts of a mapped drive (until it is mapped again); texts
@@ -59,8 +67,40 @@ BOOL GetDiskFreeSpaceW(LPCWSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_
 /* Bit 0 for A: up to bit 25 for Z:, set for each mapped drive. */
 DWORD GetLogicalDrives(void);
 
+/* The label, serial and file-system name of a drive's root ("X:\" of a
+   mapped drive whose directory is there) from its facts; each output may be
+   null. Texts that do not fit their buffer (sizes in characters, the end
+   included) give FALSE with ERROR_MORE_DATA; a root that is not there
+   ERROR_PATH_NOT_FOUND, anything but a root ERROR_INVALID_NAME. The
+   component length is 255 and the flags those of a case-keeping file
+   system (3). */
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR label, DWORD label_size, LPDWORD serial, LPDWORD max_component,
+                           LPDWORD flags, LPSTR file_system, DWORD file_system_size);
+BOOL GetVolumeInformationW(LPCWSTR root, LPWSTR label, DWORD label_size, LPDWORD serial, LPDWORD max_component,
+                           LPDWORD flags, LPWSTR file_system, DWORD file_system_size);
+
+/* A drive's device: CreateFileA/W of "\\.\X:" opens it for a mapped
+   removable drive whose facts do not say no_device (else
+   ERROR_FILE_NOT_FOUND); DeviceIoControl with IOCTL_DISK_GET_MEDIA_TYPES
+   writes the drive's media list as 24-byte DISK_GEOMETRY records (the
+   media type at offset 8), as many whole records as the output holds, and
+   reports their bytes (or the facts' media_bytes). ERROR_INVALID_FUNCTION for another
+   code, ERROR_INVALID_HANDLE for a handle that is no device,
+   ERROR_INSUFFICIENT_BUFFER when not one record fits. */
+#define IOCTL_DISK_GET_MEDIA_TYPES 0x70C00u
+typedef struct _DISK_GEOMETRY {
+  int64_t Cylinders;
+  DWORD MediaType;
+  DWORD TracksPerCylinder;
+  DWORD SectorsPerTrack;
+  DWORD BytesPerSector;
+} DISK_GEOMETRY;
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size, LPDWORD returned,
+                     LPVOID overlapped);
+
 #ifdef __cplusplus
 }
+static_assert(sizeof(DISK_GEOMETRY) == 24, "DISK_GEOMETRY");
 #endif
 
 #endif

@@ -36,5 +36,6 @@
 #include "emu/win32/wait.h"
 #include "emu/win32/change_notify.h"
 #include "emu/win32/systime.h"
+#include "emu/win32/network.h"
 
 #endif

@@ -8,7 +8,6 @@
 // as soon as the intermediate child does.
 #include <errno.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/process_internal.h"
+#include "emu/win32/spawn_setup.h"
 #include "emu/win32/winexec.h"
 
 extern char** environ;
@@ -27,37 +27,13 @@ namespace {
 
 constexpr UINT kStarted = 33;
 
-// WinExec's result for a posix_spawn error; linux_path is the translated
-// program, null for a bare name looked up along the PATH.
-UINT spawn_error(int err, const char* linux_path) {
-  switch (err) {
-    case ENOENT: return linux_path != nullptr ? emu_missing_path_error(linux_path) : ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case ENOEXEC:
-    case EISDIR:
-    case ETXTBSY:
-    case ELIBBAD: return ERROR_BAD_FORMAT;
-    default:  // ENOMEM, EAGAIN, E2BIG, EMFILE ...
-      return 0;
-  }
-}
-
 // Starts the program from an intermediate child and reaps that child.
 // Returns posix_spawn's error (0 when the program started), or -1 when the
 // intermediate child could not be made or did not report.
 int start_detached(const char* file, bool search, char* const* argv, const char* dir) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  if (posix_spawnattr_init(&attr) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return -1;
-  }
-  const int status = emu_spawn_prepare(&actions, &attr, dir, 0);
+  emu_spawn_setup setup;
+  if (emu_spawn_setup_init(&setup) != 0) return -1;
+  const int status = emu_spawn_setup_finish(&setup, dir, 1, EMU_SPAWN_SIGNALS_ALL, 0);
 
   int report[2] = {-1, -1};
   int result = -1;
@@ -70,8 +46,7 @@ int start_detached(const char* file, bool search, char* const* argv, const char*
     pid_t middle = fork();
     if (middle == 0) {
       pid_t pid;
-      int rc = search ? posix_spawnp(&pid, file, &actions, &attr, argv, environ)
-                      : posix_spawn(&pid, file, &actions, &attr, argv, environ);
+      int rc = emu_spawn_start(&setup, &pid, file, search, argv, environ);
       ssize_t written = write(report[1], &rc, sizeof rc);
       _exit(written == static_cast<ssize_t>(sizeof rc) ? 0 : 1);
     }
@@ -90,8 +65,7 @@ int start_detached(const char* file, bool search, char* const* argv, const char*
     }
     close(report[0]);
   }
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  emu_spawn_setup_release(&setup);
   return result;
 }
 
@@ -125,7 +99,7 @@ extern "C" UINT WinExec(LPCSTR cmdline, UINT show) {
   }
   char* dir = emu_spawn_start_directory();
   int err = start_detached(linux_path != nullptr ? linux_path : program, linux_path == nullptr, argv, dir);
-  UINT result = err == 0 ? kStarted : err < 0 ? 0 : spawn_error(err, linux_path);
+  UINT result = err == 0 ? kStarted : err < 0 ? 0 : emu_spawn_error(err, linux_path, TRUE);
   free(dir);
   free(linux_path);
   free(argv);

@@ -1,28 +1,31 @@
-// The access test of a handle on the standard file system (least form):
-// answered from the file's mode bits, as the tests run as the super-user,
-// who would pass every test the kernel makes.
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include "emu/win32/path.h"
+// The handle-level access test through the location's method: modes 0
+// exists, 1 execute, 2 write, 4 read; 1 yes, 0 no (and for a bad handle),
+// -1 when the location has no access test.
+#include "emu/win32/fileattr.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_parsed_form_internal.h"
+
+extern "C" int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule) {
+  if (!pfa_is_valid(h)) return 0;
+  pfa* made = nullptr;
+  const int32_t answer = pfaloc_call_FII(pfa_parsed_form(h, &made), PfaAccess, mode, case_rule);
+  pfa_free_pro_file(&made);
+  return answer;
+}
 
 extern "C" int32_t pfa_access(pfa* h, int32_t mode) {
   if (!pfa_is_valid(h)) return 0;
-  char name[PFA_NAME_SIZE];
-  if (pfa_get_full_name(h, name) != PFA_E_NO_ERROR) return 0;
-  DWORD error = 0;
-  char* path = emu_path_to_linux_dup(name, &error);
-  if (path == nullptr) return 0;
-  struct stat st;
-  const bool found = stat(path, &st) == 0;
-  free(path);
-  if (!found) return 0;
-  switch (mode) {
-    case 0: return 1;
-    case 1: return S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0 ? 1 : 0;
-    case 2: return (st.st_mode & S_IWUSR) != 0 ? 1 : 0;
-    case 4: return (st.st_mode & S_IRUSR) != 0 ? 1 : 0;
-    default: return 0;
-  }
+  // A name as the listing gave it is tested as it is.
+  const int32_t rule = (h->flags & PFA_FLAG_NAME_AS_LISTED) != 0 ? 0 : pfa_case_rule(h);
+  return pfa_access_low(h, mode, rule);
+}
+
+extern "C" int32_t pfa_access_quiet(pfa* h, int32_t mode) {
+  if (!pfa_is_valid(h)) return 0;
+  const UINT before = SetErrorMode(SEM_FAILCRITICALERRORS);
+  const int32_t answer = pfa_access(h, mode);
+  SetErrorMode(before);
+  return answer;
 }

@@ -3,6 +3,7 @@
 // borrowed from the directory cache by giving it back.
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
+#include "runtime/fileaccess/pfa_enc_internal.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
 
@@ -45,8 +46,12 @@ extern "C" int32_t pfa_close(pfa* h) {
     h->flags &= ~PFA_FLAG_SUBSTITUTE;
     pfa* substitute = static_cast<pfa*>(h->stream->handle);
     h->stream->handle = nullptr;
-    result = pfa_close(substitute);
-    pfa_free_pro_file(&substitute);
+    // An enciphered file's substitute is written back and disposed of by
+    // its layer.
+    if (pfa_enc_substitute_finish(substitute, &result) == 0) {
+      result = pfa_close(substitute);
+      pfa_free_pro_file(&substitute);
+    }
   } else if (h->obj_type == PFA_OBJ_DIR) {
     bool keep_open = false;
     result = close_listing(h, &keep_open);

@@ -1,23 +1,49 @@
-// pfa_copy_file: the bytes of the file one handle names, copied to the file
-// another names, on the standard file system.
-#include <stdio.h>
-
-#include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/crt/crt_stdio.h"
-#include "runtime/fileaccess/pfa.h"
+// pfa_copy_file: the file one handle names copied to another by version,
+// by the operating system between two Windows names, else streamed; the
+// "ctpfa" copy callbacks told after a success.
+#include "binding/startup/tk_dbg.h"
+#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_ops.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_version.h"
+#include "runtime/fileaccess/pfafs_os.h"
 
 namespace {
 
-constexpr size_t kChunk = 0x4000;
+int32_t set_version_by(pfa* h, int32_t mode) {
+  if (mode == 0) return PFA_E_NO_ERROR;
+  int32_t version = 0;
+  const int32_t status = pfa_resolve_version(h, mode, &version);
+  if (status == PFA_E_NO_ERROR) pfa_put_version(h, version);
+  return status;
+}
 
-// 0, or 13 when a read or write fell short.
-int32_t copy_bytes(FILE* from, FILE* to) {
-  char buffer[kChunk];
-  for (;;) {
-    size_t got = fread(buffer, 1, sizeof buffer, from);
-    if (got > 0 && fwrite(buffer, 1, got, to) != got) return PFA_E_CANT_WRITE;
-    if (got < sizeof buffer) return ferror(from) ? PFA_E_ERROR : PFA_E_NO_ERROR;
+// Streams the bytes, raw on both sides when both handles are raw alike.
+int32_t stream_copy(pfa* source, pfa* target) {
+  const uint32_t raw_source = source->flags & PFA_FLAG_RAW;
+  const uint32_t raw_target = target->flags & PFA_FLAG_RAW;
+  if (raw_source == raw_target) {
+    source->flags |= PFA_FLAG_RAW;
+    target->flags |= PFA_FLAG_RAW;
   }
+  int32_t status = pfa_fopen(source, 0, "rb");
+  if (status == PFA_E_NO_ERROR) {
+    status = pfa_fopen(target, 0, "wb");
+    if (status != PFA_E_NO_ERROR) {
+      pfa_close(source);
+    } else {
+      status = pfa_copy_stream(source, target, nullptr);
+      const int32_t closed = pfa_close(target);
+      if (status == PFA_E_NO_ERROR) status = closed;
+    }
+  }
+  source->flags = (source->flags & ~PFA_FLAG_RAW) | raw_source;
+  target->flags = (target->flags & ~PFA_FLAG_RAW) | raw_target;
+  return status;
 }
 
 }  // namespace
@@ -26,21 +52,39 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
   if (!pfa_is_valid(source) || !pfa_is_valid(target) || source->obj_type == PFA_OBJ_DIR || source_mode < 0 ||
       source_mode > 1 || target_mode < 0 || target_mode > 2)
     return PFA_E_NOT_VALID;
-  // A file being written may not be complete; one being read keeps its place.
-  if ((source->flags & PFA_FLAG_OPEN) != 0 || (target->flags & PFA_FLAG_OPEN) != 0) return PFA_E_NOT_ALLOWED;
-  char source_name[PFA_NAME_SIZE], target_name[PFA_NAME_SIZE];
-  if (pfa_get_full_name(source, source_name) != PFA_E_NO_ERROR ||
-      pfa_get_full_name(target, target_name) != PFA_E_NO_ERROR)
-    return PFA_E_NOT_VALID;
-  FILE* from = btk_fopen(source_name, "rb");
-  if (from == nullptr) return PFA_E_NOT_FOUND;
-  FILE* to = btk_fopen(target_name, "wb");
-  if (to == nullptr) {
-    crt_fclose(from);
-    return PFA_E_CANT_OPEN;
+  if ((source->flags & PFA_FLAG_OPEN) != 0) {
+    dbg_order_debug_msg("pfa_copy_file", "Cannot copy from an opened file");
+    return PFA_E_NOT_ALLOWED;
   }
-  int32_t status = copy_bytes(from, to);
-  crt_fclose(from);
-  if (crt_fclose(to) != 0 && status == PFA_E_NO_ERROR) status = PFA_E_CANT_WRITE;
+  if ((target->flags & PFA_FLAG_OPEN) != 0) {
+    dbg_order_debug_msg("pfa_copy_file", "Cannot copy to an opened file");
+    return PFA_E_NOT_ALLOWED;
+  }
+  int32_t status = set_version_by(source, source_mode);
+  if (status != PFA_E_NO_ERROR) return status;
+  const bool local_source = pfa_is_on_local_host(source) != 0;
+  if (local_source && pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
+  if (local_source && pfa_access(source, 4) != 1) return PFA_E_NO_ACCESS;
+  status = set_version_by(target, target_mode);
+  if (status != PFA_E_NO_ERROR) return status;
+  if (pfa_is_on_local_host(target) != 0) {
+    if (target->obj_type == PFA_OBJ_DIR) {
+      if (pfa_access(target, 2) != 1) return PFA_E_NO_ACCESS;
+      status = pfa_copy_type_and_version(source, target, target_mode);
+      if (status != PFA_E_NO_ERROR) return status;
+    }
+    if (pfa_access(target, 0) == 1 && pfa_access(target, 2) != 1) return PFA_E_EXIST;
+  } else if (target_mode != 0) {
+    return PFA_E_NOT_ALLOWED;
+  }
+  if (source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem) {
+    char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
+    if (pfa_get_full_name(source, from) != PFA_E_NO_ERROR || pfa_get_full_name(target, to) != PFA_E_NO_ERROR)
+      return PFA_E_NOT_VALID;
+    status = pfafs_copy_file_w(from, to, 0);
+  } else {
+    status = stream_copy(source, target);
+  }
+  if (status == PFA_E_NO_ERROR) pfa_ctpfa_announce<pfa_ctpfa_transfer_fn>(PFA_CTPFA_COPY, source, target);
   return status;
 }

@@ -1,6 +1,6 @@
 // pfa_dir_read_next: the next entry of an open directory listing, as the
-// directory's location hands it out, placed in the directory's location.
-// Least form: the entry's object type is left as the location parsed it.
+// directory's location hands it out, placed in the directory's location
+// with its type left to be found (-4).
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
@@ -12,7 +12,9 @@ namespace {
 // does.
 void place_in_directory(pfa* dir, pfa* entry) {
   if (pfa_has_location(entry, nullptr) != 0 || (entry->flags & PFA_FLAG_OPEN) != 0) return;
+  entry->obj_type = PFA_OBJ_UNKNOWN;
   pfa_copy_location(dir, entry);
+  entry->loc_type = dir->loc_type;
 }
 
 }  // namespace

@@ -1,88 +1,65 @@
-// Whole-object operations on the file a handle names: access tests, the
-// write permission, moving files and directories, removing and emptying
-// directories. Least form: the handle's full name is the object's name on
-// the standard file system.
-#include <string.h>
-
-#include <string>
-
-#include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/crt/crt_io.h"
-#include "emu/win32/files.h"
-#include "emu/win32/find.h"
+// Moving a file: a rename inside one location, else a copy and a delete;
+// the "ctpfa" move callbacks told after a success.
+#include "binding/startup/tk_dbg.h"
+#include "runtime/fileaccess/ctpfa_walk.h"
 #include "runtime/fileaccess/pfa.h"
-
-namespace {
-
-bool full_name(const pfa* h, std::string* out) {
-  char full[PFA_NAME_SIZE + 8];
-  if (h == nullptr || pfa_get_full_name(h, full) != 0) return false;
-  *out = full;
-  // A directory named with its trailing delimiter.
-  while (out->size() > 1 && (out->back() == '\\' || out->back() == '/') && (*out)[out->size() - 2] != ':')
-    out->pop_back();
-  return true;
-}
-
-// Removes what the directory holds, and the directory itself when asked.
-bool delete_tree(const std::string& dir, bool recursive, bool itself) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-  bool ok = true;
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string entry = found.cFileName;
-      if (entry == "." || entry == "..") continue;
-      const std::string path = dir + "\\" + entry;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        ok = (recursive && delete_tree(path, true, true)) && ok;
-      else
-        ok = DeleteFileA(path.c_str()) && ok;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  if (itself) ok = RemoveDirectoryA(dir.c_str()) && ok;
-  return ok;
-}
-
-}  // namespace
-
-extern "C" int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule) {
-  (void)case_rule;
-  if (!pfa_is_valid(h)) return -1;
-  return pfa_access(h, mode);
-}
-
-extern "C" int32_t pfa_make_file_read_only(pfa* h, int32_t writable) {
-  std::string name;
-  if (!full_name(h, &name)) return PFA_E_NOT_VALID;
-  struct _stat64i32 status;
-  if (btk_stat(name.c_str(), &status) != 0) return PFA_E_NOT_FOUND;
-  const int mode = writable != 0 ? (status.st_mode | 0222) : (status.st_mode & ~0222);
-  return _chmod(name.c_str(), mode & 07777) == 0 ? PFA_E_NO_ERROR : PFA_E_NO_ACCESS;
-}
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_dir_ops_internal.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_parsed_form_internal.h"
 
 extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
-  std::string from, to;
-  if (!full_name(source, &from) || !full_name(target, &to)) return PFA_E_NOT_VALID;
-  if (btk_access(from.c_str(), 0) != 0) return PFA_E_NOT_FOUND;
-  return MoveFileA(from.c_str(), to.c_str()) ? PFA_E_NO_ERROR : PFA_E_CANT_WRITE;
-}
-
-extern "C" int32_t pfa_move_dir(pfa* source, pfa* target) { return pfa_move_file(source, target); }
-
-extern "C" int32_t pfa_remove_dir(pfa* h, int32_t recursive, int32_t force) {
-  (void)force;
-  std::string name;
-  if (!full_name(h, &name)) return PFA_E_NOT_VALID;
-  if (btk_access(name.c_str(), 0) != 0) return PFA_E_NOT_FOUND;
-  return delete_tree(name, recursive != 0, true) ? PFA_E_NO_ERROR : PFA_E_ERROR;
-}
-
-extern "C" int32_t pfa_empty_dir(pfa* h, int32_t force) {
-  (void)force;
-  std::string name;
-  if (!full_name(h, &name)) return PFA_E_NOT_VALID;
-  if (btk_access(name.c_str(), 0) != 0) return PFA_E_NOT_FOUND;
-  return delete_tree(name, true, false) ? PFA_E_NO_ERROR : PFA_E_ERROR;
+  PfaParsedForm parsed_source(source);
+  source = parsed_source.h;
+  PfaParsedForm parsed_target(target);
+  target = parsed_target.h;
+  if (!pfa_is_valid(source) || !pfa_is_valid(target) || source->obj_type == PFA_OBJ_DIR) return PFA_E_NOT_VALID;
+  if (pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
+  if ((source->flags & PFA_FLAG_SUBSTITUTE) != 0) {
+    dbg_info_msg("pfa_move_file", "substitute stream");
+    return PFA_E_NOT_ALLOWED;
+  }
+  char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(source, from) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
+  pfa* made = nullptr;
+  if (target->obj_type == PFA_OBJ_DIR) {
+    pfa* home = pfa_new_location_dir(source);
+    const bool same_place = home != nullptr && pfa_same_location(home, target) != 0;
+    pfa_free_pro_file(&home);
+    if (same_place) {
+      dbg_info_msg("pfa_move_file", "can't copy to itself");
+      return PFA_E_NOT_ALLOWED;
+    }
+    made = pfa_new_location_dir(target);
+    if (made == nullptr) {
+      dbg_info_msg("pfa_move_file", "can't allocate");
+      return PFA_E_ERROR;
+    }
+    if (pfa_copy_type_and_version(source, made, 0) != PFA_E_NO_ERROR) {
+      pfa_free_pro_file(&made);
+      return PFA_E_NOT_VALID;
+    }
+    target = made;
+  }
+  int32_t status = PFA_E_NOT_VALID;
+  if (pfa_get_full_name(target, to) == PFA_E_NO_ERROR) {
+    status = source->loc_type == target->loc_type ? pfaloc_call_FPP(source, PfaRenameFile, from, to) : PFA_E_NOT_FOUND;
+    if (status != PFA_E_NO_ERROR) {
+      status = pfa_copy_file(source, 0, target, 0);
+      if (status == PFA_E_NO_ERROR) status = pfa_delete_file(source, 0);
+    } else if ((source->flags & PFA_FLAG_OPEN) != 0) {
+      // The open stream now reads the file under its new name.
+      target->flags |= PFA_FLAG_OPEN;
+      target->stream = source->stream;
+      source->flags &= ~PFA_FLAG_OPEN;
+      source->stream = nullptr;
+    }
+    if (source->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(source);
+    if (target->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(target);
+    if (status == PFA_E_NO_ERROR) pfa_ctpfa_announce<pfa_ctpfa_transfer_fn>(PFA_CTPFA_MOVE, source, target);
+  }
+  pfa_free_pro_file(&made);
+  return status;
 }

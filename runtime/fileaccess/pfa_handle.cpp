@@ -20,7 +20,10 @@ bool tracing() { return is_debug_mode_on(kTraceMode) != 0; }
 
 uint32_t low32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-void init_fields(pfa* h) {
+}  // namespace
+
+// The fields of a new handle, whatever memory holds it.
+void pfa_init_handle_fields(pfa* h) {
   h->magic = PFA_MAGIC;
   h->name[0] = '\0';
   memset(h->ranges, 0, sizeof h->ranges);
@@ -32,8 +35,6 @@ void init_fields(pfa* h) {
   h->encoding = PFA_ENC_UNSET;
   h->stream = nullptr;
 }
-
-}  // namespace
 
 extern "C" int32_t pfa_is_valid(const pfa* h) { return h != nullptr && h->magic == PFA_MAGIC ? 1 : 0; }
 
@@ -51,7 +52,7 @@ extern "C" int32_t pfa_alloc_pro_file(pfa** out) {
     dbg_info_msg("pfa_alloc_pro_file", "Created new pfa at: %x\n", low32(h));
     pfa_mem_debug(h, 1);
   }
-  init_fields(h);
+  pfa_init_handle_fields(h);
   *out = h;
   return PFA_E_NO_ERROR;
 }
@@ -118,7 +119,7 @@ extern "C" int32_t pfa_recycle_pro_file(pfa** p) {
   if (tracing()) dbg_info_msg("pfa_recycle_pro_file", "initializing pfa at %x", low32(*p));
   // A released record (magic 0) holds nothing of its own any more.
   if ((*p)->magic == PFA_MAGIC) pfa_release_contents(*p);
-  init_fields(*p);
+  pfa_init_handle_fields(*p);
   return PFA_E_NO_ERROR;
 }
 

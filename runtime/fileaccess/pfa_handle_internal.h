@@ -13,6 +13,8 @@ int32_t pfa_handle_store_pending(void);
 // A zero-filled record from the slot pool, or from the memory manager
 // while pools are bypassed; null when memory runs out.
 pfa* pfa_handle_store_take(void);
+// Gives the record the fields of a new handle.
+void pfa_init_handle_fields(pfa* h);
 // Gives a record back to the memory manager, whichever kind it is.
 void pfa_handle_store_give(pfa* h);
 

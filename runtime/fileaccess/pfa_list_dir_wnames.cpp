@@ -1,5 +1,5 @@
 // The names of a directory's entries as heap wide strings.
-#include "runtime/fileaccess/pending_i31.h"
+#include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/memory/xarray/xarray.h"

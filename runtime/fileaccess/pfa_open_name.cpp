@@ -1,6 +1,6 @@
 // Opening a handle by name in one call, with the automatic version mode
-// resolved from the name and the mode, and single bytes read from a
-// stream.
+// resolved from the name and the mode, and the C stream under an open
+// handle.
 #include <stdio.h>
 #include <string.h>
 
@@ -91,14 +91,6 @@ extern "C" pfa* pfa_open_name_flags(const char* name, int32_t flags, int32_t per
 
 extern "C" pfa* pfa_open_name_flags_auto(const char* name, int32_t flags, int32_t permission) {
   return pfa_open_name_flags(name, flags, permission, kAutoVersion);
-}
-
-extern "C" int32_t pfa_fgetc(pfa* h) {
-  if (!pfa_is_valid(h) || h->stream == nullptr) return PFA_E_CANT_OPEN;
-  FILE* f = open_file(h);
-  if (f == nullptr) return -1;
-  int c = fgetc(f);
-  return c == EOF ? -1 : c;
 }
 
 extern "C" FILE* pfa_stream_file(const pfa* h) { return open_file(h); }

@@ -5,6 +5,9 @@
 // Between passes the stream keeps one rule: the location's position is
 // pivot_pos + pivot_raw. Bytes the file converter holds as an incomplete
 // character stay in it; bytes the pivot had no room for are read again.
+// Every raw byte comes with its file offset (a text-mode stream reads CR LF
+// as one LF), and positions are made from those offsets, never by counting
+// the bytes read.
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
@@ -24,6 +27,8 @@ struct Reader {
   char* out;
   char* out_end;
   char raw[kPfaPivotUnits];
+  // The file offset of each raw byte, and of the byte after the last.
+  int32_t at[kPfaPivotUnits + 1];
   int32_t want = -1;
   int32_t got = -1;
   int32_t keep = 0;
@@ -48,15 +53,18 @@ void convert(Reader& r, int32_t skip, bool flush) {
     dbg_err_crash_fmt(kName, "about to read from file, but there's still data in pivot buffer!");
   pfa_pivot_empty(s);
   const int32_t held = btk_uconv_to_utf16_pending(s->file_conv);
-  const int32_t input = r.keep + r.got - skip;
-  s->pivot_pos = s->pivot_pos + s->pivot_raw - input - held;
-  s->pivot_raw = input + held;
+  s->pivot_pos = r.at[skip] - held;
+  s->pivot_raw = r.at[r.keep + r.got] - s->pivot_pos;
   const char* cursor = r.raw + skip;
   const char* end = r.raw + r.keep + r.got;
   char16_t* units = s->pivot;
   int32_t* offsets = s->offsets;
   btk_uconv_to_utf16_offsets(s->file_conv, &units, s->pivot_end, &cursor, end, &offsets, flush);
-  for (int32_t* o = s->offsets; o < offsets; ++o) *o = *o < 0 ? 0 : *o + held;
+  // A unit from bytes of an earlier input sits at the start; an offset past
+  // this input (a converter's bookkeeping gone astray) at its end.
+  const int32_t input = r.keep + r.got - skip;
+  for (int32_t* o = s->offsets; o < offsets; ++o)
+    *o = *o < 0 ? 0 : r.at[skip + (*o < input ? *o : input)] - s->pivot_pos;
   s->pivot_fill = units;
   // The bytes of a character the input ended in are taken back and read
   // with the next input, so that every converted unit has its own
@@ -74,6 +82,7 @@ void convert(Reader& r, int32_t skip, bool flush) {
   // What the pivot had no room for is converted in a later pass.
   r.keep = static_cast<int32_t>(end - cursor);
   memmove(r.raw, cursor, static_cast<size_t>(r.keep));
+  memmove(r.at, r.at + (cursor - r.raw), static_cast<size_t>(r.keep + 1) * sizeof r.at[0]);
 }
 
 enum class First { kGoOn, kAgain, kDone };
@@ -95,7 +104,7 @@ First first_read(Reader& r, int32_t n, int32_t* skip) {
     }
     int32_t after = r.got - bom;
     if (after > n) {
-      move_to(r.h, r.probe_pos + bom + n);
+      move_to(r.h, r.at[bom + n]);
       after = n;
     }
     memcpy(r.out, r.raw + bom, static_cast<size_t>(after > 0 ? after : 0));
@@ -105,7 +114,7 @@ First first_read(Reader& r, int32_t n, int32_t* skip) {
     return First::kDone;
   }
   s->pivot_pos = r.probe_pos;
-  s->pivot_raw = r.got;
+  s->pivot_raw = r.at[r.got] - r.probe_pos;
   if (bom == 0) {
     bool early_end = false;
     for (int32_t i = 0; r.line && i < 3 && i < r.got; ++i) early_end |= r.raw[i] == '\0' || r.raw[i] == '\n';
@@ -183,7 +192,8 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
     if (r.want > room) r.want = room;
     s->read_method = method;
     int32_t got = 0;
-    r.result = pfaloc_call_FLPPI(h, method, r.raw + r.keep, &got, r.want);
+    const int32_t base = r.keep > 0 ? r.at[r.keep] : undecided ? r.probe_pos : s->pivot_pos + s->pivot_raw;
+    r.result = pfa_read_raw_mapped(h, method, r.raw + r.keep, r.want, &got, r.at + r.keep, base);
     bool flush = false;
     if (r.result != PFA_E_NO_ERROR || got < 0) {
       r.got = 0;
@@ -193,7 +203,7 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
     } else {
       r.got = got;
     }
-    s->pivot_raw += r.got;
+    if (!undecided) s->pivot_raw = r.at[r.keep + r.got] - s->pivot_pos;
     int32_t skip = 0;
     if (undecided) {
       const First next = first_read(r, n, &skip);
@@ -207,8 +217,8 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
   }
   if (r.keep > 0 && s->file_conv != nullptr) {
     // Bytes read but not converted go back to the file for the next read.
-    s->pivot_raw -= r.keep;
-    move_to(h, s->pivot_pos + s->pivot_raw);
+    s->pivot_raw = r.at[0] - s->pivot_pos;
+    move_to(h, r.at[0]);
   }
   *count = static_cast<int32_t>(r.out - buf);
   if (r.result == PFA_E_QUIT && *count > 0) r.result = PFA_E_NO_ERROR;

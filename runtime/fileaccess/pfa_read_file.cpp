@@ -109,7 +109,7 @@ extern "C" int32_t pfa_read_file_low(pfa* h, int32_t n, int32_t* count, char* bu
   // A file of the enciphered-file layer is read through that layer only.
   if (s->decided && s->file_encoding == PFA_ENC_UNSET) return PFA_E_QUIT;
   int32_t result = 20;
-  const bool transcodes = s->decided ? s->file_conv != nullptr : h->encoding != PFA_ENC_RAW;
+  const bool transcodes = pfa_stream_will_transcode(h);
   if (transcodes) {
     result = pfa_read_and_convert(h, n, count, buf, stop);
     if (result != 20 && line && *count >= n - 1 && pfa_enc_stream_native() == 1) keep_whole_characters(s, buf, count);

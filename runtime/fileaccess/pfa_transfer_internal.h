@@ -34,3 +34,21 @@ void pfa_pivot_empty(pfa_stream* s);
 // 0 for an open file handle with a stream, else 11 (bad or directory) or
 // 10 (not open).
 int32_t pfa_transfer_check(const pfa* h);
+// The remote flag a location's write takes: the handle's own when set,
+// else the location's answer.
+int32_t pfa_remote_flag(pfa* h);
+// Whether transfers on the stream convert: a decided stream by its
+// converters, an undecided one unless the handle asks for raw bytes.
+inline bool pfa_stream_will_transcode(const pfa* h) {
+  return h->stream->decided ? h->stream->file_conv != nullptr : h->encoding != PFA_ENC_RAW;
+}
+
+// One raw read for the transcoding reader: up to want bytes into raw by the
+// location's method, from the file offset base (where the location stands),
+// with the file offset of each byte in at[0, got) and the offset after them
+// in at[got]. A text-mode stream reads CR LF as LF, so a line feed may
+// stand for two bytes of the file; the location's position after the read
+// tells how many did, and where it cannot tell which, the same bytes are
+// read again line by line. A location without positions (a pipe) counts
+// one byte each.
+int32_t pfa_read_raw_mapped(pfa* h, int32_t method, char* raw, int32_t want, int32_t* got, int32_t* at, int32_t base);

@@ -8,23 +8,23 @@
 
 namespace {
 
-int32_t remote_flag(pfa* h) {
-  if ((h->flags & PFA_FLAG_REMOTE_SET) != 0) return (h->flags & PFA_FLAG_REMOTE_MOUNTED) != 0 ? 1 : 0;
-  return pfaloc_call_F(h, PfaIsRemoteMounted);
-}
-
 int32_t write_bytes(pfa* h, const void* data, int32_t n, int32_t remote) {
   return pfaloc_call_FLPII(h, PfaWriteFile, const_cast<void*>(data), n, remote);
 }
 
 }  // namespace
 
+int32_t pfa_remote_flag(pfa* h) {
+  if ((h->flags & PFA_FLAG_REMOTE_SET) != 0) return (h->flags & PFA_FLAG_REMOTE_MOUNTED) != 0 ? 1 : 0;
+  return pfaloc_call_F(h, PfaIsRemoteMounted);
+}
+
 extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   if (!pfa_is_valid(h) || h->obj_type == PFA_OBJ_DIR) return PFA_E_NOT_VALID;
   if (n == 0) return PFA_E_NO_ERROR;
   if ((h->flags & PFA_FLAG_OPEN) == 0 || h->stream == nullptr) return PFA_E_INACTIVE;
   if (n < 0 || data == nullptr) return PFA_E_INVALID_INPUT;
-  const int32_t remote = remote_flag(h);
+  const int32_t remote = pfa_remote_flag(h);
   pfa_stream* s = h->stream;
   pfa_decide_transcoding(s, h->encoding, 0, nullptr, nullptr);
   if (s->decided && s->file_conv == nullptr) {

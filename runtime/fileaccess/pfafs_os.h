@@ -43,6 +43,10 @@ UINT pfafs_get_drive_type_w(const char* root);
 BOOL pfafs_set_current_directory_w(const char* name);
 DWORD pfafs_get_current_directory_w(char* buffer, int32_t capacity);
 HANDLE pfafs_find_change_notification_w(const char* name, BOOL subtree, DWORD filter);
+// The volume and file-system names of a root (GetVolumeInformationW, room
+// for 259 and 31 units) into 260- and 32-byte buffers; the Windows answer,
+// the outputs untouched on failure.
+BOOL pfafs_get_volume_info(const char* root, char* volume_name, char* file_system);
 
 #ifdef __cplusplus
 }

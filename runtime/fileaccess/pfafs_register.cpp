@@ -7,6 +7,7 @@
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/pfafs_props.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 
 namespace {
@@ -37,6 +38,16 @@ const MethodRow kFilesystemRows[] = {
     {PfaMakeParent, erase(&pfafs_make_parent)},
     {PfaIsFolder, erase(&pfafs_is_folder)},
     {PfaCaseSensitiveLoc, erase(&answer_0)},
+    {PfaAccess, erase(&pfafs_access)},
+    {PfaGetFileTime, erase(&pfafs_get_file_times)},
+    {PfaGetMode, erase(&pfafs_get_mode)},
+    {PfaGetFileSize, erase(&pfafs_get_file_size)},
+    {PfaChmod, erase(&pfafs_chmod)},
+    {PfaGetAvailBlocks, erase(&pfafs_get_avail_blocks)},
+    {PfaMakeHidden, erase(&pfafs_make_hidden)},
+    {PfaIsRemoteMounted, erase(&pfafs_is_remote_mounted)},
+    {PfaGetOwners, erase(&pfa_get_owners)},
+    {PfaChown, erase(&pfa_chown)},
 };
 
 // Type 4 replaces these rows of the copy of type 1.
@@ -47,6 +58,7 @@ const MethodRow kUncRows[] = {
     {PfaMakeParent, erase(&pfaunc_make_parent)},
     {PfaIsFolder, erase(&pfaunc_is_folder)},
     {PfaLocDisallowsCDX, erase(&pfaunc_disallows_cdx)},
+    {PfaAccess, erase(&pfaunc_access)},
 };
 
 const MethodRow kStdioRows[] = {

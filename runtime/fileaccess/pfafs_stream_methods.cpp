@@ -2,6 +2,7 @@
 // registry: type 1 by the OS name, type 4 the same with the full name where
 // a name is built, type 8 the pseudo files on top of type 1's transfers.
 #include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfafs_listing.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 
 namespace {
@@ -45,6 +46,13 @@ const Row kFileSystem[] = {
     {PfaDirOpen, erase(pfafs_dir_open)},
     {PfaDirReadNext, erase(pfafs_dir_read_next)},
     {PfaDirClose, erase(pfafs_dir_close)},
+    {PfaDirCacheEligible, erase(pfafs_dir_cache_eligible)},
+    {PfaDirCacheInvalid, erase(pfafs_dir_cache_invalid)},
+    {PfaMakeDir, erase(pfafs_make_dir)},
+    {PfaRemoveDir, erase(pfafs_remove_dir)},
+    {PfaMoveDir, erase(pfafs_move_dir)},
+    {PfaRenameFile, erase(pfafs_rename_file)},
+    {PfaDeleteFile, erase(pfafs_delete_file)},
 };
 
 const Row kUnc[] = {

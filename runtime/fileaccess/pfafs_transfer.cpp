@@ -38,6 +38,9 @@ extern "C" int32_t pfafs_read(pfa* /*h*/, pfa_stream* s, void* buffer, void* cou
   *count = 0;
   if (object->file != nullptr) {
     *count = static_cast<int32_t>(_fread_nolock(buffer, 1, static_cast<size_t>(size), object->file));
+    // A read that fails gets nothing, as the end of the data does: the
+    // stream's error flag tells them apart.
+    if (*count == 0 && size > 0 && ferror(object->file)) return PFA_E_ERROR;
   } else {
     const int got = _read(object->descriptor, buffer, static_cast<unsigned>(size));
     if (got < 0) return PFA_E_ERROR;

@@ -1,11 +1,12 @@
 // The file utilities' public interface. Each service keeps its
 // declarations in a block of its own below; is_directory and the quiet flag
-// stay in is_directory.h.
+// stay in is_directory.h, included here.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
 
 #include "emu/win32/registry.h"
+#include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 #ifdef __cplusplus
@@ -655,6 +656,10 @@ int32_t compress_count_compare(uint8_t a, uint8_t b, const int32_t* counts);
 // A process-wide counter: kind 2 sets it to 0 and gives 1; kind 3 counts and
 // gives 1 from the fiftieth such call on, else 0; other kinds give 1.
 int32_t tick_count_check(int32_t kind);
+// Copies the file of the source name to the target name: 1 done, 0 when a
+// name makes no handle or the copy fails. A source named as version 1 that
+// does not exist is copied from its unversioned name.
+int32_t copy_file_by_wnames(const char16_t* source_name, const char16_t* target_name);
 
 // One reader stream: made by the first uncompress_buffer, freed by
 // uncompress_buffer_finish.
@@ -705,8 +710,349 @@ int32_t uncompress_free_output(uint8_t** buffer);
 // The process-wide free list of work areas (0x100000 bytes when new); 1.
 int32_t uncompress_get_work(uint8_t** work);
 int32_t uncompress_release_work(uint8_t** work);
+// Writes the bytes to a new file of the name ("wb"); 0.
+int32_t uncompress_dump_segment(const char* name, const uint8_t* bytes, int32_t length);
 
 // ---- end of compress format ----
+
+// ---- File utilities ----
+//
+// Operations by file name over the file access layer; the handles they make
+// are freed before they return, except the one new_file_with_ext_w hands
+// over. is_directory, get_quiet_flag and set_quiet_flag are in
+// is_directory.h.
+
+// A result that cannot be formed (FILEUTIL_NULL_ARGUMENT is a missing one).
+enum { FILEUTIL_NO_RESULT = 100 };
+
+// 1 when the file access layer parses the name to a directory, else 0.
+int32_t is_dir_name_w(const char16_t* name);
+// is_dir_name_w of the directory and the name joined (0 when they do not
+// fit 260 units).
+int32_t is_dir_in_dir_w(const char16_t* directory, const char16_t* name);
+// -1 when no handle can be made or nothing of the name exists; 1 for a
+// directory; 2 for anything else.
+int32_t path_kind_w(const char16_t* name);
+// 1 when the file is present under any case of its name, else 0.
+int32_t file_exists_w(const char16_t* name);
+// The access answer for the mode (0 exists, 2 write): non-zero when allowed.
+int32_t file_access(const char* name, int32_t mode);
+// Whether the directory (the current one for null or "") may be written.
+int32_t dir_is_writable_w(const char16_t* directory);
+// 1 when '\' follows the first ':' or, without one, is the first character
+// that is not white space. '/' does not root a path.
+int32_t path_is_rooted_w(const char16_t* path);
+// 1 when a directory search for the name (with ".*" added when it has no
+// point) finds a file, not a directory; 0 for a null or empty name, and for
+// one that does not fit 80 bytes with what is added.
+int32_t is_plain_file(const char* name);
+// For an open stream at its start: 1 when it holds compress-format data
+// at the offset written (0, or the end of a later "#Zed/" or "#ZV/" line;
+// the first line is read without its first two bytes), 0 when not, 11 for
+// a null argument. Lines are read 1023 bytes at a time.
+int32_t file_is_compressed(struct pfa* stream, int32_t* offset);
+
+// The delete family: the name made absolute, then deleted. file_delete and
+// file_delete_latest give the status (11 when no handle can be made);
+// file_remove, pro_file_remove_w and file_remove_as_is give 0. All but
+// file_remove_as_is lower-case base name and extension; file_delete_latest
+// deletes the latest version of a name without one.
+int32_t file_delete(const char16_t* name);
+int32_t file_remove(const char16_t* name);
+int32_t pro_file_remove_w(const char16_t* name);
+int32_t file_remove_as_is(const char16_t* name);
+int32_t file_delete_latest(const char16_t* name);
+// Closes the stream: -1 when that fails, else 0. With the mode exactly "r"
+// and two names that differ, the opened one is a working copy and is
+// removed (file_remove_as_is).
+int32_t file_close_remove_copy(struct pfa* stream, const char16_t* requested, const char* mode, const char16_t* opened);
+
+// 1 when the current directory became the directory, else 0.
+int32_t change_dir_w(const char16_t* directory);
+// The current directory's full name into out (FILEUTIL_DIR_BUF units; size
+// is not looked at): 1, or 0 when there is no current directory.
+int32_t get_current_dir_w(char16_t* out, int32_t size);
+// Makes the directory (and missing parents) with its parent's permission
+// bits, owner and group; with force, a parent without the owner-write bit
+// gets it for the time of the call. 1 made, 0 not made (also for a name of
+// 272 bytes or more narrow), -1 made but its owners were not set.
+int32_t make_dir_like_parent(const char16_t* directory, int32_t force);
+// A new handle for the name with the extension (when one is given) and
+// version 0; the caller frees it. Null when the name does not parse.
+struct pfa* new_file_with_ext_w(const char16_t* name, const char16_t* extension);
+// The lower-cased full name of new_file_with_ext_w's handle into out (260
+// units): 0; 92 for a null name or out; 11 when no handle can be made; 100
+// when out is empty.
+int32_t full_name_with_ext_w(const char16_t* name, const char16_t* extension, char16_t* out);
+// The full name of the file (or, without one, of the directory itself) in
+// the directory, below the relative path ('%' for its delimiters, one
+// leading one ignored) when given, into out (260 units): 0; 92 for a null
+// out or a directory handle that cannot be made; 100 when the relative path
+// cannot be resolved (or takes 272 bytes or more narrow).
+int32_t full_name_in_dir_w(const char16_t* file_name, const char16_t* directory, const char16_t* relative,
+                           char16_t* out);
+
+// Temporary names. Out holds FILEUTIL_DIR_BUF bytes (units): 1 and a name
+// that did not exist when it was tested, in which the last element past the
+// prefix has only lower-case letters, digits, '_' and '-'; 0 for a null out
+// or when 1024 candidates fail. "TMP" points at the directory during the
+// call and is restored before it returns; a directory or a value of "TMP"
+// that would not fit the 272-byte assignment gives 0 with nothing changed.
+int32_t pro_temp_name(const char* directory, const char* prefix, const char* extension, char* out);
+// The wide form (".tmp" for a null extension; directory, prefix and
+// extension of at most 279, 39 and 271 bytes narrow, else 0). 0 as well
+// when a directory is given and the name does not begin with it; out is
+// written all the same.
+int32_t pro_temp_name_w(const char16_t* directory, const char16_t* prefix, const char16_t* extension, char16_t* out);
+int32_t temp_file_name_w(char16_t* out, const char16_t* directory, const char16_t* extension);
+// The directory of temporary files, ending in '\', into out
+// (FILEUTIL_DIR_BUF bytes): 1; 0 for a null out, and with out empty when no
+// temporary name can be formed.
+int32_t pro_temp_path(char* out);
+
+// The process-wide values besides the quiet flag. file_setting_set and
+// file_level_set return the value stored before; the level is kept within
+// -1..9. file_mark_set returns the value; nothing reads it.
+int32_t file_setting_set(int32_t value);
+int32_t file_setting_get(void);
+int32_t file_level_set(int32_t value);
+int32_t file_level_get(void);
+int32_t file_mark_set(int32_t value);
+
+// The image file type groups: kind 0 (16 ids), 1 (13), 2 (12), 3 (12, the
+// ids of kind 2 in a list of its own), 4 (4). 0 with the list and its
+// count; 100 with null and 0 for another kind.
+int32_t image_type_group(int32_t kind, const int32_t** list, int32_t* count);
+// 1 when the id is in the kind's group; 0 otherwise and for another kind.
+int32_t is_image_type_in_group(int32_t kind, int32_t type_id);
+
+// ---- end of file utilities ----
+
+// ---- Search paths and the error log ----
+
+// Units of one directory of a search path, terminator included; also the
+// output of search_path_find.
+enum { SEARCH_PATH_DIR_UNITS = 260 };
+
+// Adds the directory to the list of the key (1 to 7) unless it is there:
+// 1; 0 for another key and for a directory of 260 units or more.
+int32_t search_path_add(int32_t key, const char16_t* directory);
+// 1 when the directory was in the key's list and is removed, else 0.
+int32_t search_path_remove(int32_t key, const char16_t* directory);
+// 1 with the full name of the file in the first directory of the key's
+// list where it exists (into out, when given), else 0.
+int32_t search_path_find(const char16_t* file_name, int32_t key, char16_t* out);
+// Opens the file for reading where its name points, else where the key's
+// search path finds it; null when neither opens. With report set, a file
+// found nowhere is told on the console and appended to the error log,
+// which is closed again.
+FILE* search_path_open(const char16_t* file_name, int32_t key, int32_t report);
+// Appends the message as it is to "msgerror.txt" in the current directory,
+// opening it when it is closed: 1, or 0 when it cannot be opened (traced
+// once per process). Every call sets the logged flag.
+int32_t msg_append_error(const char16_t* message);
+int32_t msg_error_logged(void);
+void msg_clear_error_logged(void);
+// Closes the log: the status of pfa_dispose, 0 when it is not open.
+int32_t msg_close_error_log(void);
+
+// ---- end of search paths and the error log ----
+// ---- tolerance compares ----
+//
+// Two text files of numbers agree when their words agree (exactly or by
+// wildcard) and their numbers agree within an absolute and a relative
+// tolerance; lines of the form "<< REL_EPS 1e-3 ABS_EPS 1e-8" change the
+// tolerances on the way. Differences are appended to "dbgfile.dat" in the
+// current directory, the summary also goes to the console. Results of the
+// compares: 0 agree, 1 differ, 9 a file cannot be opened. One compare runs
+// at a time (the report handle is process-wide).
+
+struct pfa;
+
+// A line buffer: 299 characters and the NUL. A longer line is read in
+// pieces of 299 and each piece is taken as a line of its own.
+#define TOLCMP_LINE_SIZE 300
+// A token buffer: at most 300 characters and the NUL; a longer run of
+// characters is cut into tokens of 300.
+#define TOLCMP_TOKEN_SIZE 301
+#define TOLCMP_TOKEN_MAX 300
+// Real numbers a line of the fixed layout holds.
+#define TOLCMP_MAX_NUMBERS 6
+
+// Line statuses of tolcmp_next_line.
+#define TOLCMP_END 0
+#define TOLCMP_LINE 1
+#define TOLCMP_DIRECTIVE 10
+// Token kinds.
+#define TOLCMP_EMPTY 0
+#define TOLCMP_INTEGER 1
+#define TOLCMP_REAL 2
+#define TOLCMP_WORD 3
+#define TOLCMP_STAR 4
+
+int32_t tolerance_compare_files(const char* file1, const char* file2, int32_t blank_check, int32_t mixed_numbers,
+                                double abs_tol, double rel_tol);
+int32_t tolerance_compare_unordered(const char* file1, const char* file2, int32_t blank_check, int32_t mixed_numbers,
+                                    double abs_tol, double rel_tol);
+// The fixed line layout: one tolerance (1e-5 at the start, changed by the
+// relative keywords), matrices on lines 10-12 and 16-18.
+int32_t tolerance_compare_fixed_layout(const char* file1, const char* file2);
+
+// The next line that is neither a comment ("!"), empty, nor marked with a
+// single '<', into buffer (TOLCMP_LINE_SIZE bytes): its status.
+int32_t tolcmp_next_line(struct pfa* file, char* buffer);
+// Applies a directive line to the two tolerances: 0, or 1 when the line held
+// something not understood (a recognised setting still applies).
+int32_t tolcmp_read_directive(const char* line, double* abs_tol, double* rel_tol);
+// The token from start: its kind, its rewritten text (TOLCMP_TOKEN_SIZE
+// bytes) and the separators skipped before it; returns the characters of the
+// line the token takes (0 at the end of the line).
+int32_t tolcmp_next_token(const char* line, int32_t start, int32_t* kind, char* token, int32_t* separators);
+int32_t tolcmp_token_kind(const char* token);
+// 0 when the lines agree, 1 when they differ (reported with report set).
+int32_t tolcmp_compare_lines(const char* line1, const char* line2, int32_t line_number, int32_t blank_check,
+                             int32_t mixed_numbers, double abs_tol, double rel_tol, int32_t report, const char* file1,
+                             const char* file2);
+// 0 agree, non-zero differ.
+int32_t tolcmp_compare_reals(const char* real, const char* other, int32_t other_kind, double abs_tol, double rel_tol);
+int32_t tolcmp_compare_words(const char* token1, const char* token2);
+int32_t tolcmp_is_continuation(const char* line);
+// 1 when a line of the file agrees with the line (9 when the file cannot be
+// opened, which callers count as found), else 0.
+int32_t tolcmp_line_in_file(const char* file, const char* line, int32_t blank_check, int32_t mixed_numbers,
+                            double abs_tol, double rel_tol);
+// Append one difference to the report file: 0, 9 when it cannot be opened.
+int32_t tolcmp_report_line(const char* text1, const char* text2, int32_t line_number, const char* file1,
+                           const char* file2);
+int32_t tolcmp_report_vs(const char* text1, const char* text2, int32_t line_number, const char* file1,
+                         const char* file2);
+void tolcmp_summary(const char* file1, const char* file2, int32_t count1, int32_t count2, int32_t differing);
+// The values of the line's real tokens, the first TOLCMP_MAX_NUMBERS of them
+// into values; returns how many real tokens the line has.
+int32_t tolcmp_line_numbers(const char* line, double* values);
+// Fixed layout: one line's numbers, and three rows of two 3 by 3 matrices
+// (the number of rows that differ).
+int32_t tolcmp_number_line(const char* line1, const char* line2, int32_t line_number, double tol, const char* file1,
+                           const char* file2);
+int32_t tolcmp_matrix_rows(const double m1[3][3], const double m2[3][3], double tol, int32_t first_line,
+                           const char* file1, const char* file2);
+
+// ---- end of tolerance compares ----
+
+// ---- model file header check and repair ----
+//
+// Model files end their header lines in LF; one whose "#UGC" first line
+// (or failing that, whose first "#Zoz/AZADIVAD" line) ends in CR LF was
+// damaged by a text-mode copy. The repair writes the next version of the
+// file with every CR LF turned into LF and deletes the damaged version only
+// after a complete copy. Messages go to the standard error stream.
+
+// Bytes of a release text: four characters and the NUL.
+#define HEADER_RELEASE_SIZE 5
+// Bytes read per chunk of the repair copy.
+#define HEADER_CHUNK_BYTES 32768
+
+// 1 when the open stream's file needs repair, else 0; its first read's
+// status into *status (may be null), its release text into release
+// (HEADER_RELEASE_SIZE bytes). The stream is rewound when its first line
+// was read.
+int32_t header_check(struct pfa* stream, int32_t* status, char* release);
+// Writes the repaired copy of source as the next version of target's name:
+// 1 when the copy ran, with *status 0 when it was complete, 1 after a read
+// error, or the failing write's or close's status; 0 when nothing was
+// copied (*status the failing open's result, or the check's read status).
+// status and release may be null.
+int32_t header_convert(struct pfa* source, struct pfa* target, int32_t* status, char* release);
+int32_t header_convert_names(const char* source, const char* target, int32_t* status, char* release);
+// Checks (check_only non-zero) or checks and repairs a file, or every file
+// of a directory (and its subdirectories with recurse non-zero).
+void header_check_tree(struct pfa* h, int32_t check_only, int32_t recurse);
+// 1 when the file's directory can be written and has room for the file's
+// size; else 0, with *needed the size when only the room is missing.
+int32_t header_has_room(struct pfa* file, uint32_t* needed);
+// "n bytes", "n Kbytes", "n Mbytes" or "n Gbytes" (at most 16 bytes).
+void size_text(uint32_t bytes, char* out);
+
+// 1 when the first line (count bytes, terminated) begins with "#UGC", with
+// its release text (the ninth field, at most 4 characters, else empty) in
+// release; 0 with release empty otherwise.
+int32_t header_first_line_release(const char* line, int32_t count, char* release);
+// One chunk of the repair: every CR directly followed by LF left out, a CR
+// at the chunk's end held back in *held for the next chunk (or written by
+// the caller at the end of the file). out holds n + 1 bytes; the bytes
+// written.
+int32_t header_strip_cr_lf(const char* in, int32_t n, int32_t* held, char* out);
+
+// ---- end of model file header check and repair ----
+
+// ---- test-run registry redirection and desktop settings ----
+//
+// Text values below "Software\ZIV" of the current user. In regression run
+// modes and under debug mode -151 every value goes to the test subkey
+// "regtest\" followed by the last 32 characters of the current directory's
+// full name (backslashes as blanks), fixed at the first redirected call;
+// the caller's subkey is then dropped.
+
+// Units of the platform text, terminator included.
+#define CTREG_PLATFORM_TEXT_SIZE 64
+
+// 1 when written.
+int32_t ctreg_set_string(const char* subkey, const char* value_name, const char* text);
+// 1 with the text in buffer when it was read and is shorter than size;
+// otherwise not 1 and the buffer untouched.
+int32_t ctreg_get_string(const char* subkey, const char* value_name, char* buffer, int32_t size);
+int32_t ctreg_delete_value(const char* subkey, const char* value_name);
+// 0 when redirection is off (nothing changed); otherwise non-zero, with the
+// test subkey stored through subkey when it is not null.
+int32_t ctreg_test_subkey(const char** subkey);
+int32_t ctreg_redirect_active(void);
+// 1 when the file browser shows hidden files (also when the setting cannot
+// be read), 0 when it hides them; read once per process.
+int32_t ctreg_get_display_hidden(void);
+// "processor_system_version_build", each field cut to 15 characters, into
+// buffer (CTREG_PLATFORM_TEXT_SIZE units); the units written, terminator
+// included; 92 for a null buffer.
+int32_t get_platform_text_w(char16_t* buffer);
+
+// ---- end of test-run registry redirection and desktop settings ----
+// ---- Drive list and drive information ----
+
+// One drive: its volume label, the server and share behind a network
+// drive, its file-system name, the letter as given, its Windows drive type
+// and, for a removable drive, the MEDIA_TYPE code of its medium and that
+// medium's size class in inches.
+typedef struct drive_info {
+  char volume_name[260];
+  char server[260];
+  char share[260];
+  char file_system[32];
+  char letter;
+  int32_t drive_type;
+  int32_t media_type;
+  int32_t media_class;
+} drive_info;
+
+// 0 with the record filled, 4 for a drive without a root directory. full
+// asks the volume names of removable and network drives too.
+int32_t get_drive_info(char letter, drive_info* info, int32_t full);
+// The medium of a removable drive: its MEDIA_TYPE code, 11 when the device
+// does not tell, 0 for a drive that is not removable.
+int32_t get_drive_media_type(char letter);
+// 3, 5 or 8 inches for a diskette format, -1 for any other code.
+int32_t media_type_class(int32_t media_type);
+// Appends a record per drive the user may see to the xarray at array
+// (address of its pointer); the array's count after.
+int32_t list_drives(void* array);
+// The media type chosen from a device's answer: bytes as the device
+// reported them, room the bytes the answer buffer holds; only whole
+// 24-byte records inside both count.
+int32_t drive_media_from_records(const void* records, int32_t bytes, int32_t room);
+// A connection's remote name split after its first two characters at the
+// next '': server before it, share after it (each 260 bytes, both empty
+// when there is no such ''); 1 when split.
+int32_t drive_remote_split(const char* remote, char* server, char* share);
+
+// ---- end of drive list and drive information ----
 
 #ifdef __cplusplus
 }

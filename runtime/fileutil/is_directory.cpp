@@ -1,24 +1,24 @@
-// Directory test with one trailing delimiter removed and the system's
-// critical-error boxes off while it runs.
+// Directory test with one trailing delimiter removed from the caller's text
+// and the system's critical-error boxes off while it runs, so that an empty
+// removable drive answers 0 instead of asking the user.
+#include "runtime/fileaccess/pfafs_props.h"
 #include "runtime/fileutil/is_directory.h"
 
-#include <string.h>
-
 #include "emu/win32/win32.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfa.h"
 
 static const UINT kFailCriticalErrors = 1;
 
-extern "C" int32_t is_directory(const char* path) {
+extern "C" int32_t is_directory(char* path) {
   if (path == nullptr || path[0] == '\0') return 0;
-  char copy[MAX_PATH * 4];
-  size_t n = strlen(path);
-  if (n >= sizeof copy) return 0;
-  memcpy(copy, path, n + 1);
-  // Keep a drive root ("c:\") intact; strip one trailing delimiter elsewhere.
-  if (n > 1 && (copy[n - 1] == '\\' || copy[n - 1] == '/') && !(n == 3 && copy[1] == ':')) copy[n - 1] = '\0';
+  // The root rule keeps "\" and "C:\" whole: cutting them would name the
+  // current directory of a drive instead of its root.
+  remove_dir_delim(path, 1);
 
-  UINT previous = SetErrorMode(kFailCriticalErrors);
-  DWORD attributes = GetFileAttributesA(copy);
+  const UINT previous = SetErrorMode(kFailCriticalErrors);
+  const uint32_t attributes = static_cast<uint32_t>(pfafs_get_file_attributes(path));
   SetErrorMode(previous);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw_dump_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
@@ -70,6 +71,7 @@ struct Decoder {
   void* ctx;
   clump* owner;
   int64_t pos = 0;
+  int64_t dumped = 0;  // output bytes already dumped
   int64_t out_capacity = 0;
   int64_t work_capacity = 0;
 
@@ -188,6 +190,7 @@ extern "C" int32_t uncompress_buffer(const uint8_t* in, int32_t len, uint8_t** o
   int32_t remaining = s->flush ? len : (len > 0 && in != nullptr ? len : 0);
   if (!s->ok) remaining = 0, s->flush = 0;
   while (remaining != 0 || s->flush) {
+    uncompress_dump_since(*out, &d.dumped, d.pos);
     const int32_t n = uncompress_read_codes(s->flush ? nullptr : &in, &remaining, &s->mode16, s->codes, s->block_mode,
                                             s, &s->code_count, &s->max_code, s->carry, &s->carry_length, s->flush);
     if (n < 0) {
@@ -201,6 +204,7 @@ extern "C" int32_t uncompress_buffer(const uint8_t* in, int32_t len, uint8_t** o
     }
   }
   s->flush = 0;
+  uncompress_dump_since(*out, &d.dumped, d.pos);
   if (!s->ok) {
     dbg_err_crash_fmt(kName, "bad things happened");
     s->carry_length = 0;

@@ -106,6 +106,11 @@ class Engine {
   ~Engine() {
     for (int32_t i = 1; i < arg_chunk_count_; i++) memmgr_freemem(arg_chunks_[i]);
     for (int32_t i = 1; i < spec_chunk_count_; i++) memmgr_freemem(spec_chunks_[i]);
+    while (path_copies_ != nullptr) {
+      PathCopy* next = path_copies_->next;
+      memmgr_freemem(path_copies_);
+      path_copies_ = next;
+    }
   }
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -573,9 +578,10 @@ class Engine {
       if (path) {
         // The conversion prints the copy; the slot keeps the caller's
         // path, which is what a later reading of it by number gets.
-        btk_printf_path_copy(path_, static_cast<const char*>(a->value.p));
-        path_arg_.value.p = path_;
-        s->argument = &path_arg_;
+        btk_printf_arg* copy = PathArgument();
+        if (copy == nullptr) return false;
+        btk_printf_path_copy(static_cast<char*>(copy->value.p), static_cast<const char*>(a->value.p));
+        s->argument = copy;
         return true;
       }
     } else if (s->position > fetched_) {
@@ -588,6 +594,25 @@ class Engine {
     }
     s->argument = a;
     return true;
+  }
+
+  // Where a path conversion's copy goes. The in-order walk prints each
+  // conversion before it reads the next, so one buffer serves; the walk by
+  // position may hold several path conversions until their arguments are
+  // read, so each gets a copy of its own.
+  btk_printf_arg* PathArgument() {
+    if (in_order_) {
+      path_arg_.value.p = path_;
+      return &path_arg_;
+    }
+    void* block = memmgr_getmem(sizeof(PathCopy));
+    if (block == nullptr) return nullptr;
+    PathCopy* copy = static_cast<PathCopy*>(block);
+    copy->next = path_copies_;
+    path_copies_ = copy;
+    copy->arg = path_arg_;
+    copy->arg.value.p = copy->text;
+    return &copy->arg;
   }
 
   // ------------------------------------------------------------ literal text
@@ -904,6 +929,12 @@ class Engine {
   btk_printf_spec first_specs_[kChunk];
   Unit conv_[BTK_PRINTF_CONV_BUFFER];
   char path_[BTK_PRINTF_PATH_BUFFER];
+  struct PathCopy {
+    PathCopy* next;
+    btk_printf_arg arg;
+    char text[BTK_PRINTF_PATH_BUFFER];
+  };
+  PathCopy* path_copies_ = nullptr;  // the walk by position's own path copies
   // What a path conversion taken in order prints: the copy in path_.
   btk_printf_arg path_arg_ = {((uint32_t)BTK_PF_CLASS_STRING << 24) | BTK_PF_PATH, {0}};
   // What a string conversion of a slot not read as a pointer prints: "(null)".

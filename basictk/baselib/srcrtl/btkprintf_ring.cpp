@@ -88,3 +88,12 @@ extern "C" char* btk_vsprintf_ring(char* destination, int32_t size, const char* 
   }
   return destination;
 }
+
+extern "C" void btk_printf_ring_release(void) {
+  thrLocalObject* local = g_ring_local;
+  if (local == nullptr) return;
+  btk_printf_ring_free(local->Get());
+  local->Set(nullptr);
+  g_ring_local = nullptr;
+  delete local;
+}

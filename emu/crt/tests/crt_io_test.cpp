@@ -261,6 +261,20 @@ TEST_F(CrtIoTest, FindMatchesWindowsWildcards) {
   EXPECT_EQ(FindAll("U:\\*."), (V{"readme", "Sub"}));
   EXPECT_EQ(FindAll("U:\\?.txt"), (V{"a.txt", "b.TXT"}));
   EXPECT_EQ(FindAll("U:\\SUB\\*"), (V{".", "..", "inner.txt"}));
+  // Where the C runtime's search once read patterns otherwise than
+  // FindFirstFile: both now follow the DOS rules.
+  const struct {
+    const char* pattern;
+    V names;
+  } dos_rules[] = {
+      {"U:\\readme?", {"readme"}},  // '?' matches nothing at the end
+      {"U:\\a?.txt", {"a.txt"}},    // nor before a dot
+      {"U:\\????????.???", {"a.txt", "b.TXT", "readme", "Sub", "x.dat"}},
+      {"U:\\<.txt", {"a.txt", "b.TXT"}},  // '<' is "*" before a dot
+      {"U:\\x>.dat", {"x.dat"}},          // '>' is '?'
+      {"U:\\a\"txt", {"a.txt"}},          // '"' is '.'
+  };
+  for (const auto& c : dos_rules) EXPECT_EQ(FindAll(c.pattern), c.names) << c.pattern;
 
   struct _finddata64i32_t found;
   intptr_t h = _findfirst64i32("U:\\sub\\inner.*", &found);

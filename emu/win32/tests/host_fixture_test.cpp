@@ -13,7 +13,10 @@ namespace {
 
 class HostFixtureTest : public ::testing::Test {
  protected:
-  void TearDown() override { emu_clear_hosts(); }
+  void TearDown() override {
+    emu_set_hosts_closed(FALSE);
+    emu_clear_hosts();
+  }
 };
 
 std::string dotted(const char* address) {
@@ -82,6 +85,25 @@ TEST_F(HostFixtureTest, RefusesBadEntriesAndAFullTable) {
     ASSERT_EQ(emu_add_host(("host" + std::to_string(i)).c_str(), nullptr, one), ERROR_SUCCESS);
   EXPECT_EQ(emu_add_host("onemore", nullptr, one), ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(emu_gethostbyname("onemore"), nullptr);
+}
+
+// Closed, the table alone answers: names the resolver knows (the loopback
+// name, a dotted address, the local host's) fail with "host not found";
+// opened again, the resolver answers them.
+TEST_F(HostFixtureTest, ClosedTableAnswersAlone) {
+  const char* addresses[] = {"10.1.2.3", nullptr};
+  ASSERT_EQ(emu_add_host("fixture.test", nullptr, addresses), ERROR_SUCCESS);
+  emu_set_hosts_closed(TRUE);
+  EXPECT_NE(emu_gethostbyname("FIXTURE.test"), nullptr);
+  for (const char* name : {"localhost", "127.0.0.1", "made.up.host.invalid", "", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(name != nullptr ? name : "(null)");
+    WSASetLastError(0);
+    EXPECT_EQ(emu_gethostbyname(name), nullptr);
+    EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
+  }
+  emu_set_hosts_closed(FALSE);
+  EXPECT_NE(emu_gethostbyname("127.0.0.1"), nullptr);
+  EXPECT_NE(emu_gethostbyname("fixture.test"), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_results.h"
 #include "runtime/encoding/os/os_wrappers.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
@@ -46,7 +47,7 @@ DWORD give_list(const char16_t* wide, size_t units, LPSTR buffer, DWORD size) {
     const bool whole = used + length + 2 <= size;
     // After a name that ends one byte before the end, nothing of this one fits.
     const size_t room = used + 2 <= size ? size - 2 - used : 0;
-    const size_t n = whole ? length : btk_os_utf8_fit(name, length, room);
+    const size_t n = whole ? length : btk_utf8_fit(name, length, room);
     memcpy(buffer + used, name, n);
     memmgr_freemem(name);
     if (!whole) {

@@ -24,14 +24,6 @@ extern "C" char* btk_os_utf8_result(const char16_t* wide) {
   return text;
 }
 
-extern "C" size_t btk_os_utf8_fit(const char* text, size_t length, size_t room) {
-  if (length <= room) return length;
-  size_t n = room;
-  // Back to the start of the character that would be cut.
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
-
 void* btk_os_getmem(uint64_t bytes, bool* failed) {
   *failed = false;
   if (bytes == 0) return nullptr;

@@ -18,10 +18,6 @@ extern "C" {
 // that is not UTF-16 comes cut before its first illegal unit.
 char* btk_os_utf8_result(const char16_t* wide);
 
-// The bytes of UTF-8 text (length bytes) that fit room bytes without
-// cutting a character.
-size_t btk_os_utf8_fit(const char* text, size_t length, size_t room);
-
 // A name of GetUserNameW or GetComputerNameW into the caller's buffer of
 // *size bytes as UTF-8, in the manner of strncpy: at most *size bytes, the
 // last byte of the buffer a terminator (a longer name is cut, even inside

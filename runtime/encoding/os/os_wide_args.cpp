@@ -6,6 +6,7 @@
 #include "emu/crt/crt_errno.h"
 #include "runtime/encoding/os/os_wide_args.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
+#include "runtime/encoding/utf/utf_primitives.h"
 
 extern "C" int btk_os_wide_arg(const char* narrow, char16_t** wide) {
   *wide = nullptr;
@@ -29,12 +30,7 @@ extern "C" int btk_os_put_name(const char16_t* name, char* field, size_t size) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
-  size_t n = strlen(text);
-  if (n > size - 1) {
-    n = size - 1;
-    // Back to the start of the character that would be cut.
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  }
+  const size_t n = btk_utf8_fit(text, strlen(text), size - 1);
   memcpy(field, text, n);
   memset(field + n, 0, size - n);
   memmgr_freemem(text);

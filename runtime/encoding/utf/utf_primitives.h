@@ -12,6 +12,7 @@
 // surrogates and nothing above U+10FFFF.
 #pragma once
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 #include "runtime/encoding/utf/byte_order_mark.h"
 #include "runtime/encoding/utf/utf_rules.h"
@@ -87,6 +88,13 @@ int32_t btk_utf16_to_utf8_bounded(char** out, char* out_end, const char16_t** in
 // stops there (what came before is counted), sets *status BTK_UTF_ILLEGAL and
 // returns false; otherwise *status is 0 and the result true.
 bool btk_utf16_utf8_length(int32_t* status, int64_t* count, const char16_t** in, const char16_t* in_end);
+
+// --- Cutting.
+
+// The bytes of UTF-8 text (length bytes) that fit in room bytes without
+// cutting a character: all of them when they fit, else room taken back to
+// the start of the character that would be cut.
+size_t btk_utf8_fit(const char* text, size_t length, size_t room);
 
 #ifdef __cplusplus
 }

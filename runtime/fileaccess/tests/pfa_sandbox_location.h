@@ -78,6 +78,11 @@ inline int32_t transient(pfa*) { return sandbox_answers().transient; }
 inline int32_t versioning(pfa*) { return sandbox_answers().versioning; }
 inline int32_t disallows_cdx(pfa*) { return sandbox_answers().disallows_cdx; }
 inline int32_t remote_mounted(pfa*) { return sandbox_answers().remote_mounted; }
+// The sandbox keeps no files: every version asked for is the handle's own.
+inline int32_t file_version(pfa* h, int32_t, void* number, void*) {
+  *static_cast<int32_t*>(number) = h->version;
+  return 0;
+}
 inline int32_t set_hints(pfa*) { return ++sandbox_answers().hints_told; }
 inline int32_t property(pfa*, int32_t number, void* value) {
   auto& props = sandbox_answers().properties;
@@ -129,6 +134,7 @@ inline int32_t pfa_sandbox() {
       {PfaLocGetVersioning, erase(&versioning)},
       {PfaLocDisallowsCDX, erase(&disallows_cdx)},
       {PfaIsRemoteMounted, erase(&remote_mounted)},
+      {PfaGetFileVersion, erase(&file_version)},
       {PfaSetContentHints, erase(&set_hints)},
       {PfaGetProperty, erase(&property)},
       {PfaQuickSubclassCheck, erase(&quick)},

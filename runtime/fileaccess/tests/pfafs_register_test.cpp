@@ -47,8 +47,20 @@ TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
                                   PfaTruncateFile,
                                   PfaDirOpen,
                                   PfaDirReadNext,
-                                  PfaDirClose};
+                                  PfaDirClose,
+                                  PfaDirCacheEligible,
+                                  PfaDirCacheInvalid,
+                                  PfaMakeDir,
+                                  PfaRemoveDir,
+                                  PfaMoveDir,
+                                  PfaRenameFile,
+                                  PfaDeleteFile};
   filesystem.insert(transfers.begin(), transfers.end());
+  // The property methods, UNC's access test its own.
+  for (int32_t method :
+       {PfaAccess, PfaGetFileTime, PfaGetMode, PfaGetFileSize, PfaChmod, PfaGetAvailBlocks, PfaMakeHidden, PfaGetOwners,
+        PfaChown, PfaIsRemoteMounted, PfaMakeDir, PfaRemoveDir, PfaMoveDir, PfaRenameFile, PfaDeleteFile})
+    filesystem.insert(method);
   std::set<int32_t> unc = filesystem;
   unc.insert(PfaLocDisallowsCDX);
   std::set<int32_t> stdio = {PfaClaimLocation,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_io.h"
+#include "emu/win32/host_name.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
@@ -143,16 +144,14 @@ TEST(FilenameIsOnLocalHost, ThisMachineAndAnother) {
   EXPECT_EQ(0, filename_is_on_local_host(std::u16string(300, u'n').c_str()));
 }
 
-// An unknown host is resolved by the layer's name service and is not this
-// machine.
+// Another host of a file-system name, known to the name service with an
+// address of its own, is not this machine.
 TEST(FilenameIsOnLocalHost, AnotherHostIsNot) {
-  const char16_t* name = u"\\\\no-such-host-i37.invalid\\share\\a.prt";
-  pfa* h = pfa_new_from_wname(name);
-  ASSERT_NE(nullptr, h);
-  const int32_t layer = pfa_is_on_local_host(h);
-  pfa_free_pro_file(&h);
-  if (layer == 1) GTEST_SKIP() << "the layer does not resolve hosts yet";
-  EXPECT_EQ(0, filename_is_on_local_host(name));
+  const char* addresses[] = {"192.0.2.7", nullptr};
+  ASSERT_EQ(0u, emu_add_host("otherbox", nullptr, addresses));
+  EXPECT_EQ(0, filename_is_on_local_host(u"otherbox:/share/a.prt"));
+  EXPECT_EQ(0, filename_is_on_local_host(u"/////otherbox/share/a.prt"));
+  emu_clear_hosts();
 }
 
 }  // namespace

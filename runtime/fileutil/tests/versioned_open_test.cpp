@@ -22,7 +22,6 @@
 
 namespace {
 
-std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 std::string narrow(const char16_t* text) {
   std::string out;
   for (; *text != u'\0'; text++) out += static_cast<char>(*text);

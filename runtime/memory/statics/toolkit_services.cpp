@@ -6,6 +6,7 @@
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/tk_services.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileutil/is_directory.h"
@@ -51,7 +52,7 @@ constexpr tk_base_services kServices = {
     .pfa_fprintf = pfa_fprintf,
     .get_stderr = btk_get_stderr,
     .fprintf = nt_fprintf,
-    .local_host_name = nullptr,
+    .local_host_name = pfa_local_host_name,
     .quiet_flag = get_quiet_flag,
     .copy_file = copy_file_by_names,
     // The application-name stack registers itself here once it exists.

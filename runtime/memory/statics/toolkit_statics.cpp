@@ -11,6 +11,7 @@
 
 #include "basictk/baselib/srcnet/btksocket.h"
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "basictk/baselib/threadlibsrc/thr_statics_set.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "binding/startup/tk_abort.h"
@@ -136,6 +137,7 @@ constexpr btk_static_step kTearDown[] = {
     STEP("~multibyte function set", btkMBStrFunc::Release()),
     STEP("~library guard 1", g_library_guard_1.destroy()),
     STEP("~output string streams", ostrstream_pool_free()),
+    STEP("~formatting ring", btk_printf_ring_release()),
     STEP("~spare mutex 1", g_spare_mutex_1.destroy()),
     STEP("~thr_statics_mutex", thr_statics_mutex.Unregister()),
     STEP("~thread-safe statics set", end_statics_set()),

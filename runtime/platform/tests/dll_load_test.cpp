@@ -248,13 +248,17 @@ TEST_F(Header, FailuresLeaveTheLastHeaderAndNoFile) {
   const std::string missing = dir_ + "/missing";
   // Reading this process's memory at offset 0 fails, though it opens.
   const std::string unreadable = "/proc/self/mem";
+  const std::string too_long = dir_ + "/" + std::string(300, 'n') + ".txt";
+  // Each row fails at another step: the name, the encoding (a folder takes
+  // none), the open, the read.
   struct Case {
     const char* name;
     std::string trace;
   } cases[] = {
-      {missing.c_str(), "pfa_fopen of " + missing + " returned 3\n"},
-      {dir_.c_str(), "pfa_fopen of " + dir_ + " returned 3\n"},
-      {nullptr, "pfa_fopen of  returned 3\n"},
+      {nullptr, "pfa_parse_to_pro_file of  returned 9\n"},
+      {too_long.c_str(), "pfa_parse_to_pro_file of " + too_long + " returned 9\n"},
+      {dir_.c_str(), "pfa_put_encode of " + dir_ + " returned 9\n"},
+      {missing.c_str(), "pfa_fopen of " + missing + " returned 1\n"},
       {unreadable.c_str(), "pfa_read_file on " + unreadable + " returned 1\n"},
   };
   for (const Case& c : cases) {

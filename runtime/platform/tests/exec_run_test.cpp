@@ -324,6 +324,38 @@ TEST_F(ExecBatch, SkipsATakenNameAndCarriesTheEnvironment) {
   EXPECT_NE(console.out.find("is called via CreateProcess"), std::string::npos);
 }
 
+std::string with_backslashes(std::string name) {
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+// The folder and the program written as Windows full names with
+// backslashes: the batch file is made, named and removed in that folder,
+// and the program under a folder with a blank is found and quoted whole
+// with its argument kept, in the batch file's last line.
+TEST_F(ExecBatch, TakesFullNamesWrittenWithBackslashes) {
+  const std::string copy = dir / "batch-copy.txt";
+  const std::string comspec_path = program("cmd",
+                                           "while [ $# -gt 0 ] && [ \"$1\" != /c ]; do shift; done\nshift\n"
+                                           "file=$(printf '%s' \"$1\" | tr '\\\\' '/')\n"
+                                           "printf '%s\\n' \"$1\" > '" +
+                                               dir / "batch-name.txt" + "'\ncp \"$file\" '" + copy + "'\nexit 4\n");
+  ScopedEnv comspec("COMSPEC", comspec_path.c_str());
+  ScopedEnv tmp("TMP", with_backslashes(dir.path()).c_str());
+  dir.mkdir("dir with blank");
+  const std::string prog = with_backslashes(program("dir with blank/show", "exit 0\n"));
+  ConsoleCapture console;
+  int32_t code = -5;
+  ASSERT_EQ(pro_run_via_batch((prog + " an\\arg").c_str(), &code), 1);
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(slurp(dir / "batch-name.txt"), with_backslashes(dir.path()) + "\\~tempbat0.bat\n");
+  const std::vector<std::string> batch = lines(slurp(copy));
+  ASSERT_FALSE(batch.empty());
+  EXPECT_EQ(batch.back(), comspec_path + " /e:4096 /c \"" + prog + "\" an\\arg");
+  EXPECT_EQ(count_entries(dir.path(), ".bat"), 0);
+}
+
 TEST_F(ExecBatch, GivesUpWhenNoNameCanBeMade) {
   ScopedEnv comspec("COMSPEC", batch_interpreter().c_str());
   ScopedEnv tmp("TMP", (dir / "missing").c_str());

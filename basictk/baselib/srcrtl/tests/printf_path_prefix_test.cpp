@@ -101,4 +101,22 @@ TEST(PrintfPathPrefix, NeighboursKeepTheirOwnSizes) {
   EXPECT_EQ(printf_test::F("%2$lpd|%1$ls|%2$s", u"w", "a/b"), "a/b|w|a/b");
 }
 
+// Path conversions that wait for an argument named further on are printed
+// together at the end: each prints its own path, not the last one copied.
+TEST(PrintfPathPrefix, WaitingPathConversionsKeepTheirOwnPaths) {
+  const struct {
+    const char* format;
+    const char* want;
+  } cases[] = {
+      {"%3$d %pd %pd", "7 a\\1 b\\2"},
+      {"%3$d %pf|%pd|%3$d", "7 a\\1|b\\2|7"},
+      {"%pd %3$d %pf", "a\\1 7 b\\2"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printf_test::F(c.format, "a/1", "b/2", 7), c.want) << c.format;
+    EXPECT_EQ(Stream(c.format, "a/1", "b/2", 7), c.want) << c.format;
+    EXPECT_EQ(Sixteen(c.format, "a/1", "b/2", 7), c.want) << c.format;
+  }
+}
+
 }  // namespace

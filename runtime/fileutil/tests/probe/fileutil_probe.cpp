@@ -10,13 +10,42 @@
 //                                  "KEY|name|type|hex of the bytes"
 //                                  ("(default)" for the unnamed value), or
 //                                  "KEY|missing" when the key is not there
+//   fileutil_probe log-fails DIR N  with the serious-error report on and DIR
+//                                  (a Windows name) the current directory,
+//                                  appends N messages to the error log and
+//                                  prints "append.i=result" for each,
+//                                  "logged=flag" and the console's text
+//                                  after "console:"
+//   fileutil_probe ctreg OP...     runs the redirected registry calls and
+//                                  desktop settings in this fresh process,
+//                                  one line per OP:
+//                                    mode=N, debug=N   set the run mode, add
+//                                                      a debug mode
+//                                    cd=DIR            change directory
+//                                    curdir            "curdir=NAME|none"
+//                                    set=SUB,NAME,TEXT "set=R"
+//                                    get=SUB,NAME,SIZE "get=R|TEXT" (the
+//                                                      buffer starts "-")
+//                                    del=SUB,NAME      "del=R"
+//                                    subkey            "subkey=R|KEY" (the
+//                                                      pointer starts "-")
+//                                    hidden            "hidden=R"
+//                                    sethidden=N       stores N as the
+//                                                      browser's "Hidden"
+//                                    platform          "platform=R|TEXT"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
+#include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_runmode.h"
+#include "emu/win32/console.h"
+#include "emu/win32/path.h"
 #include "emu/win32/registry.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
@@ -58,6 +87,75 @@ void dump(HKEY root, const char* path) {
   RegCloseKey(key);
 }
 
+int collect(void* ctx, int, const char* bytes, size_t n) {
+  static_cast<std::string*>(ctx)->append(bytes, n);
+  return static_cast<int>(n);
+}
+
+// The error log's report of a log that cannot be opened, once per process.
+void log_fails(const char* directory, int messages) {
+  std::string console;
+  emu_console_set_sink(collect, &console);
+  dbg_err_crash_enable(1);
+  set_run_mode(1);
+  SetCurrentDirectoryA(directory);
+  for (int i = 0; i < messages; i++) {
+    const std::u16string message = widen(("message " + std::to_string(i) + "\n").c_str());
+    printf("append.%d=%d\n", i, msg_append_error(message.c_str()));
+  }
+  emu_console_set_sink(nullptr, nullptr);
+  printf("logged=%d\nconsole:%s", msg_error_logged(), console.c_str());
+}
+
+// The comma-separated fields of an operation's argument.
+std::string field(const std::string& text, int index) {
+  size_t start = 0;
+  for (int i = 0; i < index; i++) start = text.find(',', start) + 1;
+  const size_t end = text.find(',', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void ctreg(const std::string& op) {
+  const size_t eq = op.find('=');
+  const std::string name = op.substr(0, eq), arg = eq == std::string::npos ? "" : op.substr(eq + 1);
+  if (name == "mode") {
+    set_run_mode(atoi(arg.c_str()));
+  } else if (name == "debug") {
+    add_debug_mode(atoi(arg.c_str()));
+  } else if (name == "cd") {
+    SetCurrentDirectoryA(arg.c_str());
+  } else if (name == "curdir") {
+    char full[300] = "";
+    pfa* dir = pfa_get_cur_dir();
+    printf("curdir=%s\n", dir != nullptr && pfa_get_full_name(dir, full) == 0 ? full : "none");
+  } else if (name == "set") {
+    printf("set=%d\n", ctreg_set_string(field(arg, 0).c_str(), field(arg, 1).c_str(), field(arg, 2).c_str()));
+  } else if (name == "get") {
+    char buffer[1100] = "-";
+    const int32_t result =
+        ctreg_get_string(field(arg, 0).c_str(), field(arg, 1).c_str(), buffer, atoi(field(arg, 2).c_str()));
+    printf("get=%d|%s\n", result, buffer);
+  } else if (name == "del") {
+    printf("del=%d\n", ctreg_delete_value(field(arg, 0).c_str(), field(arg, 1).c_str()));
+  } else if (name == "subkey") {
+    const char* key = "-";
+    const int32_t result = ctreg_test_subkey(&key);
+    printf("subkey=%d|%s\n", result, key);
+  } else if (name == "sethidden") {
+    const DWORD value = static_cast<DWORD>(atoi(arg.c_str()));
+    emu_registry_set_value(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced",
+                           "Hidden", REG_DWORD, &value, sizeof value);
+  } else if (name == "hidden") {
+    printf("hidden=%d\n", ctreg_get_display_hidden());
+  } else if (name == "platform") {
+    char16_t text[CTREG_PLATFORM_TEXT_SIZE];
+    const int32_t result = get_platform_text_w(text);
+    std::string ascii;
+    for (const char16_t* p = text; *p != 0; p++) ascii.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+    printf("platform=%d|%s\n", result, ascii.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +171,14 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; i++) dump(root, argv[i]);
     return 0;
   }
-  fprintf(stderr, "usage: fileutil_probe register N... | dump HKCU|HKCR KEY...\n");
+  if (argc == 4 && strcmp(argv[1], "log-fails") == 0) {
+    log_fails(argv[2], atoi(argv[3]));
+    return 0;
+  }
+  if (argc >= 2 && strcmp(argv[1], "ctreg") == 0) {
+    for (int i = 2; i < argc; i++) ctreg(argv[i]);
+    return 0;
+  }
+  fprintf(stderr, "usage: fileutil_probe register N... | dump HKCU|HKCR KEY... | log-fails DIR N | ctreg OP...\n");
   return 2;
 }

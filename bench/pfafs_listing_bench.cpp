@@ -1,0 +1,99 @@
+// Listing a directory of 20,000 entries through the Windows location's
+// directory methods (open, read every entry into a handle, close) against
+// Python's os.scandir, asked on a pipe so that the interpreter's start is
+// not timed, and find -maxdepth 1, whose figure includes its own start.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "bench/peer_timing.h"
+#include "bench/piped_child.h"
+#include "emu/win32/path.h"
+#include "emu/win32/tests/temp_dir.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/pfafs_listing.h"
+#include "runtime/fileaccess/pfafs_stream.h"
+
+namespace {
+
+constexpr int kEntries = 20000;
+
+int run_shell(const std::string& command) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Opens, reads every entry into a handle and closes: the entries read.
+int list_once(pfa* dir, pfa* entry) {
+  pfa_stream stream{};
+  int times = 1;
+  const int32_t open = pfafs_dir_open(dir, &stream, nullptr, nullptr, &times, 0);
+  if (open != PFA_E_NO_ERROR && open != PFA_E_NOT_CACHABLE) return -1;
+  int count = 0;
+  while (pfafs_dir_read_next(dir, &stream, entry, nullptr, nullptr, 0) == PFA_E_NO_ERROR) ++count;
+  pfafs_dir_close(dir, &stream);
+  return count;
+}
+
+void BM_Listing_vs_Python_and_find(benchmark::State& state) {
+  TempDir tmp;
+  for (int i = 0; i < kEntries; i++) {
+    char name[32];
+    snprintf(name, sizeof name, "part%05d.prt.%d", i, i % 7 + 1);
+    tmp.touch(name, 0644, std::string(static_cast<size_t>(i % 97), 'x'));
+  }
+  if (emu_drive_map('S', tmp.path().c_str()) != 0) {
+    state.SkipWithError("no drive");
+    return;
+  }
+  pfa* dir = nullptr;
+  pfa* entry = nullptr;
+  pfa_alloc_pro_file(&dir);
+  pfa_alloc_pro_file(&entry);
+  if (!pfa_loc_type_registered(PfaStdFilesystem)) pfafs_register_locations();
+  pfa_parse_to_pro_file(dir, "S:\\");
+  dir->obj_type = PFA_OBJ_DIR;
+  Child python({"python3", "-c",
+                "import os,sys\n"
+                "for line in sys.stdin:\n"
+                "  n=0\n"
+                "  for e in os.scandir(line.strip()):\n"
+                "    s=e.stat(); n+=1\n"
+                "  print(n, flush=True)\n"});
+  const std::string ask = tmp.path() + "\n";
+  const std::string find = "find " + tmp.path() + " -mindepth 1 -maxdepth 1 -printf '%f %s %T@\\n'";
+  peer_timing::Rounds<3> rounds(state);
+  for (auto _ : state) {
+    rounds.Run(
+        [&] {
+          if (list_once(dir, entry) != kEntries) state.SkipWithError("listing count");
+        },
+        [&] {
+          if (python.Ask(ask.c_str()) != kEntries) state.SkipWithError("python count");
+        },
+        [&] {
+          if (run_shell(find) != 0) state.SkipWithError("find failed");
+        });
+  }
+  rounds.Report(state, kEntries, {"python", "find"});
+  pfa_free_pro_file(&entry);
+  pfa_free_pro_file(&dir);
+  emu_drive_map('S', nullptr);
+}
+BENCHMARK(BM_Listing_vs_Python_and_find)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+
+}  // namespace

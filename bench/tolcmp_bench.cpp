@@ -1,0 +1,82 @@
+// The ordered tolerance compare of two 20 MB files of numbers against
+// `cmp`: the same two files (equal, so both read them to the end), ours
+// cutting every line into tokens and comparing numbers within tolerances,
+// cmp comparing bytes; cmp's time includes its start, small next to 20 MB.
+// The compare's console lines go to a sink. Counters: ours_ns and peer_ns
+// per input byte of one file, ratio = ours / peer (bench/peer_timing.h).
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "bench/peer_timing.h"
+#include "emu/win32/console.h"
+#include "runtime/fileutil/fileutil.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace peer_timing;
+
+constexpr size_t kSize = 20u * 1000 * 1000;
+
+std::string number_file() {
+  std::mt19937 rng(114);
+  std::string text;
+  text.reserve(kSize + 128);
+  while (text.size() < kSize) {
+    text += "node " + std::to_string(rng() % 100000);
+    for (int i = 0; i < 5; ++i)
+      text += " " + std::to_string(static_cast<int>(rng() % 2000) - 1000) + "." + std::to_string(rng() % 1000000) +
+              "e-0" + std::to_string(rng() % 10);
+    text += "\n";
+  }
+  return text;
+}
+
+int run_cmp(const std::string& a, const std::string& b) {
+  const char* argv[] = {"cmp", "-s", a.c_str(), b.c_str(), nullptr};
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawnp(&pid, "cmp", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int drop(void*, int, const char*, size_t n) { return static_cast<int>(n); }
+
+void BM_ToleranceCompare_vs_Cmp(benchmark::State& state) {
+  char dir_template[] = "/tmp/tolcmp_bench_XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::string a = dir + "/a.txt", b = dir + "/b.txt";
+  const std::string text = number_file();
+  for (const std::string& path : {a, b}) {
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  const std::string name_a = "c:" + a, name_b = "c:" + b;
+  const emu_console_sink previous = emu_console_set_sink(drop, nullptr);
+  Compare(
+      state, static_cast<double>(text.size()),
+      [&] {
+        if (tolerance_compare_files(name_a.c_str(), name_b.c_str(), 0, 0, 1e-9, 1e-9) != 0)
+          state.SkipWithError("files differ");
+      },
+      [&] {
+        if (run_cmp(a, b) != 0) state.SkipWithError("cmp failed");
+      });
+  emu_console_set_sink(previous, nullptr);
+  unlink(a.c_str());
+  unlink(b.c_str());
+  rmdir(dir.c_str());
+}
+BENCHMARK(BM_ToleranceCompare_vs_Cmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Moving and copying directory trees. A move inside one location is the
+// location's own; between locations, or where the store cannot move, it is
+// a copy and a removal of the source. A failed copy removes what it made.
+#include <string.h>
+
+#include "binding/startup/tk_dbg.h"
+#include "binding/startup/tk_runmode.h"
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_dir_ops_internal.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/pfa_local_handle_internal.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_ops.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_parsed_form_internal.h"
+#include "runtime/fileaccess/pfa_props.h"
+#include "runtime/fileutil/fileutil.h"
+
+namespace {
+
+constexpr int32_t kMove = 0;
+constexpr int32_t kCopy = 1;
+
+// The last element of a directory handle's name.
+bool dir_name(pfa* dir, char* out) {
+  char full[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(dir, full) != PFA_E_NO_ERROR) return false;
+  size_t n = strlen(full);
+  while (n > 0 && (full[n - 1] == '\\' || full[n - 1] == '/')) n--;
+  size_t from = n;
+  while (from > 0 && full[from - 1] != '\\' && full[from - 1] != '/' && full[from - 1] != ':') from--;
+  if (from == n) return false;
+  memcpy(out, full + from, n - from);
+  out[n - from] = '\0';
+  return true;
+}
+
+// A directory handle parsed from the text with a trailing separator.
+int32_t parse_dir(pfa* h, const char* text) {
+  char name[PFA_NAME_SIZE + 8];
+  const size_t n = strlen(text);
+  if (n + 2 >= PFA_NAME_SIZE) return PFA_E_INVALID_NAME;
+  memcpy(name, text, n + 1);
+  if (n == 0 || (name[n - 1] != '\\' && name[n - 1] != '/')) strcat(name, "\\");
+  const int32_t status = pfa_parse_to_pro_file(h, name);
+  if (status == PFA_E_NO_ERROR) h->obj_type = PFA_OBJ_DIR;
+  return status;
+}
+
+// The target takes the new directory and the source's open state.
+void hand_over(pfa* source, pfa* made, pfa* target) {
+  const uint32_t open = source->flags & PFA_FLAG_OPEN;
+  pfa_stream* stream = source->stream;
+  pfa_copy_pro_file(made, target);
+  if (open != 0) {
+    target->flags |= open;
+    target->stream = stream;
+    source->flags &= ~PFA_FLAG_OPEN;
+    source->stream = nullptr;
+  }
+}
+
+// Copies (or moves) every entry of the source into the made directory.
+int32_t transfer_entries(pfa* source, pfa* made, int32_t mode) {
+  int32_t status = pfa_open_dir(source);
+  if (status != PFA_E_NO_ERROR) return status;
+  status = pfa_make_dir(made);
+  if (status != PFA_E_NO_ERROR) {
+    pfa_close(source);
+    return status;
+  }
+  PfaLocal entry;
+  while (status == PFA_E_NO_ERROR && pfa_dir_read_next(source, &entry) == PFA_E_NO_ERROR) {
+    if (entry.h.obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(&entry);
+    if (entry.h.obj_type == PFA_OBJ_DIR) {
+      int32_t entry_mode = 0;
+      pfa_get_mode(&entry, &entry_mode);
+      pfa_chmod(&entry, 0777);
+      PfaLocal inside;
+      pfa_copy_pro_file(made, &inside);
+      status = pfa_move_or_copy_dir(&entry, &inside, mode);
+      // A copy leaves the source as it found it.
+      if (mode == kCopy) pfa_chmod(&entry, entry_mode);
+      continue;
+    }
+    PfaLocal file;
+    pfa_copy_pro_file(made, &file);
+    status = pfa_copy_type_and_version(&entry, &file, 0);
+    if (status != PFA_E_NO_ERROR) break;
+    if (mode == kCopy) {
+      status = pfa_copy_file(&entry, 0, &file, 0);
+    } else {
+      int32_t entry_mode = 0;
+      pfa_get_mode(&entry, &entry_mode);
+      pfa_chmod(&entry, 0777);
+      status = pfa_move_file(&entry, &file);
+    }
+  }
+  pfa_close(source);
+  return status;
+}
+
+}  // namespace
+
+extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) {
+  PfaParsedForm parsed_source(source);
+  source = parsed_source.h;
+  PfaParsedForm parsed_target(target);
+  target = parsed_target.h;
+  if (!pfa_is_valid(source) || source->obj_type != PFA_OBJ_DIR || !pfa_is_valid(target) ||
+      (target->obj_type != PFA_OBJ_DIR && target->obj_type != PFA_OBJ_OTHER))
+    return PFA_E_NOT_VALID;
+  if (pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
+  if ((source->flags & PFA_FLAG_SUBSTITUTE) != 0) {
+    dbg_info_msg("pfa_move_or_copy_dir", "substitute stream");
+    return PFA_E_NOT_ALLOWED;
+  }
+  // T is the new directory, P its parent.
+  PfaLocal made, parent;
+  char text[PFA_NAME_SIZE + 8], name[PFA_NAME_SIZE];
+  if (pfa_get_full_name(target, text) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
+  int32_t status;
+  if (pfa_access(target, 0) == 1) {
+    if (!dir_name(source, name)) return PFA_E_INVALID_NAME;
+    remove_dir_delim(text, 1);
+    if (strlen(text) + strlen(name) + 2 >= PFA_NAME_SIZE) return PFA_E_INVALID_NAME;
+    strcat(text, "\\");
+    strcat(text, name);
+  }
+  status = parse_dir(&made, text);
+  if (status != PFA_E_NO_ERROR) return status;
+  status = pfa_get_parent_dir(&made, &parent);
+  if (status != PFA_E_NO_ERROR) return status;
+  if (pfa_access(&made, 0) == 1) return PFA_E_EXIST;
+  if (pfa_access(&parent, 2) != 1 || pfa_is_on_local_host(source) == 0 || pfa_is_on_local_host(&made) == 0)
+    return PFA_E_NO_ACCESS;
+  int32_t source_mode = 0;
+  const bool mode_read = pfa_get_mode(source, &source_mode) == PFA_E_NO_ERROR;
+
+  if (mode == kMove) {
+    status = source->loc_type == made.h.loc_type ? pfaloc_call_FF(source, PfaMoveDir, &made) : PFA_E_NOT_ALLOWED;
+    if (status == PFA_E_NO_ERROR) {
+      if (source->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(source);
+      if (made.h.loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(&made);
+      hand_over(source, &made, target);
+      return PFA_E_NO_ERROR;
+    }
+    // The store could not move it: copy, then remove the source.
+    if (status != PFA_E_NOT_ALLOWED) return status;
+    if (pfa_tree_passes_removal(source, 1) != 1) return PFA_E_NO_ACCESS;
+    pfa_chmod(source, 0777);
+  }
+  status = transfer_entries(source, &made, mode);
+  if (status != PFA_E_NO_ERROR) {
+    pfa_remove_dir(&made, 1, 1);
+  } else {
+    if (mode_read) pfa_chmod(&made, source_mode);
+    if (mode == kMove) status = pfa_remove_dir(source, 1, 1);
+  }
+  if (mode == kMove) {
+    if (status != PFA_E_NO_ERROR && mode_read) pfa_chmod(source, source_mode);
+    hand_over(source, &made, target);
+  }
+  return status;
+}
+
+extern "C" int32_t pfa_move_dir(pfa* source, pfa* target) {
+  if (is_debug_mode_on(9998) != 0) dbg_info_msg("pfa_move_dir", "Move directory to a new name or place.");
+  return pfa_move_or_copy_dir(source, target, kMove);
+}
+
+extern "C" int32_t pfa_copy_dir(pfa* source, pfa* target) {
+  if (is_debug_mode_on(9998) != 0) dbg_info_msg("pfa_copy_dir", "Copy directory to a new name or place.");
+  return pfa_move_or_copy_dir(source, target, kCopy);
+}

@@ -1,0 +1,52 @@
+// The probe-file write test of a directory: a file written, closed and
+// deleted, the directory's times set back afterwards.
+#include <string.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfafs_props.h"
+
+namespace {
+
+// The process-wide handle the probe is parsed into, reused.
+pfa* g_probe = nullptr;
+
+}  // namespace
+
+extern "C" int32_t pfafs_dir_write_test(const char* dir_text) {
+  char dir[PFA_NAME_SIZE + 8];
+  if (strlen(dir_text) >= PFA_NAME_SIZE) return 0;
+  strcpy(dir, dir_text);
+  const size_t n = strlen(dir);
+  // The separator is cut for stat only; a root keeps it.
+  const bool cut = n > 1 && dir[n - 1] == '\\' && dir[n - 2] != ':';
+  if (cut) dir[n - 1] = '\0';
+  struct _stat64i32 st;
+  if (btk_stat(dir, &st) != 0) return 0;
+  if (cut) dir[n - 1] = '\\';
+  const int32_t known = pfa_dir_cache_get_writable(dir);
+  if (known == 0 || known == 1) return known;
+  struct __utimbuf64 times = {st.st_atime, st.st_mtime};
+  if (pfa_recycle_pro_file(&g_probe) != PFA_E_NO_ERROR) return 0;
+  if (pfa_parse_to_pro_file(g_probe, dir) != PFA_E_NO_ERROR || pfa_set_base_name(g_probe, "write") != 0 ||
+      pfa_set_extension(g_probe, "acc") != 0)
+    return 0;
+  pfa_put_obj_type(g_probe, PFA_OBJ_OTHER);
+  // An existing "write.acc" is never touched: the probe takes a version.
+  if (pfa_access(g_probe, 0) == 1) pfa_put_version(g_probe, 937);
+  int32_t answer = 0;
+  if (pfa_fopen(g_probe, 0, "w") == PFA_E_NO_ERROR) {
+    pfa_close(g_probe);
+    pfa_delete_file(g_probe, 0);
+    answer = 1;
+  }
+  if (cut) dir[n - 1] = '\0';
+  btk_utime(dir, &times);
+  if (cut) dir[n - 1] = '\\';
+  pfa_dir_cache_set_writable(dir, answer);
+  return answer;
+}

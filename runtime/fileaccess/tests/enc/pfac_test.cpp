@@ -1,0 +1,241 @@
+// The enciphered-file layer, installed once in this program: files it is
+// told to encipher are enciphered on disk and read back plain; the list of
+// them follows moves and copies. The first test runs before the layer is
+// installed.
+#include <dirent.h>
+#include <gcrypt.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emu/win32/tests/temp_dir.h"
+#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/pfa_enc.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/tests/pfa_coder_files.h"
+#include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray.h"
+
+namespace {
+
+using namespace coder_test;
+
+const std::string kKey = "sixteen byte key";
+const std::string kMagic = "\x1D\x9F\xA5\xA6";
+
+// Files whose names end in ".sec" are enciphered.
+int32_t secret_files(pfa*, const char* name) {
+  const size_t n = strlen(name);
+  return n > 4 && strcmp(name + n - 4, ".sec") == 0 ? 1 : 0;
+}
+
+std::string gcrypt_decipher(const std::string& body) {
+  gcry_check_version(nullptr);
+  gcry_cipher_hd_t hd = nullptr;
+  EXPECT_EQ(gcry_cipher_open(&hd, GCRY_CIPHER_TWOFISH128, GCRY_CIPHER_MODE_ECB, 0), 0u);
+  EXPECT_EQ(gcry_cipher_setkey(hd, kKey.data(), kKey.size()), 0u);
+  std::string out = body;
+  const size_t whole = body.size() / 16 * 16;
+  if (whole > 0) gcry_cipher_decrypt(hd, reinterpret_cast<unsigned char*>(out.data()), whole, nullptr, 0);
+  gcry_cipher_close(hd);
+  return out;
+}
+
+// Written and read through the layer by name.
+int32_t write_through(const std::string& name, const std::string& bytes) {
+  pfa* h = pfa_open_name(name.c_str(), "wb", 0);
+  if (h == nullptr) return -1;
+  int32_t status = pfa_write_file(h, static_cast<int32_t>(bytes.size()), bytes.data());
+  const int32_t closed = pfa_close(h);
+  if (status == PFA_E_NO_ERROR) status = closed;
+  pfa_dispose(&h);
+  return status;
+}
+
+std::string read_through(const std::string& name, int32_t flags = 0) {
+  pfa* h = pfa_new_from_name(name.c_str());
+  if (h == nullptr) return "(no handle)";
+  h->flags |= static_cast<uint32_t>(flags);
+  h->encoding = PFA_ENC_RAW;
+  std::string all;
+  if (pfa_fopen(h, 0, "rb") != PFA_E_NO_ERROR) {
+    pfa_dispose(&h);
+    return "(cannot open)";
+  }
+  char buffer[4096];
+  int32_t got = 0;
+  while (pfa_read_file(h, sizeof buffer, &got, buffer) == PFA_E_NO_ERROR) all.append(buffer, got);
+  pfa_dispose(&h);
+  return all;
+}
+
+std::vector<std::string> listed() {
+  char** names = nullptr;
+  pfac_filelist_get(&names);
+  std::vector<std::string> out;
+  for (int32_t i = 0; names != nullptr && i < xar_count(&names); ++i) out.push_back(names[i]);
+  xar_free(&names);
+  return out;
+}
+
+void announce(int32_t event, const std::string& from, const std::string& to) {
+  pfa* source = pfa_new_from_name(from.c_str());
+  pfa* target = pfa_new_from_name(to.c_str());
+  pfa_ctpfa_announce<pfa_ctpfa_transfer_fn>(event, source, target);
+  pfa_dispose(&source);
+  pfa_dispose(&target);
+}
+
+char* memmgr_text(const std::string& text) {
+  auto* out = static_cast<char*>(memmgr_getmem(static_cast<uint32_t>(text.size() + 1)));
+  memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+TEST(PfacBeforeInit, FilesAreReadAndWrittenAsTheyAre) {
+  TempDir dir;
+  const std::string plain = text_bytes(5000, 1);
+  ASSERT_EQ(write_through(dir / "a.sec", plain), PFA_E_NO_ERROR);
+  EXPECT_EQ(read_file(dir / "a.sec"), plain);
+  EXPECT_EQ(read_through(dir / "a.sec"), plain);
+  announce(PFA_CTPFA_COPY, dir / "a.sec", dir / "b.sec");
+  EXPECT_TRUE(listed().empty());
+  pfa* h = pfa_new_from_name((dir / "a.sec").c_str());
+  EXPECT_EQ(pfac_decide(h, "w"), PFAC_LEAVE) << "no callback: nothing is enciphered";
+  EXPECT_TRUE(listed().empty());
+  pfa_dispose(&h);
+}
+
+// The layer is installed once per process; each test installs it when it
+// runs first, alone or in any order.
+class PfacInstalled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool installed = false;
+    if (!installed) pfac_init(secret_files, kKey.data(), static_cast<int32_t>(kKey.size()));
+    installed = true;
+  }
+};
+
+TEST_F(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
+  {
+    PfaReports reports(1);
+    pfac_init(secret_files, "other", 5);
+    EXPECT_EQ(reports.take_reports(), "pfac_init:  callback already set!\n");
+  }
+  TempDir dir;
+  for (size_t size : {size_t{0}, size_t{5}, size_t{100}, size_t{0x4000}, size_t{70001}}) {
+    SCOPED_TRACE(size);
+    const std::string plain = text_bytes(size, static_cast<uint32_t>(size));
+    ASSERT_EQ(write_through(dir / "model.sec", plain), PFA_E_NO_ERROR);
+    const std::string disk = read_file(dir / "model.sec");
+    ASSERT_GE(disk.size(), 4u);
+    EXPECT_EQ(disk.substr(0, 4), kMagic);
+    EXPECT_EQ(gcrypt_decipher(disk.substr(4)), plain);
+    if (size >= 16) EXPECT_NE(disk.substr(4, 16), plain.substr(0, 16));
+    EXPECT_EQ(read_through(dir / "model.sec"), plain);
+    EXPECT_EQ(read_through(dir / "model.sec", PFA_FLAG_RAW), disk) << "a raw handle passes through";
+  }
+  // An unlisted file the callback declines stays plain.
+  ASSERT_EQ(write_through(dir / "notes.txt", "plain text"), PFA_E_NO_ERROR);
+  EXPECT_EQ(read_file(dir / "notes.txt"), "plain text");
+  EXPECT_EQ(read_through(dir / "notes.txt"), "plain text");
+  const std::vector<std::string> names = listed();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_NE(names[0].find("model.sec"), std::string::npos);
+}
+
+TEST_F(PfacInstalled, AppendingToAnEncipheredFileKeepsItsPlainText) {
+  TempDir dir;
+  ASSERT_EQ(write_through(dir / "log.sec", "first line\n"), PFA_E_NO_ERROR);
+  // A plain file the callback accepts is taken as it is and enciphered.
+  write_file(dir / "plain.sec", "was plain\n");
+  for (const char* name : {"log.sec", "plain.sec"}) {
+    SCOPED_TRACE(name);
+    const std::string before = read_through(dir / name);
+    pfa* h = pfa_new_from_name((dir / name).c_str());
+    h->encoding = PFA_ENC_RAW;
+    ASSERT_EQ(pfa_fopen(h, 0, "ab"), PFA_E_NO_ERROR);
+    ASSERT_EQ(pfa_write_file(h, 12, "second line\n"), PFA_E_NO_ERROR);
+    EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+    pfa_dispose(&h);
+    EXPECT_EQ(read_file(dir / name).substr(0, 4), kMagic);
+    EXPECT_EQ(read_through(dir / name), before + "second line\n");
+  }
+}
+
+TEST_F(PfacInstalled, TheListFollowsMovesAndCopies) {
+  TempDir dir;
+  ASSERT_EQ(write_through(dir / "one.sec", "one"), PFA_E_NO_ERROR);
+  const size_t before = listed().size();
+  auto is_listed = [](const std::string& name) {
+    for (const std::string& n : listed())
+      if (n.size() >= name.size() && n.compare(n.size() - name.size(), name.size(), name) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(is_listed("one.sec"));
+  announce(PFA_CTPFA_MOVE, dir / "one.sec", dir / "two.dat");
+  EXPECT_FALSE(is_listed("one.sec"));
+  EXPECT_TRUE(is_listed("two.dat"));
+  announce(PFA_CTPFA_COPY, dir / "two.dat", dir / "three.dat");
+  EXPECT_TRUE(is_listed("two.dat"));
+  EXPECT_TRUE(is_listed("three.dat"));
+  announce(PFA_CTPFA_MOVE, dir / "unlisted", dir / "four.dat");
+  EXPECT_FALSE(is_listed("four.dat"));
+  EXPECT_EQ(listed().size(), before + 1);
+
+  // A renamed enciphered file is still read plain under its new name.
+  ASSERT_EQ(rename((dir / "one.sec").c_str(), (dir / "two.dat").c_str()), 0);
+  EXPECT_EQ(read_through(dir / "two.dat"), "one");
+
+  // Names given to the list: the list takes them, a duplicate is freed.
+  char** names = static_cast<char**>(xar_alloc_global(0, sizeof(char*), 4));
+  char* fresh = memmgr_text(dir / "five.dat");
+  char* again = memmgr_text(listed()[0]);
+  xar_append(&names, 1, &fresh);
+  xar_append(&names, 1, &again);
+  PfaReports reports(1);
+  pfac_filelist_set(names);
+  EXPECT_NE(reports.take_reports().find("duplicate name? "), std::string::npos);
+  EXPECT_TRUE(is_listed("five.dat"));
+}
+
+TEST_F(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
+  TempDir dir;
+  write_file(dir / "bad.sec", "not enciphered at all");
+  char** names = static_cast<char**>(xar_alloc_global(0, sizeof(char*), 4));
+  char* name = memmgr_text(dir / "bad.sec");
+  xar_append(&names, 1, &name);
+  pfac_filelist_set(names);
+  PfaReports reports(1);
+  EXPECT_EQ(read_through(dir / "bad.sec"), "(cannot open)");
+  EXPECT_NE(reports.take_reports().find("unrecognized file format"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "bad.sec"), "not enciphered at all");
+}
+
+TEST_F(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
+  TempDir dir;
+  // The temporary beside the file needs a longer name than the handle holds.
+  const std::string base = std::string(250 - dir.path().size(), 'n') + ".sec";
+  ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
+  ASSERT_EQ(rename((dir / "ok.sec").c_str(), (dir / base).c_str()), 0);
+  announce(PFA_CTPFA_MOVE, dir / "ok.sec", dir / base);
+  const std::string old = read_file(dir / base);
+  const int32_t status = write_through(dir / base, "new text");
+  EXPECT_NE(status, PFA_E_NO_ERROR);
+  EXPECT_NE(status, -1) << "the open itself succeeds";
+  EXPECT_EQ(read_file(dir / base), old);
+  size_t entries = 0;
+  if (DIR* d = opendir(dir.path().c_str())) {
+    while (const dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+    closedir(d);
+  }
+  EXPECT_EQ(entries, 1u) << "no temporary is left behind";
+  EXPECT_EQ(read_through(dir / base), "old");
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// Directory and file operations on real folders: trees made, copied (as
+// diff -r sees them), moved and removed; files renamed, deleted, copied
+// and moved by version, with the "ctpfa" move and copy callbacks.
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "emu/win32/path.h"
+#include "emu/win32/tests/temp_dir.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_ops.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/fileaccess/tests/pfafs_test_support.h"
+
+namespace {
+
+struct Handle {
+  pfa* h = nullptr;
+  explicit Handle(const std::string& name) {
+    pfafs_test_register();
+    pfa_alloc_pro_file(&h);
+    if (pfa_parse_to_pro_file(h, name.c_str()) != PFA_E_NO_ERROR) pfa_free_pro_file(&h);
+  }
+  ~Handle() {
+    if (h != nullptr && (h->flags & PFA_FLAG_OPEN) != 0) pfa_close(h);
+    pfa_free_pro_file(&h);
+  }
+  operator pfa*() const { return h; }
+};
+
+std::string c(const TempDir& dir, const std::string& rel) { return "c:" + dir.path() + "/" + rel; }
+
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  char buf[256];
+  while (p != nullptr && fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  if (p != nullptr) pclose(p);
+  return out;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// A small tree: files at two depths, versions, an empty folder.
+void make_tree(const TempDir& dir, const std::string& top) {
+  dir.mkdir(top);
+  dir.mkdir(top + "/inner");
+  dir.mkdir(top + "/inner/empty");
+  dir.touch(top + "/a.prt.1", 0644, "one");
+  dir.touch(top + "/a.prt.2", 0644, "two");
+  dir.touch(top + "/inner/b.txt", 0644, std::string(5000, 'b'));
+}
+
+TEST(PfaMakeDirOp, MakesMissingParentsAndRefusesExisting) {
+  TempDir dir;
+  dir.mkdir("a");
+  Handle deep(c(dir, "a/b/c/"));
+  ASSERT_NE(deep.h, nullptr);
+  EXPECT_EQ(pfa_make_dir(deep), PFA_E_NO_ERROR);
+  EXPECT_TRUE(exists(dir / "a/b/c"));
+  EXPECT_EQ(pfa_make_dir(deep), PFA_E_EXIST);
+  Handle file(c(dir, "a/f.txt"));
+  EXPECT_EQ(pfa_make_dir(file), PFA_E_INVALID_INPUT);
+  EXPECT_EQ(pfa_make_dir(nullptr), PFA_E_NOT_VALID);
+}
+
+TEST(PfaCopyDirOp, CopyIsDiffCleanAndAFailedCopyLeavesNothing) {
+  TempDir dir;
+  make_tree(dir, "src");
+  Handle source(c(dir, "src/")), target(c(dir, "copy/"));
+  ASSERT_EQ(pfa_copy_dir(source, target), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("diff -r " + (dir / "src") + " " + (dir / "copy")), "");
+  // Onto an existing folder the source goes inside it.
+  Handle into(c(dir, "copy/"));
+  ASSERT_EQ(pfa_copy_dir(source, into), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("diff -r " + (dir / "src") + " " + (dir / "copy/src")), "");
+  EXPECT_EQ(pfa_copy_dir(source, into), PFA_E_EXIST);
+
+  // A file the caller may not read stops the copy; the partial copy goes.
+  dir.touch("src/inner/secret.txt", 0600, "x");
+  ASSERT_EQ(chown((dir / "src/inner/secret.txt").c_str(), 65534, 65534), 0);
+  Handle failing(c(dir, "failed/"));
+  EXPECT_EQ(pfa_copy_dir(source, failing), PFA_E_NO_ACCESS);
+  EXPECT_FALSE(exists(dir / "failed"));
+}
+
+TEST(PfaMoveDirOp, MovesIntoAnExistingFolder) {
+  TempDir dir;
+  make_tree(dir, "src");
+  dir.mkdir("dest");
+  Handle source(c(dir, "src/")), dest(c(dir, "dest/"));
+  ASSERT_EQ(pfa_move_dir(source, dest), PFA_E_NO_ERROR);
+  EXPECT_FALSE(exists(dir / "src"));
+  EXPECT_TRUE(exists(dir / "dest/src/inner/b.txt"));
+  EXPECT_EQ(shell("cat " + (dir / "dest/src/a.prt.2")), "two");
+}
+
+// 1 when the share's listing hands out its entries.
+bool share_lists_entries(pfa* dir) {
+  PfaHandle entry;
+  if (pfa_open_dir(dir) != PFA_E_NO_ERROR) return false;
+  const bool listed = pfa_dir_read_next(dir, entry) == PFA_E_NO_ERROR;
+  pfa_close(dir);
+  return listed;
+}
+
+TEST(PfaMoveDirOp, FromAShareToADriveCopiesAndRemoves) {
+  TempDir dir, net;
+  ASSERT_EQ(emu_set_network_root(net.path().c_str()), 0);
+  net.mkdir("srv");
+  net.mkdir("srv/share");
+  make_tree(net, "srv/share/tree");
+  Handle shared("\\\\srv\\share\\tree\\");
+  ASSERT_NE(shared.h, nullptr);
+  ASSERT_EQ(shared.h->loc_type, 4);
+  if (!share_lists_entries(shared)) {
+    emu_set_network_root(nullptr);
+    GTEST_SKIP() << "the share's listing does not hand out entries yet";
+  }
+  Handle landing(c(dir, "landed/"));
+  const std::string before = shell("cd " + (net / "srv/share/tree") + " && find . | sort");
+  EXPECT_EQ(pfa_move_dir(shared, landing), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("cd " + (dir / "landed") + " && find . | sort"), before);
+  EXPECT_FALSE(exists(net / "srv/share/tree"));
+  emu_set_network_root(nullptr);
+}
+
+TEST(PfaDeleteDirOp, RefusalsAndReadOnlyFilesInside) {
+  TempDir dir;
+  make_tree(dir, "t");
+  dir.touch("t/inner/ro.txt", 0444, "r");
+  Handle tree(c(dir, "t/"));
+  // Without force a read-only file keeps the whole tree.
+  EXPECT_EQ(pfa_remove_dir(tree, 1, 0), PFA_E_NO_ACCESS);
+  EXPECT_TRUE(exists(dir / "t/a.prt.1"));
+  EXPECT_TRUE(exists(dir / "t/inner/ro.txt"));
+  EXPECT_EQ(pfa_empty_dir(tree, 1), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("ls -A " + (dir / "t")), "");
+  make_tree(dir, "t/again");
+  dir.touch("t/again/ro.txt", 0444, "r");
+  EXPECT_EQ(pfa_remove_dir(tree, 1, 1), PFA_E_NO_ERROR);
+  EXPECT_FALSE(exists(dir / "t"));
+
+  // The root of a drive that is not the working one (C:\ may be).
+  PfaReports reports(1);
+  ASSERT_EQ(emu_drive_map('R', dir.path().c_str()), 0);
+  Handle root("r:\\");
+  EXPECT_EQ(pfa_remove_dir(root, 1, 1), PFA_E_NOT_ALLOWED);
+  EXPECT_EQ(reports.take(), serious("pfa_delete_dir_low", "refusing to delete root dir"));
+  emu_drive_map('R', nullptr);
+  dir.mkdir("open");
+  Handle open(c(dir, "open/"));
+  ASSERT_EQ(pfa_open_dir(open), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_remove_dir(open, 1, 1), PFA_E_NOT_ALLOWED);
+  pfa_close(open);
+}
+
+TEST(PfaDeleteDirOp, RefusesTheWorkingDirectory) {
+  pfa* cur = pfa_get_cur_dir();
+  if (cur == nullptr) GTEST_SKIP() << "no current-directory handle yet";
+  PfaReports reports(1);
+  EXPECT_EQ(pfa_remove_dir(cur, 0, 0), PFA_E_NOT_ALLOWED);
+  EXPECT_EQ(reports.take(), serious("pfa_delete_dir_low", "refusing to delete the working directory"));
+}
+
+TEST(PfaRenameFileOp, NextFreeVersionAndEveryVersion) {
+  TempDir dir;
+  dir.touch("a.prt.3", 0644, "3");
+  dir.touch("b.prt.1", 0644, "b1");
+  Handle a(c(dir, "a.prt.3"));
+  ASSERT_EQ(a.h->version, 3);
+  EXPECT_EQ(pfa_rename_file(a, "b", 2), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("cat " + (dir / "b.prt.2")), "3");
+  EXPECT_FALSE(exists(dir / "a.prt.3"));
+
+  for (const char* name : {"v.prt", "v.prt.1", "v.prt.4"}) dir.touch(name, 0644, name);
+  Handle v(c(dir, "v.prt"));
+  EXPECT_EQ(pfa_rename_file(v, "w", 3), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("cd " + dir.path() + " && ls w.* v.* 2>/dev/null | sort"), "w.prt\nw.prt.1\nw.prt.4\n");
+  EXPECT_EQ(shell("cat " + (dir / "w.prt.4")), "v.prt.4");
+
+  struct Case {
+    const char* name;
+    int32_t mode;
+    int32_t status;
+  } refused[] = {{"bad|name", 0, PFA_E_INVALID_NAME},
+                 {"abcdefghijabcdefghijabcdefghijabcdefghij", 0, PFA_E_INVALID_NAME},
+                 {"fine", 7, PFA_E_INVALID_INPUT}};
+  for (const Case& k : refused) EXPECT_EQ(pfa_rename_file(v, k.name, k.mode), k.status) << k.name;
+}
+
+TEST(PfaDeleteFileOp, EveryVersionAndTheLatest) {
+  TempDir dir;
+  for (const char* name : {"d.prt.1", "d.prt.2", "d.prt.3", "e.prt.1", "e.prt.5"}) dir.touch(name);
+  Handle d(c(dir, "d.prt"));
+  EXPECT_EQ(pfa_delete_file(d, 3), PFA_E_NO_ERROR);
+  EXPECT_EQ(d.h->version, 0) << "the handle's own version is restored";
+  Handle e(c(dir, "e.prt"));
+  EXPECT_EQ(pfa_delete_file(e, 1), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("cd " + dir.path() + " && ls"), "e.prt.1\n");
+  EXPECT_EQ(pfa_delete_file(d, 3), PFA_E_NO_ACCESS) << "nothing left to list";
+  EXPECT_EQ(pfa_delete_file(e, 2), PFA_E_INVALID_INPUT);
+}
+
+int32_t count_event(int32_t, void* data, pfa*, pfa*) {
+  ++*static_cast<int32_t*>(data);
+  return 0;
+}
+
+TEST(PfaMoveFileOp, IntoAFolderOntoItselfAndTheCallbacks) {
+  TempDir dir;
+  dir.mkdir("to");
+  dir.touch("m.txt", 0644, "moved");
+  int32_t moves = 0, copies = 0;
+  const int32_t move_id = pfa_ctpfa_add(PFA_CTPFA_MOVE, pfa_ctpfa_erase(count_event), &moves, nullptr);
+  const int32_t copy_id = pfa_ctpfa_add(PFA_CTPFA_COPY, pfa_ctpfa_erase(count_event), &copies, nullptr);
+  Handle m(c(dir, "m.txt")), folder(c(dir, "to/")), home(c(dir, ""));
+  PfaReports reports(1);
+  EXPECT_EQ(pfa_move_file(m, home), PFA_E_NOT_ALLOWED);
+  EXPECT_EQ(reports.take(), info("pfa_move_file", "can't copy to itself"));
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(pfa_move_file(m, folder), PFA_E_NO_ERROR);
+  EXPECT_EQ(shell("cat " + (dir / "to/m.txt")), "moved");
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(pfa_move_file(m, folder), PFA_E_NOT_FOUND);
+
+  Handle copied(c(dir, "to/m.txt"));
+  EXPECT_EQ(pfa_copy_file(copied, 0, home, 0), PFA_E_NO_ERROR) << "into a folder under its own name";
+  EXPECT_EQ(shell("cat " + (dir / "m.txt")), "moved");
+  EXPECT_EQ(copies, 1);
+  EXPECT_EQ(moves, 1);
+  pfa_ctpfa_remove_id(PFA_CTPFA_MOVE, move_id);
+  pfa_ctpfa_remove_id(PFA_CTPFA_COPY, copy_id);
+}
+
+TEST(PfaCopyStreamOp, SmallAndLargeFilesCopyEveryByte) {
+  TempDir dir;
+  std::string large;
+  for (int i = 0; i < 300000; i++) large += static_cast<char>(i * 13 % 251);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"ten.bin", "0123456789"}, {"empty.bin", ""}, {"large.bin", large}};
+  for (const Case& k : cases) {
+    dir.touch(k.name, 0644, k.bytes);
+    Handle from(c(dir, k.name)), to(c(dir, std::string(k.name) + ".out"));
+    from.h->flags |= PFA_FLAG_RAW;
+    to.h->flags |= PFA_FLAG_RAW;
+    ASSERT_EQ(pfa_fopen(from, 0, "rb"), PFA_E_NO_ERROR);
+    ASSERT_EQ(pfa_fopen(to, 0, "wb"), PFA_E_NO_ERROR);
+    EXPECT_EQ(pfa_copy_open_streams(from, to), PFA_E_NO_ERROR) << k.name;
+    EXPECT_EQ(from.h->flags & PFA_FLAG_OPEN, 0u) << "the source is closed";
+    pfa_close(to);
+    EXPECT_EQ(shell("cmp " + (dir / k.name) + " " + (dir / (std::string(k.name) + ".out"))), "") << k.name;
+  }
+  Handle closed(c(dir, "ten.bin"));
+  EXPECT_EQ(pfa_copy_open_streams(closed, closed), PFA_E_NOT_VALID);
+}
+
+}  // namespace

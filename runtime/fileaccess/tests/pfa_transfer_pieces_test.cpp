@@ -1,0 +1,136 @@
+// Reading a file in pieces gives the text one whole read gives: whatever the
+// sizes of the pieces, byte or line reads, over text-mode streams whose CR LF
+// pairs read as LF, zero bytes, characters cut at a piece's end and input
+// ending inside a character; in "Unicode" mode here and, in this program run
+// again under that environment, in a Japanese "Legacy" session.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/tests/child_run.h"
+#include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
+
+using namespace pfa_transfer_test;
+
+namespace {
+
+// A step: n > 0 reads at most n bytes, n < 0 a line of at most -n bytes.
+struct Case {
+  const char* what;
+  int32_t encoding;
+  std::string bytes;
+  std::vector<int32_t> steps;
+};
+
+std::string read_step(pfa* h, int32_t step, bool* ended, std::string* trouble) {
+  const int32_t n = step > 0 ? step : -step;
+  std::string buf(static_cast<size_t>(n) + 1, '#');
+  int32_t count = -1;
+  const int32_t status = step > 0 ? pfa_read_file(h, n, &count, buf.data()) : pfa_read_line(h, n, &count, buf.data());
+  if (status == PFA_E_QUIT && count == 0) {
+    *ended = true;
+    return "";
+  }
+  if (status != PFA_E_NO_ERROR || count <= 0 || count > n)
+    *trouble += "status " + std::to_string(status) + " count " + std::to_string(count) + "; ";
+  if (buf[static_cast<size_t>(n)] != '#') *trouble += "wrote past n; ";
+  return count > 0 ? buf.substr(0, static_cast<size_t>(count)) : "";
+}
+
+void expect_pieces_as_whole(const Case& c, const std::string& name) {
+  SCOPED_TRACE(c.what);
+  write_bytes(name, c.bytes);
+  pfa* whole = open_with(name, "r", c.encoding);
+  std::string trouble;
+  const std::string expected = read_all(whole, false, 4096, &trouble);
+  pfa_dispose(&whole);
+  EXPECT_EQ(trouble, "");
+  pfa* h = open_with(name, "r", c.encoding);
+  std::string got;
+  bool ended = false;
+  for (int32_t step : c.steps)
+    if (!ended) got += read_step(h, step, &ended, &trouble);
+  got += read_all(h, false, 4096, &trouble);
+  pfa_dispose(&h);
+  EXPECT_EQ(trouble, "");
+  EXPECT_EQ(got, expected);
+}
+
+const Case kUnicodeCases[] = {
+    {"UTF-16LE, CR LF read as LF, odd byte at the end", 2, "f\r\nf", {3}},
+    {"UTF-16LE, CR LF pairs across pieces", 2, std::string("a\0\r\n\0b\0\r\r\n\0c", 12), {1, 2, 1, 3}},
+    {"windows-1252, CR runs", 37, "\r\r\r\n\x93\r\n\r\x93", {1, 1, 2, 1}},
+    {"Shift-JIS, CR LF before a lead byte", 47, "\r\n\x82\xA0\r\n\x82", {1, -2, 1}},
+    {"EUC-JP, zero bytes", 49, std::string("\0a\0\xA4\xA2\0\0\xA4", 8), {1, 2, -1, 3}},
+    {"UTF-8, zero bytes and lines", 1, std::string("\0\r\n\xC3\xA9\0\r\n", 8), {-1, -2, 1, -3}},
+};
+
+TEST(PfaTransferPieces, UnicodeSession) {
+  TempDir dir;
+  for (const Case& c : kUnicodeCases) expect_pieces_as_whole(c, dir / "pieces.txt");
+}
+
+// A position taken before each line and set again reads that line again,
+// where CR LF pairs read as LF sit before it.
+TEST(PfaTransferPieces, PositionsBeforeLinesAfterCrLfPairs) {
+  struct File {
+    const char* what;
+    int32_t encoding;
+    std::string bytes;
+  } const files[] = {
+      {"windows-1252", 37, "ab\r\n\x93\r\n\r\n\r\r\ncd\nx\r\n"},
+      {"Shift-JIS", 47, "\x82\xA0\r\n\n\r\n\x82\xA2\r\r\nend"},
+      {"UTF-16LE, pairs inside characters", 2, std::string("a\r\n\0\n\0\r\r\n\0b\0", 12)},
+  };
+  TempDir dir;
+  const std::string name = dir / "lines.txt";
+  for (const File& f : files) {
+    SCOPED_TRACE(f.what);
+    write_bytes(name, f.bytes);
+    pfa* h = open_with(name, "r", f.encoding);
+    std::vector<std::pair<int32_t, std::string>> lines;
+    for (;;) {
+      int32_t pos = -1;
+      ASSERT_EQ(pfa_get_file_position(h, &pos), PFA_E_NO_ERROR);
+      std::string buf(4097, '#');
+      int32_t count = 0;
+      if (pfa_read_line(h, 4096, &count, buf.data()) != PFA_E_NO_ERROR) break;
+      lines.emplace_back(pos, buf.substr(0, static_cast<size_t>(count)));
+    }
+    ASSERT_GE(lines.size(), 2u);
+    for (size_t i = lines.size(); i-- > 0;) {
+      ASSERT_EQ(pfa_set_file_position(h, lines[i].first), PFA_E_NO_ERROR);
+      std::string buf(4097, '#');
+      int32_t count = 0;
+      EXPECT_EQ(pfa_read_line(h, 4096, &count, buf.data()), PFA_E_NO_ERROR) << i;
+      EXPECT_EQ(buf.substr(0, static_cast<size_t>(count > 0 ? count : 0)), lines[i].second) << i;
+    }
+    pfa_dispose(&h);
+  }
+}
+
+const Case kLegacyCases[] = {
+    {"Shift-JIS read as it is, CR LF first", 47, "\r\n\x93", {1}},
+    {"windows-1252 into code page 932, CR LF first", 37, "\r\n\x93", {1}},
+    {"windows-1252, CR runs", 37, "\r\r\r\n\x93\r\n\r\x93", {1, 1, 2, 1}},
+    {"session code page, CR runs", PFA_ENC_UNSET, "\r\r\n\x82\xA0\r\r\r\n", {1, 1, -2, 1}},
+    {"EUC-JP, zero bytes", 49, std::string("\0a\0\xA4\xA2\0\0\xA4", 8), {1, 2, -1, 3}},
+};
+
+TEST(PfaTransferPieces, LegacyJapaneseSession) {
+  const child_run::Result r = child_run::run_self("PfaTransferPiecesChild.DISABLED_Legacy",
+                                                  {"BTK_UNICODE_DISABLED=1", "EMU_ACP=932", "LANG=japanese"});
+  EXPECT_TRUE(child_run::passed(r)) << r.out;
+}
+
+TEST(PfaTransferPiecesChild, DISABLED_Legacy) {
+  btk_conv_table.init();
+  ASSERT_FALSE(btk_is_unicode_mode());
+  TempDir dir;
+  for (const Case& c : kLegacyCases) expect_pieces_as_whole(c, dir / "pieces.txt");
+}
+
+}  // namespace

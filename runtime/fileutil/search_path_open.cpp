@@ -1,0 +1,36 @@
+// Opening a file for reading where its name points or in the first
+// directory of a key's search path that holds it; a file found nowhere is
+// reported on the console and in the error log.
+#include <vector>
+
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/text/pro_format.h"
+#include "runtime/text/pro_wstring.h"
+
+namespace {
+
+// The log entry is sized for the name: a long name is never cut or
+// written past the buffer.
+void report_not_found(const char16_t* name) {
+  pro_printf("Could not find file %ws\n", name);
+  static const char kEntry[] = "\nFile Not Found:\nCould not find file %ws\n";
+  std::vector<char16_t> entry(pro_wcslen(name) + sizeof kEntry);
+  if (pro_swprintf(entry.data(), kEntry, name) >= 0) msg_append_error(entry.data());
+  msg_close_error_log();
+}
+
+}  // namespace
+
+extern "C" FILE* search_path_open(const char16_t* file_name, int32_t key, int32_t report) {
+  if (file_name == nullptr) return nullptr;
+  FILE* stream = file_fopen_any_case_w(file_name, "r");
+  if (stream != nullptr) return stream;
+  char16_t found[SEARCH_PATH_DIR_UNITS];
+  if (search_path_find(file_name, key, found) != 0) {
+    stream = file_fopen_any_case_w(found, "r");
+    if (stream != nullptr) return stream;
+  }
+  if (report != 0) report_not_found(file_name);
+  return nullptr;
+}

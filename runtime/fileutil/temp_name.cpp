@@ -1,0 +1,101 @@
+// Unique temporary file names: candidates of the C library's generator,
+// made portable (the last element past the prefix in lower-case name
+// characters), with "TMP" pointed at the asked directory for the time of
+// the call because the generator prefers "TMP" to its directory argument.
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/fileaccess/pfafs_props.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/platform/hostinfo/pro_host_info.h"
+#include "runtime/text/pro_strutil.h"
+
+namespace {
+
+constexpr int32_t kTries = 1024;
+constexpr size_t kAssignmentBytes = 272;
+constexpr size_t kKeptBytes = 272;
+
+// Replaces every byte of the last element past the prefix that is not a
+// name character by '_' and lower-cases the letters: true when a byte was
+// replaced (lower-casing alone does not count).
+bool make_portable(char* candidate, size_t prefix_length) {
+  char* element = strrchr(candidate, '/');
+  if (element == nullptr) element = strrchr(candidate, '\\');
+  element = element != nullptr ? element + 1 : candidate;
+  const size_t length = strlen(element);
+  bool replaced = false;
+  for (size_t i = prefix_length < length ? prefix_length : length; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(element[i]);
+    if (pro_is_name_char(c) == 0) {
+      element[i] = '_';
+      replaced = true;
+    } else if (c >= 'A' && c <= 'Z') {
+      element[i] = static_cast<char>(tolower(c));
+    }
+  }
+  return replaced;
+}
+
+bool exists(const char* name) {
+  struct _stat64i32 status;
+  return btk_stat(name, &status) == 0;
+}
+
+// "TMP=value" into the environment; false when it does not fit.
+bool put_tmp(const char* value) {
+  char assignment[kAssignmentBytes];
+  const size_t length = strlen(value);
+  if (length + 5 > kAssignmentBytes) return false;
+  memcpy(assignment, "TMP=", 4);
+  memcpy(assignment + 4, value, length + 1);
+  return pro_putenv(assignment) == 0;
+}
+
+}  // namespace
+
+extern "C" int32_t pro_temp_name(const char* directory, const char* prefix, const char* extension, char* out) {
+  if (out == nullptr) return 0;
+  const size_t extension_length = extension != nullptr ? strlen(extension) : 0;
+  if (extension_length >= FILEUTIL_DIR_BUF) return 0;
+
+  // "TMP" is only changed when it can be put back whole.
+  char kept[kKeptBytes];
+  bool changed = false;
+  if (directory != nullptr) {
+    const char* tmp = btk_getenv("TMP");
+    if (tmp != nullptr) {
+      if (strlen(tmp) >= kKeptBytes || strlen(directory) + 5 > kAssignmentBytes) return 0;
+      memcpy(kept, tmp, strlen(tmp) + 1);
+      if (!put_tmp(directory)) return 0;
+      changed = true;
+    }
+  }
+
+  const size_t prefix_length = prefix != nullptr ? strlen(prefix) : 0;
+  bool found = false;
+  for (int32_t i = 0; i < kTries && !found; ++i) {
+    char* candidate = pfafs_tempnam(directory, prefix);
+    if (candidate == nullptr) continue;
+    const bool replaced = make_portable(candidate, prefix_length);
+    const size_t length = strlen(candidate);
+    // Out holds FILEUTIL_DIR_BUF bytes; a longer name is no candidate.
+    if (length + extension_length < FILEUTIL_DIR_BUF) {
+      if (extension_length > 0) {
+        memcpy(out, candidate, length);
+        memcpy(out + length, extension, extension_length + 1);
+        found = !exists(out);
+      } else if (!replaced || !exists(candidate)) {
+        memcpy(out, candidate, length + 1);
+        found = true;
+      }
+    }
+    free(candidate);
+  }
+
+  if (changed) put_tmp(kept);
+  return found ? 1 : 0;
+}

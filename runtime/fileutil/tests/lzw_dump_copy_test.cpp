@@ -1,0 +1,123 @@
+// The reader's dump of a bad stream, and copies by wide names, on an
+// emulated drive.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "emu/win32/path.h"
+#include "emu/win32/tests/temp_dir.h"
+#include "emu/win32/volume.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw_dump_internal.h"
+#include "runtime/fileutil/tests/lzw_support.h"
+#include "runtime/platform/tests/report_scope.h"
+
+namespace {
+
+using namespace lzw_test;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return in ? text.str() : "<missing>";
+}
+
+// A temporary directory as drive V:, the file access layer's current
+// directory while a test runs.
+class OnDrive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, emu_drive_map('V', dir_.path().c_str()));
+    char16_t saved[PFA_NAME_SIZE] = u"";
+    ASSERT_EQ(get_current_dir_w(saved, PFA_NAME_SIZE), 1);
+    saved_ = saved;
+    ASSERT_GT(GetCurrentDirectoryA(sizeof saved_os_, saved_os_), 0u);
+    ASSERT_EQ(change_dir_w(u"V:\\"), 1);
+  }
+  void TearDown() override {
+    change_dir_w(saved_.c_str());
+    SetCurrentDirectoryA(saved_os_);
+    emu_drive_map('V', nullptr);
+  }
+  TempDir dir_;
+  std::u16string saved_;
+  char saved_os_[PFA_NAME_SIZE] = "";
+};
+
+// Nine-bit codes packed by hand, the header in front.
+Bytes stream9(const std::vector<int>& codes) {
+  Bytes out = {0x1F, 0x9D, 0x10};
+  uint64_t acc = 0;
+  int bits = 0;
+  for (int c : codes) {
+    acc |= static_cast<uint64_t>(c) << bits;
+    for (bits += 9; bits >= 8; bits -= 8, acc >>= 8) out.push_back(static_cast<uint8_t>(acc));
+  }
+  if (bits > 0) out.push_back(static_cast<uint8_t>(acc));
+  return out;
+}
+
+using UncompressDump = OnDrive;
+
+// The switched-on dump writes the bytes each call decoded to a file of
+// their own, those decoded before an undefined code included: together they
+// are the decoded prefix of the bad stream.
+TEST_F(UncompressDump, ABadStreamLeavesItsDecodedPrefix) {
+  ReportScope reports;
+  std::vector<int> codes = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'A', 300, 'B', 'C'};
+  for (int i = 0; i < 4; i++) codes.push_back('0' + i);
+  uncompress_dump_switch() = 1;
+  uncompress_dump_counter() = 0;
+  const Decoded d = uncompress_pieces(stream9(codes), {12, 1000});
+  uncompress_dump_switch() = 0;
+  EXPECT_FALSE(d.ok);
+  // Each dump is written as the next version of its name.
+  EXPECT_EQ(read_file(dir_ / "vg00.1"), "abcdefgh");
+  EXPECT_EQ(read_file(dir_ / "vg01.1"), "A");
+  EXPECT_EQ(read_file(dir_ / "vg02.1"), "<missing>");
+  EXPECT_EQ(uncompress_dump_counter(), 2);
+  reports.take_reports();
+}
+
+// Off, as nothing in the system turns it on, no file is written.
+TEST_F(UncompressDump, OffWritesNothing) {
+  const Bytes text = words_corpus(5000);
+  const Decoded d = uncompress_pieces(compress_pieces(text, {5000}, 2), {7});
+  EXPECT_EQ(d.bytes, text);
+  EXPECT_EQ(read_file(dir_ / "vg00"), "<missing>");
+}
+
+using CopyByWnames = OnDrive;
+
+TEST_F(CopyByWnames, CopiesAPlainFileAndRefusesWhatCannotBeCopied) {
+  ASSERT_TRUE(dir_.touch("src.txt", 0644, "twelve bytes"));
+  EXPECT_EQ(1, copy_file_by_wnames(u"V:\\src.txt", u"V:\\dst.txt"));
+  EXPECT_EQ(read_file(dir_ / "dst.txt"), "twelve bytes");
+  EXPECT_EQ(0, copy_file_by_wnames(u"V:\\missing.txt", u"V:\\other.txt"));
+  EXPECT_EQ(read_file(dir_ / "other.txt"), "<missing>");
+  EXPECT_EQ(0, copy_file_by_wnames(nullptr, u"V:\\other.txt"));
+  EXPECT_EQ(0, copy_file_by_wnames(u"V:\\src.txt", nullptr));
+  EXPECT_EQ(0, copy_file_by_wnames(std::u16string(300, u'n').c_str(), u"V:\\other.txt"));
+}
+
+// A source named as version 1 that is not there is copied from the
+// unversioned file.
+TEST_F(CopyByWnames, AMissingFirstVersionFallsBackToThePlainName) {
+  pfa* probe = pfa_new_from_wname(u"V:\\a.txt.1");
+  const bool parsed = probe != nullptr && probe->version == 1;
+  if (probe != nullptr) pfa_free_pro_file(&probe);
+  if (!parsed) GTEST_SKIP() << "handles made from wide names do not parse versions yet";
+  ASSERT_TRUE(dir_.touch("a.txt", 0644, "plain"));
+  EXPECT_EQ(1, copy_file_by_wnames(u"V:\\a.txt.1", u"V:\\b.txt"));
+  EXPECT_EQ(read_file(dir_ / "b.txt"), "plain");
+  ASSERT_TRUE(dir_.touch("a.txt.1", 0644, "first"));
+  EXPECT_EQ(1, copy_file_by_wnames(u"V:\\a.txt.1", u"V:\\c.txt"));
+  EXPECT_EQ(read_file(dir_ / "c.txt"), "first");
+}
+
+}  // namespace

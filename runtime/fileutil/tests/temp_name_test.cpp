@@ -1,0 +1,221 @@
+// Temporary names: the character rules and the "TMP" switch over a
+// scripted generator in the port table, and the C library's generator on
+// an emulated drive for uniqueness and the directory check.
+#include <stdlib.h>
+#include <string.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/tests/file_drive.h"
+
+namespace {
+
+// Keeps "TMP" as the test found it.
+class TmpVariable {
+ public:
+  TmpVariable() {
+    const char* value = getenv("TMP");
+    had_ = value != nullptr;
+    if (had_) value_ = value;
+  }
+  ~TmpVariable() { had_ ? setenv("TMP", value_.c_str(), 1) : unsetenv("TMP"); }
+  static std::string now() {
+    const char* value = btk_getenv("TMP");
+    return value != nullptr ? value : "(unset)";
+  }
+
+ private:
+  bool had_ = false;
+  std::string value_;
+};
+
+// A generator that hands out the scripted candidates in turn (the last one
+// again and again; null when the script is empty), noting "TMP" at each
+// call.
+struct Script {
+  Script() = default;
+  explicit Script(std::vector<std::string> list) : candidates(std::move(list)) {}
+  std::vector<std::string> candidates;
+  size_t calls = 0;
+  std::vector<std::string> tmp_seen;
+};
+Script* g_script = nullptr;
+
+char* scripted_tempnam(const char*, const char*) {
+  Script& s = *g_script;
+  s.tmp_seen.push_back(TmpVariable::now());
+  if (s.candidates.empty()) {
+    ++s.calls;
+    return nullptr;
+  }
+  return strdup(s.candidates[std::min(s.calls++, s.candidates.size() - 1)].c_str());
+}
+
+class ScriptedGenerator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The port table fills its slots at their first use; filled now, it
+    // keeps the scripted slot until it is put back.
+    free(btk_tempnam(nullptr, nullptr));
+    saved_ = btk_port_table.tempnam;
+    g_script = &script_;
+    btk_port_table.tempnam = scripted_tempnam;
+    ASSERT_TRUE(drive_.mkdir("tmp"));
+  }
+  void TearDown() override {
+    btk_port_table.tempnam = saved_;
+    g_script = nullptr;
+  }
+  Script script_;
+  TempDrive drive_;
+  TmpVariable tmp_;
+  btk_tempnam_fn saved_ = nullptr;
+};
+
+TEST_F(ScriptedGenerator, LastElementPastThePrefixBecomesPortable) {
+  ASSERT_TRUE(drive_.touch("tmp/taken_1"));
+  const struct {
+    std::vector<std::string> candidates;
+    const char* prefix;
+    const char* extension;
+    const char* out;
+    size_t calls;
+  } cases[] = {
+      {{"T:\\tmp\\AbC~1"}, nullptr, nullptr, "T:\\tmp\\abc_1", 1},
+      {{"T:\\TMP\\AbC~1"}, nullptr, "", "T:\\TMP\\abc_1", 1},  // the directory keeps its case
+      {{"T:\\tmp\\Pre~X9"}, "Pr~", nullptr, "T:\\tmp\\Pre_x9", 1},
+      {{"T:\\tmp\\ABC"}, nullptr, nullptr, "T:\\tmp\\abc", 1},
+      {{"T:\\tmp\\a b.c-d_e"}, nullptr, ".tmp", "T:\\tmp\\a_b_c-d_e.tmp", 1},
+      {{"T:\\a/B\\C"}, nullptr, nullptr, "T:\\a/b_c", 1},  // '/' ends the directory first
+      {{"T:\\tmp\\\xC3\xA9"}, nullptr, nullptr, "T:\\tmp\\__", 1},
+      // A name that had a character replaced is tested; one that only lost
+      // its capitals is taken as the generator's own.
+      {{"T:\\tmp\\taken~1", "T:\\tmp\\free~2"}, nullptr, nullptr, "T:\\tmp\\free_2", 2},
+      {{"T:\\tmp\\TAKEN_1"}, nullptr, nullptr, "T:\\tmp\\taken_1", 1},
+      {{"T:\\tmp\\taken", "T:\\tmp\\x"}, nullptr, "_1", "T:\\tmp\\x_1", 2},
+  };
+  for (const auto& c : cases) {
+    script_ = Script{c.candidates};
+    char out[FILEUTIL_DIR_BUF] = "";
+    EXPECT_EQ(pro_temp_name("T:\\tmp", c.prefix, c.extension, out), 1) << c.out;
+    EXPECT_STREQ(out, c.out);
+    EXPECT_EQ(script_.calls, c.calls) << c.out;
+  }
+}
+
+TEST_F(ScriptedGenerator, TmpPointsAtTheDirectoryDuringTheCallOnly) {
+  ASSERT_TRUE(drive_.touch("tmp/x.tmp"));
+  const std::string dir = TempDrive::win("tmp");
+  const struct {
+    const char* tmp;  // null: unset
+    const char* directory;
+    std::vector<std::string> candidates;
+    int32_t result;
+    const char* seen;
+  } cases[] = {
+      {"T:\\elsewhere", dir.c_str(), {"T:\\tmp\\a"}, 1, "T:\\tmp"},
+      {nullptr, dir.c_str(), {"T:\\tmp\\a"}, 1, "(unset)"},  // left alone when unset
+      {"T:\\elsewhere", nullptr, {"T:\\tmp\\a"}, 1, "T:\\elsewhere"},
+      // Every candidate taken: 1024 tries, "TMP" back after them.
+      {"T:\\elsewhere", dir.c_str(), {"T:\\tmp\\x"}, 0, "T:\\tmp"},
+      {"T:\\elsewhere", dir.c_str(), {}, 0, "T:\\tmp"},  // the generator fails
+  };
+  for (const auto& c : cases) {
+    c.tmp != nullptr ? setenv("TMP", c.tmp, 1) : unsetenv("TMP");
+    script_ = Script{c.candidates};
+    char out[FILEUTIL_DIR_BUF] = "";
+    EXPECT_EQ(pro_temp_name(c.directory, nullptr, ".tmp", out), c.result) << c.seen;
+    EXPECT_EQ(script_.calls, c.result == 1 ? 1u : 1024u) << c.seen;
+    ASSERT_FALSE(script_.tmp_seen.empty());
+    EXPECT_EQ(script_.tmp_seen.front(), c.seen);
+    EXPECT_EQ(script_.tmp_seen.back(), c.seen);
+    EXPECT_EQ(TmpVariable::now(), c.tmp != nullptr ? c.tmp : "(unset)") << c.seen;
+  }
+}
+
+TEST_F(ScriptedGenerator, TextsBeyondTheirBuffersAreRefused) {
+  setenv("TMP", "T:\\elsewhere", 1);
+  char out[FILEUTIL_DIR_BUF] = "";
+  // "TMP=" and a directory of 268 bytes do not fit 272 bytes; nothing is
+  // asked of the generator and "TMP" stays.
+  const std::string dir267(267, 'd'), dir268(268, 'd');
+  script_ = Script{{"T:\\tmp\\a"}};
+  EXPECT_EQ(pro_temp_name(dir268.c_str(), nullptr, nullptr, out), 0);
+  EXPECT_EQ(script_.calls, 0u);
+  EXPECT_EQ(pro_temp_name(dir267.c_str(), nullptr, nullptr, out), 1);
+  EXPECT_EQ(TmpVariable::now(), "T:\\elsewhere");
+  // A value of "TMP" that could not be put back.
+  setenv("TMP", std::string(272, 't').c_str(), 1);
+  EXPECT_EQ(pro_temp_name("T:\\tmp", nullptr, nullptr, out), 0);
+  EXPECT_EQ(TmpVariable::now(), std::string(272, 't'));
+  unsetenv("TMP");
+  // Name and extension must fit the 272 bytes of out.
+  script_ = Script{{"T:\\tmp\\" + std::string(260, 'a')}};
+  EXPECT_EQ(pro_temp_name(nullptr, nullptr, "1234", out), 1);  // 271 bytes
+  EXPECT_EQ(pro_temp_name(nullptr, nullptr, "12345", out), 0);
+  EXPECT_EQ(pro_temp_name(nullptr, nullptr, std::string(272, 'e').c_str(), out), 0);
+  EXPECT_EQ(pro_temp_name(nullptr, nullptr, nullptr, nullptr), 0);
+
+  // The wide form's buffers: 279, 39 and 271 bytes narrow.
+  char16_t wide[FILEUTIL_DIR_BUF];
+  script_ = Script{{"T:\\tmp\\a"}};
+  const std::u16string pre39(39, u'p'), pre40(40, u'p'), ext258(258, u'e'), ext272(272, u'e');
+  EXPECT_EQ(pro_temp_name_w(nullptr, pre40.c_str(), nullptr, wide), 0);
+  EXPECT_EQ(pro_temp_name_w(nullptr, nullptr, ext272.c_str(), wide), 0);
+  EXPECT_EQ(pro_temp_name_w(std::u16string(280, u'd').c_str(), nullptr, nullptr, wide), 0);
+  EXPECT_EQ(script_.calls, 0u);
+  EXPECT_EQ(pro_temp_name_w(nullptr, pre39.c_str(), ext258.c_str(), wide), 1);
+  EXPECT_EQ(ascii(wide), "T:\\tmp\\a" + std::string(258, 'e'));
+  EXPECT_EQ(pro_temp_name_w(nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST(TempNames, UniqueAndPortableOverTenThousandCalls) {
+  TmpVariable tmp;
+  TempDrive drive;
+  ASSERT_TRUE(drive.mkdir("tmp"));
+  setenv("TMP", "T:\\elsewhere", 1);
+  const std::u16string dir = TempDrive::wide("tmp");
+  std::set<std::u16string> names;
+  for (int i = 0; i < 10000; ++i) {
+    char16_t out[FILEUTIL_DIR_BUF] = u"";
+    ASSERT_EQ(pro_temp_name_w(dir.c_str(), u"Zz", nullptr, out), 1) << i;
+    const std::u16string name = out;
+    ASSERT_EQ(name.substr(0, dir.size() + 3), dir + u"\\Zz") << ascii(name);
+    ASSERT_EQ(name.substr(name.size() - 4), u".tmp");
+    for (char16_t c : name.substr(dir.size() + 3, name.size() - dir.size() - 7))
+      ASSERT_TRUE((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-') << ascii(name);
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 10000u);
+  EXPECT_EQ(TmpVariable::now(), "T:\\elsewhere");
+}
+
+TEST(TempNames, DirectoryCheckAndTheTemporaryPath) {
+  TmpVariable tmp;
+  TempDrive drive;
+  ASSERT_TRUE(drive.mkdir("tmp"));
+  unsetenv("TMP");
+  // A directory that is not there: the generator falls back to the root of
+  // the current drive, so the result is 0 with that name in out.
+  char16_t out[FILEUTIL_DIR_BUF] = u"";
+  EXPECT_EQ(temp_file_name_w(out, TempDrive::wide("missing").c_str(), nullptr), 0);
+  EXPECT_EQ(out[0], u'\\') << ascii(out);
+  EXPECT_EQ(std::u16string(out).substr(std::u16string(out).size() - 4), u".tmp");
+  EXPECT_EQ(temp_file_name_w(out, TempDrive::wide("tmp").c_str(), u".x"), 1);
+  EXPECT_EQ(std::u16string(out).substr(0, 7), u"T:\\tmp\\") << ascii(out);
+
+  setenv("TMP", "T:\\tmp", 1);
+  char path[FILEUTIL_DIR_BUF] = "junk";
+  EXPECT_EQ(pro_temp_path(path), 1);
+  EXPECT_STREQ(path, "T:\\tmp\\");
+  EXPECT_EQ(pro_temp_path(nullptr), 0);
+}
+
+}  // namespace
