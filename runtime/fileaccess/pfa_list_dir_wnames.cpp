@@ -21,9 +21,10 @@ extern "C" int32_t pfa_list_dir_wnames_low(const char16_t* dir, const char16_t* 
     pfa_get_file_wname(entries[i], name_flags, name);
     char16_t* copy = pro_wcsdup(name);
     if (*array != nullptr) xar_append(array, 1, &copy);
-    pfa_free_pro_file(&entries[i]);
   }
-  if (entries != nullptr) xar_free(&entries);
+  // Without PFA_SCAN_CALLER_OWNS the entries belong to the scan pool, which
+  // the next scan recycles.
+  if ((scan_mode & PFA_SCAN_CALLER_OWNS) != 0) pfa_free_handle_list(entries);
   return count;
 }
 

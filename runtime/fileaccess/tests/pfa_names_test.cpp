@@ -20,6 +20,7 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 
@@ -283,12 +284,18 @@ TEST_F(PfaNames, ListsEntriesAsWideNames) {
   put("b.log", "");
   put("c.txt", "");
   char16_t** names = nullptr;
+  // Each mode twice: the entries of the scan pool stay the pool's, which
+  // the next scan recycles; the caller's own ones are freed.
+  for (int32_t mode : {PFA_SCAN_FILES, PFA_SCAN_FILES, PFA_SCAN_FILES | PFA_SCAN_CALLER_OWNS, PFA_SCAN_FILES}) {
+    EXPECT_EQ(pfa_list_dir_wnames_low(u"N:\\", u"*.txt", PFA_NAME_BASE | PFA_NAME_EXT, mode, &names, 1), 2) << mode;
+    ASSERT_EQ(xar_count(&names), 2);
+    std::u16string seen[2] = {names[0], names[1]};
+    std::sort(seen, seen + 2);
+    EXPECT_EQ(seen[0], u"a.txt");
+    EXPECT_EQ(seen[1], u"c.txt");
+    xar_free_with_items(&names);
+  }
   EXPECT_EQ(pfa_list_dir_wnames(u"N:\\", u"*.txt", PFA_NAME_BASE | PFA_NAME_EXT, &names), 2);
-  ASSERT_EQ(xar_count(&names), 2);
-  std::u16string seen[2] = {names[0], names[1]};
-  std::sort(seen, seen + 2);
-  EXPECT_EQ(seen[0], u"a.txt");
-  EXPECT_EQ(seen[1], u"c.txt");
   xar_free_with_items(&names);
   EXPECT_EQ(pfa_list_dir_wnames(u"N:\\nowhere", u"*", PFA_NAME_BASE, &names), 0);
 }
