@@ -111,10 +111,12 @@ TEST_F(MsgTest, LogFileReplacedThenAppendedOrTheStandardErrorWhenItCannotOpen) {
   debug_output(1);
   console.clear();
   message("msg_report_info")("f", "first");
-  EXPECT_EQ(read_file(log), "\n*** INFO MESSAGE from f : ***\n\tfirst\n");
+  // A text file the layer writes new in the Unicode running mode starts
+  // with the UTF-8 byte-order mark; appending adds none.
+  EXPECT_EQ(read_file(log), "\xEF\xBB\xBF\n*** INFO MESSAGE from f : ***\n\tfirst\n");
   message("msg_report_info")("g", "second");
   EXPECT_EQ(read_file(log),
-            "\n*** INFO MESSAGE from f : ***\n\tfirst\n"
+            "\xEF\xBB\xBF\n*** INFO MESSAGE from f : ***\n\tfirst\n"
             "\n*** INFO MESSAGE from g : ***\n\tsecond\n");
   EXPECT_EQ(console, "");
   // A log in a folder that does not exist: the standard-error pseudo file.

@@ -1,4 +1,4 @@
-// _chdir, _getcwd, _getdcwd, _getdrive and _fullpath over the emulated
+// _chdir, _chdrive, _getcwd, _getdcwd, _getdrive and _fullpath over the emulated
 // current directories.
 #include <errno.h>
 #include <stdlib.h>
@@ -127,6 +127,16 @@ extern "C" int _getdrive(void) {
   int drive = full[1] == ':' ? full[0] - 'A' + 1 : 0;
   free(full);
   return drive;
+}
+
+extern "C" int _chdrive(int drive) {
+  // Drive 0 would mean the current drive to drive_cwd: not a drive here.
+  if (drive < 1 || drive > 26) return crt_fail(CRT_EACCES);
+  char* full = drive_cwd(drive);
+  if (full == nullptr) return -1;
+  const BOOL changed = SetCurrentDirectoryA(full);
+  free(full);
+  return changed ? 0 : crt_fail(CRT_EACCES);
 }
 
 extern "C" char* _fullpath(char* buffer, const char* name, size_t size) {

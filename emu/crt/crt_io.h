@@ -65,6 +65,9 @@ char* _getdcwd(int drive, char* buffer, int size);
 char16_t* _wgetdcwd(int drive, char16_t* buffer, int size);
 /* The current drive, 1 = A:. */
 int _getdrive(void);
+/* Makes drive 1 = A: ... 26 = Z: current, at that drive's own current
+   directory: 0, or -1 with EACCES for a drive out of range or unmapped. */
+int _chdrive(int drive);
 /* Absolute Windows form of a name; a null buffer gives a malloc block. */
 char* _fullpath(char* buffer, const char* name, size_t size);
 char16_t* _wfullpath(char16_t* buffer, const char16_t* name, size_t size);

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "emu/win32/account_internal.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
@@ -47,6 +50,17 @@ bool sid_id(const BYTE* sid, DWORD kind, uint32_t* id) {
   if (sid == nullptr || sid[0] != 1 || sid[1] != 2 || sid[7] != 22 || get32(sid + 8) != kind) return false;
   *id = get32(sid + 12);
   return true;
+}
+
+// The gid a group SID stands for. A name shared by a user and a group (the
+// user's own group) looks up as the user, so a user SID given as the group
+// stands for the group of that user's name.
+bool group_id(const BYTE* sid, uint32_t* gid) {
+  if (sid_id(sid, kGroups, gid)) return true;
+  uint32_t uid = 0;
+  std::string name;
+  return sid_id(sid, kUsers, &uid) && emu_account::user_by_id(uid, &name) == ERROR_SUCCESS &&
+         emu_account::group_by_name(name, gid, &name) == ERROR_SUCCESS;
 }
 
 DWORD sid_size(const BYTE* sid) { return 8 + 4u * sid[1]; }
@@ -255,7 +269,7 @@ extern "C" BOOL SetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information,
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if ((information & GROUP_SECURITY_INFORMATION) != 0 && !sid_id(static_cast<BYTE*>(group), kGroups, &gid)) {
+  if ((information & GROUP_SECURITY_INFORMATION) != 0 && !group_id(static_cast<BYTE*>(group), &gid)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

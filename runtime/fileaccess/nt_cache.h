@@ -57,3 +57,7 @@ int32_t nt_cache_server_time(const char* server, int64_t* offset);
 #ifdef __cplusplus
 }
 #endif
+
+// Gives back the drive table at the module's tear-down; the next lookup
+// describes the drives afresh.
+void nt_cache_drives_release();

@@ -3,7 +3,7 @@
 // close, the end of its change notification.
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileaccess/nt_cache.h"
-#include "runtime/fileaccess/pending_i32.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfafs_os.h"
 #include "runtime/text/pro_format.h"
 

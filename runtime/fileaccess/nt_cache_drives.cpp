@@ -1,5 +1,5 @@
 // The drive table of the NT directory cache: each drive letter is
-// described once, on first use, and kept for the life of the process.
+// described once, on first use, and kept until the module's tear-down.
 #include <ctype.h>
 #include <string.h>
 
@@ -49,4 +49,9 @@ extern "C" int32_t nt_cache_drive_is_samba(char letter) {
 extern "C" int32_t nt_cache_drive_is_remote(char letter) {
   const nt_cache_drive* drive = nt_cache_get_drive(letter);
   return drive != nullptr && drive->info.drive_type == static_cast<int32_t>(DRIVE_REMOTE) ? 1 : 0;
+}
+
+void nt_cache_drives_release() {
+  xar_free(&g_drives);
+  g_drive_count = 0;
 }

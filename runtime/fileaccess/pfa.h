@@ -202,8 +202,8 @@ void pfa_handle_store_release(void);
 int32_t pfafs_register_locations(void);
 int32_t pfafs_register_unc_location(void);
 
-// A handle that names the file (the whole name as its base name), not
-// opened; null for an empty name, one of 260 bytes or more, or no memory.
+// A handle parsed from the name, not opened; null when the name does not
+// parse, is too long, or no memory.
 pfa* pfa_new_from_name(const char* name);
 // The same from a wide name, converted to narrow first.
 pfa* pfa_new_from_wname(const char16_t* name);
@@ -227,9 +227,8 @@ int32_t pfa_empty_dir(pfa* h, int32_t force);
 // short.
 int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, int32_t target_mode);
 
-// Opening by plain name on the standard file system: mode "r" or "w"
-// (optionally with 'b'); raw bytes, no transcoding, version mode ignored
-// for now. The open handle, or null (nothing stays allocated).
+// Opening by name: pfa_fopen with the mode text and the version mode (4
+// resolved first). The open handle, or null (nothing stays allocated).
 pfa* pfa_open_name(const char* name, const char* mode, int32_t version_mode);
 // The size in bytes of the file the handle names, into *size: 0; 11 for an
 // invalid handle or a null output; 7 when the file cannot be asked.
@@ -269,6 +268,62 @@ int32_t pfa_create_private_file(pfa* h, const char* mode);
 // batch-script type 31200, "bat") and sets the type: 0, 11 for a bad
 // handle, 1 when no name could be made.
 int32_t pfa_make_temp_name(pfa* h, int32_t type);
+
+// Handles made from names (not opened): null when no handle could be made
+// or the name does not parse, nothing then stays allocated. Wide names
+// that do not fit in 260 bytes as narrow text are refused.
+pfa* pfa_new_from_name_no_probe(const char* name);
+pfa* pfa_new_relative_name(pfa* reference, const char* name);
+pfa* pfa_new_relative_wname(pfa* reference, const char16_t* name);
+pfa* pfa_new_dir_from_wname(const char16_t* name);
+pfa* pfa_new_parent_dir(pfa* h);
+// A copy of h with the name parsed relative to it, the object type (unless
+// -1), made absolute, and content hints naming h's base name and extension.
+pfa* pfa_new_dependent(pfa* h, const char* name, int32_t type, int32_t hint_flags);
+// Version modes of the openers: 0 as named, 1 latest, 2 next, 4 automatic.
+// pfa_new_for_open resolves mode 4 in *version_mode.
+pfa* pfa_new_for_open(const char* name, const char* mode, int32_t* version_mode);
+pfa* pfa_open_name_auto(const char* name, const char* mode);
+pfa* pfa_open_wname(const char16_t* name, const char* mode, int32_t version_mode);
+pfa* pfa_open_wname_auto(const char16_t* name, const char* mode);
+pfa* pfa_open_wname_any_case(const char16_t* name, const char* mode);
+pfa* pfa_open_name_flags(const char* name, int32_t flags, int32_t permission, int32_t version_mode);
+pfa* pfa_open_name_flags_auto(const char* name, int32_t flags, int32_t permission);
+// A whole file into a byte array (xarray, element 1): a NUL is added unless
+// the encoding is raw (-3). 0, 9 without an array address, 3 when no
+// handle could be made, or the failing step's status.
+int32_t pfa_read_whole_file(pfa* h, const char* mode, int32_t version_mode, char** array, int32_t* count,
+                            int32_t* encoding);
+int32_t pfa_read_named_file(const char* name, const char* mode, int32_t version_mode, char** array, int32_t* count,
+                            int32_t* encoding);
+int32_t pfa_read_named_wfile(const char16_t* name, const char* mode, int32_t version_mode, char** array, int32_t* count,
+                             int32_t* encoding);
+// Whole items read, 0 on any failure.
+int32_t pfa_fread_items(void* buffer, int32_t size, int32_t count, pfa* h);
+// Wide names: made absolute (0; 9 with an empty output when the name does
+// not parse), base name and extension lower-cased (0; 1 with the input
+// copied when it does not parse), relative (1) or not.
+int32_t pfa_absolute_wname(const char16_t* name, char16_t* out);
+int32_t pfa_lowercase_wname(const char16_t* name, char16_t* out);
+int32_t pfa_wname_is_relative(const char16_t* name);
+// The names of a directory's entries matching the pattern appended to a
+// growable array of heap wide strings: the number of entries, 0 on failure.
+int32_t pfa_list_dir_wnames(const char16_t* dir, const char16_t* pattern, int32_t name_flags, char16_t*** array);
+int32_t pfa_list_dir_wnames_low(const char16_t* dir, const char16_t* pattern, int32_t name_flags, int32_t scan_mode,
+                                char16_t*** array, int32_t pattern_flag);
+// Local copies of a file on a location that cannot be current: 1 and a
+// temporary handle, 0 when none is needed or it cannot be made. The finish
+// copies back (unless discarded) and deletes the temporary: 1, or 0 when
+// the copy back failed (the temporary file is then kept).
+int32_t pfa_make_local_temp(pfa* h, pfa** temp, int32_t type, int32_t copy);
+int32_t pfa_make_local_copy(pfa* h, pfa** temp, int32_t type);
+int32_t pfa_finish_local_copy(pfa* h, pfa** temp, int32_t discard);
+int32_t pfa_copy_wfile_with_hints(const char16_t* source, const char16_t* target, const char16_t* model,
+                                  int32_t dependency);
+int32_t pfa_delete_wfile_with_hints(const char16_t* name, const char16_t* model, int32_t dependency);
+// A new private temporary file of the type, open with the mode; raw
+// unless keep_cipher. Null on any failure.
+pfa* pfa_new_temp_file(int32_t type, const char* mode, int32_t keep_cipher);
 
 // The C library FILE of an open handle on a real file, or null.
 // The C library FILE under an open handle of the file-system location or

@@ -3,7 +3,9 @@
 // its pools. The first allocation of the process also runs the allocation
 // hook and registers the built-in location types.
 #include "runtime/fileaccess/pfa_handle_internal.h"
+#include "runtime/fileaccess/nt_cache.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
+#include "runtime/fileaccess/pfa_process_handles_internal.h"
 #include "runtime/fileaccess/pfa_status.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/pool/pool.h"
@@ -48,6 +50,10 @@ void pfa_handle_store_force_bypass(int32_t mode) { forced_bypass = mode; }
 void pfa_handle_store_fail_next(int32_t count) { failures_left = count; }
 
 extern "C" void pfa_handle_store_release(void) {
+  pfa_dir_cache_release();
+  pfa_home_dir_release();
+  pfa_cur_dir_release();
+  nt_cache_drives_release();
   // A handle still held (a process-wide one, say) keeps the pool and the
   // locations it needs.
   if (pool_in_use(slots)) return;

@@ -3,7 +3,7 @@
 // of the handle's type.
 #include <string.h>
 
-#include "runtime/fileaccess/pending_i33.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileutil/fileutil.h"

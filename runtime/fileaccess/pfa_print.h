@@ -73,6 +73,9 @@ int32_t pfa_convert_file_sjis(const char16_t* name, int32_t version, int32_t to_
 // error; closing one never closes that stream. The handles live until the
 // program or the module ends.
 pfa* pfa_stdout(void);
+// The open handle of "stdio://in" (the process's standard input), made
+// once and opened again when it has been closed; null when it cannot be.
+pfa* pfa_stdin(void);
 pfa* pfa_stderr(void);
 
 #ifdef __cplusplus

@@ -1,4 +1,5 @@
-// The pseudo files "stdio://out" and "stdio://err": handles whose streams
+// The pseudo files "stdio://in", "stdio://out" and "stdio://err": the input
+// is opened through its location; the outputs are handles whose streams
 // write to the console's standard output and standard error (the process's
 // descriptors 1 and 2 unless a sink captures them). Each FILE is one of its
 // own, so closing a handle never closes the standard stream.
@@ -6,6 +7,7 @@
 #include <string.h>
 
 #include "emu/win32/console.h"
+#include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -19,10 +21,13 @@ struct StdStream {
   const char* name;
   int console;  // EMU_CONSOLE_STDOUT or EMU_CONSOLE_STDERR
   pfa* handle;
+  bool tried;  // making the handle was tried: a failure is not retried
 };
 
-StdStream g_out = {"stdio://out", EMU_CONSOLE_STDOUT, nullptr};
-StdStream g_err = {"stdio://err", EMU_CONSOLE_STDERR, nullptr};
+StdStream g_out = {"stdio://out", EMU_CONSOLE_STDOUT, nullptr, false};
+StdStream g_err = {"stdio://err", EMU_CONSOLE_STDERR, nullptr, false};
+pfa* g_in = nullptr;
+bool g_in_tried = false;
 
 ssize_t write_console(void* cookie, const char* bytes, size_t n) {
   const int console = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
@@ -75,7 +80,8 @@ bool open_handle(pfa* h, int console) {
 // The open handle of the stream: made on the first call, opened again
 // when it has been closed; null when it cannot be made.
 pfa* std_stream(StdStream* s) {
-  if (s->handle == nullptr) {
+  if (!s->tried) {
+    s->tried = true;
     pfa* h = nullptr;
     if (pfa_alloc_pro_file(&h) != PFA_E_NO_ERROR) return nullptr;
     name_handle(h, s->name);
@@ -88,12 +94,24 @@ pfa* std_stream(StdStream* s) {
 
 struct Release {
   ~Release() {
+    pfa_dispose(&g_in);
     pfa_dispose(&g_err.handle);
     pfa_dispose(&g_out.handle);
   }
 } g_release;
 
 }  // namespace
+
+// Standard input reads through the pseudo-file location itself.
+extern "C" pfa* pfa_stdin(void) {
+  if (!g_in_tried) {
+    g_in_tried = true;
+    g_in = pfa_open_name("stdio://in", "r", 0);
+  }
+  if (!pfa_is_valid(g_in)) return nullptr;
+  if ((g_in->flags & PFA_FLAG_OPEN) == 0 && pfa_fopen(g_in, 0, "r") != PFA_E_NO_ERROR) return nullptr;
+  return g_in;
+}
 
 extern "C" pfa* pfa_stdout(void) { return std_stream(&g_out); }
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/fileaccess/pending_i33.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"

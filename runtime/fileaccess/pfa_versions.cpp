@@ -6,7 +6,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
-#include "runtime/fileaccess/pending_i33.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"

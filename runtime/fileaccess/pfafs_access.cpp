@@ -13,7 +13,6 @@
 #include "emu/win32/path.h"
 #include "emu/win32/volume.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pending_i33.h"
 #include "runtime/fileaccess/pfafs_listing.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"

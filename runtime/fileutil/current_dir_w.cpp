@@ -3,7 +3,6 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-util.h"
 #include "runtime/text/pro_wstring.h"
 
 extern "C" int32_t change_dir_w(const char16_t* directory) {

@@ -129,6 +129,9 @@ int32_t obj_type_visit_icons(obj_type_icon_fn visit, void* data);
 // format in table order), owned by the caller; its count, or -1 for a null
 // address.
 int32_t obj_type_exchange_ids(int32_t** ids);
+// Frees the sorted indexes the lookups build at first use (the module's
+// tear-down); the next lookup builds them again.
+void obj_type_indexes_release(void);
 
 // ---- end of model file types ----------------------------------------------
 

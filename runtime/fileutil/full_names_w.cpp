@@ -5,7 +5,6 @@
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-util.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "emu/win32/win32.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-util.h"
+#include "runtime/fileaccess/pfa.h"
 
 static const UINT kFailCriticalErrors = 1;
 

@@ -3,7 +3,6 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/lzw_dump_internal.h"
-#include "runtime/fileutil/pending_i34-copy.h"
 
 int32_t& uncompress_dump_switch() {
   static int32_t on = 0;

@@ -6,7 +6,6 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-util.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -82,6 +82,13 @@ Obj_type_info** obj_type_ext_index(int32_t* count) {
   return index;
 }
 
+extern "C" void obj_type_indexes_release(void) {
+  std::lock_guard<std::mutex> hold(index_lock);
+  memmgr_freemem(ext_index.exchange(nullptr));
+  memmgr_freemem(id_index.exchange(nullptr));
+  ext_index_count = 0;
+}
+
 void obj_type_resort_indexes(void) {
   std::lock_guard<std::mutex> hold(index_lock);
   if (Obj_type_info** index = ext_index.load(std::memory_order_relaxed))

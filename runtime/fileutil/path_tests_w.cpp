@@ -6,7 +6,6 @@
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // holds one text twice, and lives from its first directory to the end of
 // the process.
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-util.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 

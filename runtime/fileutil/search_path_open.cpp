@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/pending_i38-util.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -166,6 +166,26 @@ TEST_F(CrtIoTest, DirectoriesAndTheCurrentDirectory) {
   EXPECT_EQ(errno, CRT_ENOENT);
 }
 
+// A drive change lands on that drive's own current directory; a drive out
+// of range or unmapped leaves the current drive alone.
+TEST_F(CrtIoTest, ChdriveKeepsEachDrivesDirectory) {
+  ASSERT_EQ(_mkdir("U:\\one"), 0);
+  ASSERT_EQ(_chdir("U:\\one"), 0);
+  ASSERT_EQ(_chdir("C:\\"), 0);
+  ASSERT_EQ(_getdrive(), 3);
+  char buf[64];
+  EXPECT_EQ(_chdrive(21), 0);
+  EXPECT_EQ(_getdrive(), 21);
+  EXPECT_STREQ(_getcwd(buf, sizeof buf), "U:\\one");
+  for (int bad : {0, -1, 27, 17}) {
+    EXPECT_EQ(_chdrive(bad), -1) << bad;
+    EXPECT_EQ(errno, CRT_EACCES) << bad;
+    EXPECT_EQ(_getdrive(), 21) << bad;
+  }
+  EXPECT_EQ(_chdrive(3), 0);
+  EXPECT_STREQ(_getcwd(buf, sizeof buf), "C:\\");
+}
+
 TEST_F(CrtIoTest, RenameNeverReplaces) {
   ASSERT_TRUE(dir_.touch("a.txt", 0644, "A"));
   ASSERT_TRUE(dir_.touch("b.txt", 0644, "B"));

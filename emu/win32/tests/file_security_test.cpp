@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "emu/win32/account.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
@@ -79,6 +80,18 @@ TEST(FileSecurity, DescriptorOwnerGroupAndChown) {
   EXPECT_EQ(st.st_uid, kNobody);
   EXPECT_EQ(st.st_gid, kNobody);
   EXPECT_FALSE(SetSecurityDescriptorOwner(d.data(), o, FALSE)) << "a self-relative descriptor is read-only here";
+
+  // "root" names a user and a group and looks up as the user: as the group
+  // its SID stands for the group of that name.
+  BYTE root[16];
+  DWORD root_size = sizeof root, domain_size = 32;
+  char domain[32];
+  SID_NAME_USE use;
+  ASSERT_TRUE(LookupAccountNameA(nullptr, "root", root, &root_size, domain, &domain_size, &use));
+  ASSERT_TRUE(SetSecurityDescriptorGroup(&absolute, root, FALSE));
+  ASSERT_TRUE(SetFileSecurityA(name.c_str(), GROUP_SECURITY_INFORMATION, &absolute));
+  ASSERT_EQ(stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 0u);
 }
 
 TEST(FileSecurity, AccessCheckReadsTheBitsWithoutTheSuperUser) {

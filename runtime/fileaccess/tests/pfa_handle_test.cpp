@@ -73,7 +73,10 @@ TEST_F(PfaFile, OpenHandlesAreClosedBeforeTheyGoAndCopiesAreClosed) {
   EXPECT_NE(h->flags & PFA_FLAG_OPEN, 0u);
   char full[PFA_NAME_SIZE];
   EXPECT_EQ(pfa_get_full_name(h, full), PFA_E_NO_ERROR);
-  EXPECT_EQ(std::string(full), name);
+  std::string windows = "C:" + name;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(std::string(full), windows) << "the name as parsed, on the emulated C: drive";
 
   pfa* kept = h;
   EXPECT_EQ(pfa_free_pro_file(&kept), PFA_E_NOT_ALLOWED);
@@ -86,7 +89,7 @@ TEST_F(PfaFile, OpenHandlesAreClosedBeforeTheyGoAndCopiesAreClosed) {
   EXPECT_EQ(copy->flags & PFA_FLAG_OPEN, 0u);
   EXPECT_NE(copy->flags & PFA_FLAG_MARK, 0u) << "other flags are kept";
   EXPECT_EQ(copy->stream, nullptr);
-  EXPECT_EQ(std::string(copy->name), name);
+  EXPECT_EQ(std::string(copy->name), std::string(h->name));
   EXPECT_EQ(pfa_close(copy), PFA_E_INACTIVE);
   EXPECT_EQ(pfa_free_pro_file(&copy), PFA_E_NO_ERROR);
 

@@ -17,6 +17,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/ctpfa_walk.h"
 #include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
@@ -481,6 +482,8 @@ TEST(PfaOpenDirectory, ListingsOpenThroughTheLocation) {
       EXPECT_EQ(pfa_dir_restart(dir), k.answer == PFA_E_NOT_CACHABLE ? PFA_E_NO_ERROR : k.answer);
       EXPECT_EQ(l.pattern, "(null)");
       EXPECT_EQ(pfa_close(dir), PFA_E_NO_ERROR);
+      // A whole listing the cache kept closes when it is dropped.
+      pfa_dir_cache_drop("box");
       EXPECT_EQ(l.closes, closes + 1);
       EXPECT_EQ(dir->stream, nullptr);
     }
@@ -512,6 +515,7 @@ TEST(PfaOpenDirectory, SubstituteListingsAndLentOnes) {
   EXPECT_EQ(dir->stream->handle, substitute);
   const int32_t closes = l.closes;
   EXPECT_EQ(pfa_close(dir), PFA_E_NO_ERROR) << "closes and frees the substitute";
+  pfa_dir_cache_drop("box");
   EXPECT_EQ(l.closes, closes + 1);
 
   // A substitute that cannot list is freed with the block.
@@ -526,9 +530,10 @@ TEST(PfaOpenDirectory, SubstituteListingsAndLentOnes) {
   EXPECT_EQ(dir->stream, nullptr);
   EXPECT_EQ(dir->flags & (PFA_FLAG_OPEN | PFA_FLAG_SUBSTITUTE), 0u);
 
-  // A cache entry's own listing, lent out, is not closed.
+  // A cache entry's own listing, lent out, is not closed. (A subset
+  // listing stays out of the cache.)
   l.answer = 0;
-  ASSERT_EQ(pfa_open_dir(dir), PFA_E_NO_ERROR);
+  ASSERT_EQ(pfa_open_dir_subset(dir, "*", nullptr, 0), PFA_E_NO_ERROR);
   dir->flags |= PFA_FLAG_STREAM_LENT;
   reports.take();
   EXPECT_EQ(pfa_close(dir), PFA_E_NO_ACCESS);

@@ -152,10 +152,13 @@ TEST(PfaDeleteDirOp, RefusalsAndReadOnlyFilesInside) {
   EXPECT_EQ(pfa_remove_dir(tree, 1, 1), PFA_E_NO_ERROR);
   EXPECT_FALSE(exists(dir / "t"));
 
+  // The root of a drive that is not the working one (C:\ may be).
   PfaReports reports(1);
-  Handle root("c:\\");
+  ASSERT_EQ(emu_drive_map('R', dir.path().c_str()), 0);
+  Handle root("r:\\");
   EXPECT_EQ(pfa_remove_dir(root, 1, 1), PFA_E_NOT_ALLOWED);
   EXPECT_EQ(reports.take(), serious("pfa_delete_dir_low", "refusing to delete root dir"));
+  emu_drive_map('R', nullptr);
   dir.mkdir("open");
   Handle open(c(dir, "open/"));
   ASSERT_EQ(pfa_open_dir(open), PFA_E_NO_ERROR);

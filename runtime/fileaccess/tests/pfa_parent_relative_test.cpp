@@ -46,8 +46,9 @@ TEST(PfaParentDir, Cases) {
       {{{"", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "DIR", ""}},
       {{{"", "c", "", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "DIR", ""}},
       {{{"srv", "c", "/", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},
-      // No location at all and no current directory.
-      {{{"", "", "", "", "", ""}, PFA_OBJ_DIR, 0}, 14, {}},
+      // No location at all: the current directory's (the emulated start,
+      // C:\) is taken, and a drive root's parent is the drive list.
+      {{{"", "", "", "", "", ""}, PFA_OBJ_DIR, 0}, 0, {"", "/", "", "", "DIR", ""}},
       // A path with separators only has no last element.
       {{{"", "c", "//", "", "", ""}, PFA_OBJ_DIR, 0}, 2, {}},
   };
@@ -102,8 +103,9 @@ TEST(PfaDirRelativeTo, Cases) {
       {{"", "c", "/a/b/", "", "", ""}, {"", "c", "/a/", "", "", ""}, 1, ""},
       {{"h1", "c", "/a/", "", "", ""}, {"h2", "c", "/a/b/", "", "", ""}, 1, ""},
       {{"", "c", "/a/", "", "", ""}, {"", "d", "/a/b/", "", "", ""}, 1, ""},
-      // A device on one side only must be the current directory's: none yet.
-      {{"", "", "/a/", "", "", ""}, {"", "c", "/a/b/", "", "", ""}, 1, ""},
+      // A device on one side only must be the current directory's (C:).
+      {{"", "", "/a/", "", "", ""}, {"", "c", "/a/b/", "", "", ""}, 0, "b/"},
+      {{"", "", "/a/", "", "", ""}, {"", "d", "/a/b/", "", "", ""}, 1, ""},
       // A host on one side only must be this machine.
       {{machine, "c", "/a/", "", "", ""},
        {"", "c", "/a/b/", "", "", ""},

@@ -69,11 +69,8 @@ class PfaStreamOps : public ::testing::Test {
     else
       unsetenv("TMP");
   }
-  pfa* open_raw(const std::string& name, const char* mode) {
-    pfa* h = pfa_open_name(name.c_str(), mode, 0);
-    EXPECT_NE(h, nullptr) << name;
-    return h;
-  }
+  // Raw bytes: no mark and no transcoding.
+  pfa* open_raw(const std::string& name, const char* mode) { return open_with(name, mode, PFA_ENC_RAW); }
   TempDir dir;
   bool had_tmp_ = false;
   std::string old_tmp_;

@@ -88,7 +88,10 @@ int32_t wrap_claim(pfa* h, void* name_arg, void*, void* count) {
 
 void register_types() {
   static const bool done = [] {
+    // Other tests of this program may have given the type methods of
+    // their own: the listing type has only these.
     pfa_test_open_type(kListing);
+    for (int32_t m = 0; m < PFA_LOC_METHOD_COUNT; ++m) pfa_loc_method_unregister(kListing, m);
     pfawrap_put(kListing, PfaDirOpen, list_open);
     pfawrap_put(kListing, PfaDirReadNext, list_next);
     pfawrap_put(kListing, PfaDirClose, list_close);

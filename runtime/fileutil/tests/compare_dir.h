@@ -12,6 +12,9 @@
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/platform/tests/console_capture.h"
 
+// The mark a new report file starts with: it is written as UTF-8 text.
+inline const std::string kMark = "\xEF\xBB\xBF";
+
 class CompareDirTest : public ::testing::Test {
  protected:
   void SetUp() override {

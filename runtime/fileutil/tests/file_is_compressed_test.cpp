@@ -23,7 +23,7 @@ struct Answer {
 
 Answer ask(const TempDrive& drive, const std::string& rel, const std::string& content) {
   EXPECT_TRUE(drive.touch(rel, content));
-  pfa* h = pfa_open_name(TempDrive::win(rel).c_str(), "r", 0);
+  pfa* h = pfa_open_name(TempDrive::win(rel).c_str(), "rb", 0);
   EXPECT_NE(h, nullptr) << rel;
   if (h == nullptr) return {-1, -1};
   Answer a{-1, -1};
@@ -66,7 +66,7 @@ TEST(FileIsCompressed, MagicAtTheStartOrBehindAHeaderLine) {
 TEST(FileIsCompressed, NullArguments) {
   TempDrive drive;
   ASSERT_TRUE(drive.touch("f.bin", kMagic));
-  pfa* h = pfa_open_name(TempDrive::win("f.bin").c_str(), "r", 0);
+  pfa* h = pfa_open_name(TempDrive::win("f.bin").c_str(), "rb", 0);
   ASSERT_NE(h, nullptr);
   int32_t offset = -1;
   EXPECT_EQ(file_is_compressed(nullptr, &offset), PFA_E_NOT_VALID);
@@ -84,7 +84,7 @@ TEST(FileIsCompressed, PeerStreamBehindAHeaderGivesBackTheBytes) {
   for (const std::string& head : {std::string("x\n#Zed/screw.prt\n"), std::string("line one\r\n#ZV/a\r\n")}) {
     std::string content = head + std::string(stream.begin(), stream.end());
     ASSERT_TRUE(drive.touch("c.prt", content));
-    pfa* h = pfa_open_name(TempDrive::win("c.prt").c_str(), "r", 0);
+    pfa* h = pfa_open_name(TempDrive::win("c.prt").c_str(), "rb", 0);
     ASSERT_NE(h, nullptr);
     int32_t offset = -1;
     EXPECT_EQ(file_is_compressed(h, &offset), 1);

@@ -1,5 +1,7 @@
 // Full names composed by the file access layer, and directories made like
 // their parents, on an emulated drive.
+#include <unistd.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -99,8 +101,11 @@ TEST_F(MakeDirLikeParent, TakesTheParentsBitsAndGivesThemBack) {
       {"shut/b", 1, 1, 0},    {"shut/b", 1, 0, 0},  // there already
       {"open/p/q", 1, 0, 0},                        // a parent that is not there has nothing to copy
   };
+  // A super-user writes into the shut parent all the same.
+  const bool bits_bind = ::access(drive_.disk("shut").c_str(), W_OK) != 0;
   for (const auto& c : cases) {
     const std::string parent = std::string(c.dir).substr(0, 4);
+    if (parent == "shut" && c.force == 0 && !bits_bind) continue;
     std::string on_disk = c.dir;
     if (on_disk.back() == '\\') on_disk.pop_back();
     const mode_t parent_before = drive_.mode(parent);

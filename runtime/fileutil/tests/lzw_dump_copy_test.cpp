@@ -27,23 +27,26 @@ std::string read_file(const std::string& path) {
   return in ? text.str() : "<missing>";
 }
 
-// A temporary directory as drive V:, the current directory while a test
-// runs.
+// A temporary directory as drive V:, the file access layer's current
+// directory while a test runs.
 class OnDrive : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(0, emu_drive_map('V', dir_.path().c_str()));
-    char saved[260];
-    GetCurrentDirectoryA(sizeof saved, saved);
+    char16_t saved[PFA_NAME_SIZE] = u"";
+    ASSERT_EQ(get_current_dir_w(saved, PFA_NAME_SIZE), 1);
     saved_ = saved;
-    ASSERT_TRUE(SetCurrentDirectoryA("V:\\"));
+    ASSERT_GT(GetCurrentDirectoryA(sizeof saved_os_, saved_os_), 0u);
+    ASSERT_EQ(change_dir_w(u"V:\\"), 1);
   }
   void TearDown() override {
-    SetCurrentDirectoryA(saved_.c_str());
+    change_dir_w(saved_.c_str());
+    SetCurrentDirectoryA(saved_os_);
     emu_drive_map('V', nullptr);
   }
   TempDir dir_;
-  std::string saved_;
+  std::u16string saved_;
+  char saved_os_[PFA_NAME_SIZE] = "";
 };
 
 // Nine-bit codes packed by hand, the header in front.
@@ -73,9 +76,10 @@ TEST_F(UncompressDump, ABadStreamLeavesItsDecodedPrefix) {
   const Decoded d = uncompress_pieces(stream9(codes), {12, 1000});
   uncompress_dump_switch() = 0;
   EXPECT_FALSE(d.ok);
-  EXPECT_EQ(read_file(dir_ / "vg00"), "abcdefgh");
-  EXPECT_EQ(read_file(dir_ / "vg01"), "A");
-  EXPECT_EQ(read_file(dir_ / "vg02"), "<missing>");
+  // Each dump is written as the next version of its name.
+  EXPECT_EQ(read_file(dir_ / "vg00.1"), "abcdefgh");
+  EXPECT_EQ(read_file(dir_ / "vg01.1"), "A");
+  EXPECT_EQ(read_file(dir_ / "vg02.1"), "<missing>");
   EXPECT_EQ(uncompress_dump_counter(), 2);
   reports.take_reports();
 }

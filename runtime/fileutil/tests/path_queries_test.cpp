@@ -1,6 +1,7 @@
 // Questions about names on an emulated drive: directory or not, present,
 // writable, a plain file by directory search.
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -74,15 +75,18 @@ TEST_F(PathQueries, NamesAskedOfTheFileAccessLayer) {
       {"dir/missing.txt", 0, -1, 0, 0},
       {"missing/x", 0, -1, 0, 0},
   };
+  // A super-user writes into the read-only directory all the same.
+  const bool bits_bind = ::access(drive_.disk("rodir").c_str(), W_OK) != 0;
   for (const auto& c : cases) {
     const std::u16string name = TempDrive::wide(c.name);
+    const int32_t can_write = std::string(c.name) == "rodir" && !bits_bind ? 1 : c.can_write;
     EXPECT_EQ(is_dir_name_w(name.c_str()), c.is_dir) << c.name;
     EXPECT_EQ(path_kind_w(name.c_str()), c.kind) << c.name;
     EXPECT_EQ(file_exists_w(name.c_str()), c.exists) << c.name;
     EXPECT_EQ(file_access(TempDrive::win(c.name).c_str(), 0) != 0, c.exists != 0) << c.name;
-    EXPECT_EQ(file_access(TempDrive::win(c.name).c_str(), 2) != 0, c.can_write != 0) << c.name;
+    EXPECT_EQ(file_access(TempDrive::win(c.name).c_str(), 2) != 0, can_write != 0) << c.name;
     if (c.is_dir) {
-      EXPECT_EQ(dir_is_writable_w(name.c_str()), c.can_write) << c.name;
+      EXPECT_EQ(dir_is_writable_w(name.c_str()), can_write) << c.name;
     }
   }
   // Names that make no handle.

@@ -146,12 +146,14 @@ TEST_F(SearchPath, EachFileNotFoundIsOneEntryOfAClosedLog) {
   EXPECT_EQ(search_path_open(u"nope.txt", 4, 1), nullptr);
   // The log is closed after the entry: it can go, and the next entry makes
   // it again.
+  // A new log starts with the mark of UTF-8 text; appending adds none.
+  const std::string mark = "\xEF\xBB\xBF";
   const std::string entry = "\nFile Not Found:\nCould not find file nope.txt\n";
-  EXPECT_EQ(drive_.read("msgerror.txt"), entry);
+  EXPECT_EQ(drive_.read("msgerror.txt"), mark + entry);
   EXPECT_EQ(msg_close_error_log(), 0);
   EXPECT_EQ(search_path_open(u"T:\\d1\\Nope.txt", 4, 1), nullptr);
   const std::string second = "\nFile Not Found:\nCould not find file T:\\d1\\Nope.txt\n";
-  EXPECT_EQ(drive_.read("msgerror.txt"), entry + second);
+  EXPECT_EQ(drive_.read("msgerror.txt"), mark + entry + second);
   EXPECT_EQ(console.out, "Could not find file nope.txt\nCould not find file T:\\d1\\Nope.txt\n");
   EXPECT_EQ(msg_error_logged(), 1);
   msg_clear_error_logged();
@@ -160,7 +162,8 @@ TEST_F(SearchPath, EachFileNotFoundIsOneEntryOfAClosedLog) {
   // A name longer than any buffer is reported whole.
   const std::string long_name(600, 'n');
   EXPECT_EQ(search_path_open(u16(long_name).c_str(), 4, 1), nullptr);
-  EXPECT_EQ(drive_.read("msgerror.txt"), entry + second + "\nFile Not Found:\nCould not find file " + long_name + "\n");
+  EXPECT_EQ(drive_.read("msgerror.txt"),
+            mark + entry + second + "\nFile Not Found:\nCould not find file " + long_name + "\n");
 }
 
 TEST_F(SearchPath, MessagesAreAppendedAsTheyAreUntilTheLogIsClosed) {

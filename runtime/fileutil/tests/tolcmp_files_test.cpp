@@ -53,24 +53,24 @@ TEST_F(TolcmpFilesTest, DifferingTokenIsReportedWithTheSummary) {
   const std::string report =
       kReportHead + "\nLine: 2    Differ: 2.0   2.5" + kStars + "     Total num of diff lines: 1\n";
   EXPECT_EQ(ordered("x 1.0\ny 2.0\n", "x 1.0\ny 2.5\n", 0, 0, 1e-3, 1e-3), 1);
-  EXPECT_EQ(read("dbgfile.dat"), report);
+  EXPECT_EQ(read("dbgfile.dat"), kMark + report);
   EXPECT_EQ(console.out, kAnnounce + "     Total num of diff lines: 1\n");
   // A second compare appends.
   EXPECT_EQ(ordered("x 1.0\ny 2.0\n", "x 1.0\ny 2.5\n", 0, 0, 1e-3, 1e-3), 1);
-  EXPECT_EQ(read("dbgfile.dat"), report + report);
+  EXPECT_EQ(read("dbgfile.dat"), kMark + report + report);
 }
 
 TEST_F(TolcmpFilesTest, ExtraLineGivesLineCountsOnly) {
   EXPECT_EQ(ordered("1\n2\n", "1\n2\n3\n! not counted\n"), 1);
   const std::string counts = "     !!! Line Counts Are Different !!!\n     File_1 : 2    File_2 = 3\n";
-  EXPECT_EQ(read("dbgfile.dat"), kSummaryHead + kStars + counts);
+  EXPECT_EQ(read("dbgfile.dat"), kMark + kSummaryHead + kStars + counts);
   EXPECT_EQ(console.out, kAnnounce + counts);
 }
 
 TEST_F(TolcmpFilesTest, RestOfTheLongerLineIsReportedAgainstABlank) {
   EXPECT_EQ(ordered("a b c\n", "a b\n"), 1);
   EXPECT_EQ(read("dbgfile.dat"),
-            kReportHead + "\nLine: 1    Differ:  c\n    " + kStars + "     Total num of diff lines: 1\n");
+            kMark + kReportHead + "\nLine: 1    Differ:  c\n    " + kStars + "     Total num of diff lines: 1\n");
   EXPECT_EQ(ordered("a\n", "a b\n"), 1);
   EXPECT_NE(read("dbgfile.dat").find("\nLine: 1    Differ:      b\n"), std::string::npos);
 }
@@ -88,14 +88,14 @@ TEST_F(TolcmpFilesTest, UnorderedFindsLinesAnywhere) {
   EXPECT_EQ(unordered("1.0\n2.0\n3.0\n", "3.0\n1.0\n2.0\n"), 0);
   EXPECT_FALSE(exists("dbgfile.dat"));
   EXPECT_EQ(unordered("1.0\n2.0\n3.0\n", "3.0\n2.5\n1.0\n"), 1);
-  EXPECT_EQ(read("dbgfile.dat"), kReportHead + "\nLine: 2    Differ: <   2.0\n" + "\nLine: 2    Differ: >   2.5\n" +
-                                     kStars + "     Total num of diff lines: 1\n");
+  EXPECT_EQ(read("dbgfile.dat"), kMark + kReportHead + "\nLine: 2    Differ: <   2.0\n" +
+                                     "\nLine: 2    Differ: >   2.5\n" + kStars + "     Total num of diff lines: 1\n");
   EXPECT_EQ(console.out.substr(0, kAnnounce.size()), kAnnounce);
   // One extra line is one miss: half of it is no differing line, so the
   // summary brings its own heading, and the line counts tell the difference.
   remove((dir_ / "dbgfile.dat").c_str());
   EXPECT_EQ(unordered("1.0\n2.0\n", "2.0\n1.0\n3.0\n"), 1);
-  EXPECT_EQ(read("dbgfile.dat"), kReportHead + "\nLine: 3    Differ: >   3.0\n" + kSummaryHead + kStars +
+  EXPECT_EQ(read("dbgfile.dat"), kMark + kReportHead + "\nLine: 3    Differ: >   3.0\n" + kSummaryHead + kStars +
                                      "     !!! Line Counts Are Different !!!\n     File_1 : 2    File_2 = 3\n");
 }
 

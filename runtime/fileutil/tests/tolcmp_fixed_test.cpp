@@ -85,9 +85,10 @@ TEST_F(TolcmpFixedTest, TolerancePerLine) {
 TEST_F(TolcmpFixedTest, DifferingLineIsReportedWhole) {
   EXPECT_EQ(compare({{5, {"x 1.0\n", "x 1.1\n"}}}), 1);
   EXPECT_EQ(read("dbgfile.dat"),
-            "\n\n\n      ***** Tolerance Compare File *****\n\n  File_1: a.txt     File_2: b.txt\n"
-            "\nLine: 5 Differ: \n  x 1.0\n             VS \n  x 1.1\n\n"
-            "\n\n\n      **********************************\n     Total num of diff lines: 1\n");
+            kMark +
+                "\n\n\n      ***** Tolerance Compare File *****\n\n  File_1: a.txt     File_2: b.txt\n"
+                "\nLine: 5 Differ: \n  x 1.0\n             VS \n  x 1.1\n\n"
+                "\n\n\n      **********************************\n     Total num of diff lines: 1\n");
 }
 
 TEST_F(TolcmpFixedTest, MatricesCompareByTheirDiagonals) {

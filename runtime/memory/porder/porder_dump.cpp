@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include "binding/startup/tk_services.h"
-#include "emu/win32/path.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/porder/porder.h"
 #include "runtime/memory/xarray/xarray.h"
@@ -15,11 +14,15 @@ namespace {
 
 typedef void (*dump_sink)(void* target, const char* format, ...);
 
+// Each piece is formatted here and written through the file access layer's
+// handle, which the base reaches only through the services table.
 void to_file(void* target, const char* format, ...) {
+  char text[256];
   va_list va;
   va_start(va, format);
-  vfprintf(static_cast<FILE*>(target), format, va);
+  vsnprintf(text, sizeof text, format, va);
   va_end(va);
+  tk_pfa_puts(static_cast<struct pfa*>(target), text);
 }
 
 void to_stdout(void* target, const char* format, ...) {
@@ -55,17 +58,14 @@ void dump_nodes(const sortpartl_node* nodes, int32_t n, dump_sink write, void* t
 }  // namespace
 
 extern "C" void sortpartl_dump_nodes_to_file(const sortpartl_node* nodes, int32_t n) {
-  // The name is a Windows name relative to the current directory.
-  DWORD error = 0;
-  char* path = emu_path_to_linux_dup("nodelist.dat", &error);
-  FILE* file = path != nullptr ? fopen(path, "we") : nullptr;
-  free(path);
+  // The name is relative to the current directory.
+  struct pfa* file = tk_pfa_open_name("nodelist.dat", "w", 0);
   if (file == nullptr) {
     tk_console_printf("Can't open file, exiting\n");
     return;
   }
   dump_nodes(nodes, n, to_file, file);
-  fclose(file);
+  tk_pfa_dispose(&file);
 }
 
 extern "C" void sortpartl_dump_nodes_to_stdout(const sortpartl_node* nodes, int32_t n) {

@@ -18,6 +18,7 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/events/btk_event.h"
 #include "runtime/memory/setup/static_slot.h"
 #include "runtime/memory/statics/toolkit_statics.h"
@@ -143,6 +144,7 @@ constexpr btk_static_step kTearDown[] = {
     STEP("~btk_abort_mutex", btk_abort_mutex.Unregister()),
     STEP("~notification registry", pro_notification_release_all()),
     STEP("~file handles and locations", pfa_handle_store_release()),
+    STEP("~object type indexes", obj_type_indexes_release()),
 };
 
 #undef STEP

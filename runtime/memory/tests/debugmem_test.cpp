@@ -15,6 +15,8 @@
 
 #include "binding/startup/tk_services.h"
 #include "emu/win32/path.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
 #include "runtime/memory/tests/pool_test_support.h"
@@ -51,6 +53,15 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
+// The file access layer keeps a current directory of its own, where the
+// data files' relative names land.
+bool LayerChdir(const std::string& dir) {
+  pfa* h = pfa_new_dir_from_name(dir.c_str());
+  const bool changed = h != nullptr && pfa_chdir(h) == PFA_E_NO_ERROR;
+  pfa_free_pro_file(&h);
+  return changed;
+}
+
 // The tracker of a test clump, in a directory of its own (the data files go
 // to the current directory).
 class Tracker : public ::testing::Test {
@@ -60,6 +71,7 @@ class Tracker : public ::testing::Test {
     ASSERT_GT(GetCurrentDirectoryA(sizeof previous_, previous_), 0u);
     ASSERT_TRUE(SetCurrentDirectoryA((std::string("c:") + dir_).c_str()));
     ASSERT_EQ(chdir(dir_), 0);
+    ASSERT_TRUE(LayerChdir(std::string("c:") + dir_ + "\\"));
   }
   void TearDown() override {
     for (clump* c : clumps_) {
@@ -69,6 +81,7 @@ class Tracker : public ::testing::Test {
     debugmem_clear_app_trackers();
     debugmem_set_trace_clump("");
     SetCurrentDirectoryA(previous_);
+    LayerChdir(std::string(previous_) + "\\");
     for (const char* name : {"memmgr7.dat", "memmgr9.dat", "memowner.dat", "unreleased.memory"})
       unlink((std::string(dir_) + "/" + name).c_str());
     rmdir(dir_);
@@ -79,7 +92,12 @@ class Tracker : public ::testing::Test {
     memmgr_debug_tracking_start(c, index, nullptr);
     return c;
   }
-  std::string File(const char* name) { return ReadFile(std::string(dir_) + "/" + name); }
+  // A text file the layer writes new (Unicode running mode) begins with the
+  // UTF-8 byte-order mark: the text after it.
+  std::string File(const char* name) {
+    const std::string text = ReadFile(std::string(dir_) + "/" + name);
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+  }
   void Put(const char* name, const std::string& text) { WriteFile(std::string(dir_) + "/" + name, text); }
 
   char dir_[64] = "/tmp/debugmem_XXXXXX";

@@ -665,7 +665,7 @@ TEST(PartialOrderDumps, NodesAndLoops) {
   char text[512] = {};
   fread(text, 1, sizeof text - 1, f);
   fclose(f);
-  EXPECT_EQ(std::string(text), dump);
+  EXPECT_EQ(std::string(text), "\xEF\xBB\xBF" + dump) << "written through the layer: a new text file";
   unlink(file.c_str());
   ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
   sortpartl_dump_nodes_to_file(nodes.data(), 3);

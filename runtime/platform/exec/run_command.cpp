@@ -6,6 +6,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa.h"
+#include "emu/win32/path.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/exec/pro_exec.h"
@@ -64,14 +65,12 @@ int32_t run_through_batch(const char* line) {
     const bool written = pfa_fprintf(h, "%s\n", line) == PFA_E_NO_ERROR;
     const bool closed = pfa_close(h) == PFA_E_NO_ERROR;
     char name[PFA_NAME_SIZE];
-    if (written && closed && pfa_get_full_name(h, name) == PFA_E_NO_ERROR) {
-      // The name goes to the command interpreter as a command: with forward
-      // slashes, which every interpreter takes in a path (a backslash may
-      // be its escape).
-      for (char* c = name; *c != '\0'; ++c)
-        if (*c == '\\') *c = '/';
-      result = btk_system(name);
-    }
+    char path[4096];
+    // The name goes to the command interpreter as a command, which names
+    // the file as the system does.
+    if (written && closed && pfa_get_full_name(h, name) == PFA_E_NO_ERROR &&
+        emu_path_to_linux(name, path, sizeof path) == 0)
+      result = btk_system(path);
     if (pfa_delete_file(h, 0) != PFA_E_NO_ERROR) result = -1;
   }
   pfa_free_pro_file(&h);

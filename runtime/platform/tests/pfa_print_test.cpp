@@ -64,7 +64,7 @@ TEST(PfaFprintfTest, StatusesAndLongTexts) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), long_text + "|7");
+  EXPECT_EQ(text.str(), "\xEF\xBB\xBF" + long_text + "|7") << "a new text file in the Unicode running mode";
 }
 
 }  // namespace

@@ -199,7 +199,10 @@ TEST_F(StringListIo, DumpToAFileAndToTheConsole) {
   ASSERT_NE(file, nullptr);
   pro_wstring_list_dump(list, file);
   EXPECT_EQ(pfa_dispose(&file), 0);
-  EXPECT_EQ(Slurp(dir / "dump"), "0::one\n1::\xC3\xA9\n");
+  EXPECT_EQ(Slurp(dir / "dump"),
+            "\xEF\xBB\xBF"
+            "0::one\n1::\xC3\xA9\n")
+      << "a new text file: the byte-order mark first";
   MessageCapture capture;
   pro_wstring_list_dump(list, nullptr);
   pro_wstring_list_dump(nullptr, nullptr);

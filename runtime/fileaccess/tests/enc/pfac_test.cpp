@@ -207,8 +207,13 @@ TEST_F(PfacInstalled, TheListFollowsMovesAndCopies) {
 TEST_F(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
   TempDir dir;
   write_file(dir / "bad.sec", "not enciphered at all");
+  // The list holds names as the layer writes them in full.
+  pfa* h = pfa_new_from_name((dir / "bad.sec").c_str());
+  char full[PFA_NAME_SIZE] = "";
+  ASSERT_EQ(pfa_get_full_name(h, full), PFA_E_NO_ERROR);
+  pfa_free_pro_file(&h);
   char** names = static_cast<char**>(xar_alloc_global(0, sizeof(char*), 4));
-  char* name = memmgr_text(dir / "bad.sec");
+  char* name = memmgr_text(full);
   xar_append(&names, 1, &name);
   pfac_filelist_set(names);
   PfaReports reports(1);

@@ -1,0 +1,83 @@
+// A recording location for the directory-listing cache: type PfaList, its
+// location text the handle's first component. It counts the listings it
+// makes (an open whose stream already holds a lent listing makes none) and
+// closes, and answers the cache's questions as a test scripts them.
+#pragma once
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/tests/pfa_test_location.h"
+
+struct CacheLocation {
+  static CacheLocation& get() {
+    static CacheLocation location;
+    return location;
+  }
+  static int32_t dir_open(pfa*, pfa_stream* s, void*, void*, void*, int32_t) {
+    CacheLocation& l = get();
+    if (s->handle == nullptr) {
+      ++l.made;
+      s->handle = &l.record;
+    }
+    return l.open_answer;
+  }
+  static int32_t dir_close(pfa*, pfa_stream* s) {
+    ++get().closes;
+    s->handle = nullptr;
+    return 0;
+  }
+  static int32_t eligible(pfa*, void*) { return get().eligible_answer; }
+  static int32_t invalid(pfa*, pfa_stream*, void*) {
+    ++get().invalid_asked;
+    return get().invalid_answer;
+  }
+  static int32_t is_virtual(pfa*) { return get().virtual_answer; }
+  static int32_t no_subset(pfa*) { return 0; }
+  static int32_t location(pfa* h, void* buf, void* len, int16_t size) {
+    char text[PFA_NAME_SIZE] = {};
+    pfa_get_component(h, PFA_COMP_LOC1, text, sizeof text);
+    auto* length = static_cast<int16_t*>(len);
+    const size_t n = strlen(text);
+    if (*length + n + 1 > static_cast<size_t>(size)) return PFA_E_NO_SPACE;
+    memcpy(static_cast<char*>(buf) + *length, text, n + 1);
+    *length = static_cast<int16_t>(*length + n);
+    return 0;
+  }
+
+  CacheLocation() {
+    pfa_test_open_type(PfaList);
+    auto add = [](int32_t method, int32_t sequence, auto fn) {
+      pfa_loc_method_register(PfaList, method, sequence, reinterpret_cast<pfa_loc_func>(fn));
+    };
+    add(PfaDirOpen, PLM_CALL_FLPPPI, dir_open);
+    add(PfaDirClose, PLM_CALL_FL, dir_close);
+    add(PfaDirCacheEligible, PLM_CALL_FP, eligible);
+    add(PfaDirCacheInvalid, PLM_CALL_FLP, invalid);
+    add(PfaIsVirtualFolder, PLM_CALL_F, is_virtual);
+    add(PfaDirCanOpenSubset, PLM_CALL_F, no_subset);
+    add(PfaGetLocationString, PLM_CALL_FPPS, location);
+    pfa_loc_register_setup(NoLocation);
+  }
+
+  // A new directory handle of the location named dir.
+  static pfa* dir(const char* name) {
+    get();
+    pfa* h = nullptr;
+    if (pfa_alloc_pro_file(&h) != PFA_E_NO_ERROR) return nullptr;
+    h->loc_type = PfaList;
+    h->obj_type = PFA_OBJ_DIR;
+    pfa_put_component(h, PFA_COMP_LOC1, name);
+    return h;
+  }
+
+  int32_t open_answer = 0;
+  int32_t eligible_answer = 1;
+  int32_t invalid_answer = 0;
+  int32_t virtual_answer = 1;
+  int record = 0;
+  int32_t made = 0, closes = 0, invalid_asked = 0;
+};
