@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f == nullptr) fail("cannot write the file");
   fwrite(file.data(), 1, file.size(), f);
   fclose(f);
-  pfa* h = pfa_open_name(("C:" + file_name()).c_str(), "r", 0);
+  pfa* h = pfa_open_name(("C:" + file_name()).c_str(), "rb", 0);
   if (h == nullptr) fail("cannot open the file");
   Answer got;
   got.offset = -1;
