@@ -3,14 +3,12 @@
 // dropped after each read (read from the location every time), and
 // Python's os.scandir listing it 100 times in one process (its figure
 // includes the interpreter's start).
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "emu/win32/path.h"
 #include "emu/win32/tests/temp_dir.h"
@@ -18,24 +16,12 @@
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_open.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kEntries = 20000;
 constexpr int kListings = 100;
 
-int run_shell(const std::string& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using program_peer::run_shell;
 
 // The entries of one listing of the directory, or -1.
 int list_once(const char* name, bool drop) {

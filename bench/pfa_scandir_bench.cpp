@@ -3,14 +3,12 @@
 // pfa_copy_dir of a tree of 5,000 files against cp -r. The peers run as
 // processes, so their figures include the start of the interpreter or the
 // program.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
@@ -18,24 +16,12 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kEntries = 20000;
 constexpr int kTreeFiles = 5000;
 
-int run_shell(const std::string& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using program_peer::run_shell;
 
 pfa* parsed(const std::string& name) {
   pfa* h = nullptr;

@@ -2,15 +2,13 @@
 // directory methods (open, read every entry into a handle, close) against
 // Python's os.scandir, asked on a pipe so that the interpreter's start is
 // not timed, and find -maxdepth 1, whose figure includes its own start.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
 #include "emu/win32/path.h"
@@ -25,17 +23,7 @@ namespace {
 
 constexpr int kEntries = 20000;
 
-int run_shell(const std::string& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using program_peer::run_shell;
 
 // Opens, reads every entry into a handle and closes: the entries read.
 int list_once(pfa* dir, pfa* entry) {

@@ -72,4 +72,9 @@ inline int run_program(const std::vector<const char*>& args, const std::string& 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs a shell command line with its output thrown away; its exit status.
+inline int run_shell(const std::string& command) {
+  return run_program({"sh", "-c", command.c_str()}, "/dev/null", "/dev/null");
+}
+
 }  // namespace program_peer

@@ -2,22 +2,18 @@
 // Python's os.scandir (sorted) and find -maxdepth 1 | sort on the same
 // directory. The peers run as processes, so their figures include the
 // start of the interpreter and of the pipeline.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "emu/win32/path.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,17 +22,7 @@ constexpr int kEntries = 20000;
 int by_name(const pro_dirent* a, const pro_dirent* b) { return strcmp(a->name, b->name); }
 
 // Runs the shell command with its output thrown away; its exit status.
-int run_shell(const std::string& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using program_peer::run_shell;
 
 void BM_Scandir_vs_Python_and_find(benchmark::State& state) {
   TempDir dir;

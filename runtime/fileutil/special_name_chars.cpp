@@ -5,7 +5,7 @@
 
 #include "runtime/fileutil/fileutil.h"
 
-// The table keeps its duplicates: the lookup is built from every entry.
+// Some characters stand more than once; the lookup takes every one.
 extern "C" const char16_t special_name_chars[FILEUTIL_SPECIAL_CHAR_COUNT] = {
     u'.', u'@',  u'.', u'.', u';', u'/', u'[', u']', u'\\', u'/', u'/',
     u'.', u'\\', u'$', u'<', u'>', u'~', u'!', u'(', u')',  u':'};
