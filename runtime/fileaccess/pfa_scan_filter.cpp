@@ -18,14 +18,15 @@ pfa* g_scratch = nullptr;
 
 }  // namespace
 
-extern "C" int32_t pfa_scandir_filter(pfa* dir, const char* name, int32_t is_dir, void* arg, int32_t) {
+extern "C" int32_t pfa_scandir_filter(pfa* /*dir*/, const char* name, int32_t is_dir, void* arg, int32_t) {
   const auto* scan = static_cast<const pfa_scan_state*>(arg);
   if (is_dir != 0) return (scan->flags & PFA_SCAN_DIRS) != 0 ? kKeep : kSkip;
   if ((scan->flags & PFA_SCAN_FILES) == 0) return kSkip;
   if (scan->patterns == nullptr) return kKeep;
   if (pfa_recycle_pro_file(&g_scratch) != PFA_E_NO_ERROR) return kSkip;
   const int32_t upper_check = (scan->flags & PFA_SCAN_NO_CASE) == 0 ? 1 : 0;
-  if (pfa_parse_dir_entry_name(g_scratch, dir->loc_type, name, is_dir, upper_check) != PFA_E_NO_ERROR) return kSkip;
+  // The entry name is a plain name: no location is claimed from it.
+  if (pfa_parse_dir_entry_name(g_scratch, 0, name, is_dir, upper_check) != PFA_E_NO_ERROR) return kSkip;
   const pfa_pattern_set* set = scan->patterns;
   if (set->version_mode == 0 && g_scratch->version != set->version) return kSkip;
   if (set->count == 0) return kKeep;

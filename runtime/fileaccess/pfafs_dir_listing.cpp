@@ -130,10 +130,13 @@ extern "C" int32_t pfafs_dir_read_next(pfa* h, pfa_stream* s, void* entry_arg, v
     hidden = 0;
   } else {
     pfa_set_location(entry, "", h->loc_type);
+    // A drive-list entry is claimed so that it becomes that drive's root.
+    // Any other entry is a plain name: a claim would refuse it on a share
+    // and read a ':' in it as a host or a drive.
     if (is_drive_list(h))
       status = pfa_parse_name_raw(entry, h->loc_type, name);
     else
-      status = pfa_parse_dir_entry_name(entry, h->loc_type, name, is_dir, (flags & kNoLetterCaseTest) == 0 ? 1 : 0);
+      status = pfa_parse_dir_entry_name(entry, 0, name, is_dir, (flags & kNoLetterCaseTest) == 0 ? 1 : 0);
     if (status == PFA_E_NO_ERROR && (stream->listing->times != nullptr || stream->listing->sizes != nullptr))
       pfa_set_dir_entry_index(entry, stream->listing->next - 1);
   }

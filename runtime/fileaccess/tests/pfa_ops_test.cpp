@@ -106,15 +106,6 @@ TEST(PfaMoveDirOp, MovesIntoAnExistingFolder) {
   EXPECT_EQ(shell("cat " + (dir / "dest/src/a.prt.2")), "two");
 }
 
-// 1 when the share's listing hands out its entries.
-bool share_lists_entries(pfa* dir) {
-  PfaHandle entry;
-  if (pfa_open_dir(dir) != PFA_E_NO_ERROR) return false;
-  const bool listed = pfa_dir_read_next(dir, entry) == PFA_E_NO_ERROR;
-  pfa_close(dir);
-  return listed;
-}
-
 TEST(PfaMoveDirOp, FromAShareToADriveCopiesAndRemoves) {
   TempDir dir, net;
   ASSERT_EQ(emu_set_network_root(net.path().c_str()), 0);
@@ -124,10 +115,6 @@ TEST(PfaMoveDirOp, FromAShareToADriveCopiesAndRemoves) {
   Handle shared("\\\\srv\\share\\tree\\");
   ASSERT_NE(shared.h, nullptr);
   ASSERT_EQ(shared.h->loc_type, 4);
-  if (!share_lists_entries(shared)) {
-    emu_set_network_root(nullptr);
-    GTEST_SKIP() << "the share's listing does not hand out entries yet";
-  }
   Handle landing(c(dir, "landed/"));
   const std::string before = shell("cd " + (net / "srv/share/tree") + " && find . | sort");
   EXPECT_EQ(pfa_move_dir(shared, landing), PFA_E_NO_ERROR);

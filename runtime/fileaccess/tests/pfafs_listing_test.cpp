@@ -280,6 +280,40 @@ TEST(PfafsListing, NetworkListsServersAndTheirShares) {
   EXPECT_EQ(0, pfafs_net_enum_possible("\\\\"));
 }
 
+// An entry is a plain name placed in its folder's location, on a drive as
+// on a share, whose location claim would refuse a bare name.
+TEST(PfafsListing, EntriesTakeTheFolderLocation) {
+  MappedDrive drive('W', "FAT");
+  ASSERT_TRUE(drive.ok());
+  ASSERT_TRUE(drive.dir().touch("part.prt"));
+  TempDir net;
+  for (const char* dir : {"srv", "srv/share", "srv/share/tree"}) ASSERT_TRUE(net.mkdir(dir));
+  ASSERT_TRUE(net.touch("srv/share/tree/a.prt"));
+  ASSERT_EQ(0, emu_set_network_root(net.path().c_str()));
+  struct Case {
+    std::string dir;
+    int32_t loc_type;
+    std::string entry;
+  } cases[] = {
+      {drive.win(), PfaStdFilesystem, drive.win() + "part.prt"},
+      {"\\\\srv\\share\\tree\\", PfaUNC, "\\\\srv\\share\\tree\\a.prt"},
+  };
+  for (const Case& k : cases) {
+    DirHandle dir(k.dir);
+    ASSERT_EQ(0, dir.parse_status()) << k.dir;
+    ASSERT_EQ(k.loc_type, dir.get()->loc_type) << k.dir;
+    ASSERT_EQ(PFA_E_NO_ERROR, pfa_open_dir(dir.get())) << k.dir;
+    PfaHandle entry;
+    ASSERT_EQ(PFA_E_NO_ERROR, pfa_dir_read_next(dir.get(), entry)) << k.dir;
+    char full[PFA_NAME_SIZE + 8] = "";
+    EXPECT_EQ(PFA_E_NO_ERROR, pfa_get_full_name(entry, full)) << k.dir;
+    EXPECT_EQ(k.entry, full);
+    EXPECT_EQ(k.loc_type, entry.h->loc_type) << k.dir;
+    EXPECT_EQ(PFA_E_QUIT, pfa_dir_read_next(dir.get(), entry)) << k.dir;
+  }
+  emu_set_network_root(nullptr);
+}
+
 TEST(PfafsListing, DirectoryOperations) {
   MappedDrive drive('Y', "FAT");
   ASSERT_TRUE(drive.ok());
