@@ -1,9 +1,11 @@
 // Versions of a file read from real folders: the latest and next numbers,
 // the list of every version, version specifications and the suffix rule.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,46 @@ TEST(PfaSameVersion, NumericVersionsZeroAndOneAreOne) {
     EXPECT_EQ(pfa_same_version(a, b), k.same) << k.first << " " << k.second;
   }
   EXPECT_EQ(pfa_same_version(a, nullptr), 0);
+}
+
+// Opening by name with the automatic version: reading takes the latest
+// version on disk, writing creates the next free one, a named version opens
+// as named. The cases run in order on one folder.
+TEST(PfaOpenNameAuto, ReadsTheLatestAndWritesTheNextVersion) {
+  VersionFolder folder{};
+  for (const char* name : {"f.prt", "f.prt.1", "f.prt.2"}) ASSERT_TRUE(folder.dir.touch(name, 0644, name));
+  struct Case {
+    const char* name;
+    const char* mode;
+    int32_t version;   // of the opened handle; -1 when nothing opens
+    const char* file;  // the file on disk the stream reads or writes
+  } cases[] = {
+      {"f.prt", "r", 2, "f.prt.2"},   {"f.prt", "w", 3, "f.prt.3"}, {"f.prt", "r", 3, "f.prt.3"},
+      {"f.prt.1", "r", 1, "f.prt.1"}, {"g.prt", "r", -1, nullptr},  {"g.prt", "w", 1, "g.prt.1"},
+  };
+  for (const Case& k : cases) {
+    const std::string name = "c:" + (folder.dir / k.name);
+    pfa* h = pfa_open_name_auto(name.c_str(), k.mode);
+    if (k.file == nullptr) {
+      EXPECT_EQ(h, nullptr) << k.name << " " << k.mode;
+      continue;
+    }
+    ASSERT_NE(h, nullptr) << k.name << " " << k.mode;
+    EXPECT_EQ(h->version, k.version) << k.name << " " << k.mode;
+    FILE* f = pfa_stream_file(h);
+    ASSERT_NE(f, nullptr);
+    char text[64] = "";
+    if (k.mode[0] == 'w')
+      fputs(k.file, f);
+    else
+      EXPECT_STREQ(fgets(text, sizeof text, f), k.file) << k.name << " " << k.mode;
+    pfa_close(h);
+    pfa_free_pro_file(&h);
+    std::ifstream on_disk(folder.dir / k.file);
+    std::string content;
+    std::getline(on_disk, content);
+    EXPECT_EQ(content, k.file) << k.name << " " << k.mode;
+  }
 }
 
 }  // namespace
