@@ -22,6 +22,9 @@ pfa* scratch_name = nullptr;
 pfa* scratch_parent = nullptr;
 pfa* scratch_path = nullptr;
 
+// The directory whose drops are ignored; empty when none is.
+char held[PFA_NAME_SIZE] = {};
+
 bool fresh(pfa** h) { return pfa_recycle_pro_file(h) == PFA_E_NO_ERROR; }
 
 int32_t drop_dir_of(pfa* h) {
@@ -96,8 +99,15 @@ extern "C" int32_t pfa_dir_cache_uncache_path(const char* dir) {
   return 0;
 }
 
+void pfa_dir_cache_hold(const char* dir) {
+  held[0] = '\0';
+  if (dir != nullptr && strlen(dir) < sizeof held) strcpy(held, dir);
+}
+
 extern "C" int32_t pfa_dir_cache_drop(const char* dir) {
   if (dir == nullptr) return 0;
+  // Any spelling: the drops of a hold come from the probe, named after it.
+  if (held[0] != '\0' && strcasecmp(held, dir) == 0) return 0;
   if (pfa_dir_cache_entries() != nullptr) {
     pfa_dir_from_cache(dir, nullptr, nullptr, 0, nullptr, 1);
     drop_other_spellings(dir);

@@ -43,3 +43,8 @@ void pfa_dir_cache_free_always();
 // C library's.
 typedef int32_t (*pfa_dir_cache_clock_fn)(void);
 void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock);
+// While the write test's probe file is made and deleted in dir, drops of
+// dir's listing are ignored: the probe leaves the directory as it found it,
+// and the listing's entry is where the test's answer is kept. Null ends
+// the hold.
+void pfa_dir_cache_hold(const char* dir);

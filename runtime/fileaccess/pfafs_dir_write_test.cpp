@@ -6,6 +6,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
+#include "runtime/fileaccess/pfa_dir_cache_internal.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfafs_props.h"
@@ -39,11 +40,16 @@ extern "C" int32_t pfafs_dir_write_test(const char* dir_text) {
   // An existing "write.acc" is never touched: the probe takes a version.
   if (pfa_access(g_probe, 0) == 1) pfa_put_version(g_probe, 937);
   int32_t answer = 0;
+  bool left_behind = false;
+  pfa_dir_cache_hold(dir);
   if (pfa_fopen(g_probe, 0, "w") == PFA_E_NO_ERROR) {
     pfa_close(g_probe);
-    pfa_delete_file(g_probe, 0);
+    left_behind = pfa_delete_file(g_probe, 0) != PFA_E_NO_ERROR;
     answer = 1;
   }
+  pfa_dir_cache_hold(nullptr);
+  // A probe that could not be deleted did change the directory.
+  if (left_behind) pfa_dir_cache_drop(dir);
   if (cut) dir[n - 1] = '\0';
   btk_utime(dir, &times);
   if (cut) dir[n - 1] = '\\';

@@ -15,6 +15,8 @@
 #include "emu/win32/tests/temp_dir.h"
 #include "emu/win32/volume.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
+#include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_props.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
@@ -114,13 +116,26 @@ TEST(PfaAccessTest, SambaShareUsesTheProbeAndKeepsTheFolderTimes) {
   q.dir.mkdir("share");
   q.dir.touch("share/write.acc", 0644, "keep");
   const std::string folder = q.dir / "share";
-  const std::string before = shell("stat -c '%X %Y' " + folder);
+  // A remote folder's listing is kept only while the cache is trusted; the
+  // probe's answer lives with the kept listing.
+  const int32_t mode = pfa_set_dir_cache_mode(1);
   Handle h("q:\\share\\");
   ASSERT_NE(h.h, nullptr);
+  ASSERT_EQ(pfa_open_dir(h), PFA_E_NO_ERROR);
+  pfa_close(h);
+  const std::string before = shell("stat -c '%X %Y' " + folder);
   EXPECT_EQ(pfa_access(h, 2), 1);
   EXPECT_EQ(shell("stat -c '%X %Y' " + folder), before);
   EXPECT_EQ(shell("ls " + folder), "write.acc\n") << "no probe left behind";
   EXPECT_EQ(shell("cat " + folder + "/write.acc"), "keep");
+  EXPECT_EQ(pfa_dir_cache_get_writable("q:\\share\\"), 1);
+  // A folder where the probe would go makes any further probe fail: the
+  // second test is answered from the cache, and only from there.
+  q.dir.mkdir("share/write.acc.937");
+  EXPECT_EQ(pfa_access(h, 2), 1);
+  pfa_set_dir_cache_mode(mode);
+  EXPECT_EQ(pfa_dir_cache_get_writable("q:\\share\\"), -1) << "the listing went with the trust";
+  EXPECT_EQ(pfa_access(h, 2), 0);
 }
 
 TEST(PfaGetModeTest, ModeFromAttributesAndChmodSeenByStat) {
