@@ -19,6 +19,7 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_props.h"
+#include "runtime/fileaccess/tests/as_nobody.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 
@@ -92,6 +93,61 @@ TEST(PfaAccessTest, ModesOnRealFiles) {
   Handle plain("q:\\plain.prt");
   EXPECT_EQ(pfa_access_quiet(plain, 0), 1);
   EXPECT_EQ(SetErrorMode(before), 0x8000u);
+}
+
+// Permission bits as an ordinary user meets them: the owner's bits for its
+// own files, else the group's for its group's, else the others'. A 0555
+// folder is refused here; the super-user may open any folder for writing.
+TEST(PfaAccessTest, PermissionBitsBindAnOrdinaryUser) {
+  uid_t nobody;
+  gid_t nogroup;
+  ASSERT_TRUE(nobody_ids(&nobody, &nogroup));
+  Drive q;
+  ASSERT_TRUE(give_to_nobody(q.dir.path()));
+  struct Case {
+    const char* name;  // a folder when it ends in '/'
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    int32_t exists, write, read;
+  } cases[] = {
+      {"own_ro.prt", 0444, nobody, nogroup, 1, 0, 1},   {"own_rw.prt", 0644, nobody, nogroup, 1, 1, 1},
+      {"own_ro_dir/", 0555, nobody, nogroup, 1, 0, 1},  {"own_rw_dir/", 0755, nobody, nogroup, 1, 1, 1},
+      {"own_none.prt", 0066, nobody, nogroup, 1, 0, 0}, {"group_rw.prt", 0660, 0, nogroup, 1, 1, 1},
+      {"group_none.prt", 0606, 0, nogroup, 1, 0, 0},    {"roots.prt", 0644, 0, 0, 1, 0, 1},
+      {"roots_private.prt", 0600, 0, 0, 1, 0, 0},       {"others_rw.prt", 0606, 0, 0, 1, 1, 1},
+      {"roots_ro_dir/", 0555, 0, 0, 1, 0, 1},
+  };
+  std::string expected;
+  for (const Case& k : cases) {
+    std::string name = k.name;
+    if (name.back() == '/') {
+      name.pop_back();
+      ASSERT_TRUE(q.dir.mkdir(name));
+      ASSERT_EQ(chmod((q.dir / name).c_str(), k.mode), 0);
+    } else {
+      ASSERT_TRUE(q.dir.touch(name, k.mode));
+    }
+    ASSERT_EQ(chown((q.dir / name).c_str(), k.owner, k.group), 0) << name;
+    expected +=
+        std::string(k.name) + " " + std::to_string(k.exists) + std::to_string(k.write) + std::to_string(k.read) + "\n";
+  }
+  std::string seen;
+  ASSERT_TRUE(run_as_nobody(
+      [&] {
+        std::string out;
+        for (const Case& k : cases) {
+          std::string name = std::string("q:\\") + k.name;
+          if (name.back() == '/') name.back() = '\\';
+          Handle h(name);
+          if (h.h == nullptr) return out + name + " does not parse\n";
+          out += std::string(k.name) + " " + std::to_string(pfa_access(h, 0)) + std::to_string(pfa_access(h, 2)) +
+                 std::to_string(pfa_access(h, 4)) + "\n";
+        }
+        return out;
+      },
+      &seen));
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(PfaAccessTest, BadModeIsReported) {
