@@ -8,6 +8,7 @@
 
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/tests/as_nobody.h"
 #include "runtime/fileaccess/tests/pfa_coder_files.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 
@@ -129,14 +130,34 @@ TEST(PfaCompressFile, RefusesBadHandlesAndAnswersAFailedWrite) {
       {"unreadable source", locked, target, PFA_E_NO_ACCESS, PFA_E_NO_ACCESS},
       {"unwritable target", source, locked, PFA_E_NO_ACCESS, -1},
   };
-  // A super-user reads and writes a file whatever its permission bits.
-  const bool bits_bind = ::access((dir / "locked").c_str(), R_OK) != 0;
+  // A super-user reads and writes a file whatever its permission bits: the
+  // locked file's rows run as an ordinary user.
+  std::string expected_locked;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    if ((k.from == locked || k.to == locked) && !bits_bind) continue;
+    if (k.from == locked || k.to == locked) {
+      expected_locked +=
+          std::string(k.what) + " " + std::to_string(k.compress) + " " + std::to_string(k.uncompress) + "\n";
+      continue;
+    }
     EXPECT_EQ(pfa_compress_file(k.from, k.to), k.compress);
     if (k.uncompress >= 0) EXPECT_EQ(pfa_uncompress_file(k.from, k.to, -1), k.uncompress);
   }
+  ASSERT_TRUE(give_to_nobody(dir.path()));
+  std::string seen_locked;
+  ASSERT_TRUE(run_as_nobody(
+      [&] {
+        std::string out;
+        for (const auto& k : cases) {
+          if (k.from != locked && k.to != locked) continue;
+          const int32_t compress = pfa_compress_file(k.from, k.to);
+          const int32_t uncompress = k.uncompress >= 0 ? pfa_uncompress_file(k.from, k.to, -1) : -1;
+          out += std::string(k.what) + " " + std::to_string(compress) + " " + std::to_string(uncompress) + "\n";
+        }
+        return out;
+      },
+      &seen_locked));
+  EXPECT_EQ(seen_locked, expected_locked);
   EXPECT_EQ(read_file(dir / "out"), "");
   {
     PfaReports reports(9998);
