@@ -2,6 +2,7 @@
 // the list of every version, version specifications and the suffix rule.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "emu/win32/registry.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 #include "runtime/fileaccess/pfa_version.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {
@@ -91,6 +94,39 @@ TEST(PfaFindVersionInDir, LatestNextAndOwnFollowTheFolder) {
   }
   int32_t number = 0;
   EXPECT_EQ(pfa_find_version_in_dir(nullptr, "a.prt", 1, &number, 0, 0), PFA_E_NO_ACCESS);
+}
+
+// Each lookup registers the version extensions up to its answer, once:
+// a lower answer adds nothing. The registry is the folder's own.
+TEST(PfaFindVersionInDir, RegistersVersionExtensionsUpToTheAnswer) {
+  VersionFolder folder{"a.prt", "a.prt.7", "b.prt.3"};
+  for (const auto& [name, text] : {std::pair{"zedimsg", "zedi.exe \"%1\""}, std::pair{"zivicon", "zedi.exe,1"}}) {
+    const std::u16string wide(text, text + strlen(text));
+    ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software\\ZIV", name, REG_SZ, wide.c_str(),
+                                     static_cast<DWORD>((wide.size() + 1) * 2)),
+              0);
+  }
+  Handle dir(folder.handle(""));
+  ASSERT_NE(dir.h, nullptr);
+  struct Case {
+    const char* name;
+    int32_t mode;
+    int32_t number;
+    int32_t registered;
+  } cases[] = {{"b.prt", 1, 3, 3}, {"a.prt", 1, 7, 7}, {"a.prt", 2, 8, 8}, {"b.prt", 2, 4, 8}, {"z.prt", 2, 1, 8}};
+  auto class_of = [](int32_t version) {
+    char name[64] = "";
+    const std::string key = "." + std::to_string(version);
+    return reg_get_string(HKEY_CLASSES_ROOT, key.c_str(), "", sizeof name, name) != 0 ? std::string(name) : "";
+  };
+  for (const Case& k : cases) {
+    int32_t number = -1;
+    EXPECT_EQ(pfa_find_version_in_dir(dir, k.name, k.mode, &number, 0, 0), PFA_E_NO_ERROR) << k.name;
+    EXPECT_EQ(number, k.number) << k.name << " mode " << k.mode;
+    EXPECT_EQ(reg_get_file_vers(), k.registered) << k.name << " mode " << k.mode;
+    EXPECT_EQ(class_of(k.registered), "zediFile1") << k.name << " mode " << k.mode;
+    EXPECT_EQ(class_of(k.registered + 1), "") << k.name << " mode " << k.mode;
+  }
 }
 
 TEST(PfaResolveVersion, ModesOfAHandle) {

@@ -91,10 +91,14 @@ TEST(PfafsRegister, EachTypeProvidesItsRowsAndNoOthers) {
 
 TEST(PfafsRegister, UncKeepsTheFileSystemIndexesAndReplacesItsNameMethods) {
   pfafs_test_register();
-  for (int32_t m : {PfaDeviceIdx, PfaHostIdx, PfaPathIdx, PfaCaseSensitiveLoc})
+  // The properties are the file system's own methods; only the access test
+  // is the share's.
+  for (int32_t m :
+       {PfaDeviceIdx, PfaHostIdx, PfaPathIdx, PfaCaseSensitiveLoc, PfaGetFileTime, PfaGetMode, PfaGetFileSize,
+        PfaGetOwners, PfaChmod, PfaChown, PfaGetAvailBlocks, PfaMakeHidden, PfaIsRemoteMounted})
     EXPECT_EQ(method_of(PfaUNC, m), method_of(PfaStdFilesystem, m)) << m;
   for (int32_t m : {PfaClaimLocation, PfaGetLocationString, PfaGetNeutralLocation, PfaMakeParent, PfaIsFolder, PfaOpen,
-                    PfaFopen, PfaTruncateFile})
+                    PfaFopen, PfaTruncateFile, PfaAccess})
     EXPECT_NE(method_of(PfaUNC, m), method_of(PfaStdFilesystem, m)) << m;
   // Both forms of a standard stream's location are one method.
   EXPECT_EQ(method_of(PfaStdio, PfaGetLocationString), method_of(PfaStdio, PfaGetNeutralLocation));
