@@ -4,11 +4,15 @@
 // probe file of a network share, modes, free space and hiding.
 #include <stdio.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <pwd.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "emu/win32/fileattr.h"
 #include "emu/win32/path.h"
@@ -232,7 +236,9 @@ TEST(PfaGetAvailBytes, AgreesWithStatvfs) {
   const double peer =
       std::stod(shell("python3 -c \"import os; s=os.statvfs('" + q.dir.path() + "'); print(s.f_bavail*s.f_frsize)\""));
   // The emulation counts 32-bit clusters: compare only below that limit.
-  if (peer < 4e12) EXPECT_NEAR(bytes, peer, peer * 0.01);
+  if (peer < 4e12) {
+    EXPECT_NEAR(bytes, peer, peer * 0.01);
+  }
   int32_t size = 0;
   EXPECT_EQ(pfa_get_file_size(h, &size), PFA_E_NO_ERROR);
   EXPECT_EQ(size, 10);
@@ -273,6 +279,68 @@ TEST(PfaFileOwners, NamesAsStatShowsThemAndChown) {
   EXPECT_EQ(pfa_get_file_owners(missing, owner, nullptr, nullptr), PFA_E_ERROR);
   EXPECT_EQ(reports.take(), info("pfa_get_owners", "GetFileSecurity failed: 2"));
   EXPECT_EQ(pfa_get_file_owners(nullptr, owner, group, second), PFA_E_NOT_VALID);
+}
+
+}  // namespace
+
+namespace {
+
+// Accounts made for one test and removed after it; names carry the
+// process id so that programs running side by side do not collide.
+struct Accounts {
+  std::vector<std::string> users, groups;
+  static std::string name(char tag, size_t length) {
+    std::string text = std::string("qev") + tag + std::to_string(getpid());
+    text.resize(length, 'x');
+    return text;
+  }
+  bool add_user(const std::string& user) {
+    if (system(("useradd -M -N -g nogroup -s /usr/sbin/nologin " + user + " 2>/dev/null").c_str()) != 0) return false;
+    users.push_back(user);
+    return true;
+  }
+  bool add_group(const std::string& group) {
+    if (system(("groupadd " + group + " 2>/dev/null").c_str()) != 0) return false;
+    groups.push_back(group);
+    return true;
+  }
+  ~Accounts() {
+    for (const std::string& user : users) system(("userdel " + user + " 2>/dev/null").c_str());
+    for (const std::string& group : groups) system(("groupdel " + group + " 2>/dev/null").c_str());
+  }
+};
+
+// Owner and group names have 32 characters of room, terminator included.
+TEST(PfaFileOwners, NamesOf32CharactersDoNotFit) {
+  Accounts accounts;
+  const std::string fits = Accounts::name('u', 31), user = Accounts::name('v', 32), group = Accounts::name('g', 32);
+  ASSERT_TRUE(accounts.add_user(fits) && accounts.add_user(user) && accounts.add_group(group)) << "useradd, groupadd";
+  const gid_t nogroup = getgrnam("nogroup")->gr_gid;
+  struct Case {
+    uid_t owner;
+    gid_t group;
+    int32_t status;
+    std::string report;
+  } cases[] = {
+      {getpwnam(fits.c_str())->pw_uid, nogroup, PFA_E_NO_ERROR, ""},
+      {getpwnam(user.c_str())->pw_uid, nogroup, PFA_E_ERROR,
+       info("pfa_get_owners", "LookupAccountSid for owner failed: 122")},
+      {0, getgrnam(group.c_str())->gr_gid, PFA_E_ERROR,
+       info("pfa_get_owners", "LookupAccountSid for group failed: 122")},
+  };
+  Drive q;
+  q.dir.touch("o.prt", 0644);
+  Handle h("q:\\o.prt");
+  for (const Case& k : cases) {
+    ASSERT_EQ(chown((q.dir / "o.prt").c_str(), k.owner, k.group), 0);
+    char owner[32] = {}, group_name[32] = {};
+    PfaReports reports(1);
+    EXPECT_EQ(pfa_get_file_owners(h, owner, group_name, nullptr), k.status) << k.owner << ":" << k.group;
+    EXPECT_EQ(reports.take(), k.report) << k.owner << ":" << k.group;
+    if (k.status == PFA_E_NO_ERROR) {
+      EXPECT_EQ(owner, fits);
+    }
+  }
 }
 
 }  // namespace
