@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pfa* entry = nullptr;
     pfa_alloc_pro_file(&entry);
     char parsed[PFA_NAME_SIZE + 8] = {};
-    const bool parses = pfa_parse_dir_entry_name(entry, dir->loc_type, name.c_str(), is_dir ? 1 : 0,
+    // An entry name is parsed as a plain name, no location claimed from it.
+    const bool parses = pfa_parse_dir_entry_name(entry, 0, name.c_str(), is_dir ? 1 : 0,
                                                  (flags & PFA_SCAN_NO_CASE) == 0) == PFA_E_NO_ERROR &&
                         pfa_get_file_name(entry, PFA_NAME_BASE | PFA_NAME_EXT, parsed) == PFA_E_NO_ERROR;
     pfa_free_pro_file(&entry);
