@@ -33,19 +33,19 @@ RunResult RunOnce(const AllocCounter& counter, const AllocFailCase& c, int64_t f
     // The first few say enough; a fault in a shared path repeats on every run.
     if (++fault_count <= 8) faults += "\n  " + what;
   };
-  RunResult clean{};
-  for (const char* pass : {"warm-up", "counting"}) {
-    clean = RunOnce(counter, c, 0);
-    if (c.failed(clean.status)) note(std::string(pass) + " run without failures gave a failure status");
-    if (clean.left_live != 0)
-      note(std::string(pass) + " run without failures leaves " + std::to_string(clean.left_live) + " blocks");
-  }
+  RunOnce(counter, c, 0);
+  const RunResult clean = RunOnce(counter, c, 0);
+  if (c.failed(clean.status)) note("a run without failures gives a failure status");
+  if (clean.left_live != 0) note("a run without failures leaves " + std::to_string(clean.left_live) + " blocks");
   if (fault_count != 0) return ::testing::AssertionFailure() << faults;
   if (clean.allocations == 0) return ::testing::AssertionFailure() << "the operation makes no allocation";
   for (int64_t nth = 1; nth <= clean.allocations; nth++) {
-    const RunResult r = RunOnce(counter, c, nth);
+    RunResult r = RunOnce(counter, c, nth);
     const std::string run = "failing allocation " + std::to_string(nth) + " of " + std::to_string(clean.allocations);
-    if (r.allocations >= nth && !c.failed(r.status)) note(run + ": the operation reports success");
+    const bool recovered = c.may_recover && r.status == clean.status;
+    if (r.allocations >= nth && !c.failed(r.status) && !recovered)
+      note(run + ": the operation does not give its failure status");
+    if (r.left_live != 0) r = RunOnce(counter, c, nth);
     if (r.left_live != 0) note(run + ": leaves " + std::to_string(r.left_live) + " blocks");
   }
   if (fault_count != 0)

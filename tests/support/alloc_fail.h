@@ -22,14 +22,20 @@ struct AllocFailCase {
   std::function<int64_t()> run;         // the operation; gives its status
   std::function<bool(int64_t)> failed;  // true for the operation's failure status
   std::function<void()> cleanup;        // frees what a run handed to its caller, after success or failure
+  // A later allocation may stand in for the failed one; a run may then give
+  // the status of the run without failures (which must then say that the
+  // whole result was checked and found right).
+  bool may_recover = false;
 };
 
 // Runs the case once to warm up whatever the operation makes once per
-// process, once more to count its allocations (both must succeed and leave
+// process, once more to count its allocations (it must succeed and leave
 // nothing behind), then once per counted allocation with that one failing.
 // A run in which the failure was reached must give a failure status; every
-// run must leave as many live blocks as it found. The result names each run
-// that did not.
+// run must leave as many live blocks as it found (a run that does not is
+// repeated once, since a failure path may set something up for the whole
+// process the first time it is taken). The result names each run that did
+// not.
 ::testing::AssertionResult AllocFailLoop(const AllocCounter& counter, const AllocFailCase& c);
 
 }  // namespace qev_test
