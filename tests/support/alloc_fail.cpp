@@ -44,7 +44,7 @@ RunResult RunOnce(const AllocCounter& counter, const AllocFailCase& c, int64_t f
     const std::string run = "failing allocation " + std::to_string(nth) + " of " + std::to_string(clean.allocations);
     const bool recovered = c.may_recover && r.status == clean.status;
     if (r.allocations >= nth && !c.failed(r.status) && !recovered)
-      note(run + ": the operation does not give its failure status");
+      note(run + ": the operation does not give its failure status (status " + std::to_string(r.status) + ")");
     if (r.left_live != 0) r = RunOnce(counter, c, nth);
     if (r.left_live != 0) note(run + ": leaves " + std::to_string(r.left_live) + " blocks");
   }
