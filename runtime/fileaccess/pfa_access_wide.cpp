@@ -5,8 +5,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_accessors_internal.h"
-#include "runtime/text/pro_wstring.h"
-#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/text/pro_string_list.h"
 
 extern "C" int32_t pfa_get_full_wname(const pfa* h, char16_t* buf) {
   if (buf == nullptr) return PFA_E_INVALID_INPUT;
@@ -48,14 +47,8 @@ extern "C" int32_t pfa_get_wlocation_string(const pfa* h, char16_t* buf, int32_t
   return status != PFA_E_NO_ERROR ? status : pfa_widen_name(text, buf);
 }
 
+// Converted without the heap: out of memory, a name would come back empty
+// and pass for a nameless entry.
 int32_t pfa_widen_name(const char* text, char16_t* buf) {
-  buf[0] = 0;
-  char16_t* wide = pro_mbs_to_new_wcs(text);
-  if (wide == nullptr) return PFA_E_ERROR;
-  size_t n = 0;
-  while (wide[n] != 0) ++n;
-  const bool fits = n < PFA_NAME_SIZE;
-  if (fits) memcpy(buf, wide, (n + 1) * sizeof(char16_t));
-  memmgr_freemem(wide);
-  return fits ? PFA_E_NO_ERROR : PFA_E_ERROR;
+  return pro_str_to_wcs_bounded(text, PFA_NAME_SIZE, buf) == 0 ? PFA_E_NO_ERROR : PFA_E_ERROR;
 }

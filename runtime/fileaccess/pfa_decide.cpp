@@ -61,9 +61,17 @@ int32_t decide(pfa_stream* s, int32_t encoding, bool reading, char* data, int32_
   s->file_encoding = encoding;
   s->decided = 1;
   if (pfa_enc_same(encoding, PFA_ENC_STREAM_NATIVE) && !pfa_enc_always_transcode()) return PFA_E_NO_ERROR;
-  if (reading && !pfa_pivot_make(s)) return PFA_E_OUT_OF_MEMORY;
+  // A read that cannot transcode stays undecided: decided without its
+  // converters, the stream would hand out the file's bytes untranscoded.
+  if (reading && !pfa_pivot_make(s)) {
+    s->decided = 0;
+    return PFA_E_OUT_OF_MEMORY;
+  }
   const int32_t status = make_converters(s);
-  if (status != PFA_E_NO_ERROR) pfa_pivot_free(s);
+  if (status != PFA_E_NO_ERROR) {
+    pfa_pivot_free(s);
+    if (reading) s->decided = 0;
+  }
   return status;
 }
 

@@ -2,6 +2,8 @@
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 
@@ -16,11 +18,22 @@ extern "C" int32_t pfa_list_dir_wnames_low(const char16_t* dir, const char16_t* 
   pfa_free_pro_file(&h);
   if (status != PFA_E_NO_ERROR) return 0;
   if (*array == nullptr) *array = static_cast<char16_t**>(xar_alloc_global(0, sizeof(char16_t*), 20));
-  for (int32_t i = 0; i < count; ++i) {
+  // Out of memory the names this call added are taken out again: a list
+  // with names missing would pass for the whole directory.
+  const int32_t start = xar_count(array);
+  bool complete = *array != nullptr;
+  for (int32_t i = 0; i < count && complete; ++i) {
     char16_t name[PFA_NAME_SIZE] = {};
     pfa_get_file_wname(entries[i], name_flags, name);
     char16_t* copy = pro_wcsdup(name);
-    if (*array != nullptr) xar_append(array, 1, &copy);
+    if (copy == nullptr || xar_append(array, 1, &copy) == nullptr) {
+      memmgr_freemem(copy);
+      complete = false;
+    }
+  }
+  if (!complete) {
+    if (*array != nullptr) xar_remove_free_items(array, start, xar_count(array) - start);
+    count = 0;
   }
   // Without PFA_SCAN_CALLER_OWNS the entries belong to the scan pool, which
   // the next scan recycles.

@@ -91,7 +91,12 @@ enum class First { kGoOn, kAgain, kDone };
 First first_read(Reader& r, int32_t n, int32_t* skip) {
   pfa_stream* s = r.s;
   int32_t bom = 0;
-  pfa_first_read(r.h, r.raw, r.got, &bom);
+  if (pfa_first_read(r.h, r.raw, r.got, &bom) == PFA_E_OUT_OF_MEMORY) {
+    // The bytes are read again by the next read, which decides anew.
+    move_to(r.h, r.probe_pos);
+    r.result = PFA_E_OUT_OF_MEMORY;
+    return First::kDone;
+  }
   if (s->decided && s->file_encoding == PFA_ENC_UNSET) {
     r.result = PFA_E_QUIT;
     return First::kDone;

@@ -36,7 +36,7 @@ extern "C" {
 // belong to the scan pool and stay valid until the next such scan; with it
 // the caller owns the array and the handles (pfa_free_handle_list). 9 for
 // a null output, 3 when the listing cannot be opened, 1 on a broken sort
-// tree.
+// tree, 16 (no entries) when memory runs out.
 int32_t pfa_scandir(pfa* dir, int32_t flags, pfa_pattern_set* patterns, void* open_value, int32_t* count, pfa*** array);
 int32_t pfa_scandir_wrap(pfa* dir, int32_t flags, pfa_pattern_set* patterns, int32_t* count, pfa*** array);
 // Builds the pattern set from a comma-separated wide list, scans, frees

@@ -124,32 +124,63 @@ extern "C" int32_t pfa_scandir(pfa* dir, int32_t flags, pfa_pattern_set* pattern
     recycle_pool();
     result = g_shared;
   }
-  btree* tree = (final_flags & (PFA_SCAN_SORT | PFA_SCAN_LATEST)) != 0 ? create_rb_btree(16) : nullptr;
+  const bool ordered = (final_flags & (PFA_SCAN_SORT | PFA_SCAN_LATEST)) != 0;
+  btree* tree = ordered ? create_rb_btree(16) : nullptr;
   const btree_compare_fn compare = by_string ? &pfautl_comp_string_versions
                                    : merge   ? &pfa_scandir_merge_latest
                                              : &pfautl_comp_all_versions;
   pfa_scan_state state{final_flags, patterns};
   int32_t n = 0;
   int32_t status = PFA_E_NO_ERROR;
-  pfa* entry = take_entry(owned);
-  while (entry != nullptr) {
+  // Out of memory the scan stops and gives nothing: entries left out, or an
+  // order or merge not made, would pass for the whole directory.
+  bool no_memory = ordered && tree == nullptr;
+  pfa* entry = nullptr;
+  while (!no_memory) {
+    if (entry == nullptr) entry = take_entry(owned);
+    if (entry == nullptr) {
+      no_memory = true;
+      break;
+    }
     const int32_t read = pfaloc_call_FLPPPI(dir, PfaDirReadNext, entry, reinterpret_cast<void*>(&pfa_scandir_filter),
                                             &state, final_flags);
-    if (read != PFA_E_NO_ERROR) break;
+    if (read != PFA_E_NO_ERROR) {
+      no_memory = read == PFA_E_OUT_OF_MEMORY;
+      break;
+    }
     // Typed first, so that the tree sorts directories after files.
     complete_entry(dir, entry, split);
     // An entry the tree refuses as equal is released and its handle reused.
+    // The tree gives its node back then, which marks it for reuse; a refusal
+    // without that mark is one for want of a node.
     if (tree != nullptr && insert_into_rb_btree(tree, entry, compare) == nullptr) {
+      if (tree->reuse == 0) {
+        no_memory = true;
+        break;
+      }
       pfa_release_contents(entry);
       pfa_init_handle_fields(entry);
       continue;
     }
-    xar_alloc_or_append(&result, 1, sizeof(pfa*), 16, &entry);
+    if (xar_alloc_or_append(&result, 1, sizeof(pfa*), 16, &entry) == nullptr) {
+      no_memory = true;
+      break;
+    }
+    entry = nullptr;
     n++;
-    entry = take_entry(owned);
   }
   if (entry != nullptr) drop_entry(entry, owned);
   if ((flags & PFA_SCAN_KEEP_OPEN) == 0) pfa_close(dir);
+  if (no_memory) {
+    free_rb_btree(&tree);
+    if (owned) {
+      pfa_free_handle_list(result);
+    } else {
+      g_shared = result;  // the next scan recycles the entries
+      g_shared_count = n;
+    }
+    return PFA_E_OUT_OF_MEMORY;
+  }
   if (tree != nullptr && (final_flags & PFA_SCAN_SORT) != 0) {
     btree_node* node = next_btree_node(tree, nullptr, 0);
     for (int32_t i = 0; i < n; i++, node = next_btree_node(tree, node, 0)) {

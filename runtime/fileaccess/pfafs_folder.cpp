@@ -8,8 +8,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfafs_internal.h"
-#include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/text/pro_wstring.h"
+#include "runtime/text/pro_string_list.h"
 
 namespace {
 
@@ -22,10 +21,11 @@ constexpr int32_t kOsNameParts = PFA_NAME_DEVICE | PFA_NAME_PATH | PFA_NAME_BASE
 bool is_directory_name(char* name) {
   size_t n = strlen(name);
   if (n > 1 && (name[n - 1] == '\\' || name[n - 1] == '/') && !(n == 3 && name[1] == ':')) name[n - 1] = '\0';
-  char16_t* wide = pro_mbs_to_new_wcs(name);
-  if (wide == nullptr) return false;
+  // Converted on the stack: a name that could not be asked for want of
+  // memory would be taken for a file.
+  char16_t wide[PFA_NAME_SIZE];
+  if (pro_str_to_wcs_bounded(name, PFA_NAME_SIZE, wide) != 0) return false;
   const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(wide));
-  memmgr_freemem(wide);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "runtime/platform/btk_status.h"
 
 namespace {
 
@@ -24,9 +25,15 @@ char* heap_copy(const char* text) {
   return copy;
 }
 
-void add(pfafs_listing* l, char* name, uint32_t attributes) {
-  xar_append(&l->names, 1, &name);
-  xar_append(&l->attributes, 1, &attributes);
+// False when memory ran out: the name is then freed or left to the listing,
+// which the caller drops whole.
+bool add(pfafs_listing* l, char* name, uint32_t attributes) {
+  if (name == nullptr) return false;
+  if (xar_append(&l->names, 1, &name) == nullptr) {
+    memmgr_freemem(name);
+    return false;
+  }
+  return xar_append(&l->attributes, 1, &attributes) != nullptr;
 }
 
 // "\\" itself, or "\\server" with no further '\' or only one at its end.
@@ -37,7 +44,7 @@ bool is_network_text(const char* text) {
   return further == nullptr || further[1] == '\0';
 }
 
-void list_drives_into(pfafs_listing* l) {
+bool list_drives_into(pfafs_listing* l) {
   const DWORD present = GetLogicalDrives();
   uint32_t hidden = 0;
   if (!reg_get_dword(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", "NoDrives",
@@ -46,66 +53,81 @@ void list_drives_into(pfafs_listing* l) {
   for (int32_t bit = 0; bit < 26; ++bit) {
     if ((present & (1u << bit)) == 0 || (hidden & (1u << bit)) != 0) continue;
     const char name[4] = {static_cast<char>('A' + bit), ':', '\\', '\0'};
-    add(l, heap_copy(name), FILE_ATTRIBUTE_DIRECTORY);
+    if (!add(l, heap_copy(name), FILE_ATTRIBUTE_DIRECTORY)) return false;
   }
+  return true;
 }
 
-void list_network_into(pfafs_listing* l, const char* text) {
+bool list_network_into(pfafs_listing* l, const char* text) {
   HANDLE enumeration = nullptr;
-  if (pfafs_net_enum_open(text, &enumeration) != 0) return;
+  if (pfafs_net_enum_open(text, &enumeration) != 0) return true;
+  bool complete = true;
   const size_t text_length = strlen(text);
   alignas(NETRESOURCEA) char buffer[kNetBuffer];
   // Any answer but a batch of resources ends the enumeration: a failing
   // enumeration must not be asked again and again.
-  for (;;) {
+  while (complete) {
     DWORD count = 0xFFFFFFFFu;
     DWORD size = sizeof buffer;
     if (WNetEnumResourceA(enumeration, &count, buffer, &size) != 0) break;
     const auto* resources = reinterpret_cast<const NETRESOURCEA*>(buffer);
-    for (DWORD i = 0; i < count; ++i) {
+    for (DWORD i = 0; i < count && complete; ++i) {
       const char* remote = resources[i].lpRemoteName;
       if (remote == nullptr || strlen(remote) <= text_length || btk_strnicmp(remote, text, text_length) != 0) continue;
       const char* rest = remote + text_length;
       if (*rest == '\\') ++rest;
       char* name = nullptr;
-      if (btk_native_mbs_to_mbs_alloc(&name, nullptr, rest, -1) == 0 && name != nullptr)
-        add(l, name, FILE_ATTRIBUTE_DIRECTORY);
-      else if (name != nullptr)
-        memmgr_freemem(name);
+      const int32_t status = btk_native_mbs_to_mbs_alloc(&name, nullptr, rest, -1);
+      if (status == 0 && name != nullptr) {
+        complete = add(l, name, FILE_ATTRIBUTE_DIRECTORY);
+      } else {
+        if (name != nullptr) memmgr_freemem(name);
+        complete = status != E_NO_MEMORY;
+      }
     }
   }
   WNetCloseEnum(enumeration);
+  return complete;
 }
 
-void list_directory_into(pfafs_listing* l, const char* dir, const char* pattern) {
+bool list_directory_into(pfafs_listing* l, const char* dir, const char* pattern) {
   char search[PFA_NAME_SIZE];
-  if (pfafs_listing_search_text(dir, pattern, search) == 0) return;
+  if (pfafs_listing_search_text(dir, pattern, search) == 0) return true;
   char16_t wide[PFA_NAME_SIZE];
-  if (btk_str_to_wstr_sized(wide, PFA_NAME_SIZE, search) == nullptr) return;
+  if (btk_str_to_wstr_sized(wide, PFA_NAME_SIZE, search) == nullptr) return true;
   WIN32_FIND_DATAW found;
   HANDLE h = FindFirstFileW(wide, &found);
-  if (h == INVALID_HANDLE_VALUE) return;
+  if (h == INVALID_HANDLE_VALUE) return true;
+  bool complete = true;
   do {
     // Room for any UTF-16 name of 260 units; longer narrow names are left out.
     char name[4 * MAX_PATH + 1];
     if (btk_wstr_to_str_sized(name, sizeof name, found.cFileName) == nullptr) continue;
     if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || strlen(name) >= PFA_NAME_SIZE) continue;
-    char* copy = heap_copy(name);
-    if (copy == nullptr) continue;
-    add(l, copy, found.dwFileAttributes);
+    if (!add(l, heap_copy(name), found.dwFileAttributes)) {
+      complete = false;
+      break;
+    }
     if (l->sizes != nullptr) {
       const uint32_t size = found.nFileSizeLow;
-      xar_append(&l->sizes, 1, &size);
+      if (xar_append(&l->sizes, 1, &size) == nullptr) {
+        complete = false;
+        break;
+      }
     }
     if (l->times != nullptr) {
       const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
                                                  found.ftLastWriteTime.dwLowDateTime);
       // Signed: a time before 1970 stays negative instead of wrapping.
       const int64_t seconds = (ticks - kUnixEpoch) / kTicksPerSecond;
-      xar_append(&l->times, 1, &seconds);
+      if (xar_append(&l->times, 1, &seconds) == nullptr) {
+        complete = false;
+        break;
+      }
     }
   } while (FindNextFileW(h, &found));
   FindClose(h);
+  return complete;
 }
 
 }  // namespace
@@ -136,20 +158,28 @@ extern "C" pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, i
   l->attributes = static_cast<uint32_t*>(xar_alloc_global(0, sizeof(uint32_t), kStep));
   const bool drives = strcmp(dir, "pfafs:drives") == 0;
   const bool network = !drives && is_network_text(dir);
-  if (times_and_sizes != 0 && !drives && !network) {
+  bool complete = l->names != nullptr && l->attributes != nullptr;
+  if (complete && times_and_sizes != 0 && !drives && !network) {
     l->sizes = static_cast<uint32_t*>(xar_alloc_global(0, sizeof(uint32_t), kStep));
     l->times = static_cast<int64_t*>(xar_alloc_global(0, sizeof(int64_t), kStep));
+    complete = l->sizes != nullptr && l->times != nullptr;
   }
-  if (drives)
-    list_drives_into(l);
-  else if (network)
-    list_network_into(l, dir);
-  else
-    list_directory_into(l, dir, pattern);
+  if (complete) {
+    if (drives)
+      complete = list_drives_into(l);
+    else if (network)
+      complete = list_network_into(l, dir);
+    else
+      complete = list_directory_into(l, dir, pattern);
+  }
   char* end = nullptr;
   const uint32_t no_attributes = 0;
-  xar_append(&l->names, 1, &end);
-  xar_append(&l->attributes, 1, &no_attributes);
+  // A listing with entries missing would pass for the whole directory.
+  if (!complete || xar_append(&l->names, 1, &end) == nullptr ||
+      xar_append(&l->attributes, 1, &no_attributes) == nullptr) {
+    pfafs_free_listing(l);
+    return nullptr;
+  }
   return l;
 }
 

@@ -52,7 +52,9 @@ typedef struct btk_sink_ops {
 // stream); the window buffers writes and reads. Growable string: object is
 // the address of the cell of a byte xarray; a piece that would take the text
 // past xar_max_count(1) bytes is dropped and so is every later one (the
-// record's cursor marks it; start it null); flush adds the NUL.
+// record's cursor marks it; start it null); flush adds the NUL. When memory
+// runs out on the way, the later pieces are dropped too and flush frees the
+// text, leaving the cell null.
 extern const btk_sink_ops btk_file_sink_ops;
 extern const btk_sink_ops btk_string_sink_ops;
 extern const btk_sink_ops btk_growstr_ops;

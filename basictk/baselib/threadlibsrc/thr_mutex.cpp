@@ -39,4 +39,12 @@ MT_LIBRARY_GUARD::MT_LIBRARY_GUARD() : thrMutex(THR_MUTEX_RECURSIVE) {}
 
 MT_LIBRARY_GUARD::~MT_LIBRARY_GUARD() {}
 
-extern "C" thrMutex* thr_new_mutex(void) { return new thrMutex(THR_MUTEX_RECURSIVE); }
+extern "C" thrMutex* thr_new_mutex(void) {
+  thrMutex* m = new thrMutex(THR_MUTEX_RECURSIVE);
+  // Without its critical section the mutex would lock nothing.
+  if (m != nullptr && m->section == nullptr) {
+    delete m;
+    return nullptr;
+  }
+  return m;
+}

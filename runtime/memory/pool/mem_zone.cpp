@@ -39,6 +39,12 @@ extern "C" mem_zone* mem_zone_create(clump* c, uint32_t block_size, uint32_t fla
   zone->current = first;
   zone->owner_thread = (flags & MEM_ZONE_OWNED) ? thr_current_thread_id() : 0;
   zone->lock = zone->owner_thread == 0 ? memmgr_new_lock() : nullptr;
+  // A shared zone without its lock would be used unguarded by every thread.
+  if (zone->owner_thread == 0 && zone->lock == nullptr) {
+    memmgr_freemem(first);
+    memmgr_freemem(zone);
+    return nullptr;
+  }
   zone->flags = flags;
   zone->retired_bytes = 0;
   zone->block_size = block_size;

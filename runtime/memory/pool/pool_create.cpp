@@ -41,7 +41,15 @@ extern "C" pool* pool_create_in_clump(clump* c, uint32_t slot_size, uint32_t pag
   p->first_page = page;
   p->current_page = page;
   p->page_count = 1;
-  if (p->owner_thread == 0 && !p->lockless) p->lock = memmgr_new_lock();
+  if (p->owner_thread == 0 && !p->lockless) {
+    p->lock = memmgr_new_lock();
+    // A shared pool without its lock would be used unguarded by every thread.
+    if (p->lock == nullptr) {
+      memmgr_freemem(page);
+      memmgr_freemem(p);
+      return nullptr;
+    }
+  }
   return p;
 }
 

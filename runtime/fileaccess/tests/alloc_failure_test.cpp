@@ -1,0 +1,125 @@
+// Opening and reading by name, listing a directory and copying a file, with
+// each of their allocations made to fail in turn: a run gives the whole
+// result or the operation's failure, and leaves no block behind (handles,
+// streams and lists included).
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "emu/win32/path.h"
+#include "emu/win32/tests/temp_dir.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_scan.h"
+#include "runtime/memory/alloc/alloc_fault_hook.h"
+#include "runtime/memory/ptrarray/ptrarray.h"
+#include "runtime/memory/xarray/xarray.h"
+#include "tests/support/alloc_fail.h"
+
+namespace {
+
+constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
+
+struct Row {
+  const char* name;
+  qev_test::AllocFailCase c;
+};
+
+bool Failed(int64_t status) { return status == 0; }
+
+constexpr int32_t kFiles = 12;
+
+class FileAccessAllocFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(emu_drive_map('N', dir_.path().c_str()), 0);
+    for (int32_t i = 0; i < kFiles; i++) put("f" + std::to_string(i) + ".txt", "line " + std::to_string(i) + "\n");
+    alloc_fault_install();
+  }
+  void TearDown() override {
+    alloc_fault_remove();
+    emu_drive_map('N', nullptr);
+  }
+  void put(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
+  std::string read(const std::string& rel) {
+    std::ifstream in(dir_ / rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  TempDir dir_;
+};
+
+TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
+  pfa* h = nullptr;
+  pfa* target = nullptr;
+  pfa* dir = nullptr;
+  pfa** entries = nullptr;
+  char16_t** names = nullptr;
+  auto dispose_all = [&] {
+    if (h != nullptr && (h->flags & PFA_FLAG_OPEN) != 0) pfa_close(h);
+    pfa_dispose(&h);
+    pfa_dispose(&target);
+    pfa_dispose(&dir);
+    pfa_free_handle_list(entries);
+    entries = nullptr;
+    xar_free_with_items(&names);
+  };
+  const Row rows[] = {
+      {"pfa_open_name and pfa_read_line",
+       {[&]() -> int64_t {
+          h = pfa_open_name("N:\\f3.txt", "r", 0);
+          if (h == nullptr) return 0;
+          char line[64] = {};
+          int32_t count = 0;
+          if (pfa_read_line(h, sizeof line, &count, line) != PFA_E_NO_ERROR) return 0;
+          return std::string(line) == "line 3\n" ? 1 : -1;
+        },
+        Failed, dispose_all}},
+      // Entries lost on the way are a failure, not a shorter listing.
+      {"pfa_scandir owned by the caller",
+       {[&]() -> int64_t {
+          dir = pfa_new_dir_from_name("N:\\");
+          if (dir == nullptr) return 0;
+          int32_t count = 0;
+          const int32_t status = pfa_scandir(dir, PFA_SCAN_FILES | PFA_SCAN_SORT | PFA_SCAN_CALLER_OWNS, nullptr,
+                                             nullptr, &count, &entries);
+          if (status != PFA_E_NO_ERROR) return 0;
+          return count == kFiles && xar_count(&entries) == kFiles ? 1 : -1;
+        },
+        Failed, dispose_all}},
+      {"pfa_list_dir_wnames",
+       {[&]() -> int64_t {
+          const int32_t n = pfa_list_dir_wnames(u"N:\\", u"*.txt", PFA_NAME_BASE | PFA_NAME_EXT, &names);
+          if (n == 0) return 0;
+          if (n != kFiles || xar_count(&names) != kFiles) return -1;
+          std::vector<std::u16string> seen(names, names + kFiles);
+          std::sort(seen.begin(), seen.end());
+          return seen.front() == u"f0.txt" && seen.back() == u"f9.txt" ? 1 : -1;
+        },
+        Failed, dispose_all, true}},
+      {"pfa_copy_file",
+       {[&]() -> int64_t {
+          h = pfa_new_from_name("N:\\f5.txt");
+          target = pfa_new_from_name("N:\\copy.txt");
+          if (h == nullptr || target == nullptr) return 0;
+          if (pfa_copy_file(h, 0, target, 0) != PFA_E_NO_ERROR) return 0;
+          return read("copy.txt") == "line 5\n" ? 1 : -1;
+        },
+        Failed,
+        [&] {
+          dispose_all();
+          unlink((dir_ / "copy.txt").c_str());
+        }}},
+  };
+  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+}
+
+}  // namespace

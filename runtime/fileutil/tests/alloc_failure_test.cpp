@@ -1,0 +1,81 @@
+// Listing a directory into the arena and copying a file by wide names,
+// with each of their allocations made to fail in turn: a run gives the
+// whole result or the operation's failure, and leaves no block behind.
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "emu/win32/path.h"
+#include "emu/win32/tests/temp_dir.h"
+#include "runtime/fileutil/fileutil.h"
+#include "runtime/memory/alloc/alloc_fault_hook.h"
+#include "tests/support/alloc_fail.h"
+
+namespace {
+
+constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
+
+struct Row {
+  const char* name;
+  qev_test::AllocFailCase c;
+};
+
+bool Failed(int64_t status) { return status == 0; }
+
+constexpr int32_t kFiles = 150;  // enough records to take more than one arena block
+
+class FileUtilAllocFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(emu_drive_map('W', dir_.path().c_str()), 0);
+    for (int32_t i = 0; i < kFiles; i++)
+      ASSERT_TRUE(dir_.touch("entry_with_a_longer_name_" + std::to_string(i) + ".prt"));
+    ASSERT_TRUE(dir_.touch("source.txt", 0644, "twelve bytes"));
+    alloc_fault_install();
+  }
+  void TearDown() override {
+    alloc_fault_remove();
+    emu_drive_map('W', nullptr);
+  }
+  std::string read(const std::string& rel) {
+    std::ifstream in(dir_ / rel, std::ios::binary);
+    if (!in) return "<missing>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  TempDir dir_;
+};
+
+TEST_F(FileUtilAllocFailure, ListingAndCopy) {
+  const Row rows[] = {
+      // The arena is given back after each run, so that every run grows it.
+      {"pro_scandir",
+       {[&]() -> int64_t {
+          pro_dirent** list = nullptr;
+          const int32_t n = pro_scandir(u"W:\\", &list, nullptr, nullptr, nullptr, nullptr);
+          if (n == -1) return 0;
+          if (n != kFiles + 1) return -1;
+          std::vector<std::string> names;
+          for (int32_t i = 0; i < n; i++) names.push_back(list[i]->name);
+          std::sort(names.begin(), names.end());
+          return names.front() == "entry_with_a_longer_name_0.prt" && names.back() == "source.txt" ? 1 : -1;
+        },
+        Failed, [] { free_pro_dirents(); }, true}},
+      {"copy_file_by_wnames",
+       {[&]() -> int64_t {
+          if (copy_file_by_wnames(u"W:\\source.txt", u"W:\\target.txt") == 0) return 0;
+          return read("target.txt") == "twelve bytes" ? 1 : -1;
+        },
+        Failed, [&] { unlink((dir_ / "target.txt").c_str()); }}},
+  };
+  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+}
+
+}  // namespace
