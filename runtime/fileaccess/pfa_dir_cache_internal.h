@@ -43,3 +43,7 @@ void pfa_dir_cache_free_always();
 // C library's.
 typedef int32_t (*pfa_dir_cache_clock_fn)(void);
 void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock);
+// How a removal closes the kept listing: pfa_close, or a test's stand-in
+// (null restores pfa_close).
+typedef int32_t (*pfa_dir_cache_close_fn)(pfa* h);
+void pfa_dir_cache_set_closer(pfa_dir_cache_close_fn close);
