@@ -82,6 +82,12 @@ TEST(PfaDirCache, ModesMarkForACheckAndRemoveNotCachableListings) {
             " | off old=1 event=0/1 m19=-1 closes=1\n");
 }
 
+// A text that does not begin with a number leaves the maximum; each call
+// answers the maximum it found.
+TEST(PfaDirCache, MaximumFromAText) {
+  EXPECT_EQ(probe(kClean, "cache-max"), "start=256 x10=256 empty=256 ten=256 after=10 now=7\n");
+}
+
 TEST(PfaDirCache, TraceSwitchFromTheEnvironment) {
   struct Case {
     const char* environment;

@@ -17,6 +17,7 @@
 //                             recording location keeps its directory's
 //                             listing, writing one drops it
 //   names_probe cache-stuck   an eviction whose close fails
+//   names_probe cache-max     the maximum set from texts
 #include <stdio.h>
 #include <string.h>
 
@@ -261,6 +262,17 @@ int cache_stuck() {
   return 0;
 }
 
+int cache_max() {
+  const int32_t start = pfa_get_dir_cache_max();
+  const int32_t not_a_number = set_dir_cache_max(0, u"x10");
+  const int32_t empty = set_dir_cache_max(0, u"");
+  const int32_t ten = set_dir_cache_max(0, u"10");
+  const int32_t after_ten = set_dir_cache_max(0, u" 7 dirs");
+  printf("start=%d x10=%d empty=%d ten=%d after=%d now=%d\n", start, not_a_number, empty, ten, after_ten,
+         pfa_get_dir_cache_max());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,8 +288,9 @@ int main(int argc, char** argv) {
   if (what == "cache-case" && argc == 3) return cache_case(argv[2]);
   if (what == "cache-write") return cache_write();
   if (what == "cache-stuck") return cache_stuck();
+  if (what == "cache-max") return cache_max();
   fprintf(stderr,
           "usage: names_probe home | start DIR | cache-lend | cache-evict | cache-mode | cache-debug | "
-          "cache-case DIR | cache-write | cache-stuck\n");
+          "cache-case DIR | cache-write | cache-stuck | cache-max\n");
   return 2;
 }
