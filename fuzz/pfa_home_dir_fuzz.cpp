@@ -11,6 +11,7 @@
 // name a host are not parsed: the parser asks the network about them.
 #include <string>
 
+#include "emu/win32/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
@@ -19,6 +20,11 @@
 using qev_fuzz::fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The filter below does not see every name that the parser reads as a
+  // host: the host table alone answers those, at once, where the machine's
+  // resolver would wait for its time-out.
+  static const bool closed = (emu_set_hosts_closed(TRUE), true);
+  (void)closed;
   qev_fuzz::Input in(data, size);
   bool set[4];
   std::string value[4];

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "emu/win32/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_parse.h"
@@ -78,6 +79,11 @@ bool names_a_host(const Text& text) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The filter below does not see every name that the parser reads as a
+  // host: the host table alone answers those, at once, where the machine's
+  // resolver would wait for its time-out.
+  static const bool closed = (emu_set_hosts_closed(TRUE), true);
+  (void)closed;
   qev_fuzz::Input in(data, size);
   const std::string dir = in.text();
   std::u16string name = qev_fuzz::units_of(in.rest());

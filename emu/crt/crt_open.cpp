@@ -11,6 +11,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
+#include "emu/win32/path.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ int open_linux(char* path, int oflag, int permission) {
     free(path);
     return crt_fail(exists && (oflag & _O_CREAT) && (oflag & _O_EXCL) ? CRT_EEXIST : CRT_EACCES);
   }
-  mode_t mode = (permission & _S_IWRITE) ? 0666 : 0444;
+  // A program by its extension is made runnable, as Windows runs it.
+  mode_t mode = emu_name_is_executable(path) ? 0777 : 0666;
+  if ((permission & _S_IWRITE) == 0) mode &= ~static_cast<mode_t>(0222);
   int fd = open(path, linux_flags(oflag), mode);
   if (fd < 0) {
     int err = errno;

@@ -3,24 +3,17 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
+#include "emu/win32/path.h"
 
 namespace {
 
 bool has_wildcard(const char* name) { return strpbrk(name, "*?") != nullptr; }
-
-bool is_executable_name(const char* name) {
-  const char* dot = strrchr(name, '.');
-  if (dot == nullptr || strpbrk(dot, "\\/") != nullptr) return false;
-  return strcasecmp(dot, ".exe") == 0 || strcasecmp(dot, ".com") == 0 || strcasecmp(dot, ".bat") == 0 ||
-         strcasecmp(dot, ".cmd") == 0;
-}
 
 // A name ending in a separator must name a directory.
 bool ends_with_separator(const char* name) {
@@ -51,7 +44,7 @@ int stat_name(const char* name, struct _stat64* out) {
                                          : _S_IFREG;
   mode |= _S_IREAD;
   if (!crt_mode_is_readonly(st.st_mode)) mode |= _S_IWRITE;
-  if (!S_ISDIR(st.st_mode) && is_executable_name(name)) mode |= _S_IEXEC;
+  if (!S_ISDIR(st.st_mode) && emu_name_is_executable(name)) mode |= _S_IEXEC;
   mode |= (mode & 0700) >> 3;
   mode |= (mode & 0700) >> 6;
   int drive = crt_drive_of(name);

@@ -100,7 +100,10 @@ int create_new(const emu_file_name& file, const Request& r, DWORD* error) {
     *error = ERROR_INVALID_NAME;
     return -1;
   }
-  const mode_t mode = (r.flags & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  // Windows runs a program by its extension: such a file is made runnable
+  // here, so that the command interpreter can start it by name.
+  mode_t mode = emu_name_is_executable(file.linux_path) ? 0777 : 0666;
+  if ((r.flags & FILE_ATTRIBUTE_READONLY) != 0) mode &= ~static_cast<mode_t>(0222);
   int flags = open_flags(r) | O_CREAT | O_EXCL;
   if (!r.read && !r.write) flags = (flags & ~O_ACCMODE) | O_RDONLY;
   int fd = open(file.linux_path, flags, mode);

@@ -71,6 +71,10 @@ int emu_path_to_linux_w(const char16_t* winname, char* out, size_t outsize);
    (ill-formed bytes compare as themselves). */
 int emu_name_compare_nocase(const char* a, const char* b);
 
+/* 1 when the name's extension makes it a program Windows runs (.exe, .com,
+   .bat, .cmd, any letter case), else 0. */
+int emu_name_is_executable(const char* name);
+
 /* Error for a Linux path that does not exist: ERROR_FILE_NOT_FOUND when its
    parent directory exists, otherwise ERROR_PATH_NOT_FOUND. */
 DWORD emu_missing_path_error(const char* linux_path);

@@ -29,6 +29,7 @@ const char* probe = nullptr;
 
 int32_t system_clock() { return static_cast<int32_t>(time(nullptr)); }
 pfa_dir_cache_clock_fn clock_fn = system_clock;
+pfa_dir_cache_close_fn close_fn = pfa_close;
 
 const char* key_of(const void* data) {
   const intptr_t n = reinterpret_cast<intptr_t>(data);
@@ -138,6 +139,8 @@ int32_t pfa_dir_cache_count() { return entries != nullptr ? xar_count(&entries) 
 
 void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock) { clock_fn = clock != nullptr ? clock : system_clock; }
 
+void pfa_dir_cache_set_closer(pfa_dir_cache_close_fn close) { close_fn = close != nullptr ? close : pfa_close; }
+
 int32_t pfa_dir_cache_find(const char* dir) {
   if (index_tree == nullptr || dir == nullptr) return -1;
   probe = dir;
@@ -149,7 +152,7 @@ int32_t pfa_dir_cache_find(const char* dir) {
 int32_t pfa_dir_cache_remove(int32_t i) {
   pfa_dir_cache_entry& e = entries[i];
   if (e.dir_pfa != nullptr && (e.dir_pfa->flags & PFA_FLAG_OPEN) != 0) {
-    const int32_t status = pfa_close(e.dir_pfa);
+    const int32_t status = close_fn(e.dir_pfa);
     if (status != PFA_E_NO_ERROR) return status;
   }
   if (e.state != kDirCacheFree) delete_rb_btree_key(index_tree, tree_data(i), compare_keys);

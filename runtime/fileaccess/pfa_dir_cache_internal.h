@@ -48,3 +48,7 @@ void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock);
 // and the listing's entry is where the test's answer is kept. Null ends
 // the hold.
 void pfa_dir_cache_hold(const char* dir);
+// How a removal closes the kept listing: pfa_close, or a test's stand-in
+// (null restores pfa_close).
+typedef int32_t (*pfa_dir_cache_close_fn)(pfa* h);
+void pfa_dir_cache_set_closer(pfa_dir_cache_close_fn close);

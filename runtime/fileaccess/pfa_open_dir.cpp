@@ -9,6 +9,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/text/pro_format.h"
 
 namespace {
 
@@ -35,6 +36,14 @@ int32_t open_substitute(pfa* dir, pfa* substitute, const char* pattern, void* ar
   pfa_free_pro_file(&substitute);
   pfa_free_stream(&dir->stream);
   return result;
+}
+
+void trace_open(const char* location, bool from_cache, const char* pattern) {
+  if (from_cache)
+    pro_printf("dir_cache> opening %s from cache\n", location);
+  else
+    pro_printf("dir_cache> opening %s the hard way %s%s\n", location, pattern != nullptr ? "looking for " : "",
+               pattern != nullptr ? pattern : "");
 }
 
 }  // namespace
@@ -68,6 +77,7 @@ extern "C" int32_t pfa_open_dir_subset(pfa* dir, const char* pattern, void* arg,
     dir->stream->handle = lent->stream != nullptr ? lent->stream->handle : nullptr;
     dir->flags |= PFA_FLAG_STREAM_BORROWED;
   }
+  if (pfa_dir_cache_debug_on()) trace_open(location, from_cache, pattern);
   status = pfaloc_call_FLPPPI(dir, PfaDirOpen, location, const_cast<char*>(pattern), arg, flags);
   if (status != PFA_E_NO_ERROR && status != PFA_E_NOT_CACHABLE) {
     pfa_free_stream(&dir->stream);

@@ -126,6 +126,27 @@ TEST_F(CrtIoTest, ReadOnlyIsTheMissingOwnerWriteBit) {
   EXPECT_EQ(errno, CRT_ENOENT);
 }
 
+// A new file that Windows would run by its extension can be run here;
+// others get no execute bits. Read-only still wins over writing.
+TEST_F(CrtIoTest, NewProgramsByExtensionAreRunnable) {
+  struct Case {
+    const char* name;
+    int permission;
+    int mode_bits;  // owner's execute and write bits
+  } cases[] = {
+      {"U:\\script.BAT", _S_IREAD | _S_IWRITE, 0300},
+      {"U:\\tool.exe", _S_IREAD | _S_IWRITE, 0300},
+      {"U:\\notes.txt", _S_IREAD | _S_IWRITE, 0200},
+      {"U:\\locked.cmd", _S_IREAD, 0100},
+  };
+  for (const Case& c : cases) {
+    int fd = _open(c.name, _O_CREAT | _O_WRONLY, c.permission);
+    ASSERT_GE(fd, 0) << c.name;
+    _close(fd);
+    EXPECT_EQ(Mode(c.name + 3) & 0300, c.mode_bits) << c.name;
+  }
+}
+
 TEST_F(CrtIoTest, DirectoriesAndTheCurrentDirectory) {
   EXPECT_EQ(_mkdir("U:\\one"), 0);
   EXPECT_EQ(_mkdir("U:\\one"), -1);

@@ -4,8 +4,10 @@
 // with plain Linux calls, beside the emulation.
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -213,6 +215,37 @@ TEST_F(Files, ReadOnlyHoldsForRootToo) {
   EXPECT_TRUE(Write(h, "x"));
   CloseHandle(h);
   EXPECT_EQ(GetFileAttributesA("T:\\made_ro.txt"), FILE_ATTRIBUTE_READONLY);
+}
+
+// Windows runs a file by its extension; a new one of those the command
+// interpreter can start by name, others stay plain data.
+TEST_F(Files, NewProgramsByExtensionAreRunnable) {
+  struct Case {
+    const char* name;
+    DWORD flags;
+    bool runnable;
+    bool writable;
+  } cases[] = {
+      {"T:\\run.bat", 0, true, true},   {"T:\\RUN2.CMD", 0, true, true},
+      {"T:\\tool.exe", 0, true, true},  {"T:\\old.com", 0, true, true},
+      {"T:\\data.txt", 0, false, true}, {"T:\\run.bat.txt", 0, false, true},
+      {"T:\\bat", 0, false, true},      {"T:\\ro.bat", FILE_ATTRIBUTE_READONLY, true, false},
+  };
+  for (const Case& c : cases) {
+    HANDLE h = Open(c.name, GENERIC_WRITE, CREATE_NEW, c.flags);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << c.name;
+    CloseHandle(h);
+    struct stat st;
+    ASSERT_EQ(stat((tmp / (c.name + 3)).c_str(), &st), 0) << c.name;
+    EXPECT_EQ((st.st_mode & S_IXUSR) != 0, c.runnable) << c.name;
+    EXPECT_EQ((st.st_mode & S_IWUSR) != 0, c.writable) << c.name;
+  }
+  HANDLE h = Open("T:\\hello.bat", GENERIC_WRITE, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(Write(h, "exit 7\n"));
+  CloseHandle(h);
+  const int status = system((tmp / "hello.bat").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
 }
 
 TEST_F(Files, NamesWindowsForbidsAreRefused) {

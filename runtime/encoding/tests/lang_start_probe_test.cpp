@@ -159,6 +159,23 @@ TEST_F(LocaleFileProbe, RowsOfTheResourceFileUnderProDirectory) {
          {{pro_directory(), "LANG=ja_site", "ALLOW_UNSUPPORTED_LOCALE=1"}, {"session"}, {{"session", "1"}}, ""}});
 }
 
+// A file written on Windows: CRLF line ends, "!" comments, and the rows
+// after "[LOCALE]" and "{WINDOWS}"; the line ends are no part of a name.
+TEST_F(LocaleFileProbe, RowsOfAFileWithWindowsLineEnds) {
+  ASSERT_TRUE(dir.touch("text/pro_i18n.res", 0644,
+                        "! locale names of this site\r\n"
+                        "[LOCALE]\r\n"
+                        "! JAPANESE ja_commented\r\n"
+                        "{WINDOWS}\r\n"
+                        "JAPANESE ja_crlf\r\n"
+                        "GERMAN de_crlf\r\n"
+                        "}\r\n"));
+  check({{{pro_directory(), "LANG=C"},
+          {"lookup", "ja_crlf", "de_crlf", "ja_commented"},
+          {{"id.ja_crlf", "1"}, {"id.de_crlf", "3"}, {"id.ja_commented", "-1"}},
+          ""}});
+}
+
 TEST_F(LocaleFileProbe, WithoutTheFileOnlyTheBuiltInRows) {
   check({{{"PRO_DIRECTORY=" + dir.path() + "/elsewhere", "LANG=C"},
           {"lookup", "ja_site", "chs"},

@@ -1,9 +1,12 @@
 // A recording location for the directory-listing cache: type PfaList, its
 // location text the handle's first component. It counts the listings it
 // makes (an open whose stream already holds a lent listing makes none) and
-// closes, and answers the cache's questions as a test scripts them.
+// closes, and answers the cache's questions as a test scripts them. Its
+// files are named "lst:DIR/NAME.EXT" (DIR the first component); opening
+// one only counts it and gives that name back.
 #pragma once
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -37,6 +40,31 @@ struct CacheLocation {
   }
   static int32_t is_virtual(pfa*) { return get().virtual_answer; }
   static int32_t no_subset(pfa*) { return 0; }
+  static int32_t claim(pfa* h, void* name, void*, void* count) {
+    const char* text = static_cast<const char*>(name);
+    if (strncmp(text, kPrefix, strlen(kPrefix)) != 0) return PFA_E_NOT_FOUND;
+    const char* dir = text + strlen(kPrefix);
+    const char* slash = strrchr(dir, '/');
+    const std::string location = slash != nullptr ? std::string(dir, slash) : std::string(dir);
+    pfa_put_component(h, PFA_COMP_LOC1, location.c_str());
+    if (count != nullptr)
+      *static_cast<int16_t*>(count) = static_cast<int16_t>(slash != nullptr ? slash + 1 - text : strlen(text));
+    return 0;
+  }
+  static int32_t file_open(pfa* h, pfa_stream* s, void* name, void*, int32_t, void*, int32_t, int32_t) {
+    ++get().file_opens;
+    char location[PFA_NAME_SIZE] = {}, base[PFA_NAME_SIZE] = {}, ext[PFA_NAME_SIZE] = {};
+    pfa_get_component(h, PFA_COMP_LOC1, location, sizeof location);
+    pfa_get_component(h, PFA_COMP_NAME, base, sizeof base);
+    pfa_get_component(h, PFA_COMP_EXT, ext, sizeof ext);
+    snprintf(static_cast<char*>(name), PFA_NAME_SIZE, "%s%s/%s.%s", kPrefix, location, base, ext);
+    s->handle = &get().record;
+    return 0;
+  }
+  static int32_t file_close(pfa*, pfa_stream* s) {
+    s->handle = nullptr;
+    return 0;
+  }
   static int32_t location(pfa* h, void* buf, void* len, int16_t size) {
     char text[PFA_NAME_SIZE] = {};
     pfa_get_component(h, PFA_COMP_LOC1, text, sizeof text);
@@ -60,7 +88,20 @@ struct CacheLocation {
     add(PfaIsVirtualFolder, PLM_CALL_F, is_virtual);
     add(PfaDirCanOpenSubset, PLM_CALL_F, no_subset);
     add(PfaGetLocationString, PLM_CALL_FPPS, location);
+    add(PfaClaimLocation, PLM_CALL_FPPP, claim);
+    add(PfaFopen, PLM_CALL_FLPPIPII, file_open);
+    add(PfaCloseFile, PLM_CALL_FL, file_close);
     pfa_loc_register_setup(NoLocation);
+  }
+
+  // A new file handle NAME.EXT in the location's directory dir.
+  static pfa* file(const char* dir, const char* base, const char* ext) {
+    pfa* h = CacheLocation::dir(dir);
+    if (h == nullptr) return nullptr;
+    h->obj_type = PFA_OBJ_UNKNOWN;
+    pfa_put_component(h, PFA_COMP_NAME, base);
+    pfa_put_component(h, PFA_COMP_EXT, ext);
+    return h;
   }
 
   // A new directory handle of the location named dir.
@@ -79,5 +120,6 @@ struct CacheLocation {
   int32_t invalid_answer = 0;
   int32_t virtual_answer = 1;
   int record = 0;
-  int32_t made = 0, closes = 0, invalid_asked = 0;
+  int32_t made = 0, closes = 0, invalid_asked = 0, file_opens = 0;
+  static constexpr const char* kPrefix = "lst:";
 };

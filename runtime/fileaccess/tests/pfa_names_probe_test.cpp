@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,12 @@ TEST(PfaDirCache, ModesMarkForACheckAndRemoveNotCachableListings) {
             " | off old=1 event=0/1 m19=-1 closes=1\n");
 }
 
+// A text that does not begin with a number leaves the maximum; each call
+// answers the maximum it found.
+TEST(PfaDirCache, MaximumFromAText) {
+  EXPECT_EQ(probe(kClean, "cache-max"), "start=256 x10=256 empty=256 ten=256 after=10 now=7\n");
+}
+
 TEST(PfaDirCache, TraceSwitchFromTheEnvironment) {
   struct Case {
     const char* environment;
@@ -102,6 +109,46 @@ TEST(PfaDirCache, WriteThroughAnotherCaseDropsTheListing) {
   TempDir dir;
   ASSERT_EQ(mkdir((dir.path() + "/box").c_str(), 0755), 0);
   EXPECT_EQ(probe(kClean, "cache-case " + dir.path()), "opened=0 key=t:\\box\\ kept=1 after=-1\n");
+}
+
+// The lines of text that begin with prefix, and the others.
+std::pair<std::string, std::string> split_lines(const std::string& text, const std::string& prefix) {
+  std::string with, without;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(start, end - start);
+    (line.compare(0, prefix.size(), prefix) == 0 ? with : without) += line;
+    start = end;
+  }
+  return {with, without};
+}
+
+// Opening a listing says where it came from when the traces are on; a file
+// of another location than the file system's dropped its directory's
+// listing when written, not when read.
+TEST(PfaDirCache, OpeningsTraceTheirSourceAndWritesDrop) {
+  // The second opening of w1 borrowed; a listing asked for with a pattern
+  // is not kept.
+  const char* const facts[] = {"made=2 patterned=0 w2=-1\n", "read w1=0\n", "written w1=-1 opens=2\n"};
+  EXPECT_EQ(probe(kClean, "cache-write"), std::string(facts[0]) + facts[1] + facts[2]);
+  const auto [traces, rest] = split_lines(probe(kClean + " ___DIR_CACHE_DEBUG=1", "cache-write"), "dir_cache> ");
+  EXPECT_EQ(traces,
+            "dir_cache> opening w1 the hard way \n"
+            "dir_cache> opening w1 from cache\n"
+            "dir_cache> opening w2 the hard way looking for *.prt\n"
+            "dir_cache> nuked w1\n");
+  for (const char* fact : facts) EXPECT_NE(rest.find(fact), std::string::npos) << fact << rest;
+}
+
+// An eviction that cannot close the old listing adds nothing and loses
+// nothing: the old entry stays open and lendable, the new reader keeps and
+// closes its own listing, and the next eviction goes through.
+TEST(PfaDirCache, AnEvictionThatCannotCloseLeavesBothListingsWhole) {
+  EXPECT_EQ(probe(kClean, "cache-stuck"),
+            "s1=0 s2=-1 count=1 free=0 kept_open=1 kept_lent=0 borrowed=0 | s2 closed=1 | s1 again made=0"
+            " | s1=-1 s3=0 count=1 closes=2\n");
 }
 
 }  // namespace

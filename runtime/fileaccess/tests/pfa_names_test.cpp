@@ -125,8 +125,13 @@ TEST_F(PfaNames, AutomaticVersionModes) {
     const char* mode;
     int32_t resolved;
   } cases[] = {
-      {"N:\\f.prt.3", "r", 0}, {"N:\\f.prt.3", "w", 0}, {"N:\\f.prt", "w", 2},
-      {"N:\\f.prt", "r", 1},   {"N:\\f.prt", "a", 1},
+      {"N:\\f.prt.3", "r", 0},
+      {"N:\\f.prt.3", "w", 0},
+      {"N:\\f.prt", "w", 2},
+      {"N:\\f.prt", "r", 1},
+      {"N:\\f.prt", "a", 1},
+      // Any version the name carries is taken as named, a negative one too.
+      {"N:\\f.prt.-1", "r", 0},
   };
   for (const Case& c : cases) {
     int32_t mode = 4;
@@ -138,6 +143,26 @@ TEST_F(PfaNames, AutomaticVersionModes) {
     h = pfa_new_for_open(c.name, c.mode, &mode);
     EXPECT_EQ(mode, 0) << "other modes stay";
     pfa_free_pro_file(&h);
+  }
+}
+
+// The open-flags form takes only a positive version as named: a negative
+// one counts as none (the latest for reading), where the mode-text form
+// asks for that version and finds nothing.
+TEST_F(PfaNames, FlagOpensTakeANegativeVersionAsNone) {
+  put("f.prt", "x");
+  struct Case {
+    const char* what;
+    pfa* h;
+    bool open;
+  } cases[] = {
+      {"flags auto", pfa_open_name_flags_auto("N:\\f.prt.-1", 0, 0), true},
+      {"flags named", pfa_open_name_flags("N:\\f.prt.-1", 0, 0, 0), false},
+      {"mode text auto", pfa_open_name_auto("N:\\f.prt.-1", "r"), false},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(c.h != nullptr, c.open) << c.what;
+    pfa_dispose(&c.h);
   }
 }
 

@@ -12,6 +12,12 @@
 //   names_probe cache-debug   the trace switch
 //   names_probe cache-case DIR  a write through another letter case drops
 //                             the listing of DIR (a Linux directory)
+//   names_probe cache-write   listings opened from the cache, the hard way
+//                             and with a pattern; reading a file of the
+//                             recording location keeps its directory's
+//                             listing, writing one drops it
+//   names_probe cache-stuck   an eviction whose close fails
+//   names_probe cache-max     the maximum set from texts
 #include <stdio.h>
 #include <string.h>
 
@@ -198,6 +204,75 @@ int cache_case(const char* linux_dir) {
   return 0;
 }
 
+// Opens a file of the recording location in the mode and closes it.
+void open_file(const char* dir, const char* mode) {
+  pfa* h = CacheLocation::file(dir, "x", "txt");
+  pfa_fopen(h, 0, mode);
+  pfa_dispose(&h);
+}
+
+int cache_write() {
+  CacheLocation& l = CacheLocation::get();
+  list("w1");
+  list("w1");
+  pfa* patterned = CacheLocation::dir("w2");
+  const int32_t opened = pfa_open_dir_subset(patterned, "*.prt", nullptr, 0);
+  pfa_dispose(&patterned);
+  printf("made=%d patterned=%d w2=%d\n", l.made, opened, pfa_dir_cache_find("w2"));
+  fflush(stdout);
+  open_file("w1", "r");
+  printf("read w1=%d\n", pfa_dir_cache_find("w1"));
+  fflush(stdout);
+  open_file("w1", "w");
+  printf("written w1=%d opens=%d\n", pfa_dir_cache_find("w1"), l.file_opens);
+  return 0;
+}
+
+int32_t refuse_close(pfa*) { return PFA_E_NO_ACCESS; }
+
+// An eviction whose close of the old listing fails adds nothing: the old
+// entry stays whole, the new reader keeps its own listing and closes it
+// itself, and a later eviction that closes goes through.
+int cache_stuck() {
+  CacheLocation& l = CacheLocation::get();
+  pfa_dir_cache_set_clock(fake_clock);
+  set_dir_cache_max(0, u"1");
+  list("s1");
+  now = 101;
+  pfa_dir_cache_set_closer(refuse_close);
+  pfa* s2 = CacheLocation::dir("s2");
+  pfa_open_dir(s2);
+  pfa_dir_cache_set_closer(nullptr);
+  const int32_t s1 = pfa_dir_cache_find("s1");
+  const pfa* kept = s1 >= 0 ? pfa_dir_cache_entries()[s1].dir_pfa : nullptr;
+  printf("s1=%d s2=%d count=%d free=%d kept_open=%d kept_lent=%d borrowed=%d", s1, pfa_dir_cache_find("s2"),
+         pfa_dir_cache_count(), g_pfa_dir_cache_free, kept != nullptr && (kept->flags & PFA_FLAG_OPEN) != 0,
+         kept != nullptr && (kept->flags & PFA_FLAG_STREAM_LENT) != 0, (s2->flags & PFA_FLAG_STREAM_BORROWED) != 0);
+  const int32_t closes = l.closes;
+  pfa_dispose(&s2);
+  printf(" | s2 closed=%d", l.closes - closes);
+  // s1 lends again from where it stayed.
+  const int32_t made = l.made;
+  list("s1");
+  printf(" | s1 again made=%d", l.made - made);
+  now = 102;
+  list("s3");
+  printf(" | s1=%d s3=%d count=%d closes=%d\n", pfa_dir_cache_find("s1"), pfa_dir_cache_find("s3"),
+         pfa_dir_cache_count(), l.closes - closes);
+  return 0;
+}
+
+int cache_max() {
+  const int32_t start = pfa_get_dir_cache_max();
+  const int32_t not_a_number = set_dir_cache_max(0, u"x10");
+  const int32_t empty = set_dir_cache_max(0, u"");
+  const int32_t ten = set_dir_cache_max(0, u"10");
+  const int32_t after_ten = set_dir_cache_max(0, u" 7 dirs");
+  printf("start=%d x10=%d empty=%d ten=%d after=%d now=%d\n", start, not_a_number, empty, ten, after_ten,
+         pfa_get_dir_cache_max());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,8 +286,11 @@ int main(int argc, char** argv) {
   if (what == "cache-mode") return cache_mode();
   if (what == "cache-debug") return printf("on=%d\n", pfa_dir_cache_debug_on()) < 0;
   if (what == "cache-case" && argc == 3) return cache_case(argv[2]);
+  if (what == "cache-write") return cache_write();
+  if (what == "cache-stuck") return cache_stuck();
+  if (what == "cache-max") return cache_max();
   fprintf(stderr,
           "usage: names_probe home | start DIR | cache-lend | cache-evict | cache-mode | cache-debug | "
-          "cache-case DIR\n");
+          "cache-case DIR | cache-write | cache-stuck | cache-max\n");
   return 2;
 }
