@@ -1,6 +1,8 @@
 // The printf engine's two walks and its printing, compiled for narrow and
-// 16-bit units; the entry points of both. The common paths are inline here,
-// as one function each walk.
+// 16-bit units, and the entry points of both. Everything here is inline and
+// made from the entry points alone, so that a walk and what it calls on
+// every directive compile together; the conversion is made out of line as
+// well, for the state table's parse.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkdecimal.h"
 #include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"

@@ -1,7 +1,8 @@
 // The printf engine's class (internal to this folder), compiled once for
-// narrow and once for 16-bit units: btkprintf_engine.cpp has the walk in
-// order and the printing, btkprintf_engine_position.cpp the walk by
-// position and the state table's parse. Output goes through a Sink.
+// narrow and once for 16-bit units: btkprintf_engine.cpp has the two walks
+// and the printing, btkprintf_engine_table.cpp the tables and the state
+// table's parse, btkprintf_engine_pieces.cpp the rarer pieces. Output goes
+// through a Sink (btkprintf_sink_internal.h).
 //
 // One call: the literal scan looks for the next '%'; each specification is
 // parsed by the state table into a record of the directive table, its
