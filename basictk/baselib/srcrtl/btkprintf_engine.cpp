@@ -1,8 +1,9 @@
 // The printf engine's two walks and its printing, compiled for narrow and
 // 16-bit units, and the entry points of both. Everything here is inline and
 // made from the entry points alone, so that a walk and what it calls on
-// every directive compile together; the conversion is made out of line as
-// well, for the state table's parse.
+// every directive compile together (a piece returned from another file
+// comes back through memory, and reading it whole waits for the stores);
+// the conversion is made out of line as well, for the state table's parse.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkdecimal.h"
 #include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"
@@ -411,6 +412,40 @@ inline void Engine<Unit>::Layout(const btk_printf_spec* s, int32_t length, int32
   if (length > 0) put_text();
   if (pad > 0 && (f & BTK_PF_LEFT)) Fill(' ', (size_t)pad);
   count_ += total + pad;
+}
+
+template <class Unit>
+inline Piece<Unit> Engine<Unit>::FloatPiece(btk_printf_spec* s) {
+  Piece<Unit> piece{conv_, 0, nullptr};
+  Unit* buffer = conv_;
+  int64_t need = (int64_t)s->precision + BTK_PRINTF_FLOAT_SLACK;
+  if (need > BTK_PRINTF_CONV_BUFFER) {
+    piece.heap = memmgr_malloc((size_t)need * sizeof(Unit));
+    if (piece.heap == nullptr) return piece;
+    buffer = static_cast<Unit*>(piece.heap);
+  }
+  piece.length = format_double(s, &buffer);
+  piece.text = buffer;
+  return piece;
+}
+
+template <class Unit>
+inline Piece<Unit> Engine<Unit>::CharPiece(const btk_printf_spec* s) {
+  Piece<Unit> piece{conv_, 0, nullptr};
+  int64_t v = s->argument->value.i;
+  if constexpr (sizeof(Unit) == 1) {
+    if (s->flags & BTK_PF_WIDE) {
+      int32_t n = btk_port_table.wctomb(conv_, (char16_t)v);
+      piece.length = n > 0 ? n : 0;
+    } else {
+      conv_[0] = (char)v;
+      piece.length = 1;
+    }
+  } else {
+    conv_[0] = (s->flags & BTK_PF_WIDE) ? (char16_t)v : (char16_t)btk_port_table.btowc((int8_t)v);
+    piece.length = 1;
+  }
+  return piece;
 }
 
 // A string argument that is the destination itself, after some output,

@@ -1,45 +1,10 @@
-// The printf engine's rarer pieces: characters, floating values, 16-bit
-// text made narrow, the %n count, and padding through a sink's write.
-#include "basictk/baselib/srcrtl/btk_port.h"
+// The printf engine's rarer pieces: 16-bit text made narrow, the %n count,
+// and padding that goes through a sink's write.
 #include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 
 namespace btk_printf_engine {
-
-template <class Unit>
-Piece<Unit> Engine<Unit>::CharPiece(const btk_printf_spec* s) {
-  Piece<Unit> piece{conv_, 0, nullptr};
-  int64_t v = s->argument->value.i;
-  if constexpr (sizeof(Unit) == 1) {
-    if (s->flags & BTK_PF_WIDE) {
-      int32_t n = btk_port_table.wctomb(conv_, (char16_t)v);
-      piece.length = n > 0 ? n : 0;
-    } else {
-      conv_[0] = (char)v;
-      piece.length = 1;
-    }
-  } else {
-    conv_[0] = (s->flags & BTK_PF_WIDE) ? (char16_t)v : (char16_t)btk_port_table.btowc((int8_t)v);
-    piece.length = 1;
-  }
-  return piece;
-}
-
-template <class Unit>
-Piece<Unit> Engine<Unit>::FloatPiece(btk_printf_spec* s) {
-  Piece<Unit> piece{conv_, 0, nullptr};
-  Unit* buffer = conv_;
-  int64_t need = (int64_t)s->precision + BTK_PRINTF_FLOAT_SLACK;
-  if (need > BTK_PRINTF_CONV_BUFFER) {
-    piece.heap = memmgr_malloc((size_t)need * sizeof(Unit));
-    if (piece.heap == nullptr) return piece;
-    buffer = static_cast<Unit*>(piece.heap);
-  }
-  piece.length = format_double(s, &buffer);
-  piece.text = buffer;
-  return piece;
-}
 
 // 16-bit text made narrow: in the conversion buffer when it fits, else in
 // a heap copy. The precision counts bytes of the result.
