@@ -1,14 +1,11 @@
 // The bounded narrow engine and its sprintf forms.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 
-#include "basictk/baselib/srcrtl/btkprintf_engine.h"
-
-using btk_printf_engine::BufferOut;
-using btk_printf_engine::Engine;
+#include "basictk/baselib/srcrtl/btkprintf_sink_internal.h"
 
 extern "C" int32_t btk_vsnprintf(char* buffer, int64_t size, const char* format, va_list va) {
-  BufferOut<char> out("btk_vsnprintf", buffer, size);
-  return Engine<BufferOut<char>>(out, va).Run(format);
+  btk_printf_engine::Sink<char> sink = btk_printf_engine::buffer_sink("btk_vsnprintf", buffer, size);
+  return btk_printf_engine::run(sink, format, va);
 }
 
 extern "C" int32_t btk_vsprintf(char* buffer, const char* format, va_list va) {

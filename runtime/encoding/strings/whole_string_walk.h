@@ -17,13 +17,16 @@
 //   static int32_t pool(State*, Pool*, Dst**, Dst**, const Src**, const Src*).
 // Engines return a status: 0, E_BUFFER_OVERFLOW, E_INVALID_CHAR_SEQUENCE or
 // another mapped ICU error; fill keeps one element free for the terminator.
+//
+// The walk itself is compiled once (whole_string_walk.cpp) for each source
+// form and set of characters it looks for; a member's sink reaches it
+// through a table of steps, called once a stretch of text.
 #pragma once
 #include <stdint.h>
 #include <string.h>
 #include <unicode/utypes.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+
+#include <type_traits>
 
 #include "runtime/encoding/converters/converter_callbacks.h"
 #include "runtime/encoding/escapes/inband_escape.h"
@@ -42,42 +45,9 @@ inline uint32_t value(char c) { return static_cast<unsigned char>(c); }
 inline uint32_t value(char16_t c) { return c; }
 
 // The source ends at its terminator or after `length` elements; a negative
-// length means up to the terminator.
-inline const char* source_end(const char* s, int32_t length) {
-  const size_t n = length < 0 ? SIZE_MAX : static_cast<size_t>(length);
-  return length < 0 ? s + strlen(s) : s + strnlen(s, n);
-}
-// The terminator of UTF-16 text, or the limit. Whole aligned 8-byte words
-// are read: a word that holds the terminator lies within the same page and
-// allocation granule as the terminator, so nothing unmapped is touched, but
-// the bytes after the terminator in that word are read. Address checking is
-// off for this function alone for that reason.
-__attribute__((no_sanitize("address"))) inline const char16_t* utf16_terminator(const char16_t* p,
-                                                                                const char16_t* limit) {
-  while (p < limit && (reinterpret_cast<uintptr_t>(p) & 7) != 0) {
-    if (*p == 0) return p;
-    ++p;
-  }
-  while (limit - p >= 4) {
-    uint64_t w;
-    memcpy(&w, p, 8);
-    if (((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) != 0) break;
-    p += 4;
-  }
-  while (p < limit && *p != 0) ++p;
-  return p;
-}
-
-inline const char16_t* source_end(const char16_t* s, int32_t length) {
-  // 0x7FFFFFFF and negative lengths mean up to the terminator.
-  const int64_t n = length < 0 ? INT32_MAX : length;
-  if ((reinterpret_cast<uintptr_t>(s) & 1) != 0) {
-    const char16_t* p = s;
-    while (p - s < n && *p != 0) ++p;
-    return p;
-  }
-  return utf16_terminator(s, s + n);
-}
+// length (and, for 16-bit text, 0x7FFFFFFF) means up to the terminator.
+const char* source_end(const char* s, int32_t length);
+const char16_t* source_end(const char16_t* s, int32_t length);
 
 // Copies n elements, widening or narrowing (ASCII only).
 template <typename Dst, typename Src>
@@ -86,21 +56,6 @@ inline void copy_elements(Dst* __restrict out, const Src* __restrict in, int64_t
     memcpy(out, in, static_cast<size_t>(n) * sizeof(Dst));
   } else {
     for (int64_t i = 0; i < n; ++i) out[i] = static_cast<Dst>(in[i]);
-  }
-}
-
-inline bool is_run_char(uint32_t v) { return v >= 0x20 && v <= 0x9F; }
-
-// The closing 0x02 of the escape run whose 0x01 is at p, or null.
-template <Form F, typename Char>
-const Char* scan_run(const Char* p, const Char* end) {
-  if constexpr (F == Form::kUtf8) {
-    const char* c = p;
-    return btk_run_scan_utf8(&c, end) ? c : nullptr;
-  } else {
-    const Char* q = p + 1;
-    for (int32_t n = 0; n < BTK_RUN_MAX_CHARS && q < end && is_run_char(value(*q)); ++n) ++q;
-    return q < end && value(*q) == BTK_RUN_CLOSE ? q : nullptr;
   }
 }
 
@@ -162,33 +117,6 @@ bool copy_run(Dst** out, Dst* end, const Src* run, const Src* run_end) {
     static_assert(D != Form::kUtf8, "no UTF-8 to UTF-8 member");
     return copy_run_elements(out, end, RunReader<S, Src>{run, run_end});
   }
-}
-
-// Triples of the escape body from p on; the position where they stop.
-template <typename Char>
-const Char* scan_triples(const Char* p, const Char* end) {
-  for (;;) {
-    for (int32_t i = 0; i < 3; ++i) {
-      if (p + i >= end) return p;
-      const uint32_t v = value(p[i]);
-      const uint32_t index = v < 0x80 ? btk_escape_alphabet_index[v] : uint32_t{BTK_ESCAPE_NOT_ALPHABET};
-      if (index >= (i == 0 ? 64u : 32u)) return p;
-    }
-    p += 3;
-  }
-}
-
-template <typename Char>
-bool is_escape_prefix(const Char* p, const Char* end) {
-  return end - p >= 4 && value(p[1]) == '%' && value(p[2]) == '%' && value(p[3]) == '%';
-}
-
-// The first "%=" at or after p, or null.
-template <typename Char>
-const Char* find_escape_close(const Char* p, const Char* end) {
-  for (; end - p >= 2; ++p)
-    if (value(p[0]) == '%' && value(p[1]) == '=') return p;
-  return nullptr;
 }
 
 // Statuses of the UTF primitives and escape decoders.
@@ -377,209 +305,70 @@ struct PoolSink {
     return pool_put(pool, &o, &end, "\xE2\x82\xAC", 3) ? E_OK : E_NO_MEMORY;
   }
 };
-
 // --- The walk.
 
-// Word-at-a-time tests: a lane of the word equal to 0x01 (any zero lane of
-// the word xor'ed with ones is exact as a yes or no).
-inline bool has_byte_1(uint64_t w) {
-  const uint64_t x = w ^ 0x0101010101010101ull;
-  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-}
-inline bool has_unit_1(uint64_t w) {
-  const uint64_t x = w ^ 0x0001000100010001ull;
-  return ((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) != 0;
-}
-inline uint64_t word_at(const void* p) {
-  uint64_t w;
-  memcpy(&w, p, 8);
-  return w;
-}
+// The element type of a form.
+template <Form F>
+using UnitOf = std::conditional_t<F == Form::kUnits, char16_t, char>;
 
-#ifdef __SSE2__
-// Passes over whole blocks of bytes that hold none of the N bytes of the
-// set: sixty-four bytes at a time while they last, the compares of the four
-// blocks joined before one test, then sixteen at a time. Stops at the block
-// that holds one, or where fewer than sixteen bytes are left.
-template <int N, typename Src>
-inline const Src* skip_plain_blocks(const Src* p, const Src* end, const __m128i* set) {
-  auto hits = [set](const Src* q) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    __m128i h = _mm_cmpeq_epi8(v, set[0]);
-    for (int i = 1; i < N; ++i) h = _mm_or_si128(h, _mm_cmpeq_epi8(v, set[i]));
-    return h;
-  };
-  while (end - p >= 64) {
-    const __m128i h = _mm_or_si128(_mm_or_si128(hits(p), hits(p + 16)), _mm_or_si128(hits(p + 32), hits(p + 48)));
-    if (_mm_movemask_epi8(h) != 0) break;
-    p += 64;
-  }
-  while (end - p >= 16 && _mm_movemask_epi8(hits(p)) == 0) p += 16;
-  return p;
-}
-#endif
+// What the walk hands its sink, as functions of the sink's address: pending
+// text for the member's engine, plain ASCII, an escape run (from its 0x01
+// to past its 0x02), a character escape (from its last '%' to where its
+// triples stop), a euro byte. A member that decodes no escapes or euro
+// bytes has no function for them.
+template <typename Src>
+struct Steps {
+  int32_t (*engine)(void* sink, const Src* b, const Src* e);
+  int32_t (*ascii)(void* sink, const Src* b, const Src* e);
+  int32_t (*run)(void* sink, const Src* b, const Src* e);
+  int32_t (*escape)(void* sink, const Src* last_percent, const Src* stop);
+  int32_t (*euro)(void* sink);
+};
 
-// The first character from p on that is not ordinary text while text is
-// pending: 0x01, and '=' or a euro byte where the member looks for them.
-template <class M, typename Src>
-inline const Src* next_special(const Src* p, const Src* end, uint32_t euro1, uint32_t euro2) {
-  if constexpr (!M::kEscapes && !M::kEuro) {
-    if constexpr (sizeof(Src) == 1) {
-      const void* q = memchr(p, BTK_RUN_OPEN, static_cast<size_t>(end - p));
-      return q != nullptr ? static_cast<const Src*>(q) : end;
-    } else {
-#ifdef __SSE2__
-      const __m128i one = _mm_set1_epi16(1);
-      while (end - p >= 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, one)) != 0) break;
-        p += 8;
-      }
-#endif
-      while (end - p >= 4 && !has_unit_1(word_at(p))) p += 4;
-    }
-  }
-#ifdef __SSE2__
-  if constexpr (sizeof(Src) == 1 && (M::kEscapes || M::kEuro)) {
-    // The bytes looked for, each once: 0x01, '=', and the euro bytes (a
-    // euro byte of 0 is never looked for).
-    __m128i set[4];
-    uint32_t wanted[4];
-    int32_t n = 0;
-    auto want = [&](uint32_t c) {
-      for (int32_t i = 0; i < n; ++i)
-        if (wanted[i] == c) return;
-      wanted[n] = c;
-      set[n++] = _mm_set1_epi8(static_cast<char>(c));
-    };
-    want(BTK_RUN_OPEN);
-    if (M::kEscapes) want('=');
-    if (M::kEuro && euro1 != 0) want(euro1);
-    if (M::kEuro && euro2 != 0) want(euro2);
-    switch (n) {
-      case 1: p = skip_plain_blocks<1>(p, end, set); break;
-      case 2: p = skip_plain_blocks<2>(p, end, set); break;
-      case 3: p = skip_plain_blocks<3>(p, end, set); break;
-      default: p = skip_plain_blocks<4>(p, end, set); break;
-    }
-  }
-#endif
-  for (; p < end; ++p) {
-    const uint32_t c = value(*p);
-    if (c == BTK_RUN_OPEN) break;
-    if (M::kEscapes && c == '=') break;
-    if (M::kEuro && c != 0 && (c == euro1 || c == euro2)) break;
-  }
-  return p;
-}
+// The walk over [src, end) for a source form and the characters it looks
+// for (whole_string_walk.cpp, made for the forms the members use); whole:
+// the text goes to the engine in one piece.
+template <Form S, bool kEscapes, bool kEuro>
+int32_t walk_text(const Steps<UnitOf<S>>& steps, void* sink, const UnitOf<S>* src, const UnitOf<S>* end, bool whole,
+                  uint32_t euro1, uint32_t euro2);
 
-// A character that is copied as it is while nothing is pending.
-template <class M>
-inline bool is_plain_ascii(uint32_t c, uint32_t euro1, uint32_t euro2) {
-  if (c >= 0x80 || c == BTK_RUN_OPEN) return false;
-  if (M::kEscapes && c == '=') return false;
-  if (M::kEuro && (c == euro1 || c == euro2)) return false;
-  return true;
+template <class Sink, typename Src>
+int32_t step_engine(void* sink, const Src* b, const Src* e) {
+  return static_cast<Sink*>(sink)->engine(b, e);
 }
-
-// The end of the stretch of plain ASCII from p on.
-template <class M, typename Src>
-inline const Src* plain_end(const Src* p, const Src* end, uint32_t euro1, uint32_t euro2) {
-  if constexpr (!M::kEscapes && !M::kEuro) {
-    if constexpr (sizeof(Src) == 1) {
-      while (end - p >= 8) {
-        const uint64_t w = word_at(p);
-        if ((w & 0x8080808080808080ull) != 0 || has_byte_1(w)) break;
-        p += 8;
-      }
-    } else {
-#ifdef __SSE2__
-      const __m128i one = _mm_set1_epi16(1);
-      const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-      const __m128i zero = _mm_setzero_si128();
-      while (end - p >= 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, high), zero);
-        const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(v, one), ascii);
-        if (_mm_movemask_epi8(plain) != 0xFFFF) break;
-        p += 8;
-      }
-#endif
-      while (end - p >= 4) {
-        const uint64_t w = word_at(p);
-        if ((w & 0xFF80FF80FF80FF80ull) != 0 || has_unit_1(w)) break;
-        p += 4;
-      }
-    }
-  }
-  while (p < end && is_plain_ascii<M>(value(*p), euro1, euro2)) ++p;
-  return p;
+template <class Sink, typename Src>
+int32_t step_ascii(void* sink, const Src* b, const Src* e) {
+  return static_cast<Sink*>(sink)->ascii(b, e);
+}
+template <class Sink, typename Src>
+int32_t step_run(void* sink, const Src* b, const Src* e) {
+  return static_cast<Sink*>(sink)->run(b, e);
+}
+template <class Sink, typename Src>
+int32_t step_escape(void* sink, const Src* b, const Src* e) {
+  return static_cast<Sink*>(sink)->escape(b, e);
+}
+template <class Sink>
+int32_t step_euro(void* sink) {
+  return static_cast<Sink*>(sink)->euro();
 }
 
 template <class M, class Sink>
+constexpr Steps<typename M::Src> steps_of() {
+  using Src = typename M::Src;
+  Steps<Src> steps{step_engine<Sink, Src>, step_ascii<Sink, Src>, step_run<Sink, Src>, nullptr, nullptr};
+  if constexpr (M::kEscapes) steps.escape = step_escape<Sink, Src>;
+  if constexpr (M::kEuro) steps.euro = step_euro<Sink>;
+  return steps;
+}
+
+// Member M's walk into one of its sinks.
+template <class M, class Sink>
 int32_t walk(Sink& sink, const typename M::Src* src, const typename M::Src* end, bool whole, uint32_t euro1,
              uint32_t euro2) {
-  using Src = typename M::Src;
-  // Stateful encodings go to the engine in one piece.
-  if (whole) return src < end ? sink.engine(src, end) : E_OK;
-  const Src* p = src;
-  const Src* pending = src;
-  int32_t status = E_OK;
-  while (p < end) {
-    const uint32_t c = value(*p);
-    if constexpr (M::kEuro) {
-      if (c != 0 && (c == euro1 || c == euro2)) {
-        if (pending < p && (status = sink.engine(pending, p)) != E_OK) return status;
-        if ((status = sink.euro()) != E_OK) return status;
-        pending = ++p;
-        continue;
-      }
-    }
-    if (c >= 0x80) {
-      // Pending text runs to the next character that needs a look.
-      p = next_special<M>(p + 1, end, euro1, euro2);
-      continue;
-    }
-    if (c == BTK_RUN_OPEN) {
-      const Src* close = scan_run<M::kSrc>(p, end);
-      if (close == nullptr) {
-        // An ordinary character: it joins the pending text.
-        ++p;
-        continue;
-      }
-      if (pending < p && (status = sink.engine(pending, p)) != E_OK) return status;
-      if ((status = sink.run(p, close + 1)) != E_OK) return status;
-      pending = p = close + 1;
-      continue;
-    }
-    if constexpr (M::kEscapes) {
-      if (c == '=' && is_escape_prefix(p, end)) {
-        const Src* last_percent = p + 3;
-        const Src* stop = scan_triples(last_percent + 1, end);
-        const Src* close = find_escape_close(stop, end);
-        if (close != nullptr) {
-          if (pending < p && (status = sink.engine(pending, p)) != E_OK) return status;
-          if ((status = sink.escape(last_percent, stop)) != E_OK) return status;
-          pending = p = close + 2;
-          continue;
-        }
-        // Without a closing "%=" the escape is ordinary text, up to the
-        // first 0x01 after its triples.
-        p = stop;
-        while (p < end && value(*p) != BTK_RUN_OPEN) ++p;
-        continue;
-      }
-    }
-    if (pending == p) {
-      // A stretch of plain ASCII, copied as it is.
-      const Src* q = plain_end<M>(p + 1, end, euro1, euro2);
-      if ((status = sink.ascii(p, q)) != E_OK) return status;
-      pending = p = q;
-    } else {
-      p = next_special<M>(p + 1, end, euro1, euro2);
-    }
-  }
-  return pending < p ? sink.engine(pending, p) : E_OK;
+  static_assert(std::is_same_v<typename M::Src, UnitOf<M::kSrc>>, "a member's source type is its form's");
+  static constexpr Steps<typename M::Src> kSteps = steps_of<M, Sink>();
+  return walk_text<M::kSrc, M::kEscapes, M::kEuro>(kSteps, &sink, src, end, whole, euro1, euro2);
 }
 
 // --- Sized members: (destination or null, capacity, length result or null,
@@ -632,44 +421,11 @@ Dst* new_empty() {
   if (s != nullptr) s[0] = 0;
   return s;
 }
-
-// Joins the chunks of a pool into one block of total + 1 elements; null
-// when memory runs out. Every heap chunk is given back either way, unless
-// it became the result.
-template <typename Dst, class Pool>
-Dst* assemble(Pool* pool, Dst* cursor) {
-  const int32_t k = pool->current;
-  Dst* const current = pool->chunks[k];
-  const int64_t used = cursor - current;
-  const int64_t total = pool_length(pool, cursor);
-  Dst* block = nullptr;
-  if (k > 0 && used < BTK_POOL_FIRST) {
-    // Mostly empty last chunk: shrink it into the result.
-    block = static_cast<Dst*>(memmgr_realloc(current, static_cast<size_t>(total + 1) * sizeof(Dst)));
-    if (block != nullptr) {
-      memmove(block + total - used, block, static_cast<size_t>(used) * sizeof(Dst));
-      pool->chunks[k] = nullptr;
-    }
-  } else {
-    block = static_cast<Dst*>(memmgr_malloc(static_cast<size_t>(total + 1) * sizeof(Dst)));
-    if (block != nullptr) memcpy(block + total - used, current, static_cast<size_t>(used) * sizeof(Dst));
-  }
-  if (block != nullptr) {
-    int64_t offset = 0;
-    for (int32_t i = 0; i < k; ++i) {
-      const int64_t size = int64_t{BTK_POOL_FIRST} << i;
-      memcpy(block + offset, pool->chunks[i], static_cast<size_t>(size) * sizeof(Dst));
-      offset += size;
-    }
-    block[total] = 0;
-  }
-  pool_release(pool);
-  if (k > 0 && pool->chunks[k] != nullptr) {
-    memmgr_free(pool->chunks[k]);
-    pool->chunks[k] = nullptr;
-  }
-  return block;
-}
+// Joins the chunks of a pool into one block of total + 1 elements
+// (whole_string_assemble.cpp); null when memory runs out. Every heap chunk
+// is given back either way, unless it became the result.
+char* assemble(btk_out_pool* pool, char* cursor);
+char16_t* assemble(btk_out_pool_units* pool, char16_t* cursor);
 
 template <class M, class Pool>
 int32_t allocating(typename M::Dst** result, int32_t* length, const typename M::Src* src, int32_t src_length,
@@ -696,7 +452,7 @@ int32_t allocating(typename M::Dst** result, int32_t* length, const typename M::
   int32_t status = walk<M>(sink, src, end, M::whole(state), euro1, euro2);
   M::close(state);
   const int64_t total = pool_length(&pool, sink.o);
-  Dst* block = status == E_NO_MEMORY ? nullptr : assemble<Dst>(&pool, sink.o);
+  Dst* block = status == E_NO_MEMORY ? nullptr : assemble(&pool, sink.o);
   if (block == nullptr) {
     if (status != E_NO_MEMORY) {
       status = E_NO_MEMORY;
