@@ -100,9 +100,11 @@ void set_chmod(pfa_loc_func fn) {
 // A file whose permissions cannot be set is closed and deleted, and the
 // permission step's status is the result.
 TEST_F(PfaPrivateFile, AFileThatCannotBeMadePrivateIsNotKept) {
-  set_chmod(reinterpret_cast<pfa_loc_func>(&refuse_mode));
+  // The handle is made first: the first name parsed registers the file
+  // system's methods, which would replace the stand-in.
   pfa* h = pfa_new_from_name("N:\\open.txt");
   ASSERT_NE(h, nullptr);
+  set_chmod(reinterpret_cast<pfa_loc_func>(&refuse_mode));
   const int32_t status = pfa_create_private_file(h, "w");
   set_chmod(reinterpret_cast<pfa_loc_func>(&pfafs_chmod));
   EXPECT_EQ(status, PFA_E_NO_ACCESS);
