@@ -107,6 +107,11 @@ uint64_t emu_filetime_get(const FILETIME* in);
 DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
                          LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through);
 
+/* The creation time of a file: its birth time when the file system keeps
+   one, else its status-change time (st). dirfd and path as for statx
+   (AT_EMPTY_PATH when path is ""). */
+struct timespec emu_file_creation(int dirfd, const char* path, const struct stat* st);
+
 /* Creation, last-access and last-write times of a file: the birth time when
    the file system keeps one, else the status-change time. dirfd and path
    as for statx (AT_EMPTY_PATH when path is ""). */
