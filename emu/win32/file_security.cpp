@@ -195,65 +195,73 @@ extern "C" BOOL GetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information,
   return TRUE;
 }
 
-extern "C" BOOL GetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor,
-                                 DWORD length, LPDWORD needed) {
-  char16_t wide[1024];
-  if (name == nullptr || strlen(name) >= 1024) {
+namespace {
+
+constexpr size_t kNameUnits = 1024;
+
+// The A forms' name widened byte by byte; false with the last error set
+// for a missing name or one too long.
+bool wide_name(const char* name, char16_t (&wide)[kNameUnits]) {
+  if (name == nullptr || strlen(name) >= kNameUnits) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return false;
   }
   size_t i = 0;
   for (; name[i] != '\0'; i++) wide[i] = static_cast<unsigned char>(name[i]);
   wide[i] = 0;
-  return GetFileSecurityW(wide, information, descriptor, length, needed);
+  return true;
+}
+
+// A descriptor's owner or group, in either form: `relative` names the
+// field of the self-relative form, `absolute` that of the absolute form.
+BOOL get_sid(PSECURITY_DESCRIPTOR descriptor, PSID* sid, LPBOOL defaulted,
+             DWORD SECURITY_DESCRIPTOR_RELATIVE::*relative, PSID SECURITY_DESCRIPTOR::*absolute) {
+  if (descriptor == nullptr || sid == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto* header = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
+  if ((header->Control & SE_SELF_RELATIVE) != 0)
+    *sid = const_cast<BYTE*>(relative_part(header, header->*relative));
+  else
+    *sid = static_cast<const SECURITY_DESCRIPTOR*>(descriptor)->*absolute;
+  if (defaulted != nullptr) *defaulted = FALSE;
+  return TRUE;
+}
+
+// Sets the owner or group of an absolute descriptor.
+BOOL set_sid(PSECURITY_DESCRIPTOR descriptor, PSID sid, PSID SECURITY_DESCRIPTOR::*field) {
+  auto* record = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
+  if (record == nullptr || record->Revision != SECURITY_DESCRIPTOR_REVISION || (record->Control & SE_SELF_RELATIVE)) {
+    SetLastError(record == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_SECURITY_DESCR);
+    return FALSE;
+  }
+  record->*field = sid;
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" BOOL GetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor,
+                                 DWORD length, LPDWORD needed) {
+  char16_t wide[kNameUnits];
+  return wide_name(name, wide) ? GetFileSecurityW(wide, information, descriptor, length, needed) : FALSE;
 }
 
 extern "C" BOOL GetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR descriptor, PSID* owner, LPBOOL defaulted) {
-  if (descriptor == nullptr || owner == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const auto* header = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
-  if ((header->Control & SE_SELF_RELATIVE) != 0)
-    *owner = const_cast<BYTE*>(relative_part(header, header->Owner));
-  else
-    *owner = static_cast<const SECURITY_DESCRIPTOR*>(descriptor)->Owner;
-  if (defaulted != nullptr) *defaulted = FALSE;
-  return TRUE;
+  return get_sid(descriptor, owner, defaulted, &SECURITY_DESCRIPTOR_RELATIVE::Owner, &SECURITY_DESCRIPTOR::Owner);
 }
 
 extern "C" BOOL GetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR descriptor, PSID* group, LPBOOL defaulted) {
-  if (descriptor == nullptr || group == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const auto* header = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
-  if ((header->Control & SE_SELF_RELATIVE) != 0)
-    *group = const_cast<BYTE*>(relative_part(header, header->Group));
-  else
-    *group = static_cast<const SECURITY_DESCRIPTOR*>(descriptor)->Group;
-  if (defaulted != nullptr) *defaulted = FALSE;
-  return TRUE;
+  return get_sid(descriptor, group, defaulted, &SECURITY_DESCRIPTOR_RELATIVE::Group, &SECURITY_DESCRIPTOR::Group);
 }
 
 extern "C" BOOL SetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR descriptor, PSID owner, BOOL) {
-  auto* record = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
-  if (record == nullptr || record->Revision != SECURITY_DESCRIPTOR_REVISION || (record->Control & SE_SELF_RELATIVE)) {
-    SetLastError(record == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_SECURITY_DESCR);
-    return FALSE;
-  }
-  record->Owner = owner;
-  return TRUE;
+  return set_sid(descriptor, owner, &SECURITY_DESCRIPTOR::Owner);
 }
 
 extern "C" BOOL SetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR descriptor, PSID group, BOOL) {
-  auto* record = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
-  if (record == nullptr || record->Revision != SECURITY_DESCRIPTOR_REVISION || (record->Control & SE_SELF_RELATIVE)) {
-    SetLastError(record == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_SECURITY_DESCR);
-    return FALSE;
-  }
-  record->Group = group;
-  return TRUE;
+  return set_sid(descriptor, group, &SECURITY_DESCRIPTOR::Group);
 }
 
 extern "C" BOOL SetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor) {
@@ -286,15 +294,8 @@ extern "C" BOOL SetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information,
 }
 
 extern "C" BOOL SetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor) {
-  char16_t wide[1024];
-  if (name == nullptr || strlen(name) >= 1024) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  size_t i = 0;
-  for (; name[i] != '\0'; i++) wide[i] = static_cast<unsigned char>(name[i]);
-  wide[i] = 0;
-  return SetFileSecurityW(wide, information, descriptor);
+  char16_t wide[kNameUnits];
+  return wide_name(name, wide) ? SetFileSecurityW(wide, information, descriptor) : FALSE;
 }
 
 extern "C" HANDLE GetCurrentThread(void) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
