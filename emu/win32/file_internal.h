@@ -39,6 +39,11 @@ typedef struct emu_file_name {
 /* Resolves name; ERROR_SUCCESS, or the error with nothing to free. */
 DWORD emu_file_name_resolve(const char* name, emu_file_name* out);
 void emu_file_name_free(emu_file_name* name);
+/* Resolves name and reads the status of what it names (links followed)
+   into st: ERROR_SUCCESS, or the error of the translation, of the status
+   (emu_path_errno_error) or ERROR_INVALID_NAME for a name written as a
+   directory that names a file. *out is freed by the caller either way. */
+DWORD emu_file_name_stat(const char* name, emu_file_name* out, struct stat* st);
 
 /* The root of the current drive or share in full form ("C:\",
    "\\server\share\"), from malloc; null with *error. */
