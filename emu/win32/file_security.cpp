@@ -20,25 +20,13 @@ static_assert(sizeof(SECURITY_DESCRIPTOR_RELATIVE) == 20, "the self-relative hea
 
 namespace {
 
-constexpr DWORD kSidSize = 16;
+using emu_account::get32;
+using emu_account::kSidSize;
+using emu_account::make_sid;
+using emu_account::put32;
 constexpr DWORD kEveryoneSize = 12;
-constexpr DWORD kUsers = 1, kGroups = 2;
+constexpr DWORD kUsers = emu_account::kUserSids, kGroups = emu_account::kGroupSids;
 constexpr int kTokenKind = EMU_HANDLE_TOKEN;
-
-void put32(BYTE* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(v >> (8 * i));
-}
-uint32_t get32(const BYTE* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-         static_cast<uint32_t>(in[3]) << 24;
-}
-
-void make_sid(DWORD kind, uint32_t id, BYTE* out) {
-  static const BYTE kHead[8] = {1, 2, 0, 0, 0, 0, 0, 22};
-  memcpy(out, kHead, sizeof kHead);
-  put32(out + 8, kind);
-  put32(out + 12, id);
-}
 
 void make_everyone(BYTE* out) {
   static const BYTE kEveryone[12] = {1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
@@ -47,7 +35,8 @@ void make_everyone(BYTE* out) {
 
 // The id of a user or group SID of the kind; false for any other SID.
 bool sid_id(const BYTE* sid, DWORD kind, uint32_t* id) {
-  if (sid == nullptr || sid[0] != 1 || sid[1] != 2 || sid[7] != 22 || get32(sid + 8) != kind) return false;
+  if (sid == nullptr || sid[0] != 1 || sid[1] != 2 || sid[7] != emu_account::kSidAuthority || get32(sid + 8) != kind)
+    return false;
   *id = get32(sid + 12);
   return true;
 }
