@@ -52,19 +52,11 @@ char16_t* computer_name_for(LPDWORD size) {
 
 // The length goes back without the terminator.
 extern "C" BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
-  char16_t* name = computer_name_for(size);
-  if (name == nullptr) return FALSE;
-  const BOOL ok = emu_name_result_w(name, buffer, size, ERROR_BUFFER_OVERFLOW, FALSE);
-  free(name);
-  return ok;
+  return emu_name_result_w(computer_name_for(size), buffer, size, ERROR_BUFFER_OVERFLOW, FALSE);
 }
 
 extern "C" BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
-  char16_t* name = computer_name_for(size);
-  if (name == nullptr) return FALSE;
-  const BOOL ok = emu_name_result_a(name, buffer, size, ERROR_BUFFER_OVERFLOW, FALSE);
-  free(name);
-  return ok;
+  return emu_name_result_a(computer_name_for(size), buffer, size, ERROR_BUFFER_OVERFLOW, FALSE);
 }
 
 extern "C" void emu_set_computer_name(const char* name) {

@@ -71,19 +71,11 @@ char16_t* user_name_for(LPDWORD size) {
 
 // The length goes back with the terminator counted.
 extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
-  char16_t* name = user_name_for(size);
-  if (name == nullptr) return FALSE;
-  const BOOL ok = emu_name_result_w(name, buffer, size, ERROR_INSUFFICIENT_BUFFER, TRUE);
-  free(name);
-  return ok;
+  return emu_name_result_w(user_name_for(size), buffer, size, ERROR_INSUFFICIENT_BUFFER, TRUE);
 }
 
 extern "C" BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
-  char16_t* name = user_name_for(size);
-  if (name == nullptr) return FALSE;
-  const BOOL ok = emu_name_result_a(name, buffer, size, ERROR_INSUFFICIENT_BUFFER, TRUE);
-  free(name);
-  return ok;
+  return emu_name_result_a(user_name_for(size), buffer, size, ERROR_INSUFFICIENT_BUFFER, TRUE);
 }
 
 extern "C" void emu_set_user_name(const char* name) {
