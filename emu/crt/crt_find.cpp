@@ -139,13 +139,7 @@ intptr_t first_narrow(const char* pattern, Record* found, Fill fill) {
 
 template <typename Record, typename Fill>
 intptr_t first_wide(const char16_t* pattern, Record* found, Fill fill) {
-  char* pattern8 = crt_to_utf8(pattern);
-  if (pattern8 == nullptr) return -1;
-  intptr_t h = first_narrow(pattern8, found, fill);
-  int err = errno;
-  free(pattern8);
-  errno = err;
-  return h;
+  return crt_through_utf8(pattern, [found, fill](const char* pattern8) { return first_narrow(pattern8, found, fill); });
 }
 
 template <typename Record, typename Fill>
