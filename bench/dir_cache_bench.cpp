@@ -8,17 +8,15 @@
 
 #include <string>
 
+#include "bench/many_files_dir.h"
 #include "bench/program_peer.h"
 #include "bench/peer_timing.h"
-#include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_open.h"
 
 namespace {
 
-constexpr int kEntries = 20000;
 constexpr int kListings = 100;
 
 using program_peer::run_shell;
@@ -37,13 +35,8 @@ int list_once(const char* name, bool drop) {
 }
 
 void BM_DirCache_vs_Uncached_and_Python(benchmark::State& state) {
-  TempDir dir;
-  for (int i = 0; i < kEntries; i++) {
-    char name[32];
-    snprintf(name, sizeof name, "part%05d.prt", i);
-    dir.touch(name);
-  }
-  if (emu_drive_map('S', dir.path().c_str()) != 0) {
+  ManyFilesDir dir([](int i) { return ManyFilesDir::numbered("part", i, ".prt"); });
+  if (!dir.map_drive_s()) {
     state.SkipWithError("no drive");
     return;
   }
@@ -67,7 +60,6 @@ void BM_DirCache_vs_Uncached_and_Python(benchmark::State& state) {
         });
   }
   rounds.Report(state, kListings, {"uncached", "python"});
-  emu_drive_map('S', nullptr);
 }
 BENCHMARK(BM_DirCache_vs_Uncached_and_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "bench/many_files_dir.h"
 #include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "emu/win32/tests/temp_dir.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kEntries = 20000;
+constexpr int kEntries = ManyFilesDir::kEntries;
 constexpr int kTreeFiles = 5000;
 
 using program_peer::run_shell;
@@ -31,13 +32,10 @@ pfa* parsed(const std::string& name) {
 }
 
 void BM_Scandir_pattern_vs_find_and_Python(benchmark::State& state) {
-  TempDir dir;
   // Half the names match "*.prt" (in either letter case), half do not.
-  for (int i = 0; i < kEntries; i++) {
-    char name[32];
-    snprintf(name, sizeof name, i % 2 ? "part%05d.prt" : "draw%05d.drw", i);
-    dir.touch(name);
-  }
+  ManyFilesDir dir([](int i) {
+    return i % 2 ? ManyFilesDir::numbered("part", i, ".prt") : ManyFilesDir::numbered("draw", i, ".drw");
+  });
   pfa* h = parsed("c:" + dir.path() + "/");
   const std::string python =
       "python3 -c 'import os,sys,fnmatch; print(len([e.name for e in os.scandir(sys.argv[1]) "

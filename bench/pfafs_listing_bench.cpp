@@ -8,11 +8,10 @@
 
 #include <string>
 
+#include "bench/many_files_dir.h"
 #include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
-#include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfafs.h"
@@ -21,7 +20,7 @@
 
 namespace {
 
-constexpr int kEntries = 20000;
+constexpr int kEntries = ManyFilesDir::kEntries;
 
 using program_peer::run_shell;
 
@@ -38,13 +37,9 @@ int list_once(pfa* dir, pfa* entry) {
 }
 
 void BM_Listing_vs_Python_and_find(benchmark::State& state) {
-  TempDir tmp;
-  for (int i = 0; i < kEntries; i++) {
-    char name[32];
-    snprintf(name, sizeof name, "part%05d.prt.%d", i, i % 7 + 1);
-    tmp.touch(name, 0644, std::string(static_cast<size_t>(i % 97), 'x'));
-  }
-  if (emu_drive_map('S', tmp.path().c_str()) != 0) {
+  ManyFilesDir tmp([](int i) { return ManyFilesDir::numbered("part", i, ".prt." + std::to_string(i % 7 + 1)); },
+                   [](int i) { return static_cast<size_t>(i % 97); });
+  if (!tmp.map_drive_s()) {
     state.SkipWithError("no drive");
     return;
   }
@@ -80,7 +75,6 @@ void BM_Listing_vs_Python_and_find(benchmark::State& state) {
   rounds.Report(state, kEntries, {"python", "find"});
   pfa_free_pro_file(&entry);
   pfa_free_pro_file(&dir);
-  emu_drive_map('S', nullptr);
 }
 BENCHMARK(BM_Listing_vs_Python_and_find)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 

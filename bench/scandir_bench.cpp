@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/many_files_dir.h"
 #include "bench/program_peer.h"
 #include "bench/peer_timing.h"
-#include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {
 
-constexpr int kEntries = 20000;
+constexpr int kEntries = ManyFilesDir::kEntries;
 
 int by_name(const pro_dirent* a, const pro_dirent* b) { return strcmp(a->name, b->name); }
 
@@ -25,13 +24,8 @@ int by_name(const pro_dirent* a, const pro_dirent* b) { return strcmp(a->name, b
 using program_peer::run_shell;
 
 void BM_Scandir_vs_Python_and_find(benchmark::State& state) {
-  TempDir dir;
-  for (int i = 0; i < kEntries; i++) {
-    char name[32];
-    snprintf(name, sizeof name, "part%05d.prt.%d", i, i % 7 + 1);
-    dir.touch(name);
-  }
-  if (emu_drive_map('S', dir.path().c_str()) != 0) {
+  ManyFilesDir dir([](int i) { return ManyFilesDir::numbered("part", i, ".prt." + std::to_string(i % 7 + 1)); });
+  if (!dir.map_drive_s()) {
     state.SkipWithError("no drive");
     return;
   }
@@ -54,7 +48,6 @@ void BM_Scandir_vs_Python_and_find(benchmark::State& state) {
         });
   }
   rounds.Report(state, kEntries, {"python", "find"});
-  emu_drive_map('S', nullptr);
 }
 BENCHMARK(BM_Scandir_vs_Python_and_find)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 

@@ -51,6 +51,20 @@ void fail(const char* what, const std::string& detail) {
   abort();
 }
 
+const std::string& input_file(const char* prefix, const std::string& bytes) {
+  static const std::string path = [prefix] {
+    std::string name = std::string("/tmp/") + prefix + "_XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) close(fd);
+    return name;
+  }();
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f == nullptr) fail("cannot write the file");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  return path;
+}
+
 std::u16string units_of(const std::string& bytes) {
   std::u16string units;
   for (size_t i = 0; i < bytes.size(); i++) {

@@ -18,6 +18,12 @@ namespace qev_fuzz {
 // Stops the run at once with a message on stderr; libFuzzer keeps the input.
 [[noreturn]] void fail(const char* what, const std::string& detail = std::string());
 
+// Writes bytes to a file of this run under /tmp (made at the first call,
+// its name starting with prefix), replacing what it held, and gives its
+// path: the file that the input of a file reader's target makes. Stops the
+// run when the file cannot be written.
+const std::string& input_file(const char* prefix, const std::string& bytes);
+
 // Reads a fuzz input front to back; past its end every read gives zeros.
 class Input {
  public:

@@ -23,16 +23,6 @@ using qev_fuzz::fail;
 
 namespace {
 
-const std::string& file_path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/qev_fuzz_pfa_fscanf_XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
 // Formats over four arguments, each read as at most 32 bytes.
 constexpr const char* kFormats[] = {
     "%d %31s %u %f",       "%x,%31[^,],%o %c",    "%i%n %31s %d",
@@ -48,8 +38,8 @@ struct Args {
   }
 };
 
-pfa* open_file(int32_t encoding) {
-  pfa* h = pfa_open_name(file_path().c_str(), "r", 0);
+pfa* open_file(const std::string& path, int32_t encoding) {
+  pfa* h = pfa_open_name(path.c_str(), "r", 0);
   if (h == nullptr) fail("open");
   pfa_put_encode(h, encoding);
   return h;
@@ -65,13 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t buffer_size = 2 + input.byte() % 200;
   const int32_t margin = 1 + input.byte() % (buffer_size - 1);
   const std::string bytes = input.rest();
-  FILE* f = fopen(file_path().c_str(), "wb");
-  if (f == nullptr) fail("cannot write the file");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+  const std::string& path = qev_fuzz::input_file("qev_fuzz_pfa_fscanf", bytes);
   Args a;
 
-  pfa* h = open_file(encoding);
+  pfa* h = open_file(path, encoding);
   int lines = 0;
   for (;; ++lines) {
     if (lines > static_cast<int>(bytes.size()) * 4 + 8) fail("pfa_fscanf does not end");
@@ -92,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   pfa_dispose(&h);
 
-  h = open_file(encoding);
+  h = open_file(path, encoding);
   pfa_scan_buffer* sb = nullptr;
   if (pfa_scan_buffer_create(&sb, buffer_size, margin) != PFA_E_NO_ERROR) fail("scan buffer");
   for (int scans = 0;; ++scans) {

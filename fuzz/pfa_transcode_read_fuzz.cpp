@@ -33,18 +33,8 @@ namespace {
 const int32_t kEncodings[] = {
     PFA_ENC_UNSET, PFA_ENC_RAW, PFA_ENC_STREAM_NATIVE, PFA_ENC_SESSION_LEGACY, 1, 2, 3, 4, 5, 37, 47, 49, 60};
 
-const std::string& file_path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/qev_fuzz_pfa_transcode_XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-pfa* open_file(int32_t encoding) {
-  pfa* h = pfa_open_name(file_path().c_str(), "r", 0);
+pfa* open_file(const std::string& path, int32_t encoding) {
+  pfa* h = pfa_open_name(path.c_str(), "r", 0);
   if (h == nullptr) fail("cannot open the file");
   if (pfa_put_encode(h, encoding) != PFA_E_NO_ERROR) fail("encoding refused before the first read");
   return h;
@@ -119,17 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes = input.rest();
   for (char& c : bytes)
     if (c == 0x1A || c == 0x1C || c == 0x7F) c = ' ';
-  FILE* f = fopen(file_path().c_str(), "wb");
-  if (f == nullptr) fail("cannot write the file");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+  const std::string& path = qev_fuzz::input_file("qev_fuzz_pfa_transcode", bytes);
 
-  pfa* whole = open_file(encoding);
+  pfa* whole = open_file(path, encoding);
   const std::string expected = read_rest(whole);
   const bool positions = well_formed(whole->stream, bytes);
   pfa_dispose(&whole);
 
-  pfa* h = open_file(encoding);
+  pfa* h = open_file(path, encoding);
   std::string got;
   int32_t taken = -1;
   size_t taken_at = 0;

@@ -25,20 +25,6 @@
 
 using qev_fuzz::fail;
 
-namespace {
-
-const std::string& file_path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/qev_fuzz_pfafs_stream_XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qev_fuzz::Input input(data, size);
   const uint8_t setup = input.byte();
@@ -53,12 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     call[i].value = input.u16();
   }
   const std::string bytes = input.rest();
-  FILE* f = fopen(file_path().c_str(), "wb");
-  if (f == nullptr) fail("cannot write the file");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+  const std::string& path = qev_fuzz::input_file("qev_fuzz_pfafs_stream", bytes);
 
-  pfa* h = pfa_new_from_name(file_path().c_str());
+  pfa* h = pfa_new_from_name(path.c_str());
   if (h == nullptr) fail("no handle");
   const int32_t opened = descriptor ? pfa_open(h, 0, _O_RDONLY | _O_BINARY, 0) : pfa_fopen(h, 0, "rb");
   if (opened != 0) fail("open", std::to_string(opened));

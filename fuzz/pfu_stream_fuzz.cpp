@@ -22,20 +22,6 @@
 
 using qev_fuzz::fail;
 
-namespace {
-
-const std::string& file_path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/qev_fuzz_pfu_stream_XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qev_fuzz::Input input(data, size);
   const uint8_t setup = input.byte();
@@ -54,16 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes = input.rest();
   for (char& c : bytes)
     if (c == '\0') c = ' ';
-  FILE* f = fopen(file_path().c_str(), "wb");
-  if (f == nullptr) fail("cannot write the file");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+  const std::string& path = qev_fuzz::input_file("qev_fuzz_pfu_stream", bytes);
   std::string expected;
   for (char c : bytes)
     if (mode != PFU_TEXT || c != '\r') expected += c;
 
   PF_File_Ptr stream = nullptr;
-  if (pfu_fopen(file_path().c_str(), PFU_READ, mode, buffer_size, &stream) != PF_OK) fail("pfu_fopen");
+  if (pfu_fopen(path.c_str(), PFU_READ, mode, buffer_size, &stream) != PF_OK) fail("pfu_fopen");
   std::string delivered;
   for (int i = 0; i < calls; i++) {
     const int32_t n = call[i].n;

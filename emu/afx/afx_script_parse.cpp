@@ -1,12 +1,11 @@
-// The line form of scripts: parsing it, and writing a step back in it for
-// the log. One step per line; blank lines and lines starting with '#' are
-// skipped.
+// The steps of scripts in the shared line form (afx_step_lines.h): reading
+// them, and writing a step back in it for the log.
 #include <stdint.h>
 
-#include <charconv>
 #include <sstream>
 
 #include "emu/afx/afx_script_internal.h"
+#include "emu/afx/afx_step_lines.h"
 
 namespace emuafx {
 namespace {
@@ -39,15 +38,7 @@ const Verb kVerbs[] = {
     {"shell-result", Kind::kShellResult, 1},
 };
 
-bool number(const std::string& word, int* value) {
-  int32_t v = 0;
-  const char* first = word.data();
-  if (!word.empty() && word[0] == '+') ++first;  // from_chars takes no '+'
-  auto [end, ec] = std::from_chars(first, word.data() + word.size(), v);
-  if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return false;
-  *value = v;
-  return true;
-}
+bool number(const std::string& word, int* value) { return StepNumber(word, true, value); }
 
 bool key_code(const std::string& word, int* value) {
   static const struct {
@@ -114,43 +105,37 @@ bool parse_line(const std::string& line, Script::Step* step, std::string* error)
 }  // namespace
 
 bool ParseScript(const std::string& text, Script* script, std::string* error) {
-  std::istringstream in(text);
-  std::string line;
   Script parsed;
-  std::vector<Script::Step> steps;
-  for (int line_number = 1; std::getline(in, line); ++line_number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    Script::Step step;
-    std::string why;
-    if (!parse_line(line.substr(first), &step, &why)) {
-      if (error != nullptr) *error = "line " + std::to_string(line_number) + ": " + why;
-      return false;
-    }
-    switch (step.kind) {
-      case Kind::kClickRow: parsed.ClickRow(step.id, step.value); break;
-      case Kind::kClickEmpty: parsed.ClickEmpty(step.id); break;
-      case Kind::kDblClickRow: parsed.DblClickRow(step.id, step.value); break;
-      case Kind::kKey: parsed.Key(step.id, static_cast<UINT>(step.value)); break;
-      case Kind::kClickHeading: parsed.ClickHeading(step.id, step.value); break;
-      case Kind::kPress: parsed.Press(step.id); break;
-      case Kind::kCheck: parsed.Check(step.id); break;
-      case Kind::kEnter: parsed.Enter(); break;
-      case Kind::kEscape: parsed.Escape(); break;
-      case Kind::kClose: parsed.Close(); break;
-      case Kind::kType: parsed.Type(step.id, step.text.c_str()); break;
-      case Kind::kMove: parsed.Move(step.id, step.value); break;
-      case Kind::kHover: parsed.Hover(step.id); break;
-      case Kind::kLeave: parsed.Leave(step.id); break;
-      case Kind::kClick: parsed.Click(step.id); break;
-      case Kind::kAnswer: parsed.Answer(step.id); break;
-      case Kind::kShellResult: parsed.ShellResult(step.id); break;
-      case Kind::kRun: break;
-    }
-  }
-  *script = std::move(parsed);
-  return true;
+  const bool ok = ReadStepLines(
+      text, " \t",
+      [&parsed](const StepLine& line, std::string* why) {
+        Script::Step step;
+        if (!parse_line(line.text, &step, why)) return false;
+        switch (step.kind) {
+          case Kind::kClickRow: parsed.ClickRow(step.id, step.value); break;
+          case Kind::kClickEmpty: parsed.ClickEmpty(step.id); break;
+          case Kind::kDblClickRow: parsed.DblClickRow(step.id, step.value); break;
+          case Kind::kKey: parsed.Key(step.id, static_cast<UINT>(step.value)); break;
+          case Kind::kClickHeading: parsed.ClickHeading(step.id, step.value); break;
+          case Kind::kPress: parsed.Press(step.id); break;
+          case Kind::kCheck: parsed.Check(step.id); break;
+          case Kind::kEnter: parsed.Enter(); break;
+          case Kind::kEscape: parsed.Escape(); break;
+          case Kind::kClose: parsed.Close(); break;
+          case Kind::kType: parsed.Type(step.id, step.text.c_str()); break;
+          case Kind::kMove: parsed.Move(step.id, step.value); break;
+          case Kind::kHover: parsed.Hover(step.id); break;
+          case Kind::kLeave: parsed.Leave(step.id); break;
+          case Kind::kClick: parsed.Click(step.id); break;
+          case Kind::kAnswer: parsed.Answer(step.id); break;
+          case Kind::kShellResult: parsed.ShellResult(step.id); break;
+          case Kind::kRun: break;
+        }
+        return true;
+      },
+      error);
+  if (ok) *script = std::move(parsed);
+  return ok;
 }
 
 namespace detail {

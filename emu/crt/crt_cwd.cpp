@@ -90,15 +90,7 @@ extern "C" int _chdir(const char* name) {
   return crt_fail(error == ERROR_NOT_ENOUGH_MEMORY ? CRT_ENOMEM : CRT_ENOENT);
 }
 
-extern "C" int _wchdir(const char16_t* name) {
-  char* name8 = crt_to_utf8(name);
-  if (name8 == nullptr) return -1;
-  int rc = _chdir(name8);
-  int err = errno;
-  free(name8);
-  errno = err;
-  return rc;
-}
+extern "C" int _wchdir(const char16_t* name) { return crt_through_utf8(name, _chdir); }
 
 extern "C" char* _getdcwd(int drive, char* buffer, int size) {
   if (buffer != nullptr && size <= 0) {

@@ -13,18 +13,6 @@
 
 namespace {
 
-// Runs op on the Linux path of a narrow or wide name; the path is freed and
-// errno kept.
-template <typename Op>
-int with_path(char* path, Op op) {
-  if (path == nullptr) return -1;
-  int rc = op(path);
-  int err = errno;
-  free(path);
-  errno = err;
-  return rc;
-}
-
 int access_path(const char* path, int mode) {
   if (mode != 0 && mode != 2 && mode != 4 && mode != 6) return crt_fail(CRT_EINVAL);
   struct stat st;
@@ -115,23 +103,23 @@ int rename_names(const char* from, const char* to) {
 }  // namespace
 
 extern "C" int _access(const char* name, int mode) {
-  return with_path(crt_linux_path(name), [mode](const char* p) { return access_path(p, mode); });
+  return crt_with_copy(crt_linux_path(name), [mode](const char* p) { return access_path(p, mode); });
 }
 extern "C" int _waccess(const char16_t* name, int mode) {
-  return with_path(crt_linux_wpath(name), [mode](const char* p) { return access_path(p, mode); });
+  return crt_with_copy(crt_linux_wpath(name), [mode](const char* p) { return access_path(p, mode); });
 }
 extern "C" int _chmod(const char* name, int permission) {
-  return with_path(crt_linux_path(name), [permission](const char* p) { return chmod_path(p, permission); });
+  return crt_with_copy(crt_linux_path(name), [permission](const char* p) { return chmod_path(p, permission); });
 }
 extern "C" int _wchmod(const char16_t* name, int permission) {
-  return with_path(crt_linux_wpath(name), [permission](const char* p) { return chmod_path(p, permission); });
+  return crt_with_copy(crt_linux_wpath(name), [permission](const char* p) { return chmod_path(p, permission); });
 }
-extern "C" int _mkdir(const char* name) { return with_path(crt_linux_path(name), mkdir_path); }
-extern "C" int _wmkdir(const char16_t* name) { return with_path(crt_linux_wpath(name), mkdir_path); }
-extern "C" int _rmdir(const char* name) { return with_path(crt_linux_path(name), rmdir_path); }
-extern "C" int _wrmdir(const char16_t* name) { return with_path(crt_linux_wpath(name), rmdir_path); }
-extern "C" int _unlink(const char* name) { return with_path(crt_linux_path(name), unlink_path); }
-extern "C" int _wunlink(const char16_t* name) { return with_path(crt_linux_wpath(name), unlink_path); }
+extern "C" int _mkdir(const char* name) { return crt_with_copy(crt_linux_path(name), mkdir_path); }
+extern "C" int _wmkdir(const char16_t* name) { return crt_with_copy(crt_linux_wpath(name), mkdir_path); }
+extern "C" int _rmdir(const char* name) { return crt_with_copy(crt_linux_path(name), rmdir_path); }
+extern "C" int _wrmdir(const char16_t* name) { return crt_with_copy(crt_linux_wpath(name), rmdir_path); }
+extern "C" int _unlink(const char* name) { return crt_with_copy(crt_linux_path(name), unlink_path); }
+extern "C" int _wunlink(const char16_t* name) { return crt_with_copy(crt_linux_wpath(name), unlink_path); }
 extern "C" int crt_remove(const char* name) { return _unlink(name); }
 extern "C" int _wremove(const char16_t* name) { return _wunlink(name); }
 extern "C" int crt_rename(const char* from, const char* to) {

@@ -37,6 +37,28 @@ int crt_drive_of(const char* winname);
 
 #ifdef __cplusplus
 }
+
+#include <errno.h>
+#include <stdlib.h>
+
+/* Runs call on text, a malloc'd copy (a UTF-8 name, a Linux path) that is
+   freed after it, and gives call's result with errno as call left it; -1
+   when text is null (its maker has set errno). */
+template <typename Call>
+auto crt_with_copy(char* text, Call call) -> decltype(call(text)) {
+  if (text == nullptr) return -1;
+  const auto result = call(text);
+  const int err = errno;
+  free(text);
+  errno = err;
+  return result;
+}
+
+/* The same on the UTF-8 copy of a wide text. */
+template <typename Call>
+auto crt_through_utf8(const char16_t* text, Call call) -> decltype(call(static_cast<char*>(nullptr))) {
+  return crt_with_copy(crt_to_utf8(text), call);
+}
 #endif
 
 #endif

@@ -339,11 +339,5 @@ extern "C" int crt_system(const char* command) {
 
 extern "C" int _wsystem(const char16_t* command) {
   if (command == nullptr) return crt_system(nullptr);
-  char* command8 = crt_to_utf8(command);
-  if (command8 == nullptr) return -1;
-  int rc = crt_system(command8);
-  int err = errno;
-  free(command8);
-  errno = err;
-  return rc;
+  return crt_through_utf8(command, crt_system);
 }

@@ -107,23 +107,11 @@ int utime_name(const char* name, struct __utimbuf64* times) {
   return rc;
 }
 
-// Runs f on the UTF-8 form of a wide name.
-template <typename F>
-int with_utf8(const char16_t* name, F f) {
-  char* name8 = crt_to_utf8(name);
-  if (name8 == nullptr) return -1;
-  int rc = f(name8);
-  int err = errno;
-  free(name8);
-  errno = err;
-  return rc;
-}
-
 }  // namespace
 
 extern "C" int _stat64(const char* name, struct _stat64* status) { return stat_name(name, status); }
 extern "C" int _wstat64(const char16_t* name, struct _stat64* status) {
-  return with_utf8(name, [status](const char* n) { return stat_name(n, status); });
+  return crt_through_utf8(name, [status](const char* n) { return stat_name(n, status); });
 }
 extern "C" int _stat64i32(const char* name, struct _stat64i32* status) {
   if (status == nullptr) return crt_fail(CRT_EINVAL);
@@ -131,12 +119,12 @@ extern "C" int _stat64i32(const char* name, struct _stat64i32* status) {
 }
 extern "C" int _wstat64i32(const char16_t* name, struct _stat64i32* status) {
   if (status == nullptr) return crt_fail(CRT_EINVAL);
-  return with_utf8(name, [status](const char* n) { return stat_name_i32(n, status); });
+  return crt_through_utf8(name, [status](const char* n) { return stat_name_i32(n, status); });
 }
 extern "C" int _utime64(const char* name, struct __utimbuf64* times) {
   if (name == nullptr) return crt_fail(CRT_EINVAL);
   return utime_name(name, times);
 }
 extern "C" int _wutime64(const char16_t* name, struct __utimbuf64* times) {
-  return with_utf8(name, [times](const char* n) { return utime_name(n, times); });
+  return crt_through_utf8(name, [times](const char* n) { return utime_name(n, times); });
 }

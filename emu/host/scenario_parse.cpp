@@ -1,7 +1,6 @@
-// Reading a scenario file's line form into steps (scenario_steps.h).
-#include <charconv>
-#include <sstream>
-
+// Reading a scenario file into steps (scenario_steps.h): the host's own
+// step kinds over the framework's line form of scripted steps.
+#include "emu/afx/afx_step_lines.h"
 #include "emu/host/scenario_steps.h"
 
 namespace zozhost {
@@ -17,10 +16,7 @@ const struct {
     {"enter", Kind::kEnter},   {"escape", Kind::kEscape},
 };
 
-bool whole_number(const std::string& word, int32_t* value) {
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), *value);
-  return !word.empty() && ec == std::errc() && end == word.data() + word.size();
-}
+bool whole_number(const std::string& word, int32_t* value) { return emuafx::StepNumber(word, false, value); }
 
 // A row: a number counts from 0, "none" is the empty area when allowed,
 // anything else names the row by its first column.
@@ -33,7 +29,8 @@ bool row_of(const std::string& word, bool none_allowed, ScenarioStep::Row* row) 
 }
 
 // White space of every kind separates words, as the stream that splits a
-// line into words has it; a line of nothing else is blank.
+// line into words has it; a line of nothing else is blank, and a comment
+// may follow any of it.
 const char kBlanks[] = " \t\n\v\f\r";
 
 // The text after the verb, without the blanks around it.
@@ -45,7 +42,7 @@ std::string rest_of(const std::string& line, const std::string& verb) {
   return line.substr(first, last - first + 1);
 }
 
-// words: the line's words, at least one.
+// line: the step's text; words: its words, at least one.
 bool parse_line(const std::string& line, const std::vector<std::string>& words, ScenarioStep* step, std::string* why) {
   const std::string& verb = words[0];
   size_t args = words.size() - 1;
@@ -137,24 +134,18 @@ bool parse_line(const std::string& line, const std::vector<std::string>& words, 
 
 bool ParseScenario(const std::string& text, std::vector<ScenarioStep>* steps, std::string* error) {
   std::vector<ScenarioStep> out;
-  std::istringstream in(text);
-  std::string line;
-  for (int32_t number = 1; std::getline(in, line); ++number) {
-    std::istringstream split(line);
-    std::vector<std::string> words;
-    for (std::string w; split >> w;) words.push_back(w);
-    if (words.empty() || words[0][0] == '#') continue;
-    ScenarioStep step;
-    step.line = number;
-    std::string why;
-    if (!parse_line(line, words, &step, &why)) {
-      if (error != nullptr) *error = "line " + std::to_string(number) + ": " + why;
-      return false;
-    }
-    out.push_back(std::move(step));
-  }
-  *steps = std::move(out);
-  return true;
+  const bool ok = emuafx::ReadStepLines(
+      text, kBlanks,
+      [&out](const emuafx::StepLine& line, std::string* why) {
+        ScenarioStep step;
+        step.line = line.number;
+        if (!parse_line(line.text, line.words, &step, why)) return false;
+        out.push_back(std::move(step));
+        return true;
+      },
+      error);
+  if (ok) *steps = std::move(out);
+  return ok;
 }
 
 }  // namespace zozhost

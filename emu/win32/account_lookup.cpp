@@ -16,9 +16,10 @@
 
 namespace {
 
-constexpr DWORD kSidSize = 16;
-constexpr BYTE kAuthority = 22;
-constexpr DWORD kUsers = 1, kGroups = 2;
+using emu_account::get32;
+using emu_account::kSidSize;
+using emu_account::make_sid;
+constexpr DWORD kUsers = emu_account::kUserSids, kGroups = emu_account::kGroupSids;
 
 struct Found {
   BYTE sid[kSidSize];
@@ -26,22 +27,6 @@ struct Found {
   std::u16string name;
   std::u16string domain;
 };
-
-void put32(BYTE* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(v >> (8 * i));
-}
-
-uint32_t get32(const BYTE* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-         static_cast<uint32_t>(in[3]) << 24;
-}
-
-void make_sid(DWORD kind, uint32_t id, BYTE* out) {
-  static const BYTE kHead[8] = {1, 2, 0, 0, 0, 0, 0, kAuthority};
-  memcpy(out, kHead, sizeof kHead);
-  put32(out + 8, kind);
-  put32(out + 12, id);
-}
 
 std::u16string utf16_of(const std::string& text) {
   std::u16string out(text.size(), u'\0');
@@ -124,7 +109,7 @@ DWORD find_sid(const char16_t* system, const BYTE* sid, Found* f) {
   DWORD error = computer_name(&f->domain);
   if (error == ERROR_SUCCESS) error = check_system(system, f->domain);
   if (error != ERROR_SUCCESS) return error;
-  static const BYTE kHead[8] = {1, 2, 0, 0, 0, 0, 0, kAuthority};
+  static const BYTE kHead[8] = {1, 2, 0, 0, 0, 0, 0, emu_account::kSidAuthority};
   const uint32_t kind = get32(sid + 8);
   if (memcmp(sid, kHead, sizeof kHead) != 0 || (kind != kUsers && kind != kGroups)) return ERROR_NONE_MAPPED;
   const uint32_t id = get32(sid + 12);

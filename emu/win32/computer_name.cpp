@@ -3,9 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/codepage.h"
 #include "emu/win32/host_name_internal.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/name_result_internal.h"
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/utf.h"
 
@@ -48,42 +48,15 @@ char16_t* computer_name_for(LPDWORD size) {
   return name;
 }
 
-bool fits(const void* buffer, LPDWORD size, size_t count) {
-  if (buffer != nullptr && count <= *size) return true;
-  *size = static_cast<DWORD>(count);
-  SetLastError(ERROR_BUFFER_OVERFLOW);
-  return false;
-}
-
 }  // namespace
 
+// The length goes back without the terminator.
 extern "C" BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
-  char16_t* name = computer_name_for(size);
-  if (name == nullptr) return FALSE;
-  const size_t length = emu_u16len(name);
-  const bool ok = fits(buffer, size, length + 1);
-  if (ok) {
-    memcpy(buffer, name, (length + 1) * sizeof(char16_t));
-    *size = static_cast<DWORD>(length);
-  }
-  free(name);
-  return ok ? TRUE : FALSE;
+  return emu_name_result_w(computer_name_for(size), buffer, size, ERROR_BUFFER_OVERFLOW, FALSE);
 }
 
 extern "C" BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
-  char16_t* name = computer_name_for(size);
-  if (name == nullptr) return FALSE;
-  // The count includes the terminator, which the conversion carries along.
-  const int count = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  bool ok = false;
-  if (count <= 0) {
-    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-  } else if ((ok = fits(buffer, size, static_cast<size_t>(count)))) {
-    WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, count, nullptr, nullptr);
-    *size = static_cast<DWORD>(count - 1);
-  }
-  free(name);
-  return ok ? TRUE : FALSE;
+  return emu_name_result_a(computer_name_for(size), buffer, size, ERROR_BUFFER_OVERFLOW, FALSE);
 }
 
 extern "C" void emu_set_computer_name(const char* name) {

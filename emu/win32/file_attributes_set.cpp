@@ -13,15 +13,9 @@ BOOL set_attributes(const char* name, DWORD attributes) {
     return FALSE;
   }
   emu_file_name file;
-  DWORD error = emu_file_name_resolve(name, &file);
   struct stat st;
-  if (error != ERROR_SUCCESS) {
-    // the translation's error
-  } else if (stat(file.linux_path, &st) != 0) {
-    error = emu_path_errno_error(errno, file.linux_path);
-  } else if (file.dir_syntax && !S_ISDIR(st.st_mode)) {
-    error = ERROR_INVALID_NAME;
-  } else {
+  DWORD error = emu_file_name_stat(name, &file, &st);
+  if (error == ERROR_SUCCESS) {
     // The stored bits first: a file system that cannot keep them fails
     // the call before the mode changes.
     const int err = emu_stored_attributes_set(file.linux_path, attributes);

@@ -88,16 +88,18 @@ extern "C" uint64_t emu_filetime_get(const FILETIME* in) {
   return static_cast<uint64_t>(in->dwHighDateTime) << 32 | in->dwLowDateTime;
 }
 
-extern "C" void emu_file_times(int dirfd, const char* path, const struct stat* st, uint64_t* creation, uint64_t* access,
-                               uint64_t* write) {
+extern "C" struct timespec emu_file_creation(int dirfd, const char* path, const struct stat* st) {
   struct statx sx;
   const int flags = path[0] == '\0' ? AT_EMPTY_PATH : 0;
-  if (statx(dirfd, path, flags, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0) {
-    const struct timespec birth = {sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
-    *creation = emu_filetime_of(&birth);
-  } else {
-    *creation = emu_filetime_of(&st->st_ctim);
-  }
+  if (statx(dirfd, path, flags, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0)
+    return timespec{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+  return st->st_ctim;
+}
+
+extern "C" void emu_file_times(int dirfd, const char* path, const struct stat* st, uint64_t* creation, uint64_t* access,
+                               uint64_t* write) {
+  const struct timespec birth = emu_file_creation(dirfd, path, st);
+  *creation = emu_filetime_of(&birth);
   *access = emu_filetime_of(&st->st_atim);
   *write = emu_filetime_of(&st->st_mtim);
 }

@@ -39,6 +39,11 @@ typedef struct emu_file_name {
 /* Resolves name; ERROR_SUCCESS, or the error with nothing to free. */
 DWORD emu_file_name_resolve(const char* name, emu_file_name* out);
 void emu_file_name_free(emu_file_name* name);
+/* Resolves name and reads the status of what it names (links followed)
+   into st: ERROR_SUCCESS, or the error of the translation, of the status
+   (emu_path_errno_error) or ERROR_INVALID_NAME for a name written as a
+   directory that names a file. *out is freed by the caller either way. */
+DWORD emu_file_name_stat(const char* name, emu_file_name* out, struct stat* st);
 
 /* The root of the current drive or share in full form ("C:\",
    "\\server\share\"), from malloc; null with *error. */
@@ -107,6 +112,11 @@ uint64_t emu_filetime_get(const FILETIME* in);
 DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
                          LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through);
 
+/* The creation time of a file: its birth time when the file system keeps
+   one, else its status-change time (st). dirfd and path as for statx
+   (AT_EMPTY_PATH when path is ""). */
+struct timespec emu_file_creation(int dirfd, const char* path, const struct stat* st);
+
 /* Creation, last-access and last-write times of a file: the birth time when
    the file system keeps one, else the status-change time. dirfd and path
    as for statx (AT_EMPTY_PATH when path is ""). */
@@ -125,24 +135,17 @@ void emu_file_times(int dirfd, const char* path, const struct stat* st, uint64_t
    `failure` with the last error set when it cannot be had. */
 template <typename R, typename Core>
 R emu_through_acp_name(const char* name, R failure, Core core) {
-  DWORD error = ERROR_SUCCESS;
-  char* name8 = emu_acp_name_dup(name, &error);
-  if (name8 == nullptr) {
-    SetLastError(error);
-    return failure;
-  }
-  const R result = core(name8);
-  free(name8);
-  return result;
+  return emu_through_name_with(emu_acp_name_dup, name, failure, core);
 }
 
-/* The same for calls with two names (copy, move); a null second name is
-   refused like a null first one. */
-template <typename R, typename Core>
-R emu_through_acp_names(const char* first, const char* second, R failure, Core core) {
+/* The same for calls with two names (copy, move), both made by dup; a null
+   second name is refused like a null first one. */
+template <typename Text, typename R, typename Core>
+R emu_through_names_with(char* (*dup)(const Text*, DWORD*), const Text* first, const Text* second, R failure,
+                         Core core) {
   DWORD error = ERROR_SUCCESS;
-  char* first8 = emu_acp_name_dup(first, &error);
-  char* second8 = first8 != nullptr ? emu_acp_name_dup(second, &error) : nullptr;
+  char* first8 = dup(first, &error);
+  char* second8 = first8 != nullptr ? dup(second, &error) : nullptr;
   R result = failure;
   if (second8 == nullptr)
     SetLastError(error);
@@ -151,21 +154,16 @@ R emu_through_acp_names(const char* first, const char* second, R failure, Core c
   free(first8);
   free(second8);
   return result;
+}
+
+template <typename R, typename Core>
+R emu_through_acp_names(const char* first, const char* second, R failure, Core core) {
+  return emu_through_names_with(emu_acp_name_dup, first, second, failure, core);
 }
 
 template <typename R, typename Core>
 R emu_through_wide_names(const char16_t* first, const char16_t* second, R failure, Core core) {
-  DWORD error = ERROR_SUCCESS;
-  char* first8 = emu_wide_name_dup(first, &error);
-  char* second8 = first8 != nullptr ? emu_wide_name_dup(second, &error) : nullptr;
-  R result = failure;
-  if (second8 == nullptr)
-    SetLastError(error);
-  else
-    result = core(first8, second8);
-  free(first8);
-  free(second8);
-  return result;
+  return emu_through_names_with(emu_wide_name_dup, first, second, failure, core);
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "emu/win32/file_internal.h"
 #include "emu/win32/path.h"
@@ -31,6 +32,13 @@ extern "C" void emu_file_name_free(emu_file_name* name) {
   free(name->full);
   free(name->linux_path);
   *name = emu_file_name{nullptr, nullptr, 0, 0};
+}
+
+extern "C" DWORD emu_file_name_stat(const char* name, emu_file_name* out, struct stat* st) {
+  DWORD error = emu_file_name_resolve(name, out);
+  if (error != ERROR_SUCCESS) return error;
+  if (stat(out->linux_path, st) != 0) return emu_path_errno_error(errno, out->linux_path);
+  return out->dir_syntax && !S_ISDIR(st->st_mode) ? ERROR_INVALID_NAME : ERROR_SUCCESS;
 }
 
 extern "C" DWORD emu_path_errno_error(int err, const char* linux_path) {

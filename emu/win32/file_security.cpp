@@ -20,25 +20,13 @@ static_assert(sizeof(SECURITY_DESCRIPTOR_RELATIVE) == 20, "the self-relative hea
 
 namespace {
 
-constexpr DWORD kSidSize = 16;
+using emu_account::get32;
+using emu_account::kSidSize;
+using emu_account::make_sid;
+using emu_account::put32;
 constexpr DWORD kEveryoneSize = 12;
-constexpr DWORD kUsers = 1, kGroups = 2;
+constexpr DWORD kUsers = emu_account::kUserSids, kGroups = emu_account::kGroupSids;
 constexpr int kTokenKind = EMU_HANDLE_TOKEN;
-
-void put32(BYTE* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(v >> (8 * i));
-}
-uint32_t get32(const BYTE* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-         static_cast<uint32_t>(in[3]) << 24;
-}
-
-void make_sid(DWORD kind, uint32_t id, BYTE* out) {
-  static const BYTE kHead[8] = {1, 2, 0, 0, 0, 0, 0, 22};
-  memcpy(out, kHead, sizeof kHead);
-  put32(out + 8, kind);
-  put32(out + 12, id);
-}
 
 void make_everyone(BYTE* out) {
   static const BYTE kEveryone[12] = {1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
@@ -47,7 +35,8 @@ void make_everyone(BYTE* out) {
 
 // The id of a user or group SID of the kind; false for any other SID.
 bool sid_id(const BYTE* sid, DWORD kind, uint32_t* id) {
-  if (sid == nullptr || sid[0] != 1 || sid[1] != 2 || sid[7] != 22 || get32(sid + 8) != kind) return false;
+  if (sid == nullptr || sid[0] != 1 || sid[1] != 2 || sid[7] != emu_account::kSidAuthority || get32(sid + 8) != kind)
+    return false;
   *id = get32(sid + 12);
   return true;
 }
@@ -195,65 +184,73 @@ extern "C" BOOL GetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information,
   return TRUE;
 }
 
-extern "C" BOOL GetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor,
-                                 DWORD length, LPDWORD needed) {
-  char16_t wide[1024];
-  if (name == nullptr || strlen(name) >= 1024) {
+namespace {
+
+constexpr size_t kNameUnits = 1024;
+
+// The A forms' name widened byte by byte; false with the last error set
+// for a missing name or one too long.
+bool wide_name(const char* name, char16_t (&wide)[kNameUnits]) {
+  if (name == nullptr || strlen(name) >= kNameUnits) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return false;
   }
   size_t i = 0;
   for (; name[i] != '\0'; i++) wide[i] = static_cast<unsigned char>(name[i]);
   wide[i] = 0;
-  return GetFileSecurityW(wide, information, descriptor, length, needed);
+  return true;
+}
+
+// A descriptor's owner or group, in either form: `relative` names the
+// field of the self-relative form, `absolute` that of the absolute form.
+BOOL get_sid(PSECURITY_DESCRIPTOR descriptor, PSID* sid, LPBOOL defaulted,
+             DWORD SECURITY_DESCRIPTOR_RELATIVE::*relative, PSID SECURITY_DESCRIPTOR::*absolute) {
+  if (descriptor == nullptr || sid == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto* header = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
+  if ((header->Control & SE_SELF_RELATIVE) != 0)
+    *sid = const_cast<BYTE*>(relative_part(header, header->*relative));
+  else
+    *sid = static_cast<const SECURITY_DESCRIPTOR*>(descriptor)->*absolute;
+  if (defaulted != nullptr) *defaulted = FALSE;
+  return TRUE;
+}
+
+// Sets the owner or group of an absolute descriptor.
+BOOL set_sid(PSECURITY_DESCRIPTOR descriptor, PSID sid, PSID SECURITY_DESCRIPTOR::*field) {
+  auto* record = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
+  if (record == nullptr || record->Revision != SECURITY_DESCRIPTOR_REVISION || (record->Control & SE_SELF_RELATIVE)) {
+    SetLastError(record == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_SECURITY_DESCR);
+    return FALSE;
+  }
+  record->*field = sid;
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" BOOL GetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor,
+                                 DWORD length, LPDWORD needed) {
+  char16_t wide[kNameUnits];
+  return wide_name(name, wide) ? GetFileSecurityW(wide, information, descriptor, length, needed) : FALSE;
 }
 
 extern "C" BOOL GetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR descriptor, PSID* owner, LPBOOL defaulted) {
-  if (descriptor == nullptr || owner == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const auto* header = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
-  if ((header->Control & SE_SELF_RELATIVE) != 0)
-    *owner = const_cast<BYTE*>(relative_part(header, header->Owner));
-  else
-    *owner = static_cast<const SECURITY_DESCRIPTOR*>(descriptor)->Owner;
-  if (defaulted != nullptr) *defaulted = FALSE;
-  return TRUE;
+  return get_sid(descriptor, owner, defaulted, &SECURITY_DESCRIPTOR_RELATIVE::Owner, &SECURITY_DESCRIPTOR::Owner);
 }
 
 extern "C" BOOL GetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR descriptor, PSID* group, LPBOOL defaulted) {
-  if (descriptor == nullptr || group == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const auto* header = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
-  if ((header->Control & SE_SELF_RELATIVE) != 0)
-    *group = const_cast<BYTE*>(relative_part(header, header->Group));
-  else
-    *group = static_cast<const SECURITY_DESCRIPTOR*>(descriptor)->Group;
-  if (defaulted != nullptr) *defaulted = FALSE;
-  return TRUE;
+  return get_sid(descriptor, group, defaulted, &SECURITY_DESCRIPTOR_RELATIVE::Group, &SECURITY_DESCRIPTOR::Group);
 }
 
 extern "C" BOOL SetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR descriptor, PSID owner, BOOL) {
-  auto* record = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
-  if (record == nullptr || record->Revision != SECURITY_DESCRIPTOR_REVISION || (record->Control & SE_SELF_RELATIVE)) {
-    SetLastError(record == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_SECURITY_DESCR);
-    return FALSE;
-  }
-  record->Owner = owner;
-  return TRUE;
+  return set_sid(descriptor, owner, &SECURITY_DESCRIPTOR::Owner);
 }
 
 extern "C" BOOL SetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR descriptor, PSID group, BOOL) {
-  auto* record = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
-  if (record == nullptr || record->Revision != SECURITY_DESCRIPTOR_REVISION || (record->Control & SE_SELF_RELATIVE)) {
-    SetLastError(record == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_SECURITY_DESCR);
-    return FALSE;
-  }
-  record->Group = group;
-  return TRUE;
+  return set_sid(descriptor, group, &SECURITY_DESCRIPTOR::Group);
 }
 
 extern "C" BOOL SetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor) {
@@ -286,15 +283,8 @@ extern "C" BOOL SetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information,
 }
 
 extern "C" BOOL SetFileSecurityA(LPCSTR name, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor) {
-  char16_t wide[1024];
-  if (name == nullptr || strlen(name) >= 1024) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  size_t i = 0;
-  for (; name[i] != '\0'; i++) wide[i] = static_cast<unsigned char>(name[i]);
-  wide[i] = 0;
-  return SetFileSecurityW(wide, information, descriptor);
+  char16_t wide[kNameUnits];
+  return wide_name(name, wide) ? SetFileSecurityW(wide, information, descriptor) : FALSE;
 }
 
 extern "C" HANDLE GetCurrentThread(void) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }

@@ -74,20 +74,26 @@ uint32_t emu_fold_case(uint32_t cp);
 
 #include "emu/win32/lasterror.h"
 
-/* A W call through its A twin: calls a_call with the name as UTF-8 and
-   returns its result, or `failure` with the last error set when the name
-   cannot be converted. */
-template <typename R, typename Call>
-R emu_through_narrow_name(const char16_t* name, R failure, Call a_call) {
+/* A call over its UTF-8 core: calls call with the name as dup makes it
+   (UTF-8, malloc) and returns its result, or `failure` with the last error
+   set when the name cannot be had. */
+template <typename Text, typename R, typename Call>
+R emu_through_name_with(char* (*dup)(const Text*, DWORD*), const Text* name, R failure, Call call) {
   DWORD error = ERROR_SUCCESS;
-  char* name8 = emu_wide_name_dup(name, &error);
+  char* name8 = dup(name, &error);
   if (name8 == nullptr) {
     SetLastError(error);
     return failure;
   }
-  const R result = a_call(name8);
+  const R result = call(name8);
   free(name8);
   return result;
+}
+
+/* A W call through its A twin. */
+template <typename R, typename Call>
+R emu_through_narrow_name(const char16_t* name, R failure, Call a_call) {
+  return emu_through_name_with(emu_wide_name_dup, name, failure, a_call);
 }
 #endif
 

@@ -194,22 +194,28 @@ extern "C" HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
   return m != nullptr ? handle_for(m) : fail(error);
 }
 
-extern "C" HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initial_owner, LPCSTR name) {
-  if (name == nullptr) return CreateMutexW(attributes, initial_owner, nullptr);
+namespace {
+
+// An A call over its W form: the name (null stays null) from the ANSI code
+// page.
+template <typename WideCall>
+HANDLE through_wide_name(LPCSTR name, WideCall call) {
+  if (name == nullptr) return call(nullptr);
   char16_t* wide = emu_reg_acp_to_utf16_dup(name);
   if (wide == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
-  HANDLE h = CreateMutexW(attributes, initial_owner, wide);
+  HANDLE h = call(wide);
   free(wide);
   return h;
 }
 
+}  // namespace
+
+extern "C" HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initial_owner, LPCSTR name) {
+  return through_wide_name(name, [&](LPCWSTR wide) { return CreateMutexW(attributes, initial_owner, wide); });
+}
+
 extern "C" HANDLE OpenMutexA(DWORD access, BOOL inherit, LPCSTR name) {
-  if (name == nullptr) return OpenMutexW(access, inherit, nullptr);
-  char16_t* wide = emu_reg_acp_to_utf16_dup(name);
-  if (wide == nullptr) return fail(ERROR_NOT_ENOUGH_MEMORY);
-  HANDLE h = OpenMutexW(access, inherit, wide);
-  free(wide);
-  return h;
+  return through_wide_name(name, [&](LPCWSTR wide) { return OpenMutexW(access, inherit, wide); });
 }
 
 extern "C" BOOL ReleaseMutex(HANDLE mutex) {

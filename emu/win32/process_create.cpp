@@ -206,19 +206,13 @@ DWORD wide_environment(const char16_t* block, Launch* l) {
   return ERROR_SUCCESS;
 }
 
-// A text argument in UTF-8 (null stays null); false with the error set.
-bool wide_text(const char16_t* text, Owned* out) {
+// A text argument in UTF-8 as dup makes it (null stays null); false with
+// the error set.
+template <typename Text>
+bool text_of(char* (*dup)(const Text*, DWORD*), const Text* text, Owned* out) {
   if (text == nullptr) return true;
   DWORD error = ERROR_SUCCESS;
-  out->text = emu_wide_name_dup(text, &error);
-  if (out->text == nullptr) SetLastError(error);
-  return out->text != nullptr;
-}
-
-bool acp_text(const char* text, Owned* out) {
-  if (text == nullptr) return true;
-  DWORD error = ERROR_SUCCESS;
-  out->text = emu_acp_name_dup(text, &error);
+  out->text = dup(text, &error);
   if (out->text == nullptr) SetLastError(error);
   return out->text != nullptr;
 }
@@ -253,22 +247,33 @@ BOOL start(const Owned& app, const Owned& line, const Owned& dir, BOOL inherit_h
 
 }  // namespace
 
+namespace {
+
+// Either form: its texts made UTF-8 by dup, then the start.
+template <typename Text, typename StartupInfo>
+BOOL create(char* (*dup)(const Text*, DWORD*), const Text* application, const Text* command_line, BOOL inherit_handles,
+            DWORD flags, LPVOID environment, const Text* directory, const StartupInfo* startup,
+            LPPROCESS_INFORMATION information) {
+  if (!valid(application, command_line, startup, information)) return FALSE;
+  Owned app, line, dir;
+  if (!text_of(dup, application, &app) || !text_of(dup, command_line, &line) || !text_of(dup, directory, &dir))
+    return FALSE;
+  const HANDLE streams[3] = {startup->hStdInput, startup->hStdOutput, startup->hStdError};
+  return start(app, line, dir, inherit_handles, flags, environment, startup->dwFlags, streams, information);
+}
+
+}  // namespace
+
 extern "C" BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
                                BOOL inherit_handles, DWORD flags, LPVOID environment, LPCWSTR directory,
                                LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
-  if (!valid(application, command_line, startup, information)) return FALSE;
-  Owned app, line, dir;
-  if (!wide_text(application, &app) || !wide_text(command_line, &line) || !wide_text(directory, &dir)) return FALSE;
-  const HANDLE streams[3] = {startup->hStdInput, startup->hStdOutput, startup->hStdError};
-  return start(app, line, dir, inherit_handles, flags, environment, startup->dwFlags, streams, information);
+  return create(emu_wide_name_dup, application, command_line, inherit_handles, flags, environment, directory, startup,
+                information);
 }
 
 extern "C" BOOL CreateProcessA(LPCSTR application, LPSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
                                BOOL inherit_handles, DWORD flags, LPVOID environment, LPCSTR directory,
                                LPSTARTUPINFOA startup, LPPROCESS_INFORMATION information) {
-  if (!valid(application, command_line, startup, information)) return FALSE;
-  Owned app, line, dir;
-  if (!acp_text(application, &app) || !acp_text(command_line, &line) || !acp_text(directory, &dir)) return FALSE;
-  const HANDLE streams[3] = {startup->hStdInput, startup->hStdOutput, startup->hStdError};
-  return start(app, line, dir, inherit_handles, flags, environment, startup->dwFlags, streams, information);
+  return create(emu_acp_name_dup, application, command_line, inherit_handles, flags, environment, directory, startup,
+                information);
 }

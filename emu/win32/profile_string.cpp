@@ -90,6 +90,35 @@ void ask(const char16_t* section, const char16_t* key, const char16_t* fallback,
   if (k != nullptr) RegCloseKey(k);
 }
 
+// Packs names into a list of size units: each name and its terminator, one
+// more after the last (two for no name). A list that does not fit is cut in
+// a name and ends with two terminators; the result is then size - 2.
+// put_cut(i, field, room) writes what fits of name i into a field of room
+// units, its terminator included.
+template <typename Unit, typename PutCut>
+DWORD pack_list(const std::vector<std::basic_string<Unit>>& names, Unit* buffer, DWORD size, PutCut put_cut) {
+  if (size < 2) {
+    buffer[0] = 0;
+    return 0;
+  }
+  size_t used = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::basic_string<Unit>& name = names[i];
+    if (used + name.size() + 2 > size) {
+      // After a name that ends one unit before the end, none of this one fits.
+      if (used < size - 1) put_cut(i, buffer + used, size - 1 - used);
+      buffer[size - 1] = 0;
+      return size - 2;
+    }
+    memcpy(buffer + used, name.data(), name.size() * sizeof(Unit));
+    used += name.size();
+    buffer[used++] = 0;
+  }
+  buffer[used] = 0;
+  if (used == 0) buffer[1] = 0;
+  return static_cast<DWORD>(used);
+}
+
 // Writes the answer in units of the wide form.
 DWORD put_wide(const Answer& a, LPWSTR buffer, DWORD size) {
   if (!a.list) {
@@ -99,29 +128,10 @@ DWORD put_wide(const Answer& a, LPWSTR buffer, DWORD size) {
     buffer[n] = 0;
     return static_cast<DWORD>(n);
   }
-  if (size < 2) {
-    buffer[0] = 0;
-    return 0;
-  }
-  size_t used = 0;
-  for (const std::u16string& name : a.items) {
-    if (used + name.size() + 2 > size) {
-      // Cut in this name, with room for both terminators (after a name
-      // that ends one unit before the end, none of this one fits).
-      if (used < size - 1) {
-        memcpy(buffer + used, name.data(), (size - 2 - used) * sizeof(char16_t));
-        buffer[size - 2] = 0;
-      }
-      buffer[size - 1] = 0;
-      return size - 2;
-    }
-    memcpy(buffer + used, name.data(), name.size() * sizeof(char16_t));
-    used += name.size();
-    buffer[used++] = 0;
-  }
-  buffer[used] = 0;
-  if (used == 0) buffer[1] = 0;
-  return static_cast<DWORD>(used);
+  return pack_list(a.items, buffer, size, [&a](size_t i, char16_t* field, size_t room) {
+    memcpy(field, a.items[i].data(), (room - 1) * sizeof(char16_t));
+    field[room - 1] = 0;
+  });
 }
 
 // The text in UTF-8 and in the ANSI code page; false when out of memory.
@@ -138,33 +148,23 @@ bool forms_of(const std::u16string& text, std::string* utf8, std::string* acp) {
 }
 
 // Writes the answer in bytes of the narrow form; a text is cut at a
-// character of the code page.
+// character of the code page. A name that cannot be converted is left out.
 DWORD put_narrow(const Answer& a, LPSTR buffer, DWORD size) {
   std::string utf8, acp;
   if (!a.list) {
     buffer[0] = '\0';
     return forms_of(a.items[0], &utf8, &acp) ? static_cast<DWORD>(emu_acp_text_put(utf8.c_str(), buffer, size)) : 0;
   }
-  if (size < 2) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  size_t used = 0;
+  std::vector<std::string> names_utf8, names_acp;
   for (const std::u16string& name : a.items) {
     if (!forms_of(name, &utf8, &acp)) continue;
-    if (used + acp.size() + 2 > size) {
-      // The field ends before the list's terminator and is zero-filled.
-      if (used < size - 1) emu_acp_text_put(utf8.c_str(), buffer + used, size - 1 - used);
-      buffer[size - 1] = '\0';
-      return size - 2;
-    }
-    memcpy(buffer + used, acp.data(), acp.size());
-    used += acp.size();
-    buffer[used++] = '\0';
+    names_utf8.push_back(utf8);
+    names_acp.push_back(acp);
   }
-  buffer[used] = '\0';
-  if (used == 0) buffer[1] = '\0';
-  return static_cast<DWORD>(used);
+  // The field of a cut name is zero-filled.
+  return pack_list(names_acp, buffer, size, [&names_utf8](size_t i, char* field, size_t room) {
+    emu_acp_text_put(names_utf8[i].c_str(), field, room);
+  });
 }
 
 }  // namespace

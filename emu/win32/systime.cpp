@@ -60,20 +60,12 @@ extern "C" void GetSystemTimeAsFileTime(LPFILETIME now) {
   emu_filetime_put(emu_filetime_of(&t), now);
 }
 
+// The clock's FILETIME broken down as every FILETIME is.
 extern "C" void GetSystemTime(LPSYSTEMTIME now) {
   if (now == nullptr) return;
-  struct timespec t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  struct tm parts;
-  gmtime_r(&t.tv_sec, &parts);
-  now->wYear = static_cast<WORD>(parts.tm_year + 1900);
-  now->wMonth = static_cast<WORD>(parts.tm_mon + 1);
-  now->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-  now->wDay = static_cast<WORD>(parts.tm_mday);
-  now->wHour = static_cast<WORD>(parts.tm_hour);
-  now->wMinute = static_cast<WORD>(parts.tm_min);
-  now->wSecond = static_cast<WORD>(parts.tm_sec);
-  now->wMilliseconds = static_cast<WORD>(t.tv_nsec / 1000000);
+  FILETIME t;
+  GetSystemTimeAsFileTime(&t);
+  FileTimeToSystemTime(&t, now);
 }
 
 extern "C" HANDLE GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }

@@ -3,12 +3,11 @@
 #include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include "emu/win32/account.h"
-#include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/name_result_internal.h"
 #include "emu/win32/utf.h"
 
 namespace {
@@ -55,15 +54,6 @@ char16_t* user_name_dup(DWORD* error) {
   }
 }
 
-// Whether count elements fit the caller's buffer; if not, the size needed
-// goes back with ERROR_INSUFFICIENT_BUFFER.
-bool fits(const void* buffer, LPDWORD size, size_t count) {
-  if (buffer != nullptr && count <= *size) return true;
-  *size = static_cast<DWORD>(count);
-  SetLastError(ERROR_INSUFFICIENT_BUFFER);
-  return false;
-}
-
 // The user's name for a call with a size pointer; null with the last error
 // set when there is none or it cannot be read.
 char16_t* user_name_for(LPDWORD size) {
@@ -79,32 +69,13 @@ char16_t* user_name_for(LPDWORD size) {
 
 }  // namespace
 
+// The length goes back with the terminator counted.
 extern "C" BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
-  char16_t* name = user_name_for(size);
-  if (name == nullptr) return FALSE;
-  const size_t count = emu_u16len(name) + 1;
-  const bool ok = fits(buffer, size, count);
-  if (ok) {
-    memcpy(buffer, name, count * sizeof(char16_t));
-    *size = static_cast<DWORD>(count);
-  }
-  free(name);
-  return ok ? TRUE : FALSE;
+  return emu_name_result_w(user_name_for(size), buffer, size, ERROR_INSUFFICIENT_BUFFER, TRUE);
 }
 
 extern "C" BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
-  char16_t* name = user_name_for(size);
-  if (name == nullptr) return FALSE;
-  // The length counts the terminator, which the conversion carries along.
-  const int count = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  bool ok = count > 0 && fits(buffer, size, static_cast<size_t>(count));
-  if (count <= 0) SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-  if (ok) {
-    WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, count, nullptr, nullptr);
-    *size = static_cast<DWORD>(count);
-  }
-  free(name);
-  return ok ? TRUE : FALSE;
+  return emu_name_result_a(user_name_for(size), buffer, size, ERROR_INSUFFICIENT_BUFFER, TRUE);
 }
 
 extern "C" void emu_set_user_name(const char* name) {

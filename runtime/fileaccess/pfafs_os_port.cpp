@@ -14,6 +14,15 @@ void drop(const char* name) {
   if (name != nullptr) pfa_dir_cache_uncache_dir(name);
 }
 
+// The result of a call that has run, after the directories of the names it
+// changed are dropped.
+template <typename Result>
+Result dropping(Result result, const char* name, const char* other_name = nullptr) {
+  drop(name);
+  drop(other_name);
+  return result;
+}
+
 }  // namespace
 
 extern "C" int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission) {
@@ -23,35 +32,16 @@ extern "C" int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t
 }
 
 extern "C" int32_t pfafs_os_rename(const char* old_name, const char* new_name) {
-  const int32_t result = btk_rename(old_name, new_name);
-  drop(old_name);
-  drop(new_name);
-  return result;
+  return dropping(btk_rename(old_name, new_name), old_name, new_name);
 }
 
-extern "C" int32_t pfafs_os_unlink(const char* name) {
-  const int32_t result = btk_unlink(name);
-  drop(name);
-  return result;
-}
+extern "C" int32_t pfafs_os_unlink(const char* name) { return dropping(btk_unlink(name), name); }
 
-extern "C" int32_t pfafs_os_mkdir(const char* name) {
-  const int32_t result = btk_mkdir(name);
-  drop(name);
-  return result;
-}
+extern "C" int32_t pfafs_os_mkdir(const char* name) { return dropping(btk_mkdir(name), name); }
 
-extern "C" int32_t pfafs_os_rmdir(const char* name) {
-  const int32_t result = btk_rmdir(name);
-  drop(name);
-  return result;
-}
+extern "C" int32_t pfafs_os_rmdir(const char* name) { return dropping(btk_rmdir(name), name); }
 
-extern "C" BOOL pfafs_os_delete_file(const char* name) {
-  const BOOL result = btk_DeleteFile(name);
-  drop(name);
-  return result;
-}
+extern "C" BOOL pfafs_os_delete_file(const char* name) { return dropping(btk_DeleteFile(name), name); }
 
 extern "C" HANDLE pfafs_os_create_file(const char* name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                        DWORD disposition, DWORD flags, HANDLE template_file) {
@@ -61,47 +51,29 @@ extern "C" HANDLE pfafs_os_create_file(const char* name, DWORD access, DWORD sha
 }
 
 extern "C" BOOL pfafs_os_create_directory(const char* name, LPSECURITY_ATTRIBUTES security) {
-  const BOOL result = btk_CreateDirectory(name, security);
-  drop(name);
-  return result;
+  return dropping(btk_CreateDirectory(name, security), name);
 }
 
 extern "C" BOOL pfafs_os_create_directory_ex(const char* template_dir, const char* name,
                                              LPSECURITY_ATTRIBUTES security) {
-  const BOOL result = btk_CreateDirectoryEx(template_dir, name, security);
-  drop(name);
-  return result;
+  return dropping(btk_CreateDirectoryEx(template_dir, name, security), name);
 }
 
-extern "C" BOOL pfafs_os_remove_directory(const char* name) {
-  const BOOL result = btk_RemoveDirectory(name);
-  drop(name);
-  return result;
-}
+extern "C" BOOL pfafs_os_remove_directory(const char* name) { return dropping(btk_RemoveDirectory(name), name); }
 
 extern "C" BOOL pfafs_os_copy_file(const char* old_name, const char* new_name, BOOL fail_if_exists) {
-  const BOOL result = btk_CopyFile(old_name, new_name, fail_if_exists);
-  drop(new_name);
-  return result;
+  return dropping(btk_CopyFile(old_name, new_name, fail_if_exists), new_name);
 }
 
 extern "C" BOOL pfafs_os_copy_file_ex(const char* old_name, const char* new_name, LPPROGRESS_ROUTINE progress,
                                       void* data, BOOL* cancel, DWORD flags) {
-  const BOOL result = btk_CopyFileEx(old_name, new_name, progress, data, cancel, flags);
-  drop(new_name);
-  return result;
+  return dropping(btk_CopyFileEx(old_name, new_name, progress, data, cancel, flags), new_name);
 }
 
 extern "C" BOOL pfafs_os_move_file(const char* old_name, const char* new_name) {
-  const BOOL result = btk_MoveFile(old_name, new_name);
-  drop(old_name);
-  drop(new_name);
-  return result;
+  return dropping(btk_MoveFile(old_name, new_name), old_name, new_name);
 }
 
 extern "C" BOOL pfafs_os_move_file_ex(const char* old_name, const char* new_name, DWORD flags) {
-  const BOOL result = btk_MoveFileEx(old_name, new_name, flags);
-  drop(old_name);
-  drop(new_name);
-  return result;
+  return dropping(btk_MoveFileEx(old_name, new_name, flags), old_name, new_name);
 }

@@ -10,17 +10,7 @@ extern "C" void btk_set_legacy_mode(void) {
   if (!btk_is_unicode_mode()) return;
   // An initialisation of either table that runs later fills by the mode,
   // which agrees with what is written here.
-  if (btk_unicode_state.utf8_locale) {
-    btk_conv_table.wcs_to_mbs = btk_utf16_to_utf8_str;
-    btk_conv_table.wcs_to_mbs_alloc = btk_wcs_to_mbs_alloc;
-    btk_conv_table.mbs_to_wcs = btk_utf8_to_utf16_str;
-    btk_conv_table.mbs_to_wcs_alloc = btk_mbs_to_wcs_alloc;
-  } else {
-    btk_conv_table.wcs_to_mbs = btk_cp_wcs_to_mbs;
-    btk_conv_table.wcs_to_mbs_alloc = btk_cp_wcs_to_mbs_alloc;
-    btk_conv_table.mbs_to_wcs = btk_cp_mbs_to_wcs;
-    btk_conv_table.mbs_to_wcs_alloc = btk_cp_mbs_to_wcs_alloc;
-  }
+  btk_conv_table_fill(1);
   btk_fill_legacy_slots();
   btk_running_mode = "Legacy";
 }

@@ -1,5 +1,6 @@
 // The script's line form: every step parses and reads back the same way in
 // the log; a bad line is refused with its number and queues nothing.
+#include "emu/afx/afx_step_lines.h"
 #include "emu/afx/tests/afx_test_support.h"
 
 namespace afxtest {
@@ -79,6 +80,40 @@ TEST_F(AfxScriptText, ABadLineIsRefusedWithItsNumber) {
     EXPECT_EQ(error, c.error);
   }
   EXPECT_EQ(emuafx::QueuedScripts(), 0u);
+}
+
+// The line form under both formats: which lines hold steps depends on the
+// blanks a format names, and the reading stops at the first refused line.
+TEST(StepLines, BlanksCommentsAndNumbers) {
+  const char* const kTabs = " \t";
+  const char* const kAllWhite = " \t\n\v\f\r";
+  const struct {
+    const char* text;
+    const char* blanks;
+    const char* read;  // number:words of each step line, or the error
+  } kCases[] = {
+      {"a 1\r\n\n  # note\n\tb  2 \r\n", kTabs, "1:a,1 4:b,2"},
+      {"\f# note\n\va", kTabs, "1:#,note 2:a"},
+      {"\f# note\n\va", kAllWhite, "2:a"},
+      {"a\n#\nbad x\nc", kTabs, "line 3: refused bad x"},
+  };
+  for (const auto& c : kCases) {
+    std::string read, error = "unset";
+    const bool ok = emuafx::ReadStepLines(
+        c.text, c.blanks,
+        [&read](const emuafx::StepLine& line, std::string* why) {
+          if (line.words[0] == "bad") {
+            *why = "refused " + line.text;
+            return false;
+          }
+          read += (read.empty() ? "" : " ") + std::to_string(line.number) + ":";
+          for (size_t i = 0; i < line.words.size(); ++i) read += (i > 0 ? "," : "") + line.words[i];
+          return true;
+        },
+        &error);
+    EXPECT_EQ(ok ? read : error, c.read) << c.text;
+    EXPECT_EQ(error == "unset", ok) << c.text;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The computer name and the narrow version record.
+// The computer name, the user name and the narrow version record.
 #include <string.h>
 #include <unistd.h>
 
@@ -62,6 +62,42 @@ TEST(ComputerName, LongAndNonAsciiNames) {
   ASSERT_TRUE(GetComputerNameA(narrow, &size));
   EXPECT_STREQ(narrow, "\xE9T\xE9");
   EXPECT_EQ(size, 3u);
+}
+
+// Whole or not at all: a buffer too small (or none) gets nothing and the
+// size needed with its terminator; the size given back on success counts
+// the terminator, unlike the computer name's.
+TEST(UserName, TheBufferRuleOfBothForms) {
+  emu_set_user_name("Zo\xC3\xA9");
+  ScopedEnv acp("EMU_ACP", "1252");
+  struct Case {
+    DWORD size;
+    bool ok;
+  } const cases[] = {{0, false}, {3, false}, {4, true}, {16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    char16_t wide[16];
+    char narrow[16];
+    memset(wide, 0x55, sizeof wide);
+    memset(narrow, '#', sizeof narrow);
+    DWORD wide_size = c.size, narrow_size = c.size;
+    EXPECT_EQ(GetUserNameW(wide, &wide_size), c.ok ? TRUE : FALSE);
+    if (!c.ok) EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(GetUserNameA(narrow, &narrow_size), c.ok ? TRUE : FALSE);
+    if (!c.ok) EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(wide_size, 4u);
+    EXPECT_EQ(narrow_size, 4u);
+    EXPECT_EQ(std::u16string(wide, 4), c.ok ? std::u16string(u"Zo\u00e9", 4) : std::u16string(4, 0x5555));
+    EXPECT_EQ(std::string(narrow, 4), c.ok ? std::string("Zo\xE9", 4) : std::string(4, '#'));
+    EXPECT_EQ(narrow[4], '#');
+  }
+  DWORD size = 0;
+  EXPECT_FALSE(GetUserNameA(nullptr, &size));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(size, 4u);
+  EXPECT_FALSE(GetUserNameW(nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  emu_set_user_name(nullptr);
 }
 
 TEST(Version, TheNarrowRecordsCarryTheSameFacts) {

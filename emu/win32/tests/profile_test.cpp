@@ -88,4 +88,35 @@ TEST_F(Profile, ListsOfSectionsAndEntries) {
   EXPECT_EQ(narrow[9], '#');
 }
 
+// Both forms pack a list the same way, in their own units: whole names
+// while they fit with the list's terminator, then the cut one and two
+// terminators.
+TEST_F(Profile, ListCutsAgreeInBothForms) {
+  struct Case {
+    DWORD size;
+    DWORD result;
+    std::string packed;  // the first size units
+  } const cases[] = {
+      {2, 0, std::string("\0\0", 2)},
+      {3, 1, std::string("d\0\0", 3)},
+      {8, 6, std::string("device\0\0", 8)},  // the next name has no room at all
+      {9, 7, std::string("device\0\0\0", 9)},
+      {12, 10, std::string("device\0Spo\0\0", 12)},
+      {22, 21, std::string("device\0Spooler\0Count\0\0", 22)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    char narrow[32];
+    char16_t wide[32];
+    memset(narrow, '#', sizeof narrow);
+    memset(wide, 0x55, sizeof wide);
+    EXPECT_EQ(GetProfileStringA("windows", nullptr, nullptr, narrow, c.size), c.result);
+    EXPECT_EQ(GetProfileStringW(u"windows", nullptr, nullptr, wide, c.size), c.result);
+    EXPECT_EQ(std::string(narrow, c.size), c.packed);
+    EXPECT_EQ(std::u16string(wide, wide + c.size), std::u16string(c.packed.begin(), c.packed.end()));
+    EXPECT_EQ(narrow[c.size], '#');
+    EXPECT_EQ(wide[c.size], 0x5555);
+  }
+}
+
 }  // namespace

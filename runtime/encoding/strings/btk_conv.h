@@ -60,6 +60,10 @@ extern btk_conv_table_rec btk_conv_table;
 // returns 0.
 int32_t btk_conv_table_init(void);
 int32_t btk_conv_table_status(void);
+// Fills slots 1-4 for a mode: the UTF-8 routines unless `legacy` is set
+// outside a UTF-8 locale, then the code-page routines. The start-up and the
+// switch to "Legacy" both fill through it.
+void btk_conv_table_fill(int32_t legacy);
 
 // Slot 1 and slot 2 called with their arguments (the printf engines' wide
 // string arguments).

@@ -59,13 +59,8 @@ btk_conv_table_rec btk_conv_table = {
 
 extern "C" int32_t btk_conv_table_status(void) { return btk_conv_table.status; }
 
-extern "C" int32_t btk_conv_table_init(void) {
-  if (btk_conv_table.init != btk_conv_table_init) return btk_conv_table.init();
-  if (g_running) return btk_conv_table.status;
-  g_running = true;
-  btk_unicode_state.init_hook();
-  btk_static_log("conversion table start-up");
-  if (!btk_running_mode_is_legacy() || btk_unicode_state.utf8_locale) {
+extern "C" void btk_conv_table_fill(int32_t legacy) {
+  if (!legacy || btk_unicode_state.utf8_locale) {
     btk_conv_table.wcs_to_mbs = btk_utf16_to_utf8_str;
     btk_conv_table.wcs_to_mbs_alloc = btk_wcs_to_mbs_alloc;
     btk_conv_table.mbs_to_wcs = btk_utf8_to_utf16_str;
@@ -76,6 +71,15 @@ extern "C" int32_t btk_conv_table_init(void) {
     btk_conv_table.mbs_to_wcs = btk_cp_mbs_to_wcs_str;
     btk_conv_table.mbs_to_wcs_alloc = btk_cp_mbs_to_wcs_alloc;
   }
+}
+
+extern "C" int32_t btk_conv_table_init(void) {
+  if (btk_conv_table.init != btk_conv_table_init) return btk_conv_table.init();
+  if (g_running) return btk_conv_table.status;
+  g_running = true;
+  btk_unicode_state.init_hook();
+  btk_static_log("conversion table start-up");
+  btk_conv_table_fill(btk_running_mode_is_legacy() ? 1 : 0);
   btk_conv_table.init = btk_conv_table_status;
   atexit(conv_table_exit);
   btk_conv_table.status = 0;
