@@ -2,7 +2,7 @@
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/lzw_dump_internal.h"
+#include "runtime/fileutil/files/lzw_dump_internal.h"
 
 int32_t& uncompress_dump_switch() {
   static int32_t on = 0;

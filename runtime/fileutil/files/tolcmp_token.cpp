@@ -1,6 +1,6 @@
 // Tokens of the tolerance compares: the scan that cuts a line at its
 // separators and rewrites exponents, and the kind of a token.
-#include "runtime/fileutil/tolcmp_internal.h"
+#include "runtime/fileutil/files/tolcmp_internal.h"
 
 namespace {
 

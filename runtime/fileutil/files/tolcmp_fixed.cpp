@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/fileutil/tolcmp_internal.h"
+#include "runtime/fileutil/files/tolcmp_internal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/platform/dll_load.h"
+#include "runtime/platform/devtest/prodevtest.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "emu/win32/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_path.h"
-#include "runtime/platform/streams/pfu_stream_internal.h"
 #include "runtime/text/pro_strutil.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/lzw_dump_internal.h"
+#include "runtime/fileutil/files/lzw_dump_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/platform/nt_console.h"
-#include "runtime/platform/nt_console_internal.h"
+#include "runtime/platform/console/nt_console_internal.h"
 #include "runtime/text/btk_stdio.h"
 
 namespace {

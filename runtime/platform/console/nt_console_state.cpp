@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "runtime/platform/nt_console.h"
-#include "runtime/platform/nt_console_internal.h"
+#include "runtime/platform/console/nt_console_internal.h"
 
 nt_console_state nt_console = {0, {"std.out", nullptr}, {"std.err", nullptr}, {}};
 

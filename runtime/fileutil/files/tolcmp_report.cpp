@@ -1,7 +1,7 @@
 // The report file of the tolerance compares ("dbgfile.dat" in the current
 // directory, appended to) and the summary that also goes to the console.
 #include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileutil/tolcmp_internal.h"
+#include "runtime/fileutil/files/tolcmp_internal.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "binding/startup/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/name_parse_internal.h"
+#include "runtime/fileutil/files/name_parse_internal.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"

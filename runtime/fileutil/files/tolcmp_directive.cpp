@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "runtime/fileutil/tolcmp_internal.h"
+#include "runtime/fileutil/files/tolcmp_internal.h"
 
 namespace {
 

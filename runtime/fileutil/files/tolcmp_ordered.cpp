@@ -1,7 +1,7 @@
 // The ordered walk over two files that the ordered and the fixed-layout
 // tolerance compares share: one directive is applied per check, the lines
 // left in the longer file are counted, and the summary is written.
-#include "runtime/fileutil/tolcmp_internal.h"
+#include "runtime/fileutil/files/tolcmp_internal.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

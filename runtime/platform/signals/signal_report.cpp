@@ -3,7 +3,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/nt_exit.h"
-#include "runtime/platform/signal_report_internal.h"
+#include "runtime/platform/signals/signal_report_internal.h"
 #include "runtime/platform/signals/sig_handler.h"
 
 extern "C" int32_t nt_report_raise_result(int32_t signal_number, int32_t result) {
