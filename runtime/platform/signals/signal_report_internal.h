@@ -1,5 +1,5 @@
-// Inside the platform folder only (and its tests): the report of a raise's
-// result that nt_raise_signal_verbose prints.
+// Inside runtime/platform/signals only (and the platform tests): the report
+// of a raise's result that nt_raise_signal_verbose prints.
 #pragma once
 #include <stdint.h>
 
