@@ -26,7 +26,7 @@
 #include "emu/win32/registry.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/platform/netcheck/nt_netcheck.h"
-#include "runtime/platform/netcheck/nt_netcheck_internal.h"
+#include "runtime/platform/netcheck/nt_netcheck_probes.h"
 
 using qev_fuzz::fail;
 

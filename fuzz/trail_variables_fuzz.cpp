@@ -24,7 +24,7 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/trail/trl_variables.h"
-#include "runtime/platform/trail/trl_variables_internal.h"
+#include "runtime/platform/trail/trl_table.h"
 
 using qev_fuzz::fail;
 

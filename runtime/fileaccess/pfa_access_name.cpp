@@ -4,7 +4,7 @@
 
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_path_fold.h"
+#include "runtime/fileaccess/pfa_path_fold_internal.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileutil/fileutil.h"
 

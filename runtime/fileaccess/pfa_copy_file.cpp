@@ -2,7 +2,7 @@
 // by the operating system between two Windows names, else streamed; the
 // "ctpfa" copy callbacks told after a success.
 #include "binding/startup/tk_dbg.h"
-#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_loc.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "binding/startup/tk_dbg.h"
-#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"

@@ -7,7 +7,7 @@
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileaccess/pfa_narrow_name.h"
+#include "runtime/fileaccess/pfa_narrow_name_internal.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_narrow_name.h"
+#include "runtime/fileaccess/pfa_narrow_name_internal.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfafs_stream_internal.h"
 

@@ -1,5 +1,5 @@
 // Folding ".." elements out of a path text.
-#include "runtime/fileaccess/pfa_path_fold.h"
+#include "runtime/fileaccess/pfa_path_fold_internal.h"
 
 #include <string.h>
 

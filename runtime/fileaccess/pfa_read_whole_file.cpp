@@ -2,7 +2,7 @@
 // whole items.
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_narrow_name.h"
+#include "runtime/fileaccess/pfa_narrow_name_internal.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/memory/xarray/xarray.h"

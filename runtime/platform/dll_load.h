@@ -1,5 +1,5 @@
-// Loading libraries, finding their exports, the module that holds an
-// address, and a small test read of a file's first bytes.
+// Loading libraries, finding their exports and the module that holds an
+// address.
 //
 // Results are 1 for success and 0 for failure. Failures are reported as
 // traces (dbg_order_debug_msg), which print only while the serious-error
@@ -41,16 +41,6 @@ int32_t dll_module_name_of_address(const void* address, char16_t* buffer, int32_
 // The same for this library's own file: the program's, when the toolkit is
 // linked into it.
 int32_t dll_own_module_name(char16_t* buffer, int32_t size);
-
-// Reads the first bytes of the file (at most 80) into one static buffer
-// and hands it out with the count read: 1, or 0 on any failure (with a
-// trace under "prodevtest_get_header"), no file handle left behind either
-// way. Each call overwrites the buffer; not for concurrent use.
-int32_t prodevtest_get_header(const char* file_name, char** header, int32_t* count);
-// 1 when prodevtest_get_header succeeds for the file, else 0 (the two are
-// the same).
-int32_t prodevtest_header_readable(const char* file_name);
-int32_t prodevtest_header_readable2(const char* file_name);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,9 @@
 // The per-descriptor stdio records: every toolkit read, write, flush, line or
 // character operation on a FILE goes through the record of the FILE's
-// descriptor (btk_stdio_record and btk_stdio_table are declared with the
-// port table). A FILE whose descriptor has no record in the table (beyond
-// 2047, or before the table exists) goes through btk_crt_stdio_record.
+// descriptor (btk_stdio_record, btk_stdio_table and btk_crt_stdio_record
+// are declared with the port table). A FILE whose descriptor has no record
+// in the table (beyond 2047, or before the table exists) goes through
+// btk_crt_stdio_record.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
@@ -12,10 +13,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// The C runtime's 18 stream functions as record functions (each ignores the
-// record argument), no stream object: the content of every fresh record.
-extern const btk_stdio_record btk_crt_stdio_record;
 
 // The record whose functions reach the FILE only through the record's stream
 // object (nothing installs it in the table). Its fread, fwrite, ungetc and

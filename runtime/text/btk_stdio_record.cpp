@@ -1,20 +1,6 @@
-// The record of a FILE and the registration of a FILE's stream object.
-#include "emu/crt/crt_stdio.h"
+// The registration of a FILE's stream object in the FILE's record.
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
-
-// The record of a descriptor, or null when the table does not hold it: the
-// table has records for -2 to 2047 only, while Linux hands out larger
-// descriptors when a process keeps many files open.
-static btk_stdio_record* record_of_fd(int32_t fd) {
-  if (btk_stdio_table == nullptr || fd < BTK_STDIO_FIRST_FD || fd >= BTK_STDIO_RECORDS + BTK_STDIO_FIRST_FD)
-    return nullptr;
-  return &btk_stdio_table[fd];
-}
-
-extern "C" btk_stdio_record* btk_stdio_record_of(FILE* file) {
-  return file != nullptr ? record_of_fd(_fileno(file)) : nullptr;
-}
 
 extern "C" FILE* btk_register_file(FILE* file) {
   if (file == nullptr) return nullptr;

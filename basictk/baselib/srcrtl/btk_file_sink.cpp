@@ -4,7 +4,6 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_stdio.h"
-#include "runtime/text/btk_stdio.h"
 
 namespace {
 

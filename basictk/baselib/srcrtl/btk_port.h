@@ -109,6 +109,10 @@ enum { BTK_STDIO_RECORDS = 2050, BTK_STDIO_FIRST_FD = -2 };
 extern btk_stdio_record btk_default_stdio_record;
 extern btk_stdio_record* btk_stdio_table;
 
+// The C runtime's 18 stream functions as record functions (each ignores the
+// record argument), no stream object: the content of every fresh record.
+extern const btk_stdio_record btk_crt_stdio_record;
+
 // The record of a FILE's descriptor; null for a null FILE or a descriptor
 // outside -2..2047.
 btk_stdio_record* btk_stdio_record_of(FILE* file);

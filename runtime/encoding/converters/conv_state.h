@@ -12,7 +12,6 @@
 // [*out, out_end) and keeps one element free for the caller's terminator: a
 // character that would leave the area full is cut back whole and the error
 // becomes U_BUFFER_OVERFLOW_ERROR. Cursors advance over what was done.
-// Internal to runtime/encoding; other folders include runtime/encoding/converters/uconverter.h.
 #pragma once
 #include <stdbool.h>
 #include <stdint.h>
@@ -20,7 +19,7 @@
 
 #include "runtime/encoding/converters/converter_callbacks.h"
 #include "runtime/encoding/tables/encoding_table.h"
-#include "runtime/encoding/strings/out_pool.h"
+#include "runtime/encoding/converters/out_pool.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,6 +1,6 @@
 // Counting the length of a conversion's result through scratch areas; the
 // converted text itself is thrown away.
-#include "runtime/encoding/converters/conv_loop.h"
+#include "runtime/encoding/converters/conv_loop_internal.h"
 #include "runtime/encoding/converters/conv_state.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // with source offsets, so that a full output can be cut back to the first
 // byte of the last character written: the area never ends with part of a
 // character, and one element stays free for the caller's terminator.
-#include "runtime/encoding/converters/conv_loop.h"
+#include "runtime/encoding/converters/conv_loop_internal.h"
 #include "runtime/encoding/converters/conv_state.h"
 
 namespace {

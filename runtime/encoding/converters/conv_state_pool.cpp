@@ -1,6 +1,6 @@
 // Converting into a growing byte pool: the output moves on to the pool's
 // next chunk whenever the current one fills.
-#include "runtime/encoding/converters/conv_loop.h"
+#include "runtime/encoding/converters/conv_loop_internal.h"
 #include "runtime/encoding/converters/conv_state.h"
 
 namespace {

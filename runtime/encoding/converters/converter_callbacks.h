@@ -5,7 +5,6 @@
 // Substitution modes: 0 strict (the conversion fails), -1 the character
 // escape "=%%%"..."%=", -2 the escape run 01 6F 02, any other value the one
 // byte in its low 8 bits.
-// Internal to runtime/encoding; other folders include runtime/encoding/converters/uconverter.h.
 #pragma once
 #include <stdint.h>
 #include <unicode/ucnv.h>

@@ -4,7 +4,6 @@
 // stateful flag keep ICU's own) and fallback mappings when the row or
 // BTK_UNICODE_ALWAYS_USE_FALLBACK asks for them. A converter given back gets
 // those callbacks again, so no callback outlives its context in the cache.
-// Internal to runtime/encoding; other folders include runtime/encoding/converters/uconverter.h.
 #pragma once
 #include <stdbool.h>
 #include <stdint.h>

@@ -1,5 +1,5 @@
 // The converter object's step from UTF-16 to bytes.
-#include "runtime/encoding/converters/uconv_stream.h"
+#include "runtime/encoding/converters/uconv_stream_internal.h"
 
 using namespace btk_uconv_stream;
 

@@ -1,5 +1,5 @@
 // The converter object's step from bytes to UTF-16.
-#include "runtime/encoding/converters/uconv_stream.h"
+#include "runtime/encoding/converters/uconv_stream_internal.h"
 #include "runtime/encoding/utf/utf_rules.h"
 
 using namespace btk_uconv_stream;

@@ -2,7 +2,6 @@
 // in, set by the host's start-up or, when nothing has set it before it is
 // first read, taken from "PRO_LANG", "LANG" or the user's default language
 // (the language start-up); and the table of locale names of the languages.
-// Internal to runtime/encoding; other folders include runtime/encoding/language/unicode_state.h.
 #pragma once
 #include <stdbool.h>
 #include <stdint.h>

@@ -1,6 +1,5 @@
 // The language records, the table of language names the locale resource
 // file uses, and the session code page of each language.
-// Internal to runtime/encoding; other folders include runtime/encoding/language/unicode_state.h.
 #pragma once
 #include <stdint.h>
 #include <unicode/ucasemap.h>

@@ -1,7 +1,6 @@
 // The running mode: "Unicode" (narrow strings hold UTF-8) or "Legacy"
 // (narrow strings hold a code page). Set at load from BTK_UNICODE_DISABLED,
 // switched to "Legacy" at most once during host start-up.
-// Internal to runtime/encoding; other folders include runtime/encoding/language/unicode_state.h.
 #pragma once
 #include <stdint.h>
 

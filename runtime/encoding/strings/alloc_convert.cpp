@@ -3,9 +3,9 @@
 #include <errno.h>
 
 #include "emu/crt/crt_errno.h"
-#include "runtime/encoding/escapes/conv_copy.h"
+#include "runtime/encoding/strings/conv_copy_internal.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
-#include "runtime/encoding/strings/conv_facts.h"
+#include "runtime/encoding/strings/conv_facts_internal.h"
 #include "runtime/encoding/strings/whole_string_members.h"
 
 using namespace btk_walk;

@@ -4,7 +4,7 @@
 // and escape runs are copied element for element. In a UTF-8 locale they
 // are the UTF-8 routines.
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/encoding/tables/cp_lookup.h"
+#include "runtime/encoding/strings/cp_lookup_internal.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/whole_string_members.h"
 

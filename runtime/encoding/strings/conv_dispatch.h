@@ -16,11 +16,10 @@
 // 0; 368 with the text before the illegal input as the new string; 112 when
 // memory runs out (or the result would exceed 512 * (2^16 - 1) elements)
 // with a new empty string, or null when even that cannot be had.
-// Internal to runtime/encoding; other folders include runtime/encoding/strings/btk_conv.h.
 #pragma once
 #include <stdint.h>
 
-#include "runtime/encoding/strings/out_pool.h"
+#include "runtime/encoding/converters/out_pool.h"
 #include "runtime/encoding/strings/whole_string.h"
 
 #ifdef __cplusplus

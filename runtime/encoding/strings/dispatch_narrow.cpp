@@ -1,8 +1,8 @@
 // Mode dispatchers between program narrow text, native bytes and legacy
 // bytes.
-#include "runtime/encoding/escapes/conv_copy.h"
+#include "runtime/encoding/strings/conv_copy_internal.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
-#include "runtime/encoding/strings/conv_facts.h"
+#include "runtime/encoding/strings/conv_facts_internal.h"
 
 using namespace btk_facts;
 

@@ -1,9 +1,9 @@
 // Mode dispatchers between wide text (UTF-16 or native wide characters) and
 // narrow text.
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/encoding/escapes/conv_copy.h"
+#include "runtime/encoding/strings/conv_copy_internal.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
-#include "runtime/encoding/strings/conv_facts.h"
+#include "runtime/encoding/strings/conv_facts_internal.h"
 
 using namespace btk_facts;
 

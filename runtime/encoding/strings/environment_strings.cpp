@@ -5,7 +5,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/win32/env.h"
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/language/unicode_init.h"
+#include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/strings/whole_string.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

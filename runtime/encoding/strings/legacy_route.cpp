@@ -1,7 +1,7 @@
 // The legacy route of a session language, and the messages of a failed
 // Windows conversion.
 #include "binding/startup/tk_services.h"
-#include "runtime/encoding/strings/legacy_route.h"
+#include "runtime/encoding/strings/legacy_route_internal.h"
 
 #include "emu/win32/lasterror.h"
 #include "emu/win32/types.h"

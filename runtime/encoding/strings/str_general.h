@@ -10,7 +10,6 @@
 // bytes as units with the euro sign at 0x80 for English (0); the C
 // library's multibyte functions for every other language. Escape runs
 // (0x01 ... 0x02) pass the legacy routes unchanged.
-// Internal to runtime/encoding; other folders include runtime/encoding/strings/btk_conv.h.
 #pragma once
 #include <stdint.h>
 

@@ -20,12 +20,11 @@
 // (with a null destination: the length does not fit an int32_t); 368 illegal
 // or (strict mode) unmappable input; other mapped ICU errors of converter
 // members (btk_icu_status), also when a converter cannot be opened.
-// Internal to runtime/encoding; other folders include runtime/encoding/strings/btk_conv.h.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 
-#include "runtime/encoding/tables/compat_maps.h"
+#include "runtime/encoding/strings/compat_maps.h"
 #include "runtime/encoding/converters/conv_state.h"
 
 #ifdef __cplusplus

@@ -1,7 +1,7 @@
 // The members of the whole-string family as walk members (internal to
 // runtime/encoding): their forms, states and engines.
 #pragma once
-#include "runtime/encoding/tables/compat_maps.h"
+#include "runtime/encoding/strings/compat_maps.h"
 #include "runtime/encoding/converters/conv_state.h"
 #include "runtime/encoding/converters/uconv_cache.h"
 #include "runtime/encoding/language/unicode_state.h"

@@ -30,7 +30,7 @@
 
 #include "runtime/encoding/converters/converter_callbacks.h"
 #include "runtime/encoding/escapes/inband_escape.h"
-#include "runtime/encoding/strings/out_pool.h"
+#include "runtime/encoding/converters/out_pool.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/btk_status.h"

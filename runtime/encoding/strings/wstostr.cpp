@@ -6,7 +6,7 @@
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/language/language_table.h"
-#include "runtime/encoding/strings/legacy_route.h"
+#include "runtime/encoding/strings/legacy_route_internal.h"
 #include "runtime/encoding/strings/str_general.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // EUC-JP text, code page 932 and wide text, single wide characters read from
 // and written to byte streams in the session's encoding, and the
 // four-digit hexadecimal JIS notation.
-// Internal to runtime/encoding; other folders include runtime/encoding/tables/encoding_table.h.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>

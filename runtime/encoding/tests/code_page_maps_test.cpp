@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/encoding/tables/compat_maps.h"
-#include "runtime/encoding/escapes/conv_copy.h"
-#include "runtime/encoding/tables/cp_lookup.h"
+#include "runtime/encoding/strings/compat_maps.h"
+#include "runtime/encoding/strings/conv_copy_internal.h"
+#include "runtime/encoding/strings/cp_lookup_internal.h"
 #include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/encoding/tests/maps_test_support.h"
 #include "runtime/memory/alloc/btk_alloc.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/encoding/language/unicode_init_internal.h"
+#include "runtime/encoding/session/unicode_init_internal.h"
 #include "runtime/encoding/strings/whole_string.h"
 
 namespace {

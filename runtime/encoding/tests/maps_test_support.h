@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_locale.h"
-#include "runtime/encoding/tables/cp_map_build.h"
+#include "runtime/encoding/session/cp_map_build_internal.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/tests/encoding_test_support.h"

@@ -2,7 +2,6 @@
 // forms. A mark's kind is the encoding id of its form (encoding_table.h):
 // 1 UTF-8 EF BB BF, 2 UTF-16LE FF FE, 3 UTF-16BE FE FF,
 // 4 UTF-32LE FF FE 00 00, 5 UTF-32BE 00 00 FE FF.
-// Internal to runtime/encoding; other folders include runtime/encoding/utf/utf_primitives.h.
 #pragma once
 #include <stdint.h>
 

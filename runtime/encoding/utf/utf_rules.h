@@ -1,7 +1,7 @@
 // The UTF-8 sequence rules and the surrogate-pair arithmetic, inline, for
 // the fast paths of the toolkit and for readers that take one byte at a
-// time (the scanf engine). Internal to runtime/encoding: other folders include
-// utf_primitives.h, the checked C interface built on these.
+// time (the scanf engine); utf_primitives.h is the checked C interface
+// built on these.
 //
 // Accepted UTF-8: lead bytes C2-DF (two bytes), E0-EF (three), F0-F4 (four),
 // continuation bytes 80-BF, with the second byte bounded after E0 (A0-BF),

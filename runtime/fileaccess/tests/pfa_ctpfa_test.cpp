@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_attach.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "emu/win32/path.h"
 #include "emu/win32/tests/temp_dir.h"
-#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"

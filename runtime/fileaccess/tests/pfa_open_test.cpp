@@ -15,7 +15,7 @@
 #include "emu/win32/tests/temp_dir.h"
 #include "emu/win32/volume.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_loc.h"

@@ -12,7 +12,7 @@
 #include "emu/win32/volume.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/lzw_dump_internal.h"
+#include "runtime/fileutil/files/lzw_dump_internal.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "runtime/platform/tests/report_scope.h"
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "runtime/platform/netcheck/nt_netcheck.h"
-#include "runtime/platform/netcheck/nt_netcheck_internal.h"
+#include "runtime/platform/netcheck/nt_netcheck_probes.h"
 
 namespace {
 

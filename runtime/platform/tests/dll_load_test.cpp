@@ -16,6 +16,7 @@
 #include "binding/startup/tk_dbg.h"
 #include "binding/startup/tk_runmode.h"
 #include "emu/win32/win32.h"
+#include "runtime/platform/devtest/prodevtest.h"
 #include "runtime/platform/dll_load.h"
 #include "runtime/platform/tests/report_scope.h"
 #include "runtime/platform/tests/test_files.h"

@@ -17,7 +17,7 @@
 #include "emu/win32/tests/scoped_env.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
-#include "runtime/platform/signal_report_internal.h"
+#include "runtime/platform/signals/signal_report_internal.h"
 #include "runtime/platform/tests/console_capture.h"
 
 namespace {

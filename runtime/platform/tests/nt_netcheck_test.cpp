@@ -15,7 +15,7 @@
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/tests/scoped_env.h"
 #include "runtime/platform/netcheck/nt_netcheck.h"
-#include "runtime/platform/netcheck/nt_netcheck_internal.h"
+#include "runtime/platform/netcheck/nt_netcheck_probes.h"
 #include "runtime/platform/registry/nt_registry.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "emu/win32/path.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/platform/nt_console.h"
-#include "runtime/platform/nt_console_internal.h"
+#include "runtime/platform/console/nt_console_internal.h"
 #include "runtime/platform/tests/console_capture.h"
 
 namespace {

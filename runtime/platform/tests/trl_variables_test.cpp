@@ -17,7 +17,7 @@
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/trail/trl_variables.h"
-#include "runtime/platform/trail/trl_variables_internal.h"
+#include "runtime/platform/trail/trl_table.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/strings/str_general.h"
 #include "runtime/encoding/converters/uconv_cache.h"
-#include "runtime/encoding/language/unicode_init.h"
+#include "runtime/encoding/session/unicode_init.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/text/pro_case.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "emu/win32/tests/temp_dir.h"
-#include "runtime/fileaccess/ctpfa_walk.h"
+#include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_enc.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
