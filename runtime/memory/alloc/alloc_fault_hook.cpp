@@ -60,9 +60,14 @@ void* counted_calloc(size_t count, size_t n) { return allowed() ? handed_out(cal
 
 void* counted_realloc(void* p, size_t n) {
   if (!allowed()) return nullptr;
+  // The old block leaves the live set before the resize, which may free it;
+  // a failed resize keeps it, so it goes back in.
+  given_back(p);
   void* q = realloc(p, n);
-  // A failed resize keeps the old block; a resize to 0 may free it.
-  if (q != nullptr || n == 0) given_back(p);
+  if (q == nullptr && n != 0) {
+    handed_out(p);
+    return nullptr;
+  }
   return handed_out(q);
 }
 
