@@ -7,6 +7,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/platform/btk_status.h"
 
 namespace {
 
@@ -14,9 +15,12 @@ namespace {
 constexpr unsigned char kEncipheredMagic[4] = {0x1D, 0x9F, 0xA5, 0xA6};
 
 // Makes both converters; without either the stream passes bytes unchanged.
-int32_t make_converters(pfa_stream* s) {
-  btk_uconv_create(&s->file_conv, pfa_normalize_encoding(s->file_encoding), kPfaConverterMode);
-  btk_uconv_create(&s->native_conv, pfa_enc_stream_native(), kPfaConverterMode);
+// *no_memory tells a failure for want of memory from an encoding that has
+// no converter.
+int32_t make_converters(pfa_stream* s, bool* no_memory) {
+  const int32_t file = btk_uconv_create(&s->file_conv, pfa_normalize_encoding(s->file_encoding), kPfaConverterMode);
+  const int32_t native = btk_uconv_create(&s->native_conv, pfa_enc_stream_native(), kPfaConverterMode);
+  *no_memory = file == E_NO_MEMORY || native == E_NO_MEMORY;
   if (s->file_conv != nullptr && s->native_conv != nullptr) return PFA_E_NO_ERROR;
   btk_uconv_release(&s->native_conv);
   btk_uconv_release(&s->file_conv);
@@ -67,10 +71,13 @@ int32_t decide(pfa_stream* s, int32_t encoding, bool reading, char* data, int32_
     s->decided = 0;
     return PFA_E_OUT_OF_MEMORY;
   }
-  const int32_t status = make_converters(s);
+  bool no_memory = false;
+  const int32_t status = make_converters(s, &no_memory);
   if (status != PFA_E_NO_ERROR) {
     pfa_pivot_free(s);
-    if (reading) s->decided = 0;
+    // Only a read short of memory waits to decide again; an encoding with
+    // no converter passes its bytes unchanged.
+    if (reading && no_memory) s->decided = 0;
   }
   return status;
 }

@@ -91,7 +91,7 @@ enum class First { kGoOn, kAgain, kDone };
 First first_read(Reader& r, int32_t n, int32_t* skip) {
   pfa_stream* s = r.s;
   int32_t bom = 0;
-  if (pfa_first_read(r.h, r.raw, r.got, &bom) == PFA_E_OUT_OF_MEMORY) {
+  if (pfa_first_read(r.h, r.raw, r.got, &bom) == PFA_E_OUT_OF_MEMORY && !s->decided) {
     // The bytes are read again by the next read, which decides anew.
     move_to(r.h, r.probe_pos);
     r.result = PFA_E_OUT_OF_MEMORY;
