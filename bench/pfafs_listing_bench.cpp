@@ -12,7 +12,7 @@
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfafs.h"

@@ -12,7 +12,7 @@
 #include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // with plain Linux calls, beside the emulation.
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -18,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/tests/scoped_env.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 
 namespace {

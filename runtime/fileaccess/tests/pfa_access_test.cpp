@@ -12,7 +12,7 @@
 
 #include "emu/win32/fileattr.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/volume.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_parse.h"

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 #include "runtime/platform/tests/message_capture.h"
 #include "runtime/platform/tests/test_files.h"

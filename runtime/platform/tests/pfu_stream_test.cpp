@@ -13,7 +13,7 @@
 
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/platform/streams/pfu_stream.h"

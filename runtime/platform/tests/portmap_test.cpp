@@ -19,7 +19,7 @@
 
 #include "emu/win32/console.h"
 #include "emu/win32/registry.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/portmap/ziv_portmap.h"
 #include "runtime/platform/registry/nt_registry.h"
 

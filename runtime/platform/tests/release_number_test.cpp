@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/tests/python_peer.h"
 #include "runtime/platform/tests/test_files.h"

@@ -15,26 +15,11 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/console.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_format_internal.h"
 
 namespace {
-
-// Captures the console output of the runtime while it lives.
-class ConsoleCapture {
- public:
-  ConsoleCapture() { previous_ = emu_console_set_sink(&ConsoleCapture::Sink, this); }
-  ~ConsoleCapture() { emu_console_set_sink(previous_, nullptr); }
-  const std::string& text() const { return text_; }
-
- private:
-  static int Sink(void* ctx, int stream, const char* bytes, size_t n) {
-    static_cast<ConsoleCapture*>(ctx)->text_.append(bytes, n);
-    return static_cast<int>(n);
-  }
-  emu_console_sink previous_;
-  std::string text_;
-};
 
 FILE* FileWith(const std::string& bytes) {
   FILE* f = tmpfile();
@@ -93,7 +78,7 @@ TEST(ProSnprintf, BoundedByTheCallersSize) {
 }
 
 TEST(ProPrintf, PrintsOnTheConsoleAndCountsBytes) {
-  ConsoleCapture console;
+  ConsoleSinkCapture console;
   EXPECT_EQ(pro_printf("%s", ""), 0);
   EXPECT_EQ(pro_printf("ab%dcd", 7), 5);
   EXPECT_EQ(pro_printf("%s", "\xC3\xA9"), 2);

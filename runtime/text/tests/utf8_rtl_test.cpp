@@ -25,7 +25,7 @@
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_wctype.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
