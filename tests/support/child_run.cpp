@@ -140,8 +140,21 @@ ChildResult RunProgram(const std::vector<std::string>& argv, const ChildOptions&
   return result;
 }
 
-ChildResult RunShell(const std::string& command, const ChildOptions& options) {
+ChildResult RunShell(const std::string& command, ChildStderr stderr_to) {
+  ChildOptions options;
+  options.stderr_to = stderr_to;
   return RunProgram({"/bin/sh", "-c", command}, options);
+}
+
+std::vector<std::string> OutputLines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < out.size();) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    lines.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 std::string SelfPath() {

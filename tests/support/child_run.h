@@ -38,8 +38,11 @@ ChildOptions ExactEnvironment(std::vector<std::string> env, std::initializer_lis
 
 // Runs argv; a first word without '/' is searched on PATH.
 ChildResult RunProgram(const std::vector<std::string>& argv, const ChildOptions& options = {});
-// Runs `command` with /bin/sh -c, as popen does.
-ChildResult RunShell(const std::string& command, const ChildOptions& options = {});
+// Runs `command` with /bin/sh -c; as with popen, its standard error is
+// this process's unless asked otherwise.
+ChildResult RunShell(const std::string& command, ChildStderr stderr_to = ChildStderr::kInherited);
+// The lines of a child's output, without their line ends.
+std::vector<std::string> OutputLines(const std::string& out);
 // This test program again, running only the (disabled) test `name`.
 ChildResult RunSelf(const std::string& name, const ChildOptions& options = {});
 // True when such a run's single test ran and passed: a filter that matches

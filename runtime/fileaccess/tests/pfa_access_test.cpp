@@ -19,6 +19,7 @@
 #include "runtime/fileaccess/pfa_props.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -46,14 +47,7 @@ struct Handle {
   operator pfa*() const { return h; }
 };
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  char buf[256];
-  while (p != nullptr && fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  if (p != nullptr) pclose(p);
-  return out;
-}
+std::string shell(const std::string& command) { return RunShell(command).out; }
 
 TEST(PfaAccessTest, ModesOnRealFiles) {
   Drive q;

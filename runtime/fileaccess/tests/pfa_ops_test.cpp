@@ -19,6 +19,7 @@
 #include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ struct Handle {
 
 std::string c(const TempDir& dir, const std::string& rel) { return "c:" + dir.path() + "/" + rel; }
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buf[256];
-  while (p != nullptr && fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  if (p != nullptr) pclose(p);
-  return out;
-}
+std::string shell(const std::string& command) { return RunShell(command, ChildStderr::kWithOutput).out; }
 
 bool exists(const std::string& path) {
   struct stat st;

@@ -25,6 +25,7 @@
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/report_capture.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -370,11 +371,9 @@ TsortResult RunTsort(const Graph& g) {
   EXPECT_EQ(write(fd, input.data(), input.size()), (ssize_t)input.size());
   close(fd);
   TsortResult r;
-  FILE* p = popen(("tsort " + std::string(path) + " 2>&1").c_str(), "r");
-  EXPECT_NE(p, nullptr);
-  char line[256];
-  while (p != nullptr && fgets(line, sizeof line, p) != nullptr) {
-    std::string text(line);
+  const ChildResult tsort = RunShell("tsort " + std::string(path), ChildStderr::kWithOutput);
+  EXPECT_TRUE(tsort.started);
+  for (const std::string& text : OutputLines(tsort.out)) {
     if (text.find("input contains a loop") != std::string::npos) {
       r.loop = true;
       r.loops.emplace_back();
@@ -382,7 +381,6 @@ TsortResult RunTsort(const Graph& g) {
       r.loops.back().insert(atoi(text.c_str() + 8));
     }
   }
-  if (p != nullptr) pclose(p);
   unlink(path);
   return r;
 }
