@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TempDir::TempDir(const std::string& prefix) {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/" + prefix + "XXXXXX";
+TempDir::TempDir(const std::string& prefix, const std::string& parent) {
+  const char* tmpdir = getenv("TMPDIR");
+  const std::string base = !parent.empty() ? parent : tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+  std::string pattern = base + "/" + prefix + "XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

@@ -8,8 +8,8 @@
 class TempDir {
  public:
   // `prefix` names the folder ("<prefix>XXXXXX") so a left-over one shows
-  // which tests made it.
-  explicit TempDir(const std::string& prefix = "qev_test_");
+  // which tests made it; `parent` is where it goes when not $TMPDIR.
+  explicit TempDir(const std::string& prefix = "qev_test_", const std::string& parent = "");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

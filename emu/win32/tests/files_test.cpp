@@ -397,8 +397,9 @@ TEST_F(Files, MovesAcrossFileSystemsCopyFilesOnly) {
   struct stat here, there;
   if (stat("/dev/shm", &there) != 0 || stat(tmp.path().c_str(), &here) != 0 || here.st_dev == there.st_dev)
     GTEST_SKIP() << "no second file system";
-  char other_dir[] = "/dev/shm/emu_files_XXXXXX";
-  ASSERT_NE(mkdtemp(other_dir), nullptr);
+  TempDir other("emu_files_", "/dev/shm");
+  ASSERT_FALSE(other.path().empty());
+  const char* other_dir = other.path().c_str();
   ASSERT_EQ(emu_drive_map('V', other_dir), 0);
   ASSERT_TRUE(tmp.touch("f", 0644, "data"));
   ASSERT_TRUE(tmp.mkdir("d"));
@@ -412,7 +413,6 @@ TEST_F(Files, MovesAcrossFileSystemsCopyFilesOnly) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "data");
   EXPECT_TRUE(DeleteFileA("V:\\f"));
   emu_drive_map('V', nullptr);
-  rmdir(other_dir);
 }
 
 TEST_F(Files, DeleteFileRefusals) {

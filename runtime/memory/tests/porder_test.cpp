@@ -26,6 +26,7 @@
 #include "runtime/memory/tests/report_capture.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/child_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -651,8 +652,9 @@ TEST(PartialOrderDumps, NodesAndLoops) {
 
   // The file goes to the current directory; a directory in its place
   // cannot be opened.
-  char dir[] = "/tmp/porder_dump_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  TempDir scratch("porder_dump_");
+  ASSERT_FALSE(scratch.path().empty());
+  const char* dir = scratch.path().c_str();
   char previous[1024];
   ASSERT_GT(GetCurrentDirectoryA(sizeof previous, previous), 0u);
   ASSERT_TRUE(SetCurrentDirectoryA((std::string("c:") + dir).c_str()));
@@ -670,7 +672,6 @@ TEST(PartialOrderDumps, NodesAndLoops) {
   EXPECT_EQ(console.Take(), "Can't open file, exiting\n");
   rmdir(file.c_str());
   SetCurrentDirectoryA(previous);
-  rmdir(dir);
   for (sortpartl_node& node : nodes) xar_free(&node.refs);
 }
 
