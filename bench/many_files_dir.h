@@ -8,7 +8,7 @@
 #include <string>
 
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 class ManyFilesDir {
  public:

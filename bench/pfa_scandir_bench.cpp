@@ -11,7 +11,7 @@
 #include "bench/many_files_dir.h"
 #include "bench/program_peer.h"
 #include "bench/peer_timing.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_parse.h"

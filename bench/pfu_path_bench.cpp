@@ -28,20 +28,17 @@
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
 #include "runtime/platform/paths/pfu_path.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace peer_timing;
 namespace fs = std::filesystem;
 
-// A scratch directory under /tmp, removed at the end.
+// A scratch directory, removed at the end.
 struct Scratch {
-  Scratch() {
-    char name[] = "/tmp/pfu_bench_XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Scratch() { fs::remove_all(path); }
-  std::string path;
+  TempDir dir{"pfu_bench_"};
+  const std::string path = dir.path();
 };
 
 const char kPythonWalker[] =

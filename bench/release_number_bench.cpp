@@ -20,6 +20,7 @@
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ const char kPythonFinder[] =
     "    print(float(data[at + 9:at + 13]) if at >= 0 else 17.0, flush=True)\n";
 
 void BM_ReleaseNumber_64MiB(benchmark::State& state) {
-  char dir[] = "/tmp/release_bench_XXXXXX";
-  if (mkdtemp(dir) == nullptr) abort();
-  const std::string file = std::string(dir) + "/program.bin";
+  TempDir scratch("release_bench_");
+  if (scratch.path().empty()) abort();
+  const std::string file = scratch / "program.bin";
   {
     // Random bytes, with the marker's letters salted in, and the marker
     // itself 1 KiB before the end.
@@ -50,7 +51,6 @@ void BM_ReleaseNumber_64MiB(benchmark::State& state) {
   double ours = 0, peer = 0;
   Compare(
       state, 1, [&] { ours = pro_get_release_number(ours_file.c_str()); }, [&] { peer = python.AskReal("scan\n"); });
-  std::filesystem::remove_all(dir);
   if (ours != 31.5 || peer != 31.5) state.SkipWithError("the scans disagree");
 }
 BENCHMARK(BM_ReleaseNumber_64MiB)->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -9,13 +9,15 @@
 #include <string>
 
 #include "binding/tests/module_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class LocaleFileStartupTest : public ConsoleProbeTest {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("qev_i18n_" + std::to_string(getpid()));
+    ASSERT_FALSE(scratch_.path().empty());
+    root_ = scratch_.path();
     std::filesystem::create_directories(root_ / "text");
     std::ofstream(root_ / "text" / "pro_i18n.res") << "[LOCALE]\n"
                                                       "{UNIX}\n"
@@ -31,8 +33,8 @@ class LocaleFileStartupTest : public ConsoleProbeTest {
   void TearDown() override {
     ConsoleProbeTest::TearDown();
     unsetenv("PRO_DIRECTORY");
-    std::filesystem::remove_all(root_);
   }
+  TempDir scratch_{"qev_i18n_"};
   std::filesystem::path root_;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "binding/tests/module_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -101,9 +102,9 @@ TEST_F(MsgTest, AMessageInsideAMessageIsDropped) {
 }
 
 TEST_F(MsgTest, LogFileReplacedThenAppendedOrTheStandardErrorWhenItCannotOpen) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qev_msg_log_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir scratch("qev_msg_log_");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::filesystem::path dir = scratch.path();
   const std::filesystem::path log = dir / "messages.log";
   std::ofstream(log) << "from an earlier run\n";
   auto set_log = sym<void (*)(const char*)>("msg_set_log_file");
@@ -124,7 +125,6 @@ TEST_F(MsgTest, LogFileReplacedThenAppendedOrTheStandardErrorWhenItCannotOpen) {
   message("msg_report_info")("h", "third");
   EXPECT_EQ(console_err, "\n*** INFO MESSAGE from h : ***\n\tthird\n");
   set_log(nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MsgTest, PrintUtilities) {

@@ -8,6 +8,7 @@
 
 #include "binding/api/tk_bindings.h"
 #include "binding/tests/module_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -155,7 +156,9 @@ TEST_F(StartupProbeTest, HostWithoutUnicodeSwitchesToLegacyMode) {
 }
 
 TEST_F(StartupProbeTest, RunModeAndTextDirectoriesComeFromStartUp) {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("qev_dirs_" + std::to_string(getpid()));
+  TempDir scratch("qev_dirs_");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::filesystem::path root = scratch.path();
   std::filesystem::create_directories(root / "text" / "german");
   std::filesystem::create_directories(root / "text" / "usascii");
   args.text_root = zozhost::windows_name_of(root.string());
@@ -179,11 +182,12 @@ TEST_F(StartupProbeTest, RunModeAndTextDirectoriesComeFromStartUp) {
   EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_menus_dir")()), args.text_root + "\\text\\menus");
   EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_text_dir")()), args.text_root + "\\text");
   EXPECT_EQ(sym<int32_t (*)()>("get_run_mode")(), 9998);
-  std::filesystem::remove_all(root);
 }
 
 TEST_F(StartupProbeTest, TextRootsEndingInASeparatorOrTooLong) {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("qev_dirs_sep_" + std::to_string(getpid()));
+  TempDir scratch("qev_dirs_sep_");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::filesystem::path root = scratch.path();
   std::filesystem::create_directories(root / "text" / "german");
   // The separator is doubled, not removed.
   args.text_root = zozhost::windows_name_of(root.string()) + "\\";
@@ -191,7 +195,6 @@ TEST_F(StartupProbeTest, TextRootsEndingInASeparatorOrTooLong) {
   ASSERT_EQ(module.initialize(host, args), 0);
   EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_text_dir")()), args.text_root + "\\text\\german");
   EXPECT_EQ(std::string(sym<const char* (*)()>("tk_get_menus_dir")()), args.text_root + "\\text\\german\\menus");
-  std::filesystem::remove_all(root);
   // Paths that do not fit their 272 bytes are cut and terminated.
   args.text_root = "c:\\" + std::string(300, 'r');
   ASSERT_EQ(module.initialize(host, args), 0);

@@ -1,11 +1,9 @@
 // The module's load-time set-up and unload-time tear-down: the order of
 // their steps as the module logs them, the exported data they fill, and the
 // state flags read from the environment (one child process per scenario).
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -14,8 +12,7 @@
 
 #include "binding/tests/module_fixture.h"
 #include "runtime/memory/tests/static_setup_log.h"
-
-extern char** environ;
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -100,43 +97,16 @@ TEST(StaticSetupScenario, Child) {
 // this environment (without the variables the scenarios are about); its
 // output, or "failed" when the child did not end well.
 std::string RunScenario(const char* module, const std::vector<std::string>& variables) {
-  static const char* const kCleared[] = {"NOINTERACT=", "NOEXIT=", "HARDMEMDEBUG=", "BTK_UNICODE_DISABLED="};
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e != nullptr; ++e) {
-    bool cleared = false;
-    for (const char* c : kCleared) cleared = cleared || strncmp(*e, c, strlen(c)) == 0;
-    if (!cleared) env_text.push_back(*e);
-  }
-  env_text.push_back(std::string("QEV_SETUP_SCENARIO=") + module);
-  for (const std::string& v : variables) env_text.push_back(v);
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "failed";
-  self[n] = '\0';
-  char filter[] = "--gtest_filter=StaticSetupScenario.Child";
-  char brief[] = "--gtest_brief=1";
-  char* argv[] = {self, filter, brief, nullptr};
-  char out_path[] = "/tmp/qev_setup_scenario_XXXXXX";
-  int out = mkstemp(out_path);
-  if (out < 0) return "failed";
-  unlink(out_path);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
-  pid_t pid;
-  int rc = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  int status = -1;
-  if (rc == 0) waitpid(pid, &status, 0);
-  std::string text(4096, '\0');
-  ssize_t got = pread(out, text.data(), text.size(), 0);
-  close(out);
-  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "failed: " + text;
+  ChildOptions options;
+  options.inherit = false;
+  options.stderr_to = ChildStderr::kInherited;
+  options.env = EnvironmentWithout({"NOINTERACT=", "NOEXIT=", "HARDMEMDEBUG=", "BTK_UNICODE_DISABLED="});
+  options.env.push_back(std::string("QEV_SETUP_SCENARIO=") + module);
+  options.env.insert(options.env.end(), variables.begin(), variables.end());
+  const ChildResult run =
+      RunProgram({SelfPath(), "--gtest_filter=StaticSetupScenario.Child", "--gtest_brief=1"}, options);
+  const std::string& text = run.out;
+  if (run.status != 0) return "failed: " + text;
   size_t at = text.find("flags=");
   return at == std::string::npos ? "no output: " + text : text.substr(at, text.find('\n', at) - at);
 }

@@ -5,28 +5,27 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "emu/afx/afx_script.h"
 #include "emu/win32/registry.h"
 #include "runtime/memory/tests/static_setup_environment.h"
+#include "tests/support/temp_dir.h"
 
 class PluginEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/plugin_tests_XXXXXX";
-    root_ = mkdtemp(pattern);
+    dir_ = std::make_unique<TempDir>("plugin_tests_");
+    root_ = dir_->path();
     setenv("EMU_REGISTRY_DIR", (root_ + "/registry").c_str(), 1);
     setenv("EMU_ACP", "936", 1);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  void TearDown() override { dir_.reset(); }
   static const std::string& root() { return root_; }
 
  private:
+  std::unique_ptr<TempDir> dir_;
   static inline std::string root_;
 };
 

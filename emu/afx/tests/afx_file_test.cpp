@@ -14,7 +14,7 @@
 
 #include "emu/afx/afx_file.h"
 #include "emu/win32/registry.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 
 #include "emu/afx/tests/afx_test_support.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace afxtest {
 namespace {

@@ -16,7 +16,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_io.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

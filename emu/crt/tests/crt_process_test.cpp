@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,7 +17,9 @@
 #include "emu/crt/crt_tmp.h"
 #include "emu/crt/crt_types.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/child_run.h"
+#include "tests/support/fd_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -51,32 +52,12 @@ TEST(CrtCommandLine, WindowsRules) {
   for (const Case& c : cases) EXPECT_EQ(Split(c.line), c.args) << c.line;
 }
 
-// Runs fn with the standard output going to a file and returns what it
-// wrote.
-template <typename Fn>
-std::string CaptureStdout(Fn fn) {
-  char path[] = "/tmp/crt_spawn_XXXXXX";
-  int fd = mkstemp(path);
-  int saved = dup(1);
-  fflush(stdout);
-  dup2(fd, 1);
-  fn();
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::string out(4096, '\0');
-  out.resize(static_cast<size_t>(pread(fd, out.data(), out.size(), 0)));
-  close(fd);
-  unlink(path);
-  return out;
-}
-
 TEST(CrtSpawn, ArgumentsAreJoinedAndSplitAgain) {
   // The C runtime joins the arguments with spaces and the program splits
   // the line again: an argument with spaces falls apart unless quoted.
   const char* argv[] = {"printf", "[%s]", "a b", "\"c d\"", "e\\\"f", nullptr};
   intptr_t rc = 0;
-  std::string out = CaptureStdout([&] { rc = _spawnvp(_P_WAIT, "printf", argv); });
+  std::string out = CaptureFd(1, [&] { rc = _spawnvp(_P_WAIT, "printf", argv); });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(out, "[a][b][c d][e\"f]");
 }
@@ -132,16 +113,13 @@ TEST(CrtSpawn, SystemAndExec) {
   EXPECT_EQ(_wsystem(u"test \"$(printf '\\303\\251')\" = \u00E9"), 0) << "the command reaches the shell as UTF-8";
 
   // exec replaces the process: run it in a child.
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const ChildResult child = RunForked([] {
     const char* argv[] = {"sh", "-c", "\"exit 11\"", nullptr};
     _execvp("sh", argv);
-    _exit(99);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_EQ(WEXITSTATUS(status), 11);
+    return 99;
+  });
+  ASSERT_TRUE(child.started);
+  EXPECT_EQ(child.status, 11);
   const char* argv[] = {"x", nullptr};
   EXPECT_EQ(_execv("U:\\no\\such\\program", argv), -1);
   EXPECT_EQ(errno, CRT_ENOENT);

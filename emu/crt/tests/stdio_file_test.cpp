@@ -1,6 +1,7 @@
 // The C runtime's FILE functions on real files in a temporary directory
 // mapped as drive T:. Peers: glibc's own stdio reading the same bytes.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 
 #include "emu/crt/crt_stdio.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -2,27 +2,16 @@
 #include "emu/host/scenario_tests/scenario_run.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "tests/support/child_run.h"
 
 namespace scenariotest {
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -65,18 +54,8 @@ std::string WindowsName(const std::string& linux_path) {
   return name;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "scenario.XXXXXX").string();
-  path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 ScenarioRun RunScenario(const std::string& scenario, const std::string& library) {
-  TempDir dir;
+  TempDir dir("scenario.");
   const std::string scn = dir.path() + "/run.scn";
   std::ofstream(scn) << scenario;
   ScenarioRun run = RunZozhost(
@@ -87,26 +66,15 @@ ScenarioRun RunScenario(const std::string& scenario, const std::string& library)
 }
 
 ScenarioRun RunZozhost(const std::vector<std::string>& options) {
-  TempDir dir;
-  const std::string out = dir.path() + "/out", err = dir.path() + "/err";
   std::vector<std::string> args = {ZOZHOST_PATH, "--module", QEV_MODULE_PATH};
   args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ChildOptions apart;
+  apart.stderr_to = ChildStderr::kApart;
+  const ChildResult child = RunProgram(args, apart);
   ScenarioRun run;
-  pid_t pid = 0;
-  int status = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid)
-    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  posix_spawn_file_actions_destroy(&actions);
-
-  run.err = read_all(err);
-  run.out = lines_of(read_all(out));
+  run.exit_status = child.status;
+  run.err = child.err;
+  run.out = lines_of(child.out);
   bool in_journal = false;
   for (const std::string& line : run.out) {
     if (in_journal) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace scenariotest {
 
 struct ScenarioRun {
@@ -28,16 +30,8 @@ ScenarioRun RunZozhost(const std::vector<std::string>& args);
 // The sample library and the Windows form of a folder below the sources.
 std::string SamplesDir();
 std::string WindowsName(const std::string& linux_path);
-// A fresh folder for one test; removed by the caller's TempDir.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// A fresh folder for one test.
+using ::TempDir;
 
 // A journal line matches a pattern when they are equal, '*' in the pattern
 // standing for any text within one argument (no ',' and no ')'), and a '*'

@@ -12,7 +12,7 @@
 #include "binding/api/host_records.h"
 #include "emu/host/host.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 class HostTest : public ::testing::Test {
  protected:

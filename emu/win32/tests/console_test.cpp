@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/win32.h"
+#include "tests/support/fd_capture.h"
 
 namespace {
 
@@ -49,60 +50,23 @@ TEST(Console, BadArgumentsFailWithoutReachingTheSink) {
   EXPECT_EQ(cap.out + cap.err, "");
 }
 
-// Points fd at a temporary file while alive, then reads back what was written.
-class FdRedirect {
- public:
-  explicit FdRedirect(int fd) : fd_(fd) {
-    char tmpl[] = "/tmp/emu_console_XXXXXX";
-    file_ = mkstemp(tmpl);
-    unlink(tmpl);
-    fflush(nullptr);
-    saved_ = dup(fd);
-    dup2(file_, fd);
-  }
-  ~FdRedirect() { Restore(); }
-  void Restore() {
-    if (saved_ < 0) return;
-    fflush(nullptr);
-    dup2(saved_, fd_);
-    close(saved_);
-    saved_ = -1;
-  }
-  std::string Contents() {
-    Restore();
-    std::string s;
-    char buf[65536];
-    ssize_t n;
-    lseek(file_, 0, SEEK_SET);
-    while ((n = read(file_, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-    close(file_);
-    return s;
-  }
-  bool ok() const { return file_ >= 0 && saved_ >= 0; }
-
- private:
-  int fd_;
-  int file_ = -1;
-  int saved_ = -1;
-};
-
 TEST(Console, DefaultSinkWritesEveryByteToTheDescriptor) {
   std::string big(1 << 20, 'z');
   big[0] = 'a';
   big.back() = 'b';
   {
-    FdRedirect err(2);
+    FdCapture err(2);
     ASSERT_TRUE(err.ok());
     EXPECT_EQ(emu_console_write(2, big.data(), big.size()), static_cast<int>(big.size()));
-    EXPECT_TRUE(err.Contents() == big);
+    EXPECT_TRUE(err.text() == big);
   }
   {
     // Text already buffered by stdio comes out first.
-    FdRedirect out(1);
+    FdCapture out(1);
     ASSERT_TRUE(out.ok());
     fputs("stdio;", stdout);
     EXPECT_EQ(emu_console_write(1, "sink", 4), 4);
-    EXPECT_EQ(out.Contents(), "stdio;sink");
+    EXPECT_EQ(out.text(), "stdio;sink");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/win32.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -157,12 +158,9 @@ TEST_F(Env, ValueThatIsNotUtf8CannotBeReadWide) {
 
 TEST_F(Env, ChildProcessesSeeChanges) {
   ASSERT_TRUE(SetEnvironmentVariableA("EMU_T1", "seen by child"));
-  FILE* p = popen("printf '%s' \"$EMU_T1\"", "r");
-  ASSERT_NE(p, nullptr);
-  char out[64] = {};
-  size_t n = fread(out, 1, sizeof out - 1, p);
-  pclose(p);
-  EXPECT_EQ(std::string(out, n), "seen by child");
+  const ChildResult child = RunShell("printf '%s' \"$EMU_T1\"");
+  ASSERT_TRUE(child.started);
+  EXPECT_EQ(child.out, "seen by child");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/security.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/volume.h"
 
 namespace {

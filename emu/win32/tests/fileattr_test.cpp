@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 #include "emu/win32/reparse.h"
 

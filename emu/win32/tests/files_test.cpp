@@ -4,6 +4,7 @@
 // with plain Linux calls, beside the emulation.
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -20,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/tests/scoped_env.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 
 namespace {
@@ -429,8 +430,9 @@ TEST_F(Files, MovesAcrossFileSystemsCopyFilesOnly) {
   struct stat here, there;
   if (stat("/dev/shm", &there) != 0 || stat(tmp.path().c_str(), &here) != 0 || here.st_dev == there.st_dev)
     GTEST_SKIP() << "no second file system";
-  char other_dir[] = "/dev/shm/emu_files_XXXXXX";
-  ASSERT_NE(mkdtemp(other_dir), nullptr);
+  TempDir other("emu_files_", "/dev/shm");
+  ASSERT_FALSE(other.path().empty());
+  const char* other_dir = other.path().c_str();
   ASSERT_EQ(emu_drive_map('V', other_dir), 0);
   ASSERT_TRUE(tmp.touch("f", 0644, "data"));
   ASSERT_TRUE(tmp.mkdir("d"));
@@ -444,7 +446,6 @@ TEST_F(Files, MovesAcrossFileSystemsCopyFilesOnly) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "data");
   EXPECT_TRUE(DeleteFileA("V:\\f"));
   emu_drive_map('V', nullptr);
-  rmdir(other_dir);
 }
 
 TEST_F(Files, DeleteFileRefusals) {

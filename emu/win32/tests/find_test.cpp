@@ -1,6 +1,7 @@
 // Directory searches: the DOS wildcard rules (with fnmatch as the peer
 // where they agree), listings in name order with the unreachable names left
 // out, the find records in both widths and the search errors.
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/tests/scoped_env.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 #include "emu/win32/reparse.h"
 

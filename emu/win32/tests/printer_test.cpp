@@ -10,7 +10,7 @@
 
 #include "emu/win32/lasterror.h"
 #include "emu/win32/printer.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/tests/scoped_env.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 
 namespace {

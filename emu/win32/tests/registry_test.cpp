@@ -4,11 +4,9 @@
 // for one of the hidden RegistryChild cases.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -22,10 +20,9 @@
 
 #include "emu/win32/registry_internal.h"
 #include "emu/win32/tests/scoped_env.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "emu/win32/tests/self_child.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
-
-extern char** environ;
 
 namespace {
 
@@ -622,38 +619,10 @@ TEST_F(Registry, VolatileKeysLiveInTheRuntimeFolder) {
 // Starts this program again for one hidden RegistryChild case, with the
 // variables given ("NAME=value") replacing those of this process.
 pid_t StartChild(const char* test, const std::vector<std::string>& variables) {
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e != nullptr; ++e) {
-    bool replaced = false;
-    for (const std::string& v : variables) replaced = replaced || strncmp(*e, v.c_str(), v.find('=') + 1) == 0;
-    if (!replaced) env_text.push_back(*e);
-  }
-  env_text.push_back(std::string(kChildMark) + "=1");
-  env_text.insert(env_text.end(), variables.begin(), variables.end());
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(&e[0]);
-  envp.push_back(nullptr);
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
-  self[n] = '\0';
-  std::string filter = std::string("--gtest_filter=RegistryChild.DISABLED_") + test;
-  char disabled[] = "--gtest_also_run_disabled_tests";
-  char brief[] = "--gtest_brief=1";
-  char* argv[] = {self, &filter[0], disabled, brief, nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, self, &actions, nullptr, argv, envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return StartSelfChild(std::string("RegistryChild.DISABLED_") + test, variables);
 }
 
-bool EndedWell(pid_t pid) {
-  int status = -1;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool EndedWell(pid_t pid) { return ChildStatus(pid) == 0; }
 
 TEST_F(Registry, ValuesCrossProcesses) {
   ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software\\Shared", "FromParent", REG_SZ, u"hello", 12), 0);

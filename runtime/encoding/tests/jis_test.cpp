@@ -17,7 +17,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_locale.h"
 #include "emu/crt/crt_stdio.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/tests/encoding_test_support.h"

@@ -20,7 +20,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/child_run.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
 
@@ -134,7 +134,7 @@ std::vector<PeerCase> PythonCases() {
       "for c in range(256):\n"
       "    ch = chr(c)\n"
       "    print(' '.join('%x' % ord(u) for u in ch.upper()) + ';' + ' '.join('%x' % ord(l) for l in ch.lower()))\n";
-  const child_run::Result r = child_run::run({"python3", "-c", kScript}, {});
+  const ChildResult r = RunProgram({"python3", "-c", kScript}, ExactEnvironment({}));
   std::vector<PeerCase> cases;
   if (r.status != 0) return cases;
   std::istringstream lines(r.out);

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
 struct Probe {
-  child_run::Result run;
+  ChildResult run;
   std::map<std::string, std::string> facts;
 
   std::string operator[](const std::string& name) const {
@@ -27,7 +27,7 @@ struct Probe {
 Probe probe(std::vector<std::string> env, std::vector<std::string> args) {
   args.insert(args.begin(), ENCODING_PROBE);
   Probe p;
-  p.run = child_run::run(args, std::move(env));
+  p.run = RunProgram(args, ExactEnvironment(std::move(env)));
   size_t start = 0;
   while (start < p.run.out.size()) {
     size_t end = p.run.out.find('\n', start);

@@ -4,14 +4,9 @@
 // by Python's os module reading the disk. "Unicode" mode runs here; "Legacy"
 // mode (emulated ANSI code page 1252) is this program run again for the
 // hidden OsFilesChild case, since the running mode is chosen at start-up.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <ftw.h>
 
 #include <string>
 #include <vector>
@@ -25,36 +20,10 @@
 #include "runtime/encoding/os/os_wide_args.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/strings/btk_conv.h"
-
-extern char** environ;
+#include "tests/support/child_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-// Output of a program run with argv (searched on PATH) and this
-// environment; "" when it cannot run or does not end well.
-std::string run(std::vector<std::string> argv, char** env, int* status = nullptr) {
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int wait_status = -1;
-  if (spawned == 0) waitpid(pid, &wait_status, 0);
-  if (status != nullptr) *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  return out;
-}
 
 // The tree under a Linux directory as Python's os module reads it: one
 // "relative/path size" or "relative/path/ dir" per entry, in byte order,
@@ -71,7 +40,9 @@ std::vector<std::string> disk(const std::string& dir) {
       "        out.append(rel + (b'/ dir' if os.path.isdir(p) else b' %d' % os.path.getsize(p)))\n"
       "for line in sorted(out):\n"
       "    print(line.hex())\n";
-  const std::string hex_lines = run({"python3", "-c", kScript, dir}, environ);
+  ChildOptions stdout_only;
+  stdout_only.stderr_to = ChildStderr::kInherited;
+  const std::string hex_lines = RunProgram({"python3", "-c", kScript, dir}, stdout_only).out;
   std::vector<std::string> lines;
   std::string line;
   for (size_t i = 0; i + 1 < hex_lines.size(); i += 2) {
@@ -111,24 +82,17 @@ struct Names {
 const Names kUtf8 = {"caf\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9", "\xC3\xA9.txt", "d\xC3\xA9plac\xC3\xA9.txt"};
 const Names k1252 = {"caf\xE9.txt", "\xE9t\xE9", "\xE9.txt", "d\xE9plac\xE9.txt"};
 
+// A temporary folder mapped as drive T: while the object lives.
 class TempDrive {
  public:
   TempDrive() {
-    char tmpl[] = "/tmp/os_files_XXXXXX";
-    path_ = mkdtemp(tmpl) != nullptr ? tmpl : "";
-    if (!path_.empty()) emu_drive_map('T', path_.c_str());
+    if (!dir_.path().empty()) emu_drive_map('T', dir_.path().c_str());
   }
-  ~TempDrive() {
-    emu_drive_map('T', nullptr);
-    if (!path_.empty())
-      nftw(
-          path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-          FTW_DEPTH | FTW_PHYS);
-  }
-  const std::string& path() const { return path_; }
+  ~TempDrive() { emu_drive_map('T', nullptr); }
+  const std::string& path() const { return dir_.path(); }
 
  private:
-  std::string path_;
+  TempDir dir_{"os_files_"};
 };
 
 std::string at(const char* name) { return std::string("T:\\") + name; }
@@ -254,23 +218,11 @@ TEST(OsFiles, UnicodeModeTreeSteps) {
 
 // The "Legacy" mode run: its steps are in OsFilesChild, below.
 TEST(OsFiles, LegacyModeInAChildProcess) {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  self[n] = '\0';
-  std::vector<std::string> env = {"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=C"};
-  for (const char* passed : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    const char* value = getenv(passed);
-    if (value != nullptr) env.push_back(std::string(passed) + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  int status = -1;
-  const std::string out =
-      run({self, "--gtest_filter=OsFilesChild.DISABLED_LegacySteps", "--gtest_also_run_disabled_tests"}, envp.data(),
-          &status);
-  EXPECT_EQ(status, 0) << out;
+  ChildOptions options = ExactEnvironment({"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=C"});
+  options.stderr_to = ChildStderr::kInherited;
+  const ChildResult child = RunSelf("OsFilesChild.DISABLED_LegacySteps", options);
+  const std::string& out = child.out;
+  EXPECT_EQ(child.status, 0) << out;
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 

@@ -92,7 +92,7 @@ void ExpectArguments(const std::string& printer, const char* e_acute) {
 
 TEST(OsSystem, CreateProcessRunsARealChildInBothModes) {
   Start(false);
-  os_test::TempDir dir;
+  TempDir dir;
   const std::string printer = dir / "printer.sh";
   FILE* f = fopen(printer.c_str(), "w");
   ASSERT_NE(f, nullptr);

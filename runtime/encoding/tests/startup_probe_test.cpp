@@ -2,11 +2,8 @@
 // exit, each run in a fresh process: the probe program runs the start-up
 // under an environment made here (nothing else is passed on) and prints its
 // status report and its facts.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +14,7 @@
 
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "runtime/encoding/tests/iconv_peer.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -38,37 +36,13 @@ struct ProbeRun {
 // Runs the probe with exactly these variables (and the sanitizers' own
 // options, when set, so that their reports stay readable).
 ProbeRun probe(std::vector<std::string> env, std::vector<std::string> args = {}) {
-  for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    const char* value = getenv(passed);
-    if (value != nullptr) env.push_back(std::string(passed) + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = ENCODING_PROBE;
-  std::vector<char*> argv = {program.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
+  std::vector<std::string> argv = {ENCODING_PROBE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const ChildResult child = RunProgram(argv, ExactEnvironment(std::move(env), {}));
   ProbeRun run;
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-  close(pipe_fds[0]);
-  if (spawned != 0) return run;
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  run.output = child.out;
+  if (!child.started) return run;
+  run.status = child.status;
   size_t start = 0;
   while (start < run.output.size()) {
     size_t end = run.output.find('\n', start);

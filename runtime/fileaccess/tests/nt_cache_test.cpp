@@ -12,6 +12,7 @@
 #include "runtime/fileaccess/nt_cache.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_listing_support.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -173,13 +174,9 @@ TEST(NtCache, PrintTimeInLocalTime) {
 namespace {
 
 std::string run_probe(const char* scenario) {
-  std::string out;
-  FILE* probe = popen((std::string(NT_CACHE_PROBE) + " " + scenario).c_str(), "r");
-  if (probe == nullptr) return out;
-  char line[256];
-  while (fgets(line, sizeof line, probe) != nullptr) out += line;
-  EXPECT_EQ(0, pclose(probe));
-  return out;
+  const ChildResult run = RunShell(std::string(NT_CACHE_PROBE) + " " + scenario);
+  EXPECT_EQ(0, run.status);
+  return run.out;
 }
 
 // The server's clock runs an hour ahead of the local one in the probe, so

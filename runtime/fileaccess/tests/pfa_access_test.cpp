@@ -16,7 +16,7 @@
 
 #include "emu/win32/fileattr.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/volume.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
@@ -26,6 +26,7 @@
 #include "runtime/fileaccess/tests/as_nobody.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ struct Handle {
   operator pfa*() const { return h; }
 };
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  char buf[256];
-  while (p != nullptr && fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  if (p != nullptr) pclose(p);
-  return out;
-}
+std::string shell(const std::string& command) { return RunShell(command).out; }
 
 TEST(PfaAccessTest, ModesOnRealFiles) {
   Drive q;

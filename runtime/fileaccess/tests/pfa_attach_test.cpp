@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa_attach.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -51,13 +52,10 @@ TEST(AttrKind, RegisterOnceKeepsTheFirstKey) {
 // In a fresh process: keys count from 0, a slot registers once, and "ctpfa"
 // is registered at its first use, not at load.
 TEST(AttrKind, FirstUseInAFreshProcess) {
-  FILE* probe = popen(ATTACH_PROBE, "r");
-  ASSERT_NE(probe, nullptr);
-  std::string out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, probe) != nullptr) out += buf;
-  EXPECT_EQ(pclose(probe), 0);
-  EXPECT_EQ(out, "keys 0 0 1\nctpfa 1 -1\n");
+  const ChildResult run = RunShell(ATTACH_PROBE);
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "keys 0 0 1\nctpfa 1 -1\n");
 }
 
 TEST_F(AttrList, SlotsFindAndAddInFirstAddedOrder) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 
 namespace {

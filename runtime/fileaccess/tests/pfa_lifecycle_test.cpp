@@ -12,6 +12,7 @@
 #include "runtime/fileaccess/pfa_handle_internal.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -372,12 +373,12 @@ TEST(PfaLifecycle, NoMemoryForAHandle) {
 // The first allocation of a process does its once-only work before it
 // looks at its argument.
 TEST(PfaLifecycle, FirstAllocationStartsTheStoreEvenWithANullAddress) {
-  FILE* probe = popen(PFA_PROBE " first-null", "r");
-  ASSERT_NE(probe, nullptr);
-  char line[128] = {};
-  ASSERT_NE(fgets(line, sizeof line, probe), nullptr);
-  EXPECT_EQ(pclose(probe), 0);
-  EXPECT_STREQ(line, "before=1 status=11 after=0\n");
+  const ChildResult run = RunShell(PFA_PROBE " first-null");
+  ASSERT_TRUE(run.started);
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.status, 0);
+  // Its first line, with its line end.
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "before=1 status=11 after=0\n");
 }
 
 // The live-handle table, switched on for one test.

@@ -12,6 +12,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 #include "runtime/platform/tests/console_capture.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -24,12 +25,9 @@ struct ProbeStep {
 // Runs the probe and splits its transcript into its steps.
 std::vector<ProbeStep> run_probe() {
   std::vector<ProbeStep> steps;
-  FILE* out = popen(PFA_LOC_PROBE " 2>&1", "r");
-  if (out == nullptr) return steps;
   const std::string closing = "dbg_err_crash() -- continuing from serious error (ORDER_DEBUG).\n";
-  char line[512];
-  while (fgets(line, sizeof line, out) != nullptr) {
-    const std::string text = line;
+  for (const std::string& line : OutputLines(RunShell(PFA_LOC_PROBE, ChildStderr::kWithOutput).out)) {
+    const std::string text = line + "\n";
     if (text.rfind("== ", 0) == 0) {
       steps.push_back({text.substr(3, text.size() - 4), "", ""});
     } else if (steps.empty() || text == closing) {
@@ -40,7 +38,6 @@ std::vector<ProbeStep> run_probe() {
       steps.back().said += text;
     }
   }
-  pclose(out);
   return steps;
 }
 

@@ -9,20 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
 // The probe's output for the scenario, run under the environment prefix.
 std::string probe(const std::string& environment, const std::string& scenario) {
   const std::string command = environment + " " NAMES_PROBE " " + scenario;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return "(no probe)";
-  std::string out;
-  char line[1024];
-  while (fgets(line, sizeof line, p) != nullptr) out += line;
-  const int status = pclose(p);
-  return status == 0 ? out : "exit " + std::to_string(status) + ": " + out;
+  const ChildResult run = RunShell(command);
+  return run.status == 0 ? run.out : "exit " + std::to_string(run.status) + ": " + run.out;
 }
 
 const std::string kClean = "env -u HOME -u HOMESHARE -u HOMEDRIVE -u HOMEPATH -u ___DIR_CACHE_DEBUG";

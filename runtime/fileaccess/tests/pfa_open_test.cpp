@@ -12,7 +12,7 @@
 
 #include "emu/crt/crt_io.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/volume.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/ctpfa_walk_internal.h"

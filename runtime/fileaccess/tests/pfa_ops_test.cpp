@@ -9,7 +9,7 @@
 #include <string>
 
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
@@ -19,6 +19,7 @@
 #include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ struct Handle {
 
 std::string c(const TempDir& dir, const std::string& rel) { return "c:" + dir.path() + "/" + rel; }
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buf[256];
-  while (p != nullptr && fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  if (p != nullptr) pclose(p);
-  return out;
-}
+std::string shell(const std::string& command) { return RunShell(command, ChildStderr::kWithOutput).out; }
 
 bool exists(const std::string& path) {
   struct stat st;

@@ -15,26 +15,18 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
 #include "runtime/fileutil/fileutil.h"
+#include "tests/support/child_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string make_temp_dir() {
-  char pattern[] = "/tmp/pfa_parse_XXXXXX";
-  return mkdtemp(pattern) != nullptr ? pattern : "";
-}
-
 void remove_tree(const std::string& dir) {
-  if (dir.empty()) return;
-  std::string command = "rm -rf '" + dir + "'";
-  if (system(command.c_str()) != 0) ADD_FAILURE() << command;
+  if (!dir.empty() && !RemoveTree(dir)) ADD_FAILURE() << "left " << dir;
 }
 
 class TempDrives : public ::testing::Test {
  protected:
   void SetUp() override {
-    d_ = make_temp_dir();
-    e_ = make_temp_dir();
-    net_ = make_temp_dir();
     ASSERT_FALSE(d_.empty() || e_.empty() || net_.empty());
     ASSERT_EQ(mkdir((d_ + "/sub").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((d_ + "/sub/x").c_str(), 0755), 0);
@@ -56,7 +48,8 @@ class TempDrives : public ::testing::Test {
     remove_tree(net_);
   }
 
-  std::string d_, e_, net_;
+  TempDir d_dir_{"pfa_parse_"}, e_dir_{"pfa_parse_"}, net_dir_{"pfa_parse_"};
+  const std::string d_ = d_dir_.path(), e_ = e_dir_.path(), net_ = net_dir_.path();
   char previous_[PFA_NAME_SIZE] = {};
 };
 
@@ -101,13 +94,9 @@ TEST_F(TempDrives, DriveRelativeNamesUseThatDrivesOwnDirectory) {
 // The probe prints "STATUS FULL-NAME" for each name.
 std::string run_probe(const std::string& env, const std::string& names) {
   std::string command = "env " + env + " " PARSE_PROBE " " + names;
-  FILE* probe = popen(command.c_str(), "r");
-  if (probe == nullptr) return "<no probe>";
-  std::string out;
-  char line[512];
-  while (fgets(line, sizeof line, probe) != nullptr) out += line;
-  EXPECT_EQ(pclose(probe), 0) << command;
-  return out;
+  const ChildResult run = RunShell(command);
+  EXPECT_EQ(run.status, 0) << command;
+  return run.out;
 }
 
 // A directory's last element is a path element once the object type setter

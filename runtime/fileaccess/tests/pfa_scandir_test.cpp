@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -53,16 +54,7 @@ std::vector<std::string> names(pfa** array, int32_t count) {
 }
 
 std::vector<std::string> python_lines(const std::string& script) {
-  std::vector<std::string> out;
-  FILE* p = popen(("python3 -c \"" + script + "\"").c_str(), "r");
-  char line[512];
-  while (p != nullptr && fgets(line, sizeof line, p) != nullptr) {
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    out.push_back(s);
-  }
-  if (p != nullptr) pclose(p);
-  return out;
+  return OutputLines(RunShell("python3 -c \"" + script + "\"").out);
 }
 
 std::vector<std::string> sorted(std::vector<std::string> v) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_ops.h"
@@ -20,6 +20,7 @@
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -32,15 +33,7 @@ pfa* parsed(const std::string& name) {
 }
 
 std::vector<std::string> lines_of(const std::string& command) {
-  std::vector<std::string> out;
-  FILE* p = popen(command.c_str(), "r");
-  char line[512];
-  while (p != nullptr && fgets(line, sizeof line, p) != nullptr) {
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    out.push_back(s);
-  }
-  if (p != nullptr) pclose(p);
+  std::vector<std::string> out = OutputLines(RunShell(command).out);
   std::sort(out.begin(), out.end());
   return out;
 }

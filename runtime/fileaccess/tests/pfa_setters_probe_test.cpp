@@ -9,20 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/child_run.h"
+
 namespace {
 
 std::map<std::string, std::string> run_probe() {
   std::map<std::string, std::string> results;
-  FILE* out = popen(PFA_SETTERS_PROBE " 2>&1", "r");
-  if (out == nullptr) return results;
-  char line[512];
-  while (fgets(line, sizeof line, out) != nullptr) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+  const ChildResult run = RunShell(PFA_SETTERS_PROBE, ChildStderr::kWithOutput);
+  for (const std::string& text : OutputLines(run.out)) {
     const size_t eq = text.find(" = ");
     if (eq != std::string::npos) results[text.substr(0, eq)] = text.substr(eq + 3);
   }
-  EXPECT_EQ(pclose(out), 0);
+  EXPECT_EQ(run.status, 0);
   return results;
 }
 

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/child_run.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfa_wide.h"
@@ -394,9 +394,9 @@ TEST_F(PfaStreamOps, ReencodeRewritesTheWholeFileOrNothing) {
 // In a Japanese session the legacy encoding is EUC-JP: the conversion goes
 // to Shift-JIS and back, both ways as iconv converts.
 TEST(PfaStreamOpsSjis, ConvertsBothWaysAsIconv) {
-  const child_run::Result r =
-      child_run::run_self("PfaStreamOpsChild.DISABLED_Japanese", {"EMU_ACP=932", "LANG=japanese"});
-  EXPECT_TRUE(child_run::passed(r)) << r.out;
+  const ChildResult r =
+      RunSelf("PfaStreamOpsChild.DISABLED_Japanese", ExactEnvironment({"EMU_ACP=932", "LANG=japanese"}));
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
 }
 
 TEST(PfaStreamOpsChild, DISABLED_Japanese) {

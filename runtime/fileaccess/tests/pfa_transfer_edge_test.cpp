@@ -13,7 +13,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/child_run.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
@@ -240,8 +240,8 @@ TEST(PfaTransferLegacy, EnglishSessions) {
   for (const Scenario& s : scenarios) {
     std::vector<std::string> env = {"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=C"};
     env.insert(env.end(), s.env.begin(), s.env.end());
-    const child_run::Result r = child_run::run_self(std::string("PfaTransferChild.DISABLED_") + s.test, env);
-    EXPECT_TRUE(child_run::passed(r)) << s.test << "\n" << r.out;
+    const ChildResult r = RunSelf(std::string("PfaTransferChild.DISABLED_") + s.test, ExactEnvironment(env));
+    EXPECT_TRUE(RanOneAndPassed(r)) << s.test << "\n" << r.out;
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/child_run.h"
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
 
 using namespace pfa_transfer_test;
@@ -121,9 +121,9 @@ const Case kLegacyCases[] = {
 };
 
 TEST(PfaTransferPieces, LegacyJapaneseSession) {
-  const child_run::Result r = child_run::run_self("PfaTransferPiecesChild.DISABLED_Legacy",
-                                                  {"BTK_UNICODE_DISABLED=1", "EMU_ACP=932", "LANG=japanese"});
-  EXPECT_TRUE(child_run::passed(r)) << r.out;
+  const ChildResult r = RunSelf("PfaTransferPiecesChild.DISABLED_Legacy",
+                                ExactEnvironment({"BTK_UNICODE_DISABLED=1", "EMU_ACP=932", "LANG=japanese"}));
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
 }
 
 TEST(PfaTransferPiecesChild, DISABLED_Legacy) {

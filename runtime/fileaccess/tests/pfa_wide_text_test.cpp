@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/child_run.h"
 #include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/fileaccess/pfa_wide.h"
 
@@ -193,12 +193,12 @@ TEST_F(PfaWideText, EndOfFileInsideACharacter) {
 // ------------------------------------------------ "Legacy" mode
 
 TEST(PfaWideTextLegacy, JapaneseAndGermanSessions) {
-  const child_run::Result japanese = child_run::run_self("PfaWideTextChild.DISABLED_Japanese",
-                                                         {"BTK_UNICODE_DISABLED=1", "EMU_ACP=932", "LANG=japanese"});
-  EXPECT_TRUE(child_run::passed(japanese)) << japanese.out;
-  const child_run::Result german = child_run::run_self("PfaWideTextChild.DISABLED_German",
-                                                       {"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=german"});
-  EXPECT_TRUE(child_run::passed(german)) << german.out;
+  const ChildResult japanese = RunSelf("PfaWideTextChild.DISABLED_Japanese",
+                                       ExactEnvironment({"BTK_UNICODE_DISABLED=1", "EMU_ACP=932", "LANG=japanese"}));
+  EXPECT_TRUE(RanOneAndPassed(japanese)) << japanese.out;
+  const ChildResult german = RunSelf("PfaWideTextChild.DISABLED_German",
+                                     ExactEnvironment({"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=german"}));
+  EXPECT_TRUE(RanOneAndPassed(german)) << german.out;
 }
 
 TEST(PfaWideTextChild, DISABLED_Japanese) {

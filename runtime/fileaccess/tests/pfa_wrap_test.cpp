@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/child_run.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
@@ -287,8 +287,8 @@ TEST_F(PfaWrap, CopiesDuplicateAndFreeTheirInnerHandles) {
 
 // The trace switch is read once per process: the traced run is a child.
 TEST(PfaWrapTrace, VersionsFollowTheWrapper) {
-  const child_run::Result r = child_run::run_self("PfaWrapTraceChild.DISABLED_Versions", {});
-  EXPECT_TRUE(child_run::passed(r)) << r.out;
+  const ChildResult r = RunSelf("PfaWrapTraceChild.DISABLED_Versions", ExactEnvironment({}));
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
 }
 
 TEST(PfaWrapTraceChild, DISABLED_Versions) {

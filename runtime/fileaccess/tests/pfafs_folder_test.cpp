@@ -16,6 +16,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ namespace fs = std::filesystem;
 class PfafsDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/pfafs_diskXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    ASSERT_FALSE(dir_.path().empty());
+    root = dir_.path();
     fs::create_directories(root / "d" / "sub" / "deeper");
     fs::create_directories(root / "e" / "x");
     fs::create_directories(root / "net" / "srv" / "share" / "dir");
@@ -39,7 +39,6 @@ class PfafsDisk : public ::testing::Test {
     emu_drive_map('D', nullptr);
     emu_drive_map('E', nullptr);
     emu_set_network_root(nullptr);
-    fs::remove_all(root);
   }
   // The handle of a name as the parser leaves it: the claimed location,
   // then the rest as the base name.
@@ -48,6 +47,7 @@ class PfafsDisk : public ::testing::Test {
     ASSERT_GT(pfafs_test_claim(h, name, &count), 0) << name;
     ASSERT_EQ(pfa_put_component(h, PFA_COMP_NAME, name + count), 0);
   }
+  TempDir dir_{"pfafs_disk"};
   fs::path root;
 };
 

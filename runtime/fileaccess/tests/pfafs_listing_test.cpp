@@ -18,6 +18,7 @@
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/fileaccess/tests/pfafs_listing_support.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -49,18 +50,14 @@ std::vector<Listed> scandir_peer(const std::string& dir) {
       "  print(e.name, int(e.is_dir()), s.st_size & 0xFFFFFFFF, sec, sep=\"\\t\")' '" +
       dir + "'";
   std::vector<Listed> out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char line[1024];
-  while (fgets(line, sizeof line, p) != nullptr) {
+  for (const std::string& line : OutputLines(RunShell(command).out)) {
     char name[600];
     int is_dir = 0;
     unsigned long size = 0;
     long long mtime = 0;
-    if (sscanf(line, "%599[^\t]\t%d\t%lu\t%lld", name, &is_dir, &size, &mtime) == 4)
+    if (sscanf(line.c_str(), "%599[^\t]\t%d\t%lu\t%lld", name, &is_dir, &size, &mtime) == 4)
       out.push_back({name, is_dir != 0, is_dir != 0 ? 0u : static_cast<uint32_t>(size), mtime});
   }
-  pclose(p);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -10,6 +10,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -107,12 +108,12 @@ TEST(PfafsRegister, UncKeepsTheFileSystemIndexesAndReplacesItsNameMethods) {
 // A fresh process: nothing is registered until the first handle
 // allocation, which registers all three, even with a null address.
 TEST(PfafsRegister, FirstAllocationRegistersTheTypes) {
-  FILE* probe = popen(PFA_PROBE " first-registers", "r");
-  ASSERT_NE(probe, nullptr);
-  char line[64] = {};
-  ASSERT_NE(fgets(line, sizeof line, probe), nullptr);
-  EXPECT_EQ(pclose(probe), 0);
-  EXPECT_STREQ(line, "before=000 after=111\n");
+  const ChildResult run = RunShell(PFA_PROBE " first-registers");
+  ASSERT_TRUE(run.started);
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.status, 0);
+  // Its first line, with its line end.
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "before=000 after=111\n");
 }
 
 TEST(PfafsRegister, FixedAnswers) {

@@ -3,7 +3,6 @@
 // too many open files, and the pseudo files over the standard streams.
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_io.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/child_run.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
@@ -260,9 +260,7 @@ TEST_F(PfafsStream, NoDescriptorLeftGives18AndTheReport) {
   const std::string name = dir_ / "one.txt";
   for (bool descriptor : {false, true}) {
     SCOPED_TRACE(descriptor);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const ChildResult child = RunForked([&] {
       pfa* h = pfa_new_from_name(name.c_str());
       PfaReports reports;
       // No descriptor above the lowest free one may be opened.
@@ -275,11 +273,10 @@ TEST_F(PfafsStream, NoDescriptorLeftGives18AndTheReport) {
       const std::string report = serious(where, "try 'unlimit descriptors'; too many fds in use");
       const bool reported = reports.take().find(report) != std::string::npos;
       const bool closed = h->stream == nullptr && (h->flags & PFA_FLAG_OPEN) == 0;
-      _exit(status == PFA_E_TOO_MANY_OPEN && reported && closed ? 0 : 1);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+      return status == PFA_E_TOO_MANY_OPEN && reported && closed ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(child.status, 0) << child.out;
   }
   pfa* missing = Named("missing.txt");
   EXPECT_EQ(pfa_fopen(missing, 0, "r"), PFA_E_ERROR) << "another failure";
@@ -358,28 +355,18 @@ TEST_F(PfafsStream, PseudoFileListingHasAtMostOneEntry) {
 }
 
 TEST_F(PfafsStream, TextWrittenToStdioOutReachesTheProcessStdout) {
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(pipe_fds[1], 1);
-    close(pipe_fds[0]);
-    pfa* h = StdioHandle("out");
-    int ok = pfa_fopen(h, 0, "w") == PFA_E_NO_ERROR && Write(h, "through stdout\n") == PFA_E_NO_ERROR &&
-             pfaloc_call_FL(h, PfaFlushFile) == PFA_E_NO_ERROR && pfa_close(h) == PFA_E_NO_ERROR;
-    ok = ok && fputs("still open\n", stdout) >= 0 && fflush(stdout) == 0;
-    _exit(ok ? 0 : 1);
-  }
-  close(pipe_fds[1]);
-  std::string text;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  close(pipe_fds[0]);
-  int wstatus = 0;
-  ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  const ChildResult child = RunForked(
+      [&] {
+        pfa* h = StdioHandle("out");
+        int ok = pfa_fopen(h, 0, "w") == PFA_E_NO_ERROR && Write(h, "through stdout\n") == PFA_E_NO_ERROR &&
+                 pfaloc_call_FL(h, PfaFlushFile) == PFA_E_NO_ERROR && pfa_close(h) == PFA_E_NO_ERROR;
+        ok = ok && fputs("still open\n", stdout) >= 0 && fflush(stdout) == 0;
+        return ok ? 0 : 1;
+      },
+      ChildStderr::kInherited);
+  ASSERT_TRUE(child.started);
+  EXPECT_EQ(child.status, 0);
+  const std::string& text = child.out;
   EXPECT_EQ(text, "through stdout\nstill open\n");
 }
 

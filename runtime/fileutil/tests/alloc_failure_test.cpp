@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/alloc/alloc_fault_hook.h"
 #include "tests/support/alloc_fail.h"

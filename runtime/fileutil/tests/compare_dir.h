@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/tests/console_capture.h"
 
 // The mark a new report file starts with: it is written as UTF-8 text.

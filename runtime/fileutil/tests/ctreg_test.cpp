@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/registry.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/probe_run.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"

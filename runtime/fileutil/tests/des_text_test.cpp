@@ -17,6 +17,7 @@
 
 #include "runtime/fileutil/des_internal.h"
 #include "runtime/fileutil/fileutil.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -157,16 +158,17 @@ TEST(DesTextBlock, MatchesTheIndependentModelBothWays) {
     fclose(f);
   }
   const std::string command = "python3 " DES_TEXT_MODEL " < " + input_path;
-  FILE* model = popen(command.c_str(), "r");
-  ASSERT_NE(model, nullptr);
-  char reverse[32], forward[32];
+  const ChildResult model = RunShell(command);
+  ASSERT_TRUE(model.started);
+  std::istringstream lines(model.out);
+  std::string reverse, forward;
   size_t n = 0;
-  while (n < cases.size() && fscanf(model, "%31s %31s", reverse, forward) == 2) {
+  while (n < cases.size() && lines >> reverse >> forward) {
     const auto& [k, b] = cases[n++];
     ASSERT_EQ(hex(transform(k, b)), reverse) << hex(k) << " " << hex(b);
     ASSERT_EQ(hex(transform_forward(k, b)), forward) << hex(k) << " " << hex(b);
   }
-  EXPECT_EQ(pclose(model), 0);
+  EXPECT_EQ(model.status, 0);
   EXPECT_EQ(n, cases.size());
   remove(input_path.c_str());
 }

@@ -10,7 +10,7 @@
 
 #include "emu/win32/path.h"
 #include "emu/win32/registry.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/volume.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -18,6 +18,7 @@
 #include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/compare_dir.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ class HeaderTest : public CompareDirTest {
         "python3 -c \"import sys; d=open(sys.argv[1],'rb').read(); "
         "sys.stdout.buffer.write(d.replace(b'\\r\\n', b'\\n'))\" " +
         (dir_ / name);
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[65536];
-    for (size_t n; pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    if (pipe != nullptr) pclose(pipe);
-    return out;
+    return RunShell(command).out;
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileutil/fileutil.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ std::string ntpath(const std::string& expression, const std::vector<std::string>
     command += arg;
     command += "'";
   }
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  for (int c; (c = fgetc(pipe)) != EOF;) out += static_cast<char>(c);
-  return pclose(pipe) == 0 ? out : "";
+  const ChildResult run = RunShell(command);
+  return run.status == 0 ? run.out : "";
 }
 
 TEST(ComposeNtpath, JoinOfDirectoryAndVersionedName) {

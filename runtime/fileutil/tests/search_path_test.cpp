@@ -11,6 +11,7 @@
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "runtime/platform/tests/console_capture.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -188,12 +189,10 @@ TEST(ErrorLogProbe, ALogThatCannotBeOpenedIsReportedOncePerProcess) {
   TempDir dir;
   ASSERT_TRUE(dir.mkdir("msgerror.txt"));
   const std::string command = std::string(FILEUTIL_PROBE) + " log-fails 'C:" + dir.path() + "' 3";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[512];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0);
+  const ChildResult run = RunShell(command);
+  ASSERT_TRUE(run.started);
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0);
   const std::string head = "append.0=0\nappend.1=0\nappend.2=0\nlogged=1\nconsole:";
   ASSERT_EQ(out.substr(0, head.size()), head) << out;
   const std::string console = out.substr(head.size());

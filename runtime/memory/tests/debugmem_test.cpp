@@ -21,6 +21,7 @@
 #include "runtime/memory/debugmem/debugmem_internal.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/tests/report_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ bool LayerChdir(const std::string& dir) {
 class Tracker : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(mkdtemp(dir_), nullptr);
+    ASSERT_FALSE(dir_.empty());
     ASSERT_GT(GetCurrentDirectoryA(sizeof previous_, previous_), 0u);
     ASSERT_TRUE(SetCurrentDirectoryA((std::string("c:") + dir_).c_str()));
-    ASSERT_EQ(chdir(dir_), 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
     ASSERT_TRUE(LayerChdir(std::string("c:") + dir_ + "\\"));
   }
   void TearDown() override {
@@ -82,9 +83,6 @@ class Tracker : public ::testing::Test {
     debugmem_set_trace_clump("");
     SetCurrentDirectoryA(previous_);
     LayerChdir(std::string(previous_) + "\\");
-    for (const char* name : {"memmgr7.dat", "memmgr9.dat", "memowner.dat", "unreleased.memory"})
-      unlink((std::string(dir_) + "/" + name).c_str());
-    rmdir(dir_);
   }
   clump* Tracked(int32_t index) {
     clump* c = memmgr_create_clump(0, 0);
@@ -100,7 +98,8 @@ class Tracker : public ::testing::Test {
   }
   void Put(const char* name, const std::string& text) { WriteFile(std::string(dir_) + "/" + name, text); }
 
-  char dir_[64] = "/tmp/debugmem_XXXXXX";
+  TempDir tmp_{"debugmem_"};
+  const std::string dir_ = tmp_.path();
   char previous_[1024] = {};
   std::vector<clump*> clumps_;
 };

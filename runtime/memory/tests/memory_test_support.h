@@ -8,6 +8,7 @@
 #include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
 #include "emu/win32/console.h"
 #include "emu/win32/exception.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/memory/memmgr/memmgr_crt.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 
@@ -16,26 +17,11 @@ namespace memtest {
 // Collects what the runtime writes to its console while alive.
 class ConsoleCapture {
  public:
-  ConsoleCapture() {
-    previous_ = emu_console_get_sink(&previous_ctx_);
-    emu_console_set_sink(&ConsoleCapture::Sink, this);
-  }
-  ~ConsoleCapture() { emu_console_set_sink(previous_, previous_ctx_); }
   // The console's text, then the layer's standard output (btk_printf).
-  std::string Take() {
-    std::string t;
-    t.swap(text_);
-    return t + layer_stdout_.Take();
-  }
+  std::string Take() { return console_.Take() + layer_stdout_.Take(); }
 
  private:
-  static int Sink(void* ctx, int stream, const char* bytes, size_t n) {
-    static_cast<ConsoleCapture*>(ctx)->text_.append(bytes, n);
-    return (int)n;
-  }
-  emu_console_sink previous_;
-  void* previous_ctx_ = nullptr;
-  std::string text_;
+  ConsoleSinkCapture console_;
   LayerStdoutCapture layer_stdout_;
 };
 

@@ -25,6 +25,8 @@
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/report_capture.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/child_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -370,11 +372,9 @@ TsortResult RunTsort(const Graph& g) {
   EXPECT_EQ(write(fd, input.data(), input.size()), (ssize_t)input.size());
   close(fd);
   TsortResult r;
-  FILE* p = popen(("tsort " + std::string(path) + " 2>&1").c_str(), "r");
-  EXPECT_NE(p, nullptr);
-  char line[256];
-  while (p != nullptr && fgets(line, sizeof line, p) != nullptr) {
-    std::string text(line);
+  const ChildResult tsort = RunShell("tsort " + std::string(path), ChildStderr::kWithOutput);
+  EXPECT_TRUE(tsort.started);
+  for (const std::string& text : OutputLines(tsort.out)) {
     if (text.find("input contains a loop") != std::string::npos) {
       r.loop = true;
       r.loops.emplace_back();
@@ -382,7 +382,6 @@ TsortResult RunTsort(const Graph& g) {
       r.loops.back().insert(atoi(text.c_str() + 8));
     }
   }
-  if (p != nullptr) pclose(p);
   unlink(path);
   return r;
 }
@@ -653,8 +652,9 @@ TEST(PartialOrderDumps, NodesAndLoops) {
 
   // The file goes to the current directory; a directory in its place
   // cannot be opened.
-  char dir[] = "/tmp/porder_dump_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  TempDir scratch("porder_dump_");
+  ASSERT_FALSE(scratch.path().empty());
+  const char* dir = scratch.path().c_str();
   char previous[1024];
   ASSERT_GT(GetCurrentDirectoryA(sizeof previous, previous), 0u);
   ASSERT_TRUE(SetCurrentDirectoryA((std::string("c:") + dir).c_str()));
@@ -672,7 +672,6 @@ TEST(PartialOrderDumps, NodesAndLoops) {
   EXPECT_EQ(console.Take(), "Can't open file, exiting\n");
   rmdir(file.c_str());
   SetCurrentDirectoryA(previous);
-  rmdir(dir);
   for (sortpartl_node& node : nodes) xar_free(&node.refs);
 }
 

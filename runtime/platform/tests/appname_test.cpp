@@ -21,6 +21,7 @@
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/appname/appname.h"
 #include "runtime/platform/tests/console_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -260,8 +261,9 @@ TEST(AppnameTracker, EnablingRegistersTheEntryOnceAndThreadsHaveAContext) {
 // one owner are grouped by the names on the stack when they were taken,
 // each group followed by its names, top first.
 TEST(AppnameTracker, TheMemoryTrackerGroupsBlocksByTheStack) {
-  char dir[] = "/tmp/appname_groupsXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  TempDir scratch("appname_groups");
+  ASSERT_FALSE(scratch.path().empty());
+  const char* dir = scratch.path().c_str();
   EXPECT_EXIT(
       {
         if (!SetCurrentDirectoryA((std::string("c:") + dir).c_str()) || chdir(dir) != 0) _exit(3);
@@ -296,9 +298,6 @@ TEST(AppnameTracker, TheMemoryTrackerGroupsBlocksByTheStack) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  std::string memowner = std::string(dir) + "/memowner.dat";
-  unlink(memowner.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -3,18 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/console.h"
 #include "emu/win32/debugger.h"
+#include "emu/win32/tests/console_sink_capture.h"
 
-class ConsoleCapture {
+class ConsoleCapture : public ConsoleSinkCapture {
  public:
-  ConsoleCapture() { previous_ = emu_console_set_sink(&ConsoleCapture::take, this); }
   ~ConsoleCapture() {
-    emu_console_set_sink(previous_, nullptr);
     if (debugger_attached_) emu_debugger_attach(nullptr, nullptr);
   }
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
   void attach_debugger() {
     emu_debugger_attach(&ConsoleCapture::debug, this);
@@ -30,17 +26,10 @@ class ConsoleCapture {
     return text;
   }
 
-  std::string out, err;
   std::vector<std::string> debugger;
 
  private:
-  static int take(void* ctx, int stream, const char* bytes, size_t n) {
-    auto* self = static_cast<ConsoleCapture*>(ctx);
-    (stream == EMU_CONSOLE_STDOUT ? self->out : self->err).append(bytes, n);
-    return static_cast<int>(n);
-  }
   static void debug(void* ctx, const char* text) { static_cast<ConsoleCapture*>(ctx)->debugger.push_back(text); }
 
-  emu_console_sink previous_ = nullptr;
   bool debugger_attached_ = false;
 };

@@ -20,6 +20,7 @@
 #include "runtime/platform/dll_load.h"
 #include "runtime/platform/tests/report_scope.h"
 #include "runtime/platform/tests/test_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -202,20 +203,14 @@ TEST(DllModuleName, NeverWritesPastTheSize) {
 
 class Header : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/dll_header_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    std::string command = "rm -rf " + dir_;
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
+  void TearDown() override { ASSERT_TRUE(RemoveTree(dir_)); }
   std::string file(const std::string& name, const std::string& bytes) {
     std::string path = dir_ + "/" + name;
     spill(path, bytes);
     return path;
   }
-  std::string dir_;
+  TempDir tmp_{"dll_header_"};
+  const std::string dir_ = tmp_.path();
 };
 
 TEST_F(Header, TheFirstBytesOfAFile) {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/tests/scoped_env.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/tests/test_files.h"
 
 class ExecFixture : public ::testing::Test {

@@ -20,42 +20,9 @@
 #include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/tests/exec_fixture.h"
 #include "runtime/platform/tests/message_capture.h"
+#include "tests/support/fd_capture.h"
 
 namespace {
-
-// The bytes written to descriptor 2 while the object lives.
-class StderrCapture {
- public:
-  StderrCapture() {
-    fflush(stderr);
-    char path[] = "/tmp/exec_stderr_XXXXXX";
-    file_ = mkstemp(path);
-    unlink(path);
-    saved_ = dup(2);
-    dup2(file_, 2);
-  }
-  std::string text() {
-    fflush(stderr);
-    std::string out;
-    char buffer[512];
-    for (off_t at = 0;;) {
-      const ssize_t n = pread(file_, buffer, sizeof buffer, at);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<size_t>(n));
-      at += n;
-    }
-    return out;
-  }
-  ~StderrCapture() {
-    fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    close(file_);
-  }
-
- private:
-  int file_ = -1, saved_ = -1;
-};
 
 class ExecRun : public ExecFixture {
  protected:
@@ -209,14 +176,14 @@ TEST_F(ExecRun, VersionCheckGivesZeroAndTellsANonZeroExit) {
   const std::string good = program("zero", "exit 0\n");
   {
     ConsoleCapture console;
-    StderrCapture err;
+    FdCapture err(2);
     EXPECT_EQ(pro_spawn_for_version_check(prog.c_str(), nullptr), 0);
     EXPECT_NE(err.text().find("pro_spawn_for_version_check() : "), std::string::npos);
     EXPECT_EQ(console.err + err.text().substr(err.text().find('\n') + 1), "SPAWNED PROCESS DID NOT EXIT NORMALLY\n");
   }
   {
     ConsoleCapture console;
-    StderrCapture err;
+    FdCapture err(2);
     EXPECT_EQ(pro_spawn_for_version_check(("\"" + good + "\"").c_str(), nullptr), 0);
     EXPECT_EQ(err.text() + console.err, "");
     EXPECT_EQ(pro_spawn_for_version_check((dir / "missing").c_str(), nullptr), -1);

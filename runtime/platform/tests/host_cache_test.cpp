@@ -18,7 +18,7 @@
 #include "emu/win32/host_name.h"
 #include "emu/win32/winsock.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"

@@ -12,7 +12,7 @@
 #include "binding/startup/tk_runmode.h"
 #include "emu/win32/printer.h"
 #include "emu/win32/registry.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/printer/nt_printer.h"
 #include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/tests/test_files.h"

@@ -10,7 +10,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/console/nt_console_internal.h"
 #include "runtime/platform/tests/console_capture.h"

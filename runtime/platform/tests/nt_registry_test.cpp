@@ -14,7 +14,7 @@
 
 #include "emu/win32/service.h"
 #include "emu/win32/tests/self_child.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/registry/nt_registry.h"
 #include "runtime/platform/tests/console_capture.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/platform/tests/console_capture.h"
 

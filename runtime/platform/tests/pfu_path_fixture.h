@@ -8,25 +8,15 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    char name[] = "/tmp/pfuXXXXXX";
-    const char* made = mkdtemp(name);
-    linux_ = made != nullptr ? made : "";
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!linux_.empty()) fs::remove_all(linux_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  bool ok() const { return !linux_.empty(); }
+  bool ok() const { return !dir_.path().empty(); }
   // The Linux path of a relative name ("" for the directory itself).
-  std::string disk(const std::string& rel = "") const { return rel.empty() ? linux_ : linux_ + "/" + rel; }
+  std::string disk(const std::string& rel = "") const { return rel.empty() ? dir_.path() : dir_ / rel; }
   // The same name as the layer takes it.
   std::string at(const std::string& rel = "") const { return "c:" + disk(rel); }
 
@@ -34,12 +24,9 @@ class ScratchDir {
     fs::create_directories(fs::path(disk(rel)).parent_path());
     std::ofstream(disk(rel), std::ios::binary) << bytes;
   }
-  std::string read(const std::string& rel) const {
-    std::ifstream in(disk(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const std::string& rel) const { return dir_.read(rel); }
   bool exists(const std::string& rel) const { return fs::symlink_status(disk(rel)).type() != fs::file_type::not_found; }
 
  private:
-  std::string linux_;
+  TempDir dir_{"pfu"};
 };

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding/tests/child_run.h"
+#include "tests/support/child_run.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/paths/pfu_path.h"
@@ -27,7 +27,7 @@ namespace {
 std::string python(const char* script, const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"python3", "-c", script};
   argv.insert(argv.end(), args.begin(), args.end());
-  const child_run::Result r = child_run::run(argv, {});
+  const ChildResult r = RunProgram(argv, ExactEnvironment({}));
   EXPECT_EQ(r.status, 0) << r.out;
   return r.out;
 }

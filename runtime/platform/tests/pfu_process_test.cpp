@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "emu/win32/console.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/process/pfu_process.h"
 #include "runtime/platform/tests/message_capture.h"
 #include "runtime/platform/tests/test_files.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -62,13 +63,7 @@ std::string to_crlf(const std::string& data) {
   return out;
 }
 
-std::string sha256_of_file(const std::string& path) {
-  FILE* p = popen(("sha256sum " + path).c_str(), "r");
-  char line[128] = {};
-  if (p == nullptr || fgets(line, sizeof line, p) == nullptr) line[0] = '\0';
-  if (p != nullptr) pclose(p);
-  return std::string(line).substr(0, 64);
-}
+std::string sha256_of_file(const std::string& path) { return RunShell("sha256sum " + path).out.substr(0, 64); }
 
 std::string read_all(PF_File_Ptr s) {
   std::string all;

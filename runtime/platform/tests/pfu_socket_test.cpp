@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 #include "runtime/platform/tests/message_capture.h"
 #include "runtime/platform/tests/test_files.h"
@@ -160,8 +160,8 @@ TEST_F(PfuSocket, ListensOnAnyPortAndTakesATextFromAPythonClient) {
   EXPECT_EQ(pfu_fflush(stream), PF_OK);
   EXPECT_EQ(pfu_send_file(at("reply").c_str(), stream), PF_OK);
   EXPECT_EQ(pfu_fclose(&stream), PF_OK);
-  EXPECT_EQ(client.line(), "7468616e6b730d0a04");  // "thanks\r\n" 0x04
-  EXPECT_EQ(client.wait(), 0);
+  EXPECT_EQ(client.Line(), "7468616e6b730d0a04");  // "thanks\r\n" 0x04
+  EXPECT_EQ(client.Wait(), 0);
   EXPECT_EQ(pfu_close_listener(&listener), PF_OK);
   EXPECT_EQ(listener, nullptr);
   EXPECT_EQ(pfu_close_listener(&listener), PF_OK);
@@ -184,7 +184,7 @@ TEST_F(PfuSocket, SendsFilesToAPythonServerWithOneEndByte) {
     spill(paths.back(), c.bytes);
   }
   PythonPeer server(kServer, paths);
-  const int32_t port = atoi(server.line().c_str());
+  const int32_t port = atoi(server.Line().c_str());
   ASSERT_GT(port, 0);
   for (size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -194,9 +194,9 @@ TEST_F(PfuSocket, SendsFilesToAPythonServerWithOneEndByte) {
     EXPECT_EQ(pfu_fclose(&stream), PF_OK);  // the close flushes
     size_t without_cr = 0;
     for (char ch : cases[i].bytes) without_cr += ch != '\r';
-    EXPECT_EQ(server.line(), "same " + std::to_string(without_cr + 1) + " 1");
+    EXPECT_EQ(server.Line(), "same " + std::to_string(without_cr + 1) + " 1");
   }
-  EXPECT_EQ(server.wait(), 0);
+  EXPECT_EQ(server.Wait(), 0);
 }
 
 TEST_F(PfuSocket, AnEndByteInTheTextStopsTheSendAndAnEarlyEndKeepsTheBytes) {
@@ -291,7 +291,7 @@ TEST_F(PfuSocket, AResettingPeerGivesAFailureOnReadAndWrite) {
   PythonPeer peer(kResetter, {std::to_string(port)});
   PF_File_Ptr stream = nullptr;
   ASSERT_EQ(pfu_accept(listener, PFU_READ_WRITE, PFU_BINARY, 512, &stream), PF_OK);
-  EXPECT_EQ(peer.wait(), 0);
+  EXPECT_EQ(peer.Wait(), 0);
   EXPECT_EQ(pfu_receive_file(stream, at("got").c_str()), PF_IO_ERROR);  // the status of WSAECONNRESET
   EXPECT_EQ(pfu_fflush(stream), PF_OK);
   const std::string block(4096, 'z');

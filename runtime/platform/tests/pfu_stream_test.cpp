@@ -13,12 +13,13 @@
 
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/platform/streams/pfu_stream.h"
 #include "runtime/platform/tests/message_capture.h"
 #include "runtime/platform/tests/test_files.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -321,11 +322,8 @@ std::vector<long long> python_checksums(const std::vector<std::string>& paths) {
       "    print(((len(b) % 65536) << 16) | ((sum(b) % 256) << 8) | x)'";
   for (const std::string& p : paths) command += " " + p;
   std::vector<long long> sums;
-  FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return sums;
-  long long v;
-  while (fscanf(out, "%lld", &v) == 1) sums.push_back(v);
-  pclose(out);
+  std::istringstream out(RunShell(command).out);
+  for (long long v; out >> v;) sums.push_back(v);
   return sums;
 }
 

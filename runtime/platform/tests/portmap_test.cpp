@@ -1,13 +1,10 @@
 // The port map in volatile keys (in this process and raced by several) and
 // the text values below the product key.
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -19,11 +16,10 @@
 
 #include "emu/win32/console.h"
 #include "emu/win32/registry.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/piped_child.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/portmap/ziv_portmap.h"
 #include "runtime/platform/registry/nt_registry.h"
-
-extern char** environ;
 
 namespace {
 
@@ -291,50 +287,25 @@ TEST_F(PortMapTest, DeletesTakeExactlyWhatIsNamed) {
 
 // A probe that registers once it is told to, and holds its registration
 // while its standard input stays open.
-struct Probe {
-  pid_t pid = -1;
-  int to = -1;   // its standard input
-  FILE* from{};  // its standard output
-};
+using Probe = std::unique_ptr<PipedChild>;
 
 Probe start_probe(uint32_t mask, int program, int version, int port) {
-  std::vector<std::string> args = {PORTMAP_PROBE,           std::to_string(mask),    "set",
-                                   std::to_string(program), std::to_string(version), std::to_string(port)};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int in[2], out[2];
-  Probe probe;
-  if (pipe2(in, O_CLOEXEC) != 0) return probe;
-  if (pipe2(out, O_CLOEXEC) != 0) return probe;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  if (posix_spawn(&probe.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) probe.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  probe.to = in[1];
-  probe.from = fdopen(out[0], "r");
-  return probe;
+  return std::make_unique<PipedChild>(std::vector<std::string>{PORTMAP_PROBE, std::to_string(mask), "set",
+                                                               std::to_string(program), std::to_string(version),
+                                                               std::to_string(port)});
 }
 
 // The probe's "set=N" result, -1 when it gave none.
 int result_of(Probe& probe) {
   int result = -1;
-  if (probe.from == nullptr || fscanf(probe.from, "set=%d", &result) != 1) return -1;
+  if (probe->out() == nullptr || fscanf(probe->out(), "set=%d", &result) != 1) return -1;
   return result;
 }
 
 // Ends the probe (by its input closing, or killed) and reaps it.
 void finish(Probe& probe, bool kill_it) {
-  if (kill_it) kill(probe.pid, SIGKILL);
-  close(probe.to);
-  int status = 0;
-  waitpid(probe.pid, &status, 0);
-  if (probe.from != nullptr) fclose(probe.from);
-  probe.pid = -1;
+  if (kill_it) probe->Kill();
+  probe->Wait();
 }
 
 class PortMapLoadTest : public PortMapTest, public ::testing::WithParamInterface<uint32_t> {};
@@ -346,7 +317,7 @@ TEST_P(PortMapLoadTest, RacingRegistrationsLeaveOneOwnerThatADeadOwnerGivesUp) {
   for (int i = 0; i < 8; i++) racers.push_back(start_probe(mask, 200, 1, 6000 + i));
   // All started: let them go together.
   for (std::vector<Probe>* group : {&programs, &racers})
-    for (Probe& p : *group) ASSERT_EQ(write(p.to, "go\n", 3), 3);
+    for (Probe& p : *group) ASSERT_TRUE(p->Send("go\n"));
 
   for (int i = 0; i < 8; i++) {
     EXPECT_EQ(result_of(programs[i]), 1) << "program " << 100 + i;
@@ -377,7 +348,7 @@ TEST_P(PortMapLoadTest, RacingRegistrationsLeaveOneOwnerThatADeadOwnerGivesUp) {
   EXPECT_EQ(pmap_getport(200, 1, 6, mask), 7000);
   EXPECT_EQ(dword(kOwners, "200"), 7000);
   Probe late = start_probe(mask, 200, 1, 7100);
-  ASSERT_EQ(write(late.to, "go\n", 3), 3);
+  ASSERT_TRUE(late->Send("go\n"));
   EXPECT_EQ(result_of(late), 0);
   finish(late, false);
   EXPECT_EQ(pmap_getport(200, 1, 6, mask), 7000);

@@ -68,8 +68,8 @@ std::vector<std::string> RunPeer(const std::string& kind, const std::string& rec
   PythonPeer peer(kScript, args);
   EXPECT_TRUE(peer.started());
   std::vector<std::string> lines;
-  for (std::string line = peer.line(); !line.empty(); line = peer.line()) lines.push_back(line);
-  EXPECT_EQ(peer.wait(), 0);
+  for (std::string line = peer.Line(); !line.empty(); line = peer.Line()) lines.push_back(line);
+  EXPECT_EQ(peer.Wait(), 0);
   return lines;
 }
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/tests/python_peer.h"
 #include "runtime/platform/tests/test_files.h"
@@ -103,12 +103,12 @@ TEST(ReleaseNumber, RandomFilesAgreeWithPythonsFind) {
   PythonPeer reference(kReference, {dir.path()});
   ASSERT_TRUE(reference.started());
   for (int i = 0; i < kFiles; ++i) {
-    const std::string line = reference.line();
+    const std::string line = reference.Line();
     ASSERT_FALSE(line.empty()) << "file " << i;
     EXPECT_DOUBLE_EQ(pro_get_release_number(paths[static_cast<size_t>(i)].c_str()), strtod(line.c_str(), nullptr))
         << "file " << i;
   }
-  EXPECT_EQ(reference.wait(), 0);
+  EXPECT_EQ(reference.Wait(), 0);
 }
 
 }  // namespace

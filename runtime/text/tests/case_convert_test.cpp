@@ -14,6 +14,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/tk_dbg.h"
 #include "emu/win32/console.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/text/pro_case.h"
 
@@ -107,22 +108,6 @@ TEST_F(CaseUnicodeTest, TitleCase) {
   EXPECT_STREQ(text, "In Place");
 }
 
-// Captures the runtime's console output while it lives.
-class ConsoleCapture {
- public:
-  ConsoleCapture() { previous_ = emu_console_set_sink(&ConsoleCapture::Sink, this); }
-  ~ConsoleCapture() { emu_console_set_sink(previous_, nullptr); }
-  const std::string& text() const { return text_; }
-
- private:
-  static int Sink(void* ctx, int, const char* bytes, size_t n) {
-    static_cast<ConsoleCapture*>(ctx)->text_.append(bytes, n);
-    return static_cast<int>(n);
-  }
-  emu_console_sink previous_;
-  std::string text_;
-};
-
 TEST_F(CaseUnicodeTest, TextThatIsNotUtf8IsCopiedAndReported) {
   const char bad[] = "ab\xC3(cd";
   char out[sizeof bad];
@@ -130,7 +115,7 @@ TEST_F(CaseUnicodeTest, TextThatIsNotUtf8IsCopiedAndReported) {
   EXPECT_EQ(pro_str_toupper(bad, out), 0);
   EXPECT_STREQ(out, bad);
   dbg_err_crash_enable(1);
-  ConsoleCapture capture;
+  ConsoleSinkCapture capture;
   EXPECT_EQ(pro_str_tolower(bad, out), 1) << "the report's result";
   EXPECT_STREQ(out, bad);
   char same[sizeof bad];

@@ -15,34 +15,12 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/console.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_format_internal.h"
+#include "tests/support/temp_file.h"
 
 namespace {
-
-// Captures the console output of the runtime while it lives.
-class ConsoleCapture {
- public:
-  ConsoleCapture() { previous_ = emu_console_set_sink(&ConsoleCapture::Sink, this); }
-  ~ConsoleCapture() { emu_console_set_sink(previous_, nullptr); }
-  const std::string& text() const { return text_; }
-
- private:
-  static int Sink(void* ctx, int stream, const char* bytes, size_t n) {
-    static_cast<ConsoleCapture*>(ctx)->text_.append(bytes, n);
-    return static_cast<int>(n);
-  }
-  emu_console_sink previous_;
-  std::string text_;
-};
-
-FILE* FileWith(const std::string& bytes) {
-  FILE* f = tmpfile();
-  if (f == nullptr) return nullptr;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  rewind(f);
-  return f;
-}
 
 std::string Contents(FILE* f) {
   fflush(f);
@@ -93,7 +71,7 @@ TEST(ProSnprintf, BoundedByTheCallersSize) {
 }
 
 TEST(ProPrintf, PrintsOnTheConsoleAndCountsBytes) {
-  ConsoleCapture console;
+  ConsoleSinkCapture console;
   EXPECT_EQ(pro_printf("%s", ""), 0);
   EXPECT_EQ(pro_printf("ab%dcd", 7), 5);
   EXPECT_EQ(pro_printf("%s", "\xC3\xA9"), 2);
@@ -168,7 +146,7 @@ TEST(ProSwscanf, NarrowsTheTextFirst) {
 }
 
 TEST(ProFscanf, ReadsOneLineOnly) {
-  FILE* f = FileWith("1\n2\n");
+  FILE* f = TempFileWith("1\n2\n");
   ASSERT_NE(f, nullptr);
   int32_t a = 0, b = 0;
   EXPECT_EQ(pro_fscanf(f, "%d %d", &a, &b), 1);
@@ -181,7 +159,7 @@ TEST(ProFscanf, ReadsOneLineOnly) {
   fclose(f);
 
   // A line longer than 511 bytes: the rest stays for the next call.
-  f = FileWith(std::string(520, 'x') + " 5\n");
+  f = TempFileWith(std::string(520, 'x') + " 5\n");
   ASSERT_NE(f, nullptr);
   char head[600];
   EXPECT_EQ(pro_fscanf(f, "%s", head), 1);
@@ -194,7 +172,7 @@ TEST(ProFscanf, ReadsOneLineOnly) {
 
 TEST(ProScanf, ReadsTheLayersStandardInput) {
   FILE* saved = btk_get_stdin();
-  FILE* f = FileWith("42 abc\n");
+  FILE* f = TempFileWith("42 abc\n");
   ASSERT_NE(f, nullptr);
   btk_port_table.set_stdin(f);
   int32_t v = 0;

@@ -15,7 +15,7 @@
 
 #include "emu/crt/crt_stdio.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
 

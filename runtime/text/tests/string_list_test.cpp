@@ -22,6 +22,7 @@
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
 #include "runtime/text/tests/fail_allocations.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -204,16 +205,13 @@ std::string RunPython(const std::string& script) {
   EXPECT_GE(fd, 0);
   EXPECT_EQ(write(fd, script.data(), script.size()), (ssize_t)script.size());
   close(fd);
-  std::string out;
-  FILE* pipe = popen(("python3 " + std::string(path)).c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  char chunk[65536];
-  for (size_t n; pipe != nullptr && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-  if (pipe != nullptr) {
-    EXPECT_EQ(pclose(pipe), 0);
+  const ChildResult run = RunShell("python3 " + std::string(path));
+  EXPECT_TRUE(run.started);
+  if (run.started) {
+    EXPECT_EQ(run.status, 0);
   }
   unlink(path);
-  return out;
+  return run.out;
 }
 
 std::vector<std::string> Fields(const std::string& line) {

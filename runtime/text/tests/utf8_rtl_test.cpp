@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -25,7 +24,8 @@
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_wctype.h"
 #include "emu/win32/path.h"
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/child_run.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
@@ -196,19 +196,16 @@ TEST(Utf8Process, CommandsAndPrograms) {
 
   // exec replaces the process, so it runs in a child.
   for (bool program_is_argv0 : {true, false}) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const ChildResult child = RunForked([&] {
       const char* argv[] = {"sh", "-c", "\"test \\\"$0\\\" = \xC3\xA9 && exit 12\"", "\xC3\xA9", nullptr};
       if (program_is_argv0)
         btk_utf8_execvp(argv[0], argv);
       else
         btk_utf8_execv("c:\\bin\\sh", argv);
-      _exit(99);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_EQ(WEXITSTATUS(status), 12) << program_is_argv0;
+      return 99;
+    });
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(child.status, 12) << program_is_argv0;
   }
   const char* bad[] = {"sh", kBad, nullptr};
   EXPECT_EQ(btk_utf8_execvp("sh", bad), -1);

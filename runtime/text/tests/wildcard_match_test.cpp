@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/console.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/text/pro_match.h"
 
 namespace {
@@ -331,31 +332,15 @@ TEST(GlobMatch, ManyStarsNeitherExplodeNorRecurse) {
   EXPECT_EQ(pro_glob_match((stars.substr(0, 2000) + "b").c_str(), long_text.substr(0, 2000).c_str(), 0), 0);
 }
 
-// Captures the runtime's console output while it lives.
-class ConsoleCapture {
- public:
-  ConsoleCapture() { previous_ = emu_console_set_sink(&ConsoleCapture::Sink, this); }
-  ~ConsoleCapture() { emu_console_set_sink(previous_, nullptr); }
-  const std::string& text() const { return text_; }
-
- private:
-  static int Sink(void* ctx, int, const char* bytes, size_t n) {
-    static_cast<ConsoleCapture*>(ctx)->text_.append(bytes, n);
-    return static_cast<int>(n);
-  }
-  emu_console_sink previous_;
-  std::string text_;
-};
-
 TEST(GlobMatch, TraceWhenSwitchedOn) {
   ASSERT_EQ(pro_glob_trace, 0) << "off at load";
   {
-    ConsoleCapture quiet;
+    ConsoleSinkCapture quiet;
     pro_glob_match("*.c", "a.c", 0);
     EXPECT_EQ(quiet.text(), "");
   }
   pro_glob_trace = 1;
-  ConsoleCapture capture;
+  ConsoleSinkCapture capture;
   EXPECT_EQ(pro_glob_match("x*{.c,.h}", "xy.h", 0), 1);
   EXPECT_EQ(pro_wglob_match(u"\u00E9*", u"\u00E9t\u00E9", 0), 1);
   pro_glob_trace = 0;

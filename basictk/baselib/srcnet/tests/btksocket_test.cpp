@@ -11,32 +11,20 @@
 #include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
 #include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
 #include "emu/win32/console.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "emu/win32/winsock.h"
 
 namespace {
 
 class SocketTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = emu_console_set_sink(&SocketTest::take, this); }
-  void TearDown() override {
-    emu_console_set_sink(previous_, nullptr);
-    btk_socket_started = 0;
-  }
-  static int take(void* ctx, int, const char* bytes, size_t n) {
-    static_cast<SocketTest*>(ctx)->console.append(bytes, n);
-    return static_cast<int>(n);
-  }
+  void TearDown() override { btk_socket_started = 0; }
   // What reached the console and the layer's standard output (btk_printf)
   // since the last call.
-  std::string printed() {
-    std::string text;
-    text.swap(console);
-    return text + layer_stdout_.Take();
-  }
-  std::string console;
+  std::string printed() { return console_.Take() + layer_stdout_.Take(); }
 
  private:
-  emu_console_sink previous_ = nullptr;
+  ConsoleSinkCapture console_;
   LayerStdoutCapture layer_stdout_;
 };
 

@@ -8,11 +8,9 @@
 // it out there.
 #include <errno.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,6 +21,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkbignum.h"
 #include "basictk/baselib/srcrtl/btkrtlmbs.h"
+#include "tests/support/child_run.h"
 #include "emu/crt/crt_env.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_process.h"
@@ -34,8 +33,6 @@
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
-extern char** environ;
-
 namespace {
 
 // ------------------------------------------------------------ child runs
@@ -43,37 +40,14 @@ namespace {
 // Runs this program with PortProbe.Run and the scenario; returns its exit
 // status, its output in *output.
 int RunProbe(const char* scenario, const std::vector<std::string>& extra_env, std::string* output) {
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (strncmp(*e, "BTK_", 4) != 0) env_text.push_back(*e);
-  env_text.push_back(std::string("PORT_PROBE_SCENARIO=") + scenario);
-  for (const std::string& e : extra_env) env_text.push_back(e);
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
-  self[n] = '\0';
-  char filter[] = "--gtest_filter=PortProbe.Run";
-  char* argv[] = {self, filter, nullptr};
-  char out_path[] = "/tmp/port_probe_XXXXXX";
-  int out = mkstemp(out_path);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
-  posix_spawn_file_actions_adddup2(&actions, out, 2);
-  pid_t pid;
-  int rc = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  int status = -1;
-  if (rc == 0) waitpid(pid, &status, 0);
-  output->assign(1 << 16, '\0');
-  ssize_t got = pread(out, output->data(), output->size(), 0);
-  output->resize(got > 0 ? static_cast<size_t>(got) : 0);
-  close(out);
-  unlink(out_path);
-  return rc == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ChildOptions options;
+  options.inherit = false;
+  options.env = EnvironmentWithout({"BTK_"});
+  options.env.push_back(std::string("PORT_PROBE_SCENARIO=") + scenario);
+  options.env.insert(options.env.end(), extra_env.begin(), extra_env.end());
+  const ChildResult run = RunProgram({SelfPath(), "--gtest_filter=PortProbe.Run"}, options);
+  *output = run.out;
+  return run.status;
 }
 
 void ExpectProbePasses(const char* scenario, const std::vector<std::string>& env = {}) {

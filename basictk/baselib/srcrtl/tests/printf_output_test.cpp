@@ -14,6 +14,7 @@
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ TEST(PrintfStream, PiecesGoToWriteAndEveryCallFlushesOnce) {
   EXPECT_EQ(empty.flushes, 1);
 }
 
-std::string ReadAll(FILE* file) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  off_t at = 0;
-  while ((n = pread(fileno(file), buffer, sizeof buffer, at)) > 0) {
-    text.append(buffer, (size_t)n);
-    at += n;
-  }
-  return text;
-}
-
 int32_t ToFile(FILE* file, const char* format, ...) {
   va_list va;
   va_start(va, format);
@@ -91,9 +80,9 @@ TEST(PrintfFile, WritesThroughTheStdioRecordAndFlushes) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ToFile(file, "%s=%05.1f;", "v", 2.25), 8);
   // Flushed: the bytes are in the file without a further fflush.
-  EXPECT_EQ(ReadAll(file), "v=002.2;");
+  EXPECT_EQ(FileBytes(file), "v=002.2;");
   EXPECT_EQ(ToFile(file, "%40d", 1), 40);
-  EXPECT_EQ(ReadAll(file).size(), 48u);
+  EXPECT_EQ(FileBytes(file).size(), 48u);
   fclose(file);
   // No FILE: counted, written nowhere.
   EXPECT_EQ(ToFile(nullptr, "abc"), 3);
@@ -106,7 +95,7 @@ TEST(PrintfFile, PrintfGoesToTheLayersStandardOutput) {
   ASSERT_EQ(btk_port_table.set_stdout(file), 1);
   EXPECT_EQ(btk_printf("x"), 1);
   EXPECT_EQ(btk_printf("%d-%s", 12, "y"), 4);
-  EXPECT_EQ(ReadAll(file), "x12-y");
+  EXPECT_EQ(FileBytes(file), "x12-y");
   btk_port_table.set_stdout(saved);
   fclose(file);
 }
@@ -123,13 +112,13 @@ TEST(PrintfFile, SixteenBitFormatsPrintNarrowText) {
   FILE* file = tmpfile();
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(WideToFile(file, u"\u00e9=%d;", 5), 5);
-  EXPECT_EQ(ReadAll(file), "\xC3\xA9=5;");
+  EXPECT_EQ(FileBytes(file), "\xC3\xA9=5;");
   EXPECT_STREQ(btk_vfwprintf_buffer, "\xC3\xA9=%d;");
   // A format that cannot be converted prints nothing; the text of the
   // previous call is not printed again.
   const char16_t bad[] = {u'x', 0xD800, u'%', u'd', 0};
   EXPECT_EQ(WideToFile(file, bad, 5), -1);
-  EXPECT_EQ(ReadAll(file), "\xC3\xA9=5;");
+  EXPECT_EQ(FileBytes(file), "\xC3\xA9=5;");
   EXPECT_EQ(btk_wide_format_to_narrow(nullptr), nullptr);
   // A longer format regrows the shared buffer.
   std::u16string longer(3000, u'\u4e2d');

@@ -17,6 +17,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkscanf.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ uint32_t Bits(float f) {
   uint32_t u;
   memcpy(&u, &f, 4);
   return u;
-}
-
-// A tmpfile holding the bytes, positioned at the start.
-FILE* FileWith(const std::string& bytes) {
-  FILE* f = tmpfile();
-  if (f == nullptr) return nullptr;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  rewind(f);
-  return f;
 }
 
 std::string Rest(FILE* f) {
@@ -473,7 +465,7 @@ TEST(ScanEngine, ConsumedCountStopsAtTheMismatch) {
 // ------------------------------------------------------------- sources
 
 TEST(ScanSources, FileSourceLeavesTheStopByteInTheStream) {
-  FILE* f = FileWith("12x 7");
+  FILE* f = TempFileWith("12x 7");
   ASSERT_NE(f, nullptr);
   int32_t v = 0;
   EXPECT_EQ(FileScan(f, "%d", &v), 1);
@@ -483,7 +475,7 @@ TEST(ScanSources, FileSourceLeavesTheStopByteInTheStream) {
 }
 
 TEST(ScanSources, FileSourceGivesBackSeveralBytesInOrder) {
-  FILE* f = FileWith("1e+x");
+  FILE* f = TempFileWith("1e+x");
   ASSERT_NE(f, nullptr);
   double d = 0;
   EXPECT_EQ(FileScan(f, "%lf", &d), 1);
@@ -491,7 +483,7 @@ TEST(ScanSources, FileSourceGivesBackSeveralBytesInOrder) {
   EXPECT_EQ(Rest(f), "e+x");
   fclose(f);
 
-  f = FileWith("ab\xE3\x80\x80z");  // a wide white space given back whole
+  f = TempFileWith("ab\xE3\x80\x80z");  // a wide white space given back whole
   ASSERT_NE(f, nullptr);
   char16_t w[4];
   EXPECT_EQ(FileScan(f, "%ls", w), 1);
@@ -501,7 +493,7 @@ TEST(ScanSources, FileSourceGivesBackSeveralBytesInOrder) {
 }
 
 TEST(ScanSources, FileSourceScansSeveralFields) {
-  FILE* f = FileWith("  3.5 word 0x1F rest");
+  FILE* f = TempFileWith("  3.5 word 0x1F rest");
   ASSERT_NE(f, nullptr);
   double d = 0;
   char s[8];
@@ -517,7 +509,7 @@ TEST(ScanSources, FileSourceScansSeveralFields) {
 
 TEST(ScanSources, StandardInputOfTheLayer) {
   FILE* saved = btk_get_stdin();
-  FILE* f = FileWith("8 nine");
+  FILE* f = TempFileWith("8 nine");
   ASSERT_NE(f, nullptr);
   btk_port_table.set_stdin(f);
   auto scan = [](const char* format, ...) {
@@ -553,7 +545,7 @@ TEST(ScanSources, WideEntries) {
   const char16_t lone[] = {0xD800, u'1', 0};
   EXPECT_EQ(WideScan(lone, u"%d", &v), -1);
 
-  FILE* f = FileWith("5 6");
+  FILE* f = TempFileWith("5 6");
   ASSERT_NE(f, nullptr);
   auto wide_file = [](FILE* file, const char16_t* format, ...) {
     va_list args;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_enc.h"
 #include "runtime/fileaccess/pfa_open.h"

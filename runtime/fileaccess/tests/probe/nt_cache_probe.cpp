@@ -24,7 +24,7 @@
 
 #include <string>
 
-#include "emu/win32/tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 #include "runtime/fileaccess/nt_cache.h"
 #include "runtime/memory/statics/toolkit_statics.h"

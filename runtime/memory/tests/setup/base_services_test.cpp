@@ -12,6 +12,7 @@
 #include "binding/startup/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "emu/win32/console.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {
@@ -67,24 +68,18 @@ TEST_F(BaseServicesTest, CallsGoThroughTheInstalledTable) {
   memmgr_freemem(narrow);
 }
 
-struct Console {
-  std::string text;
-  static int take(void* ctx, int stream, const char* bytes, size_t n) {
-    if (stream == EMU_CONSOLE_STDOUT) static_cast<Console*>(ctx)->text.append(bytes, n);
-    return static_cast<int>(n);
-  }
-};
-
 TEST_F(BaseServicesTest, WithoutATableTheCLibraryServes) {
-  Console console;
-  emu_console_sink previous = emu_console_set_sink(&Console::take, &console);
-  EXPECT_EQ(tk_console_printf("%s=%d\n", "n", 5), 4);
-  EXPECT_EQ(tk_out_printf("%s", "out\n"), 4);
-  // A text longer than the buffer is cut to fit it.
   const std::string long_text(2000, 'x');
-  EXPECT_EQ(tk_out_printf("%s", long_text.c_str()), 1023);
-  emu_console_set_sink(previous, nullptr);
-  EXPECT_EQ(console.text, "n=5\nout\n" + long_text.substr(0, 1023));
+  std::string out;
+  {
+    ConsoleSinkCapture console;
+    EXPECT_EQ(tk_console_printf("%s=%d\n", "n", 5), 4);
+    EXPECT_EQ(tk_out_printf("%s", "out\n"), 4);
+    // A text longer than the buffer is cut to fit it.
+    EXPECT_EQ(tk_out_printf("%s", long_text.c_str()), 1023);
+    out = console.out;
+  }
+  EXPECT_EQ(out, "n=5\nout\n" + long_text.substr(0, 1023));
 
   setenv("QEV_BASE_SERVICES_PROBE", "plain", 1);
   EXPECT_STREQ(tk_getenv("QEV_BASE_SERVICES_PROBE"), "plain");
@@ -131,15 +126,13 @@ TEST_F(BaseServicesTest, ReportEntriesAndTheirFallbacks) {
   tk_report_begin();
   tk_report_end();
 
-  Console err;
-  auto take_err = [](void* ctx, int stream, const char* bytes, size_t n) {
-    if (stream == EMU_CONSOLE_STDERR) static_cast<Console*>(ctx)->text.append(bytes, n);
-    return static_cast<int>(n);
-  };
-  emu_console_sink previous = emu_console_set_sink(take_err, &err);
-  EXPECT_EQ(tk_pfa_puts(nullptr, "to the standard error\n"), 0);
-  emu_console_set_sink(previous, nullptr);
-  EXPECT_EQ(err.text, "to the standard error\n");
+  std::string err;
+  {
+    ConsoleSinkCapture console;
+    EXPECT_EQ(tk_pfa_puts(nullptr, "to the standard error\n"), 0);
+    err = console.err;
+  }
+  EXPECT_EQ(err, "to the standard error\n");
 }
 
 TEST_F(BaseServicesTest, WithoutATableTheExitEndsTheProcess) {

@@ -12,6 +12,7 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "binding/startup/tk_abort.h"
 #include "emu/win32/console.h"
+#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/memory/events/btk_event.h"
@@ -66,14 +67,6 @@ TEST(StaticSetup, TakesTheFirstTwoEventKinds) {
   EXPECT_EQ(btkEvent::CurrentKind, 3);
 }
 
-struct Console {
-  std::string text;
-  static int take(void* ctx, int, const char* bytes, size_t n) {
-    static_cast<Console*>(ctx)->text.append(bytes, n);
-    return static_cast<int>(n);
-  }
-};
-
 // The steps of the tear-down that found the default process stream reset
 // when they began.
 void note_reset(void* context, const char* step) {
@@ -85,10 +78,12 @@ TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
   EXPECT_EQ(btk_process_stream_ended(), 0);
   std::vector<std::string> after_reset;
   btk_static_log_observer previous_observer = btk_static_log_observe(note_reset, &after_reset);
-  Console console;
-  emu_console_sink previous = emu_console_set_sink(&Console::take, &console);
-  btk_static_teardown();
-  emu_console_set_sink(previous, nullptr);
+  std::string console;
+  {
+    ConsoleSinkCapture capture;
+    btk_static_teardown();
+    console = capture.text();
+  }
   btk_static_log_observe(previous_observer, nullptr);
   EXPECT_EQ(log_from(before), kTearDownSteps);
   // The stream is reset at its own step, before the sockets are released.
@@ -97,7 +92,7 @@ TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
   EXPECT_EQ(after_reset, std::vector<std::string>(reset_step + 1, kTearDownSteps.end()));
   // The set of thread-safe statics is empty, so its exit check says nothing;
   // nor does the release of the sockets.
-  EXPECT_EQ(console.text, "");
+  EXPECT_EQ(console, "");
 
   for (thrMutex* m : {&thr_statics_mutex, &btk_abort_mutex, &btk_string_mutex, &btk_event_kind_mutex}) {
     EXPECT_FALSE(m->valid);

@@ -1,0 +1,62 @@
+// A test's temporary folder: made with mkdtemp, removed depth first.
+#include "tests/support/temp_dir.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TempDir::TempDir(const std::string& prefix, const std::string& parent) {
+  const char* tmpdir = getenv("TMPDIR");
+  const std::string base = !parent.empty() ? parent : tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+  std::string pattern = base + "/" + prefix + "XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  if (!path_.empty()) RemoveTree(path_);
+}
+
+bool TempDir::mkdir(const std::string& rel) const { return ::mkdir((*this / rel).c_str(), 0755) == 0; }
+
+bool TempDir::touch(const std::string& rel, mode_t mode, const std::string& content) const {
+  const std::string name = *this / rel;
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < content.size();) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  // The umask may have taken bits of the mode away.
+  return close(fd) == 0 && ok && chmod(name.c_str(), mode) == 0;
+}
+
+std::string TempDir::read(const std::string& rel) const {
+  std::string bytes;
+  const int fd = open((*this / rel).c_str(), O_RDONLY);
+  if (fd < 0) return bytes;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return bytes;
+}
+
+bool RemoveTree(const std::string& path) {
+  // Pre-order: a folder is writable before its entries are removed.
+  nftw(
+      path.c_str(),
+      [](const char* p, const struct stat* st, int type, struct FTW*) {
+        if (type == FTW_D || type == FTW_DNR) chmod(p, (st->st_mode & 07777) | S_IRWXU);
+        return 0;
+      },
+      16, FTW_PHYS);
+  nftw(
+      path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+  struct stat st;
+  return lstat(path.c_str(), &st) != 0;
+}

@@ -1,0 +1,34 @@
+// A fresh folder for one test under $TMPDIR (or /tmp), removed with
+// everything in it when the object goes.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+class TempDir {
+ public:
+  // `prefix` names the folder ("<prefix>XXXXXX") so a left-over one shows
+  // which tests made it; `parent` is where it goes when not $TMPDIR.
+  explicit TempDir(const std::string& prefix = "qev_test_", const std::string& parent = "");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Empty when the folder could not be made.
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+  // A folder, or a file with this mode and content, below the folder.
+  bool mkdir(const std::string& rel) const;
+  bool touch(const std::string& rel, mode_t mode = 0644, const std::string& content = "") const;
+  bool write(const std::string& rel, const std::string& content) const { return touch(rel, 0644, content); }
+  // The bytes of a file below the folder; empty when it cannot be read.
+  std::string read(const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+// Removes a tree, first making its folders writable so that read-only
+// entries go too; true when nothing of it is left.
+bool RemoveTree(const std::string& path);
