@@ -2,7 +2,9 @@
 // each of their allocations made to fail in turn: a run gives the whole
 // result or the operation's failure, and leaves no block behind (handles,
 // streams and lists included).
+#include <time.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include "emu/win32/path.h"
 #include "emu/win32/tests/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
+#include "runtime/fileaccess/pfa_dir_cache_internal.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
@@ -41,6 +45,13 @@ class FileAccessAllocFailure : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(emu_drive_map('N', dir_.path().c_str()), 0);
     for (int32_t i = 0; i < kFiles; i++) put("f" + std::to_string(i) + ".txt", "line " + std::to_string(i) + "\n");
+    // A directory written in the last seconds is listed afresh each time and
+    // one written earlier is kept by the listing cache: the directory is made
+    // old at once, so that every listing is offered to the cache and no run
+    // changes kind halfway through the loop.
+    const time_t old = time(nullptr) - 3600;
+    const utimbuf times{old, old};
+    ASSERT_EQ(utime(dir_.path().c_str(), &times), 0);
     alloc_fault_install();
   }
   void TearDown() override {
@@ -71,6 +82,10 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
     pfa_free_handle_list(entries);
     entries = nullptr;
     xar_free_with_items(&names);
+    // The kept listing goes, and with it the cache's array and index, so
+    // that the next run lists afresh and makes them again.
+    pfa_dir_cache_drop("N:\\");
+    pfa_dir_cache_free_index();
   };
   const Row rows[] = {
       {"pfa_open_name and pfa_read_line",
@@ -83,7 +98,8 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           return std::string(line) == "line 3\n" ? 1 : -1;
         },
         Failed, dispose_all}},
-      // Entries lost on the way are a failure, not a shorter listing.
+      // Entries lost on the way are a failure, not a shorter listing; a
+      // listing the cache could not keep is still whole.
       {"pfa_scandir owned by the caller",
        {[&]() -> int64_t {
           dir = pfa_new_dir_from_name("N:\\");
@@ -94,7 +110,27 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           if (status != PFA_E_NO_ERROR) return 0;
           return count == kFiles && xar_count(&entries) == kFiles ? 1 : -1;
         },
-        Failed, dispose_all}},
+        Failed, dispose_all, true}},
+      // The second listing offers itself to the array and index that the
+      // first one's offer made (or failed to make).
+      {"pfa_scandir twice, the kept listing dropped between",
+       {[&]() -> int64_t {
+          for (int32_t pass = 0; pass < 2; pass++) {
+            pfa_free_handle_list(entries);
+            entries = nullptr;
+            pfa_dispose(&dir);
+            pfa_dir_cache_drop("N:\\");
+            dir = pfa_new_dir_from_name("N:\\");
+            if (dir == nullptr) return 0;
+            int32_t count = 0;
+            if (pfa_scandir(dir, PFA_SCAN_FILES | PFA_SCAN_CALLER_OWNS, nullptr, nullptr, &count, &entries) !=
+                PFA_E_NO_ERROR)
+              return 0;
+            if (count != kFiles) return -1;
+          }
+          return 1;
+        },
+        Failed, dispose_all, true}},
       {"pfa_list_dir_wnames",
        {[&]() -> int64_t {
           const int32_t n = pfa_list_dir_wnames(u"N:\\", u"*.txt", PFA_NAME_BASE | PFA_NAME_EXT, &names);
