@@ -67,10 +67,12 @@ int32_t decide(pfa_stream* s, int32_t encoding, bool reading, char* data, int32_
     s->decided = 0;
     return PFA_E_OUT_OF_MEMORY;
   }
+  // Nor may a write: its bytes would go out untranscoded. Undecided, the
+  // next transfer decides again (and a write puts the mark out then).
   const int32_t status = make_converters(s);
   if (status != PFA_E_NO_ERROR) {
     pfa_pivot_free(s);
-    if (reading) s->decided = 0;
+    s->decided = 0;
   }
   return status;
 }

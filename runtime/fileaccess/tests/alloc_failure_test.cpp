@@ -21,6 +21,7 @@
 #include "runtime/fileaccess/pfa_dir_cache_internal.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/memory/alloc/alloc_fault_hook.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
@@ -39,6 +40,9 @@ struct Row {
 bool Failed(int64_t status) { return status == 0; }
 
 constexpr int32_t kFiles = 12;
+constexpr int32_t kUtf16le = 2;
+// An encoding that no converter can be opened for.
+constexpr int32_t kNoConverter = 999;
 
 class FileAccessAllocFailure : public ::testing::Test {
  protected:
@@ -156,6 +160,86 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
         }}},
   };
   for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+}
+
+// Text written through converters: a write that cannot have them fails and
+// writes nothing, rather than putting the program's bytes out as they are.
+// The file must then hold nothing but whole, transcoded text.
+TEST_F(FileAccessAllocFailure, WritingTranscodedText) {
+  pfa* h = nullptr;
+  // Opens the named file with an encoding set on the handle and writes
+  // "ab" with two writes; 1 when both went out.
+  auto write_text = [&](const char* name, int32_t encoding, const char* mode) -> int64_t {
+    h = pfa_new_from_name(name);
+    if (h == nullptr) return 0;
+    h->encoding = encoding;
+    if (pfa_fopen(h, 0, mode) != PFA_E_NO_ERROR) return 0;
+    if (pfa_fputs(h, "a") != PFA_E_NO_ERROR) return 0;
+    return pfa_fputs(h, "b") == PFA_E_NO_ERROR ? 1 : 0;
+  };
+  auto close = [&] {
+    if (h != nullptr && (h->flags & PFA_FLAG_OPEN) != 0) pfa_close(h);
+    pfa_dispose(&h);
+  };
+  const std::string utf16_mark("\xFF\xFE", 2);
+  const std::string utf16_a("a\0", 2), utf16_b("b\0", 2);
+  // What a file may hold after a run: the run's whole text, or a prefix of
+  // it that ends between characters (a failed write writes nothing).
+  auto whole_or_cut = [&](int64_t status, const std::string& bytes, const std::vector<std::string>& cuts) -> int64_t {
+    if (status == 1) return bytes == cuts.back() ? 1 : -1;
+    return std::find(cuts.begin(), cuts.end(), bytes) != cuts.end() ? 0 : -1;
+  };
+  const Row rows[] = {
+      // The first write puts the mark out with its text, or neither.
+      {"writing UTF-16",
+       {[&]() -> int64_t {
+          const int64_t status = write_text("N:\\w16.txt", kUtf16le, "w");
+          close();
+          return whole_or_cut(status, read("w16.txt"), {"", utf16_mark + utf16_a, utf16_mark + utf16_a + utf16_b});
+        },
+        Failed, close}},
+      // Appending keeps the encoding of the file (its mark says UTF-16)
+      // even when the converters could not be made at the open.
+      {"appending to UTF-16",
+       {[&]() -> int64_t {
+          put("a16.txt", utf16_mark + utf16_a);
+          const int64_t status = write_text("N:\\a16.txt", -4, "a");
+          close();
+          return whole_or_cut(
+              status, read("a16.txt"),
+              {utf16_mark + utf16_a, utf16_mark + utf16_a + utf16_a, utf16_mark + utf16_a + utf16_a + utf16_b});
+        },
+        Failed, close, true}},
+  };
+  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+}
+
+// The same faults without a loop: converters that cannot be made at all.
+// Writing fails with the out-of-memory status and writes nothing, however
+// often it is tried; an append, which decides at the open, cannot open.
+TEST_F(FileAccessAllocFailure, WritingWithoutConverters) {
+  const struct {
+    const char* mode;
+    const char* before;  // the file's bytes before the open
+    int32_t open;        // the open's status
+  } cases[] = {{"w", "", PFA_E_NO_ERROR}, {"a", "kept", PFA_E_OUT_OF_MEMORY}};
+  for (const auto& c : cases) {
+    put("nc.txt", c.before);
+    pfa* h = pfa_new_from_name("N:\\nc.txt");
+    ASSERT_NE(h, nullptr);
+    h->encoding = kNoConverter;
+    EXPECT_EQ(pfa_fopen(h, 0, c.mode), c.open) << c.mode;
+    if (c.open == PFA_E_NO_ERROR) {
+      EXPECT_EQ(pfa_fputs(h, "text"), PFA_E_OUT_OF_MEMORY) << c.mode;
+      EXPECT_EQ(pfa_fputs(h, "more"), PFA_E_OUT_OF_MEMORY) << c.mode;
+      EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR) << c.mode;
+    } else {
+      EXPECT_EQ(h->stream, nullptr) << c.mode;
+      EXPECT_EQ(h->flags & PFA_FLAG_OPEN, 0u) << c.mode;
+    }
+    pfa_dispose(&h);
+    EXPECT_EQ(read("nc.txt"), c.before) << c.mode;
+  }
 }
 
 }  // namespace
