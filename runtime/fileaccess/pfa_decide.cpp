@@ -75,9 +75,12 @@ int32_t decide(pfa_stream* s, int32_t encoding, bool reading, char* data, int32_
   const int32_t status = make_converters(s, &no_memory);
   if (status != PFA_E_NO_ERROR) {
     pfa_pivot_free(s);
-    // Only a read short of memory waits to decide again; an encoding with
-    // no converter passes its bytes unchanged.
-    if (reading && no_memory) s->decided = 0;
+    // An encoding with no converter passes its bytes unchanged. Short of
+    // memory, the stream waits to decide again instead: decided without its
+    // converters, it would pass bytes untranscoded (a write puts its mark
+    // out when it decides).
+    if (!no_memory) return PFA_E_NO_ERROR;
+    s->decided = 0;
   }
   return status;
 }

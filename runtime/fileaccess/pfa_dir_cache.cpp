@@ -211,9 +211,15 @@ extern "C" void pfa_add_dir_to_cache(const char* dir, pfa* h, int32_t open_resul
       ((pfa_dir_cache_mode() == 0 && !pfa_dir_cache_is_always(dir)) || pfaloc_call_F(h, PfaIsVirtualFolder) == 0))
     return;
   if (entries == nullptr) {
+    // Both or neither: a tree kept without its array would be made again,
+    // and the first one lost, at the next offer.
     entries = static_cast<pfa_dir_cache_entry*>(xar_alloc_global(0, sizeof(pfa_dir_cache_entry), kGrowth));
+    if (entries == nullptr) return;
     index_tree = create_rb_btree(0);
-    if (entries == nullptr || index_tree == nullptr) return;
+    if (index_tree == nullptr) {
+      xar_free(&entries);
+      return;
+    }
   }
   // Already kept (a second reader listing it the hard way): nothing to add.
   if (pfa_dir_cache_find(dir) >= 0) return;
@@ -238,7 +244,16 @@ extern "C" void pfa_add_dir_to_cache(const char* dir, pfa* h, int32_t open_resul
   e.attrs = nullptr;
   e.state = open_result;
   e.writable = -1;
-  insert_into_rb_btree(index_tree, tree_data(slot), compare_keys);
+  // An entry the index cannot find could never be lent nor given back:
+  // the slot is freed again and h keeps its own listing.
+  if (insert_into_rb_btree(index_tree, tree_data(slot), compare_keys) == nullptr) {
+    e.directory[0] = '\0';
+    e.dir_pfa = nullptr;
+    e.state = kDirCacheFree;
+    ++g_pfa_dir_cache_free;
+    discard_copy(copy);
+    return;
+  }
   h->flags |= PFA_FLAG_STREAM_BORROWED;
   copy->flags |= PFA_FLAG_STREAM_LENT;
   if (pfa_dir_cache_debug_on()) print_rb_btree(index_tree, print_node);

@@ -38,10 +38,14 @@ int32_t location_fopen(pfa* h, char* name, const char* mode, const Hints& hints)
 
 // Appending text keeps the encoding of what is there: the file is opened
 // for reading first, its mark (or the session's legacy encoding) decides
-// the stream for writing, so no second mark is written.
-void keep_append_encoding(pfa* h, const Hints& hints) {
+// the stream for writing, so no second mark is written. 16 when the file
+// cannot be opened for reading or its converters cannot be made for lack
+// of memory: the append would otherwise go out in another encoding, after
+// a mark of its own, or untranscoded.
+int32_t keep_append_encoding(pfa* h, const Hints& hints) {
   char name[PFA_NAME_SIZE] = {};
-  if (location_fopen(h, name, "r", hints) != PFA_E_NO_ERROR) return;
+  const int32_t probe = location_fopen(h, name, "r", hints);
+  if (probe != PFA_E_NO_ERROR) return probe == PFA_E_OUT_OF_MEMORY ? probe : PFA_E_NO_ERROR;
   int32_t encoding = h->encoding;
   char head[4] = {};
   int32_t got = 0;
@@ -57,9 +61,10 @@ void keep_append_encoding(pfa* h, const Hints& hints) {
         encoding = btk_lang_legacy_encoding(btk_lang_current_id());
     }
   }
-  if (decide) pfa_decide_transcoding(h->stream, encoding, 0, head, nullptr);
+  const int32_t status = decide ? pfa_decide_transcoding(h->stream, encoding, 0, head, nullptr) : PFA_E_NO_ERROR;
   pfaloc_call_FL(h, PfaCloseFile);
   h->stream->handle = nullptr;
+  return status;
 }
 
 // Opens through the substitute that a before-open callback handed over.
@@ -131,7 +136,13 @@ extern "C" int32_t pfa_fopen(pfa* h, int32_t version_mode, const char* mode) {
   }
   if (substitute != nullptr) return open_substitute(h, substitute, version_mode, mode, own_block);
 
-  if (!binary && strchr(mode, 'a') != nullptr) keep_append_encoding(h, hints);
+  if (!binary && strchr(mode, 'a') != nullptr) {
+    status = keep_append_encoding(h, hints);
+    if (status != PFA_E_NO_ERROR) {
+      if (own_block) pfa_free_stream(&h->stream);
+      return status;
+    }
+  }
   char name[PFA_NAME_SIZE] = {};
   status = location_fopen(h, name, mode, hints);
   if (status != PFA_E_NO_ERROR && !writing && h->version == 1 && h->obj_type != PFA_OBJ_OTHER &&

@@ -32,8 +32,8 @@ int32_t pfa_normalize_encoding(int32_t encoding);
 
 // The once-per-open transcoding decision; data holds the first 4 bytes of
 // the file (reading) or receives the byte-order mark (writing); *bom (may
-// be null) gets the mark's length. 0; 16 when a converter cannot be made
-// (the stream then passes bytes unchanged).
+// be null) gets the mark's length. 0 (an encoding with no converter passes
+// bytes unchanged); 16 when memory runs short (the stream stays undecided).
 int32_t pfa_decide_transcoding(pfa_stream* s, int32_t encoding, int32_t reading, char* data, int32_t* bom);
 // The reading decision from the first count bytes read (fewer than 4 at a
 // short file), with the stream's handle encoding; *bom gets the mark length.

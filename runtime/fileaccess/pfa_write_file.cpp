@@ -26,7 +26,10 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   if (n < 0 || data == nullptr) return PFA_E_INVALID_INPUT;
   const int32_t remote = pfa_remote_flag(h);
   pfa_stream* s = h->stream;
-  pfa_decide_transcoding(s, h->encoding, 0, nullptr, nullptr);
+  // Without the converters its encoding wants, nothing is written: the
+  // bytes would go out in the wrong encoding.
+  int32_t decision = pfa_decide_transcoding(s, h->encoding, 0, nullptr, nullptr);
+  if (decision != PFA_E_NO_ERROR) return decision;
   if (s->decided && s->file_conv == nullptr) {
     pfa_set_direction(h, PfaWriteFile);
     return write_bytes(h, data, n, remote);
@@ -36,7 +39,8 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   int32_t bom = 0;
   const bool deciding = s->decided == 0;
   if (deciding) {
-    pfa_decide_transcoding(s, h->encoding, 0, out, &bom);
+    decision = pfa_decide_transcoding(s, h->encoding, 0, out, &bom);
+    if (decision != PFA_E_NO_ERROR) return decision;
     if (s->file_conv == nullptr) {
       pfa_set_direction(h, PfaWriteFile);
       if (bom > 0) {

@@ -1,7 +1,9 @@
 // Listing a directory into the arena and copying a file by wide names,
 // with each of their allocations made to fail in turn: a run gives the
 // whole result or the operation's failure, and leaves no block behind.
+#include <time.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/path.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/alloc/alloc_fault_hook.h"
@@ -37,6 +40,13 @@ class FileUtilAllocFailure : public ::testing::Test {
     for (int32_t i = 0; i < kFiles; i++)
       ASSERT_TRUE(dir_.touch("entry_with_a_longer_name_" + std::to_string(i) + ".prt"));
     ASSERT_TRUE(dir_.touch("source.txt", 0644, "twelve bytes"));
+    // A directory written in the last seconds is listed afresh each time and
+    // one written earlier is kept by the listing cache: the directory is made
+    // old at once, so that every run is of the second kind and no run
+    // changes kind halfway through the loop.
+    const time_t old = time(nullptr) - 3600;
+    const utimbuf times{old, old};
+    ASSERT_EQ(utime(dir_.path().c_str(), &times), 0);
     alloc_fault_install();
   }
   void TearDown() override {
@@ -55,7 +65,9 @@ class FileUtilAllocFailure : public ::testing::Test {
 
 TEST_F(FileUtilAllocFailure, ListingAndCopy) {
   const Row rows[] = {
-      // The arena is given back after each run, so that every run grows it.
+      // The arena is given back and the kept listing dropped after each
+      // run, so that every run grows the arena and offers its listing to
+      // the cache.
       {"pro_scandir",
        {[&]() -> int64_t {
           pro_dirent** list = nullptr;
@@ -67,7 +79,12 @@ TEST_F(FileUtilAllocFailure, ListingAndCopy) {
           std::sort(names.begin(), names.end());
           return names.front() == "entry_with_a_longer_name_0.prt" && names.back() == "source.txt" ? 1 : -1;
         },
-        Failed, [] { free_pro_dirents(); }, true}},
+        Failed,
+        [] {
+          free_pro_dirents();
+          pfa_dir_cache_drop("W:\\");
+        },
+        true}},
       {"copy_file_by_wnames",
        {[&]() -> int64_t {
           if (copy_file_by_wnames(u"W:\\source.txt", u"W:\\target.txt") == 0) return 0;
