@@ -15,28 +15,15 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 # The layers from the bottom up, one line per layer or per part of one. An
-# entry with a slash is a folder (a top-level one ends in "/") or a single
-# file of the tree, the longest entry that matches a path winning; one
-# without is a library target. Any
+# entry with a slash is a folder (a top-level one ends in "/"), the longest
+# entry that matches a path winning; one without is a library target. Any
 # path under a tests/ folder is on top; so are the executables and the
 # shared modules that the table does not name.
 layers='
 emu       emu/win32 emu/crt emu/afx emu/viewer
 emu       emu_win32 emu_crt emu_afx emu_afx_module emu_viewer
-base      runtime/memory basictk/baselib/threadlibsrc basictk/baselib/inc
-base      runtime/platform/baselib.h runtime/platform/baselib_internal.h runtime/platform/baselib_lock.cpp
-base      runtime/platform/baselib_start.cpp runtime/platform/baselib_state.cpp runtime/platform/btk_object.h
-base      runtime/platform/btk_object.cpp runtime/platform/btk_status.h runtime/platform/btk_status_names.cpp
-base      runtime/platform/ostrstream_pool.cpp
-base      binding/startup/btk_abort.cpp binding/startup/btk_abort_hook.cpp binding/startup/tk_abort.h
-base      binding/startup/dbg_report.cpp binding/startup/tk_dbg.h binding/startup/runmode.cpp
-base      binding/startup/tk_runmode.h binding/startup/tk_services.cpp binding/startup/tk_services.h
-base      binding/startup/tk_services_exit.cpp binding/startup/tk_services_format.cpp
-base      binding/startup/tk_services_output.cpp binding/startup/tk_crash_out.cpp binding/startup/dbg_display.cpp
-base      binding/startup/dbg_hooks.cpp binding/startup/dbg_stubs.cpp binding/startup/dbg_trace.cpp
-base      binding/startup/dbg_traceback.cpp binding/startup/debug_modes.cpp binding/startup/tk_msg.h
-base      binding/startup/msg_print.cpp binding/startup/msg_report.cpp binding/startup/tk_status_names.cpp
-base      binding/startup/lowest_set_bit.cpp binding/startup/tk_time.h binding/startup/tk_time.cpp
+base      runtime/memory basictk/baselib/threadlibsrc basictk/baselib/inc runtime/platform/baselib
+base      binding/startup/report binding/startup/services binding/startup/clock
 base      btk_base runtime_memory btk_threadlib btk_containers runtime_baselib btk_report
 text      runtime/text basictk/baselib/srcrtl runtime/encoding
 text      btk_text runtime_text btk_srcrtl runtime_encoding
@@ -46,7 +33,7 @@ binding   binding/
 binding   binding_startup binding_api binding_exports
 plugin    plugin/
 plugin    plugin_objects
-top       runtime/memory/statics plugin/module_statics.cpp emu/host bench/ fuzz/
+top       runtime/memory/statics plugin/module emu/host bench/ fuzz/
 top       btk_statics emu_host
 '
 

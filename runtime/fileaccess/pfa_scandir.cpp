@@ -4,8 +4,8 @@
 // next scan recycles, so a warmed-up scan allocates nothing per entry.
 #include <stdint.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_handle_internal.h"

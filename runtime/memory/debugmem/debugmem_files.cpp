@@ -2,7 +2,7 @@
 // blocks of every clump grouped by owner and application data.
 #include <string.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 

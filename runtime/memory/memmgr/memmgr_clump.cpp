@@ -1,5 +1,5 @@
 // Clump creation and the registration of a size-class pool in a clump.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/pool/pool.h"
 

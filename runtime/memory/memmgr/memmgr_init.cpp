@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/exception.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/pool/pool.h"

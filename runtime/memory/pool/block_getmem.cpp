@@ -1,8 +1,8 @@
 // Block lists: a bump allocator over an xarray of equal-size blocks. Pieces
 // are taken from the last block; a piece that does not fit opens a new one.
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/pool/pool.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -1,7 +1,7 @@
 // Consistency checks over the pools of the clumps: every free list stays on
 // slot boundaries and free slots, every used slot knows its own position,
 // and the pages linked match the pool's page count.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/pool/pool.h"
 #include "runtime/memory/pool/pool_list.h"

@@ -4,7 +4,7 @@
 // leaves the destination as it was.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray_internal.h"

@@ -1,5 +1,5 @@
 // Removal from a sorted array of every element of another sorted array.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 

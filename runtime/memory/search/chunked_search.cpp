@@ -1,7 +1,7 @@
 // Search of a list of sorted chunks whose items are in order across the
 // chunks: the first items of the chunks pick the chunk, a binary search of
 // that chunk does the rest.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 

@@ -1,6 +1,6 @@
 // Subtraction and intersection of ascending int sets by a merge walk over
 // both.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/sets/int_array.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 

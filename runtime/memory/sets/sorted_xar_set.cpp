@@ -1,5 +1,5 @@
 // Sorted sets of fixed-size items in an xarray.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/sets/sorted_set.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 

@@ -1,5 +1,5 @@
 // Sorts that drop duplicates from an xarray.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/sets/int_array.h"
 #include "runtime/memory/sort/sort_internal.h"
 #include "runtime/memory/xarray/xarray_internal.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/pool/pool.h"
 #include "runtime/memory/tests/memory_test_support.h"

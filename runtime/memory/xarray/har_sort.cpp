@@ -3,7 +3,7 @@
 // permutation across the chunks.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
 #include "runtime/memory/sort/sort_internal.h"
 #include "runtime/memory/xarray/xarray_internal.h"

@@ -1,7 +1,7 @@
 // Comparison of two arrays.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 

@@ -1,5 +1,5 @@
 // Reordering arrays: merge of a sorted source, swap, sort and reverse.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray_internal.h"

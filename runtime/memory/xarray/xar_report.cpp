@@ -1,6 +1,6 @@
 // Reports of the array operations: the mark check, the out-of-memory
 // continuation, and the large-array decision of "MEMMGR_GROW_XAR".
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/xarray/xarray_internal.h"
 

@@ -1,7 +1,7 @@
 // Sorted search and insertion in an array; the comparison is called as
 // compare(user data, element, key) and is negative when the element comes
 // before the key.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/search/search.h"
 #include "runtime/memory/xarray/xarray_internal.h"

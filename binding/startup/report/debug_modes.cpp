@@ -1,8 +1,8 @@
 // The debug modes that are on besides the run mode, the show-picks answer
 // and the switch that turns every diagnostic output on or off at once.
-#include "binding/startup/tk_msg.h"
-#include "binding/startup/tk_runmode.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_msg.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/sets/sorted_set.h"
 #include "runtime/memory/xarray/xarray.h"
 

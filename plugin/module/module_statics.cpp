@@ -7,7 +7,7 @@
 #include "runtime/memory/setup/static_setup.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/statics/toolkit_statics.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 #include "runtime/text/btk_process_stream.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // non-continuable exception that a handler may take.
 #include <iostream>
 
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "emu/win32/exception.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 
 namespace {
 

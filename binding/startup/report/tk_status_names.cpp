@@ -1,5 +1,5 @@
 // The names of the toolkit's status codes, searched in order.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_msg.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {

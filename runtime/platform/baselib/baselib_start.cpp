@@ -8,9 +8,9 @@
 #include "emu/win32/sysinfo.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/setup/static_setup.h"
-#include "runtime/platform/baselib.h"
-#include "runtime/platform/baselib_internal.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/baselib.h"
+#include "runtime/platform/baselib/baselib_internal.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The toolkit's calendar clock and the seam that replaces it in tests.
-#include "binding/startup/tk_time.h"
+#include "binding/startup/clock/tk_time.h"
 
 #include <time.h>
 

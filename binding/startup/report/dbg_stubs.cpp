@@ -1,6 +1,6 @@
 // Three entries kept for applications that call them; they do nothing of
 // their own.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 
 extern "C" void dbg_get_zero_pair(int32_t* first, int32_t* second) {
   if (first != nullptr) *first = 0;

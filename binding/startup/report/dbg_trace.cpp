@@ -3,9 +3,9 @@
 // whole, however long.
 #include <stdarg.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/services/tk_services.h"
 
 namespace {
 

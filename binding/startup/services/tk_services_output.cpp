@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/console.h"
 
 extern "C" struct pfa* tk_pfa_stderr(void) {

@@ -2,8 +2,8 @@
 // machine when the variable names none (or the local "unix" display).
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/services/tk_services.h"
 
 namespace {
 

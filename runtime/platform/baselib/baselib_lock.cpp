@@ -1,6 +1,6 @@
 // The base library's lock hook: the first call starts the library and
 // settles on its first critical section.
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 
 baselib_lock_fn baselib_lock_hook = baselib_first_lock;
 

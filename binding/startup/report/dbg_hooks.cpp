@@ -1,6 +1,6 @@
 // The continue, trace and crash hooks an application installs for the
 // serious-error report.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 
 namespace {
 

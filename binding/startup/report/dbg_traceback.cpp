@@ -5,8 +5,8 @@
 #include <string.h>
 #include <time.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

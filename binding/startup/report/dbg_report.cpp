@@ -6,9 +6,9 @@
 #include <stdarg.h>
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

@@ -5,9 +5,9 @@
 // caller's thread.
 #include <stdarg.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_msg.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_msg.h"
+#include "binding/startup/services/tk_services.h"
 
 char msg_log_file_name[MSG_LOG_NAME_SIZE] = "";
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 
 enum { kPoolStreams = 32 };
 

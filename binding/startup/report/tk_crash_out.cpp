@@ -5,9 +5,9 @@
 // diagnostic run mode, with signal 11 and its report.
 #include <signal.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/exception.h"
 
 namespace {

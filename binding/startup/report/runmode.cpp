@@ -1,9 +1,9 @@
 // The run mode received from the host, and the guard on single-step modes
 // during regression runs.
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 int32_t tk_run_mode = 0;

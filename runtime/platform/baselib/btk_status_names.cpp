@@ -2,9 +2,9 @@
 // code that the start-up builds from it.
 #include <stdlib.h>
 
-#include "runtime/platform/baselib.h"
-#include "runtime/platform/baselib_internal.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/baselib.h"
+#include "runtime/platform/baselib/baselib_internal.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 const btk_status_name_row btk_status_name_table[BTK_STATUS_NAME_ROWS] = {
     {E_OK, "E_OK"},

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The exported process state of the base library and the platform names.
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 
 // All flags clear until the static set-up reads the environment.
 baselibState theCTState = {0, 0, 0, 0};

@@ -1,5 +1,5 @@
 // The reference-counted root class.
-#include "runtime/platform/btk_object.h"
+#include "runtime/platform/baselib/btk_object.h"
 
 btkObject* btkObject::addRef() {
   ref_count_.fetch_add(1);

@@ -1,5 +1,5 @@
 // The base layer's calls upwards, through the table the top installs.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 
 #include <stdio.h>
 #include <stdlib.h>

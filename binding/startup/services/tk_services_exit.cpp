@@ -2,7 +2,7 @@
 // message, through the platform's exit path when the table provides it.
 #include <signal.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/exception.h"
 
 extern "C" void tk_run_exit_callbacks(int32_t kind) {

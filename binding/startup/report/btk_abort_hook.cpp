@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "binding/startup/tk_abort.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_abort.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/setup/static_setup.h"
 
 constinit thrMutex btk_abort_mutex
