@@ -1,7 +1,7 @@
 /* Shared by the code-page sources of emu/win32 and the C-runtime locale of
    emu/crt. */
-#ifndef EMU_WIN32_CODEPAGE_INTERNAL_H
-#define EMU_WIN32_CODEPAGE_INTERNAL_H
+#ifndef EMU_WIN32_CODEPAGE_LOCALE_H
+#define EMU_WIN32_CODEPAGE_LOCALE_H
 
 #include <unicode/ucnv.h>
 
