@@ -15,7 +15,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/trees/btree.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_format.h"

@@ -6,7 +6,7 @@
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/traps/trap_stack.h"
 
 static void delete_lock(thrMutex*& m) {

@@ -2,7 +2,7 @@
 // both.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/sets/int_array.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 #define INTERSECTION_STEP 4
 

@@ -2,7 +2,7 @@
 // is not inline in xarray.h), and the allocate-or-resize / allocate-or-append
 // entries.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* xar_append(void* array, int32_t n, const void* source) { return xar_append_inline(array, n, source); }
 

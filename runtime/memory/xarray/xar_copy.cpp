@@ -1,6 +1,6 @@
 // Copies and concatenation.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 // The copy lives in the source block's clump, unless that clump belongs to
 // another thread and has no lock.

@@ -1,7 +1,7 @@
 // Removal: dropped elements are zeroed, so the capacity beyond the elements
 // stays clean.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* xar_shrink(void* array, int32_t n) {
   if (n == 0) return xar_last(array);

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
-#include "runtime/memory/pool/pool_list.h"
+#include "runtime/memory/memmgr/pool.h"
+#include "runtime/memory/memmgr/pool_list.h"
 
 extern "C" void memmgr_pool_visit_slots(pool* p) {
   clump* c = p->owner_clump;

@@ -2,7 +2,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/sort/sort.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 static int32_t by_pair(const void* a, const void* b, void* compare) {
   return (*static_cast<xar_compare_fn*>(compare))(a, b);

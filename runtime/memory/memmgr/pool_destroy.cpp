@@ -2,7 +2,7 @@
 // record. Empty default-size pages have gone to the clump's page cache
 // already and stay there.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 extern "C" void pool_destroy(pool* p) {
   if (p == nullptr) return;

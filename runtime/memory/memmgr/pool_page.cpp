@@ -1,7 +1,7 @@
 // Pool pages: formatting a page into a chain of free slots, and the clump's
 // cache of empty default-size pages shared by all of its pools.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 extern "C" void pool_format_page(pool* p, pool_page* page, int32_t from_cache) {
   page->owner = p;

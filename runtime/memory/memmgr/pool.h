@@ -97,13 +97,6 @@ struct mem_zone {
   clump* owner_clump;
 };
 
-// One block of a block list: an xarray of these (element size 16, step 10).
-struct block_list_entry {
-  char* block;
-  int32_t used;
-};
-static_assert(sizeof(block_list_entry) == 16, "block list records are 16 bytes");
-
 // The scratch zone's block size.
 #define SCRATCH_ZONE_BLOCK 0x8000u
 
@@ -156,11 +149,6 @@ mem_zone* mem_zone_create(clump* owner, uint32_t block_size, uint32_t flags);
 void* mem_zone_getmem(mem_zone* zone, uint32_t n);
 void mem_zone_reset(mem_zone* zone);
 void mem_zone_free(mem_zone* zone);
-
-// "list" is the address of the caller's block_list_entry xarray pointer.
-void* block_getmem(void* list, uint32_t n, uint32_t block_size, uint32_t reserve);
-void block_truncate(void* list, uint32_t n);
-void block_free(void* list);
 
 mem_zone* scratch_zone_create(void);
 // n > 0: n bytes of the scratch zone; n <= 0 empties the zone and gives null.

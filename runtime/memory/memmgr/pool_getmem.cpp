@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
-#include "runtime/memory/pool/pool_list.h"
+#include "runtime/memory/memmgr/pool.h"
+#include "runtime/memory/memmgr/pool_list.h"
 
 // A page for a pool whose pages are all full: its spare (which kept its free
 // list when it emptied), a cached page of the default size, or a new block.

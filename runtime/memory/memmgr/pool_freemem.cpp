@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
-#include "runtime/memory/pool/pool_list.h"
+#include "runtime/memory/memmgr/pool.h"
+#include "runtime/memory/memmgr/pool_list.h"
 
 // Slots from this size on are filled only at their first and last bytes.
 #define POOL_FULL_FILL_LIMIT 4000u

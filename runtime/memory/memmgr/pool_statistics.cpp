@@ -3,8 +3,8 @@
 // and the pages linked match the pool's page count.
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
-#include "runtime/memory/pool/pool_list.h"
+#include "runtime/memory/memmgr/pool.h"
+#include "runtime/memory/memmgr/pool_list.h"
 
 // Room for the describe operation's text of a slot.
 #define POOL_DESCRIBE_TEXT 256

@@ -1,7 +1,7 @@
 // The scratch zone: one process-wide zone for short-lived pieces, owned by
 // the thread that makes it.
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 static mem_zone* g_scratch_zone = nullptr;
 

@@ -1,8 +1,8 @@
 // The page list of a pool: pages with free slots come first, up to the
 // current page; full pages follow it. Not for use outside the pool code.
-// Internal to runtime/memory; other folders include runtime/memory/pool/pool.h.
+// Internal to runtime/memory; other folders include runtime/memory/memmgr/pool.h.
 #pragma once
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 // Takes a page out of the list; the first and current pages move off it.
 static inline void pool_unlink_page(pool* p, pool_page* page) {

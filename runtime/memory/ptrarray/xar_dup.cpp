@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "runtime/memory/ptrarray/ptrarray.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* array_to_xar_copy(const void* source, int32_t count, int32_t elem_size, int32_t step, void* out) {
   char* made = static_cast<char*>(xar_alloc_global(count, elem_size, step));

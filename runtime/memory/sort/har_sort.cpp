@@ -6,7 +6,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
 #include "runtime/memory/sort/sort_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 #define HAR_SORT_STACK_ITEM 512
 #define HAR_SORT_POINTER_STEP 1024

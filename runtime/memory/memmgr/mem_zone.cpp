@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 #define MEM_ZONE_DEFAULT_BLOCK 65435u
 // The largest block data that still fits one memory-manager block.

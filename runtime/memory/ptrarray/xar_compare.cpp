@@ -3,7 +3,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" int32_t check_pointers(const void* p, const void* q) {
   if (p == nullptr && q == nullptr) return 0;

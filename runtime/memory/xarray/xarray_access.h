@@ -1,5 +1,6 @@
-// Helpers shared by the xarray and harray operations. Not for use outside
-// runtime/memory.
+// Raw access to an xarray's header and element-0 pointer, its capacity and
+// its failure paths: for the xarray and harray operations and the array
+// services built on them (pointer arrays, sets, sorts, searches).
 #pragma once
 #include <string.h>
 

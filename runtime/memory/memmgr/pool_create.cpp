@@ -1,6 +1,6 @@
 // Pool creation: the record and its first page, both from the clump.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 extern "C" pool* pool_create_in_clump(clump* c, uint32_t slot_size, uint32_t page_data_bytes, uint32_t flags) {
   // Slot positions are 16-bit multiples of 8, which bounds a page.

@@ -4,7 +4,7 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/xarray/block_list.h"
 #include "runtime/memory/xarray/xarray.h"
 
 #define BLOCK_LIST_DEFAULT 65435u
