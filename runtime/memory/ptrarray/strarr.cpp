@@ -2,7 +2,7 @@
 // release and copy callbacks.
 #include <string.h>
 
-#include "runtime/memory/memmgr/memmgr_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/ptrarray/ptrarray_internal.h"
 #include "runtime/memory/xarray/xarray_access.h"
