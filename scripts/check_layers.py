@@ -39,7 +39,7 @@ LAYERS = [
     ("emu", "emu/win32 emu/crt emu/afx emu/viewer",
      "emu_win32 emu_crt emu_afx emu_afx_module emu_viewer"),
     ("base", "runtime/memory basictk/baselib/threadlibsrc basictk/baselib/inc runtime/platform/baselib "
-     "binding/startup/report binding/startup/services binding/startup/clock",
+     "binding/startup/report binding/startup/services binding/startup/clock binding/startup/report_state",
      "btk_base runtime_memory btk_threadlib btk_containers runtime_baselib btk_report"),
     ("text", "runtime/text basictk/baselib/srcrtl runtime/encoding",
      "btk_text runtime_text btk_srcrtl runtime_encoding"),

@@ -23,10 +23,4 @@ void* btk_env_pointer_get(const char* name);
 
 #ifdef __cplusplus
 }
-
-#include "basictk/baselib/threadlibsrc/threadlib.h"
-
-// Guards the reading and filling of the hook. Constant-initialised; the
-// static set-up registers it.
-extern thrMutex btk_abort_mutex;
 #endif

@@ -73,6 +73,8 @@ debugmem_tracker* debugmem_tracker_of(clump* c) {
 
 extern "C" void memmgr_debug_tracking_start(clump* c, int32_t index, void* unused) {
   (void)unused;
+  // The manager's shutdown stops every tracker while all clumps are there.
+  memmgr_tracker_stop_hook = debugmem_stop;
   memmgr_debug_ops** field = nullptr;
   // Fetching the field also turns the automatic size-class registration off.
   if (c == nullptr || !memmgr_clump_debug_ops(c, &field)) return;

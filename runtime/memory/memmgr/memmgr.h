@@ -26,6 +26,11 @@ void memmgr_init(void);
 // at the unload of a module that carries the manager; blocks still held
 // by callers are not tracked and stay theirs. The next use starts afresh.
 void memmgr_shutdown(void);
+// Stops the memory tracker of a clump; memmgr_shutdown calls it for every
+// clump before it releases anything. Set by the tracker when it first
+// starts; null until then (no clump has a tracker to stop).
+typedef void (*memmgr_tracker_stop_fn)(clump* c);
+extern memmgr_tracker_stop_fn memmgr_tracker_stop_hook;
 
 // n bytes in the default clump (clump 0); null for 0 bytes and when memory
 // runs out (after the out-of-memory path).

@@ -15,6 +15,7 @@
 #include "basictk/baselib/threadlibsrc/thr_statics_set.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "binding/startup/report/tk_abort.h"
+#include "binding/startup/report_state/tk_abort_lock.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/pfa.h"

@@ -11,6 +11,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "binding/startup/report/tk_abort.h"
+#include "binding/startup/report_state/tk_abort_lock.h"
 #include "emu/win32/console.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"

@@ -1,5 +1,5 @@
 // Merges of two sorted xarrays: element values, element addresses or copies.
-#include "runtime/memory/search/merge_internal.h"
+#include "runtime/memory/xarray/merge_internal.h"
 
 #define MERGE_XARRAYS "merge_sorted_xarrays"
 

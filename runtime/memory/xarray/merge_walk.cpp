@@ -3,7 +3,7 @@
 // input's, optionally with the compare result behind each output element.
 #include <string.h>
 
-#include "runtime/memory/search/merge_internal.h"
+#include "runtime/memory/xarray/merge_internal.h"
 #include "runtime/memory/xarray/xarray_access.h"
 
 #define MERGE_POINTER_SIZE 8
