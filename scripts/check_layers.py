@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layer and service check of the tree (README.md, "Layers").
 
-    python3 scripts/check_layers.py [--root DIR] [--links FILE] [--propose [--write] | --graph]
+    python3 scripts/check_layers.py [--root DIR] [--links FILE] [--propose | --graph] [--write]
 
 Every folder that holds sources (a service folder; an impl/ sub-folder
 belongs to the folder above it) declares in its CMakeLists.txt the service
@@ -26,7 +26,9 @@ targets and benchmarks those of any folder (they drive its inner parts).
 
 --propose prints, per service folder, the list its includes need now (with
 --write, it puts each list in the folder's CMakeLists.txt, creating the file
-for a folder that has none); --graph prints the service folders layer by layer, each with its list.
+for a folder that has none); --graph prints the service folders layer by
+layer, each with its list (with --write, also into README.md between its
+markers; the check refuses a README copy that differs from the lists).
 """
 import os
 import re
@@ -109,7 +111,7 @@ def main(argv):
         elif a == "--write":
             write = True
         else:
-            print("usage: check_layers.py [--root DIR] [--links FILE] [--propose [--write] | --graph]",
+            print("usage: check_layers.py [--root DIR] [--links FILE] [--propose | --graph] [--write]",
                   file=sys.stderr)
             return 2
         i += 1
@@ -196,8 +198,19 @@ def main(argv):
                 write_uses(os.path.join(root, s, "CMakeLists.txt"), sorted(needed[s]))
         return 0
 
+    readme = os.path.join(root, "README.md")
+    readme_text = open(readme).read() if os.path.exists(readme) else ""
+    marked = re.search(re.escape(GRAPH_BEGIN.rstrip("\n")) + ".*?" + re.escape(GRAPH_END), readme_text, re.S)
     if mode == "graph":
-        return print_graph(services, uses)
+        lines = graph_lines(services, uses)
+        print("\n".join(lines))
+        if write and marked:
+            with open(readme, "w") as f:
+                f.write(readme_text[:marked.start()] + readme_graph(lines) + readme_text[marked.end():])
+        return 0
+    if marked and marked.group(0) != readme_graph(graph_lines(services, uses)):
+        bad.append("README.md: the graph of service folders differs from the qev_uses lists "
+                   "(sh scripts/check_layers.sh --graph --write puts it right)")
 
     for s in services:
         if not layer_of(s):
@@ -315,7 +328,7 @@ def loops(graph):
     return out
 
 
-def print_graph(services, uses):
+def graph_lines(services, uses):
     """Layer by layer, the service folders in an order where each comes
     after those it uses, each with its list."""
     done = set()
@@ -329,14 +342,24 @@ def print_graph(services, uses):
             order.append(s)
             done.add(s)
         pending = [s for s in pending if s not in done]
+    lines = []
     for name, _, _ in LAYERS:
         members = [s for s in order if layer_of(s) == name]
         if not members:
             continue
-        print("%s:" % name)
+        lines.append("%s:" % name)
         for s in members:
-            print("  %-36s %s" % (s, " ".join(sorted(uses[s])) if uses[s] else "-"))
-    return 0
+            lines.append(("  %-30s %s" % (s, " ".join(sorted(uses[s])) if uses[s] else "-")).rstrip())
+    return lines
+
+
+GRAPH_BEGIN = "<!-- check_layers --graph: begin -->\n"
+GRAPH_END = "<!-- check_layers --graph: end -->"
+
+
+def readme_graph(lines):
+    """The README's copy of the graph: a code block between the markers."""
+    return GRAPH_BEGIN + "\n" + "".join("    " + line + "\n" for line in lines) + "\n" + GRAPH_END
 
 
 if __name__ == "__main__":

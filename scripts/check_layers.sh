@@ -7,7 +7,9 @@
 #                                               print each service folder's
 #                                               list as its includes need it
 #                                               (--write: into its CMakeLists)
-#   sh scripts/check_layers.sh --graph          print the service folders by layer
+#   sh scripts/check_layers.sh --graph [--write]
+#                                               print the service folders by
+#                                               layer (--write: into README.md)
 #
 # With a configured build directory, the links between its targets (from
 # `cmake --graphviz`) are checked too. Prints each offending include, list
