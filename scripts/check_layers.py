@@ -269,6 +269,8 @@ def main(argv):
     for b in bad:
         print("check_layers: " + b)
     if bad:
+        print("check_layers: %d includes and %d links checked against the qev_uses lists of %d service folders "
+              "and the layers; %d refused" % (len(includes), nlinks, len(services), len(bad)))
         return 1
     print("check_layers: %d includes and %d links checked against the qev_uses lists of %d service folders "
           "and the layers; no loop; %d internal headers included only inside their folder"
