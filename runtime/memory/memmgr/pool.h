@@ -1,8 +1,9 @@
 // Cheap ways to take many small pieces of memory: pools of fixed-size slots
 // on pages of about 64 KB, memory zones (bump allocators over a chain of
-// blocks), block lists (a bump allocator over an xarray of blocks) and the
-// process-wide scratch zone. The memory manager reads a slot's page and pool
-// to tell its size and owner, and hands slots back here when they are freed.
+// blocks) and the process-wide scratch zone (block lists, a bump allocator
+// over an xarray of blocks, are in runtime/memory/xarray/block_list.h). The
+// memory manager reads a slot's page and pool to tell its size and owner,
+// and hands slots back here when they are freed.
 #pragma once
 #include <stdint.h>
 
