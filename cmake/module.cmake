@@ -2,7 +2,7 @@
 # plus the toolkit's static libraries, exporting only what its version script
 # names. module_statics hands the table of the toolkit's static set-up
 # (btk_statics) to the runner at load, and runs the tear-down at unload.
-set(QEV_PLUGIN_SOURCES ${CMAKE_SOURCE_DIR}/plugin/module_statics.cpp)
+set(QEV_PLUGIN_SOURCES ${CMAKE_SOURCE_DIR}/plugin/module/module_statics.cpp)
 
 # qev_add_module(<target> VERSION_SCRIPT <map> [SOURCES <extra sources>])
 function(qev_add_module target)

@@ -10,6 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEV_SANITIZE=ON -DQEV_TESTS=ON -DQEV_BENCH=ON
+sh scripts/tests/check_layers_test.sh >/dev/null
 sh scripts/check_layers.sh build/test
 sh scripts/check_format.sh
 cmake --build build/test

@@ -1,5 +1,5 @@
 // Late changes of the application id and text root; no caller in the system.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 

@@ -1,5 +1,5 @@
 // The shared first-use step of every generated host binding.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/tk_startup.h"
 
 extern "C" void* tk_binding_resolve(tk_binding_cell* cell) {

@@ -2,7 +2,7 @@
 // when the application file exports a marker naming an old enough build.
 #include <stdio.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/tk_version.h"
 #include "runtime/platform/dll_load.h"
 #include "runtime/text/pro_format.h"

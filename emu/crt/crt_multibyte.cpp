@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "emu/crt/crt_errno.h"
-#include "emu/win32/codepage_internal.h"
+#include "emu/win32/codepage_locale.h"
 #include "emu/crt/crt_locale.h"
 #include "emu/win32/utf.h"
 

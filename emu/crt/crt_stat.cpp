@@ -85,8 +85,10 @@ int utime_name(const char* name, struct __utimbuf64* times) {
   int rc = 0;
   if (stat(path, &st) != 0) {
     rc = crt_fail_from_linux();
-  } else if (S_ISDIR(st.st_mode) || crt_mode_is_readonly(st.st_mode)) {
-    rc = crt_fail(CRT_EACCES);  // the times are set through a handle opened for writing
+  } else if (!S_ISDIR(st.st_mode) && crt_mode_is_readonly(st.st_mode)) {
+    // A file's times are set through a handle opened for writing; a
+    // directory's (set back after a probe file came and went) are not.
+    rc = crt_fail(CRT_EACCES);
   } else {
     struct timespec ts[2];
     if (times == nullptr) {

@@ -3,7 +3,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "emu/win32/codepage_internal.h"
+#include "emu/win32/codepage_locale.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string.h>
 #include <unicode/ucnv_cb.h>
 
-#include "emu/win32/codepage_internal.h"
+#include "emu/win32/codepage_locale.h"
 #include "emu/win32/lasterror.h"
 
 namespace {

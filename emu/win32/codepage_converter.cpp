@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "emu/win32/codepage_internal.h"
+#include "emu/win32/codepage_locale.h"
 #include "emu/win32/lasterror.h"
 
 namespace {

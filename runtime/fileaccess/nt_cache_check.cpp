@@ -1,7 +1,7 @@
 // The NT directory cache's decisions: at directory open, whether the
 // listing may be kept; later, whether a kept listing is still good; at
 // close, the end of its change notification.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/nt_cache.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfafs_os.h"

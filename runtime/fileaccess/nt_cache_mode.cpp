@@ -1,6 +1,6 @@
 // The process-wide mode of the NT directory cache: 0 off, 1 change
 // notifications, 2 last-write times.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/nt_cache.h"
 
 int32_t nt_directory_caching = 2;

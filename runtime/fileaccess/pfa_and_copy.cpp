@@ -2,7 +2,7 @@
 // electronic code book mode, enciphering or deciphering.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_coders_internal.h"
 #include "runtime/fileutil/fileutil.h"

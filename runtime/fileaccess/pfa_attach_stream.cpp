@@ -3,7 +3,7 @@
 // gives the handle back without closing the stream.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfafs_stream.h"

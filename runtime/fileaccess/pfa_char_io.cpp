@@ -1,7 +1,7 @@
 // Single bytes on a handle's stream: read, pushed back and written. A
 // stream that converts works on its pivot; one that does not goes straight
 // to the location's own methods.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/converters/uconverter.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_print.h"

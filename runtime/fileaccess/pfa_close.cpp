@@ -1,7 +1,7 @@
 // pfa_close: closing the stream of a file or directory handle through its
 // location, a substitute's stream through the substitute, and a listing
 // borrowed from the directory cache by giving it back.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_enc_internal.h"
 #include "runtime/fileaccess/pfa_loc.h"

@@ -1,7 +1,7 @@
 // pfa_compress_file: a stream copied into the compress format, chunk by
 // chunk, the compressor's state kept between chunks.
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_coders_internal.h"
 #include "runtime/fileutil/fileutil.h"

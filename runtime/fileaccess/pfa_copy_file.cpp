@@ -1,7 +1,7 @@
 // pfa_copy_file: the file one handle names copied to another by version,
 // by the operating system between two Windows names, else streamed; the
 // "ctpfa" copy callbacks told after a success.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_attach.h"

@@ -3,7 +3,7 @@
 // order given: the file system's copy reads the first and writes the
 // second, and a delegating location passes its inner handles on the same
 // way.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_print.h"
 

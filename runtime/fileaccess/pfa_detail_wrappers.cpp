@@ -2,8 +2,8 @@
 // address and the instance-index answer, and the categories of a type.
 #include <initializer_list>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/memory/xarray/xarray.h"

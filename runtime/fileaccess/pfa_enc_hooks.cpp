@@ -2,7 +2,7 @@
 // opened, after a file was moved, after a file was copied.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_enc_internal.h"
 #include "runtime/fileaccess/pfafs_stream.h"

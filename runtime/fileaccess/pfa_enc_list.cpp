@@ -8,7 +8,7 @@
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/trees/btree.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 
 pfac_state pfac_layer;
 

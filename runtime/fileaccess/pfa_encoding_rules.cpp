@@ -2,7 +2,7 @@
 // encoding, and the two switches read from the environment.
 #include "basictk/baselib/srcrtl/btk_port.h"
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"
 

@@ -1,6 +1,6 @@
 // Moving a file: a rename inside one location, else a copy and a delete;
 // the "ctpfa" move callbacks told after a success.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"

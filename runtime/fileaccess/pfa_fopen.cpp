@@ -3,7 +3,7 @@
 // encoding kept when appending to a text file.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/ctpfa_walk_internal.h"

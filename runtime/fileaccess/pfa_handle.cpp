@@ -4,8 +4,8 @@
 // the caller's handle stays as it was.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa.h"

@@ -8,7 +8,7 @@
 #include "runtime/fileaccess/pfa_process_handles_internal.h"
 #include "runtime/fileaccess/pfa_status.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // registration and the allocation hook.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_host_hooks_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -1,7 +1,7 @@
 // The instance handle attached to a handle under a key of its own.
 #include "runtime/fileaccess/pfa_inst_handle.h"
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_attach.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Call functions of the sequences that take a stream: the stream of each
 // handle comes from the handle (the substitute's, when one serves it), and
 // a missing one stops the call before the method runs.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // standard file system).
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_accessors_internal.h"
 #include "runtime/fileaccess/pfa_inst_handle.h"

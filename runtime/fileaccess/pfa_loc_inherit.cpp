@@ -2,7 +2,7 @@
 // name claims. A location copies a base location's methods first and then
 // overrides some of them; the copy is taken once, so methods added to the
 // base later do not reach it.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Finding a location method: by type, checked against the method table, and
 // by handle, where a substituted handle hands its stream methods to the
 // handle held in its stream.
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
 
 namespace {

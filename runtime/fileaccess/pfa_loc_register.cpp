@@ -1,7 +1,7 @@
 // The registration protocol: a location opens its type, stores its methods
 // under the sequences of the method table and closes the type again. One
 // type is open at a time; the registry lives until the module's tear-down.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

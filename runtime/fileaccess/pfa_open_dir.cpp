@@ -1,6 +1,6 @@
 // pfa_open_dir_subset: opening a directory listing, from the directory
 // cache when it lends one, else through the location.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileaccess/pfa_accessors.h"

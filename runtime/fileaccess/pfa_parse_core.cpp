@@ -3,7 +3,7 @@
 // number), and the object type the extension and the base name allow.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfafs.h"

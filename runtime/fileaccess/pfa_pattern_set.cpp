@@ -3,7 +3,7 @@
 // extension.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/memmgr/memmgr.h"

@@ -1,7 +1,7 @@
 // File positions of a stream. While converted text waits in the pivot, the
 // position is that of the source byte of the next unit to deliver, so a
 // position taken is the position found again.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/converters/uconverter.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/pfa_loc.h"

@@ -1,6 +1,6 @@
 // Setting a handle's text encoding: free until the first transfer decides
 // the stream, after which only a switch to raw bytes is taken.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/converters/uconverter.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"
 

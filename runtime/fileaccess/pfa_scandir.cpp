@@ -4,8 +4,8 @@
 // next scan recycles, so a warmed-up scan allocates nothing per entry.
 #include <stdint.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_handle_internal.h"
@@ -15,7 +15,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/trees/btree.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_format.h"

@@ -1,7 +1,7 @@
 // The one user-interface manager of the process: four callbacks that other
 // operations consult, and the switch that makes the info callback run for
 // every pair of handles.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_ui.h"
 
 namespace {

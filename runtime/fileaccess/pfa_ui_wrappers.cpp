@@ -3,7 +3,7 @@
 // top parent's name, each told to the user-interface manager afterwards.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_ui.h"

@@ -1,7 +1,7 @@
 // Writing to a handle's stream: bytes pass unchanged, or go from the
 // program's narrow encoding to the file's through a local pivot, after the
 // byte-order mark that the first write of a Unicode file puts in front.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/converters/uconverter.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"

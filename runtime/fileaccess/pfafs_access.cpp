@@ -6,7 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/files.h"
 #include "emu/win32/handle.h"

@@ -2,7 +2,7 @@
 // its setter, and hiding a file.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/encoding/strings/btk_conv.h"

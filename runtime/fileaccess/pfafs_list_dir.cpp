@@ -9,7 +9,7 @@
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_stdio.h"
 #include "runtime/encoding/strings/btk_conv.h"

@@ -1,6 +1,6 @@
 // Positions of the location's streams: taking, setting, rewinding,
 // winding to the end, and the seek-and-read of one element.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfafs_stream_internal.h"

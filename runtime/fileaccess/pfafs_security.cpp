@@ -3,7 +3,7 @@
 // setter.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/security.h"

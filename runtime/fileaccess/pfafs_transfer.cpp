@@ -2,7 +2,7 @@
 // flushes and buffering, on the C stream or on the descriptor.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfafs_stream_internal.h"

@@ -3,8 +3,8 @@
 // depth below 260, presented as a pseudo directory.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileaccess/pfa_search.h"

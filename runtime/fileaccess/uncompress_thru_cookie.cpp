@@ -1,6 +1,6 @@
 // uncompress_thru_cookie: the plain text in front of compressed data,
 // copied by the location up to the compress format's magic bytes.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_loc.h"
 

@@ -1,6 +1,6 @@
 // Shortens a path for a list of recent files: leading directories while
 // they fit, then trailing ones, with "..." for what lies between.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -4,7 +4,7 @@
 #include "runtime/platform/dll_load.h"
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/win32.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/text/pro_format.h"

@@ -3,7 +3,7 @@
 // call of each says it is a stand-in when the run mode asks for traces.
 #include <unistd.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // C library's stream functions. The byte count of a transfer is element
 // size times element count taken as a 32-bit number.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"

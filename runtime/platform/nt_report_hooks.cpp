@@ -2,7 +2,7 @@
 // log file's name.
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/nt_report.h"
 
 extern "C" void nt_report_begin(void) {}

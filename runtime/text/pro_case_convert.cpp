@@ -4,7 +4,7 @@
 #include <ctype.h>
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/alloc/btk_alloc.h"

@@ -1,6 +1,6 @@
 // The glob match over narrow text, and the trace switch it shares with the
 // wide form.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/text/pro_glob_internal.h"
 
 int32_t pro_glob_trace = 0;

@@ -1,6 +1,6 @@
 // Single characters between narrow text of the session and wide units.
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/encoding/language/lang_session.h"

@@ -3,7 +3,7 @@
 #include <stdarg.h>
 #include <string.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/pro_format.h"

@@ -1,6 +1,6 @@
 // Conversions into process-wide buffers that callers use for a moment: the
 // narrow buffer of str_ret and the four rotating wide buffers.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
 

@@ -1,6 +1,6 @@
 // Copies of narrow and wide strings on the heap, in a memory zone or in a
 // clump, whole or cut to a size.
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
 

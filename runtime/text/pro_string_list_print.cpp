@@ -1,5 +1,5 @@
 // The numbered dump of a string list on the toolkit console.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_string_list.h"
 #include "runtime/text/pro_string_list_internal.h"

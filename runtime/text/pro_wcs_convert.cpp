@@ -1,6 +1,6 @@
 // Narrow/wide conversions into new strings and into a caller's buffer of
 // known size.
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
 

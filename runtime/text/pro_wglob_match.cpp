@@ -1,5 +1,5 @@
 // The glob match over 16-bit units.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/text/pro_glob_internal.h"

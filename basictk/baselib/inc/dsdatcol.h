@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 
 template <class T>

@@ -1,7 +1,7 @@
 // Windows Sockets start-up and clean-up.
 #include "basictk/baselib/srcnet/btksocket.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "emu/win32/winsock.h"
 
 uint8_t btk_socket_started = 0;

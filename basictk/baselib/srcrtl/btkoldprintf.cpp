@@ -10,7 +10,7 @@
 #include "basictk/baselib/srcrtl/btkoldprintf.h"
 #include "basictk/baselib/srcrtl/btkoldprintf_internal.h"
 #include "basictk/baselib/srcrtl/btkoldprintf_piece.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "emu/crt/crt_env.h"
 
 extern "C" {

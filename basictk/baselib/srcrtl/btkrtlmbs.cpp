@@ -3,7 +3,7 @@
 #include "basictk/baselib/srcrtl/btkrtlmbs.h"
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "emu/crt/crt_mbcs.h"
 
 extern "C" size_t btk_port_mbrlen(const char* text, size_t count, crt_mbstate_t* state) {

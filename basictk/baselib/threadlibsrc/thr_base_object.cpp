@@ -1,7 +1,7 @@
 // The root of the thread library's classes: casts that stop the process
 // unless a class overrides them, and allocation through btk_malloc.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 
 thrCThread* thrBaseObject::AsCThread() {

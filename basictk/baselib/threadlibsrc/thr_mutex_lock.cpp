@@ -2,7 +2,7 @@
 // multithreading flag on, both return at once. Otherwise the mutex is its
 // critical section with the owner and the recursion count kept beside it.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 
 // True when the mutex is to do real work; notes for good that it has seen
 // the multithreading flag on.

@@ -1,6 +1,6 @@
 // The exit check of the set of thread-safe statics.
 #include "basictk/baselib/threadlibsrc/thr_statics_set.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 
 thrMTSafeStaticsSet::~thrMTSafeStaticsSet() {
   for (uint32_t i = 0; i < Count(); ++i)

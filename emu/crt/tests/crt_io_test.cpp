@@ -97,6 +97,22 @@ TEST_F(CrtIoTest, ReadWriteAndSeekOnDescriptors) {
   EXPECT_EQ(errno, CRT_EBADF);
 }
 
+// A directory's times are set as given (a probe file that came and went
+// sets them back), read-only or not.
+TEST_F(CrtIoTest, DirectoryTimesAreSetAsGiven) {
+  ASSERT_TRUE(dir_.mkdir("d"));
+  for (const mode_t mode : {0755, 0555}) {
+    ASSERT_EQ(chmod((dir_ / "d").c_str(), mode), 0);
+    struct __utimbuf64 times = {1000000000, 1200000000};
+    EXPECT_EQ(_utime64("U:\\d", &times), 0) << mode;
+    struct stat st;
+    ASSERT_EQ(stat((dir_ / "d").c_str(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, 1000000000) << mode;
+    EXPECT_EQ(st.st_mtim.tv_sec, 1200000000) << mode;
+  }
+  chmod((dir_ / "d").c_str(), 0755);
+}
+
 TEST_F(CrtIoTest, ReadOnlyIsTheMissingOwnerWriteBit) {
   // Without _S_IWRITE the new file is read-only; opening it for writing,
   // deleting it and setting its times are refused (also for root), reading

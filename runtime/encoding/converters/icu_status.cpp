@@ -1,6 +1,6 @@
 // ICU error codes as base library status codes.
 #include "runtime/encoding/converters/converter_callbacks.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 extern "C" int32_t btk_icu_status(UErrorCode error) {
   switch (error) {

@@ -9,7 +9,7 @@
 
 #include "runtime/encoding/escapes/inband_escape.h"
 #include "runtime/encoding/converters/uconverter.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace btk_uconv_stream {
 

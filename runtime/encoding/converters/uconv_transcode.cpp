@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "runtime/encoding/converters/uconverter.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

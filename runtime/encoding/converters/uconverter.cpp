@@ -5,7 +5,7 @@
 #include <new>
 
 #include "runtime/encoding/converters/uconv_cache.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "runtime/encoding/tables/encoding_table.h"
 
 #ifdef __cplusplus
-#include "runtime/platform/btk_object.h"
+#include "runtime/platform/baselib/btk_object.h"
 
 // One direction's state across calls: input held back (a run or an escape
 // not yet decided, and what followed it), output queued (the elements of a

@@ -2,7 +2,7 @@
 // session's encoding: UTF-8 in "Unicode" mode, EUC-JP in a Japanese
 // "Legacy" session (through code page 932), else the session's code page.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/crt/crt_stdio.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"

@@ -3,7 +3,7 @@
 // language.
 #include <locale.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/session/unicode_init_internal.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/session/lang_locale_internal.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/memory/memmgr/memmgr.h"

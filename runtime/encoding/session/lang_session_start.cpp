@@ -7,8 +7,8 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_runmode.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/crt/crt_locale.h"
 #include "emu/win32/codepage.h"
 #include "runtime/encoding/language/lang_session.h"

@@ -17,7 +17,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/setup/static_setup.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 
 namespace {
 

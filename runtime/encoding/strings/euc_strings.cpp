@@ -1,6 +1,6 @@
 // The string conversions of a Japanese "Legacy" session: EUC-JP text and
 // wide text, through code page 932 and the JIS byte arithmetic.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/encoding/tables/jis_codes.h"

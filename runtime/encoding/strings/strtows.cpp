@@ -2,7 +2,7 @@
 // session language.
 #include <string.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/codepage.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/tables/jis_codes.h"

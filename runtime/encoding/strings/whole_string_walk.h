@@ -33,7 +33,7 @@
 #include "runtime/encoding/converters/out_pool.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/memory/alloc/btk_alloc.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace btk_walk {
 

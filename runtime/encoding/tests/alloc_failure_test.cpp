@@ -10,7 +10,7 @@
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/memory/alloc/alloc_fault_hook.h"
 #include "runtime/memory/alloc/btk_alloc.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/encoding/tests/maps_test_support.h"
 #include "runtime/memory/alloc/btk_alloc.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

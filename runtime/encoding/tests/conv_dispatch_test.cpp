@@ -14,7 +14,7 @@
 #include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

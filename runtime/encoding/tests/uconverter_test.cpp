@@ -11,7 +11,7 @@
 
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "runtime/encoding/tests/peer_text.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

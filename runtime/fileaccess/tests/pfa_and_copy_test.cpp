@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/pfa_transfer.h"

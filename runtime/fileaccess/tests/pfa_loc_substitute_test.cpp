@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 #include "runtime/platform/tests/console_capture.h"

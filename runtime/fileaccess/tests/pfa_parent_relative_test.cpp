@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"

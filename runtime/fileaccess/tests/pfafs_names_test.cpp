@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 #include "runtime/text/pro_strutil.h"

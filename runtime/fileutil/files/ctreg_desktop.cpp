@@ -1,7 +1,7 @@
 // Desktop settings of the machine: whether the file browser shows hidden
 // files (read once per process), and a short text naming the platform.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/registry.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileutil/fileutil.h"

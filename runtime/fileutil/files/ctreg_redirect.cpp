@@ -5,7 +5,7 @@
 // apart.
 #include <string.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"

@@ -3,7 +3,7 @@
 // callbacks.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/lzw_dump_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"

@@ -1,7 +1,7 @@
 // The error log "msgerror.txt": opened for appending on demand in the
 // current directory, written with each message as it is, closed on
 // request. A flag records that a message was logged.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileutil/fileutil.h"

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/name_parse_internal.h"
 #include "runtime/fileaccess/pfa_accessors.h"

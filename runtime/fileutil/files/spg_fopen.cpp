@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/pfafs_stream.h"

@@ -2,7 +2,7 @@
 // temporary files are made.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/text/pro_wstring.h"

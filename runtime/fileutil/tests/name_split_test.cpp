@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/platform/tests/console_capture.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/path.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_crt.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 
 namespace {
 

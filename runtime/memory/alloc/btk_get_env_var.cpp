@@ -1,5 +1,5 @@
 // Yes/no lookup of an environment variable through the port.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 
 extern "C" bool btk_get_env_var(const char* name, char** value) {

@@ -2,7 +2,7 @@
 // array's length (in 64 bits, so no word count can wrap the limit).
 #include <stdarg.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/bits/bitarray.h"
 
 namespace {

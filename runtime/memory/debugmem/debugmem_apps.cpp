@@ -1,5 +1,5 @@
 // The registry of application trackers and the trace-clump filter.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
 
 debugmem_apps debugmem_g = {{}, 0, -1};

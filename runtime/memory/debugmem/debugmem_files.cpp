@@ -2,9 +2,9 @@
 // blocks of every clump grouped by owner and application data.
 #include <string.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
-#include "runtime/memory/memmgr/memmgr_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bool is_listed(const debugmem_slot* slot) {
 // not record it, nor grow the slots being walked.
 struct PauseDefault {
   debugmem_tracker* t;
-  PauseDefault() : t(debugmem_tracker_of(memmgr_g.default_clump)) {
+  PauseDefault() : t(debugmem_tracker_of(memmgr_default_clump())) {
     if (t != nullptr) t->busy++;
   }
   ~PauseDefault() {
@@ -141,7 +141,7 @@ extern "C" int32_t debugmem_write_clump_file(clump* c) {
   debugmem_clump_file_name(t->index, file_name, sizeof file_name);
   btree* tree = create_rb_btree(0);
   if (tree == nullptr) return 16;
-  memmgr_lock(c->block_lock);
+  memmgr_clump_lock(c);
   t->busy++;
   int32_t status = collect(c, t, tree, compare_clump_order, nullptr);
   pfa* file = status == 0 ? tk_pfa_open_name(file_name, "w", 0) : nullptr;
@@ -153,7 +153,7 @@ extern "C" int32_t debugmem_write_clump_file(clump* c) {
                           (int)slot->size);
   }
   t->busy--;
-  memmgr_unlock(c->block_lock);
+  memmgr_clump_unlock(c);
   int32_t closed = file != nullptr ? tk_pfa_dispose(&file) : 0;
   free_rb_btree(&tree);
   return status != 0 ? status : closed;

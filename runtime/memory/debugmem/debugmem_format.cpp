@@ -2,7 +2,7 @@
 // toolkit's engine and of any length.
 #include <stdarg.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
 
 char* debugmem_format(char* small, int32_t size, const char* format, ...) {

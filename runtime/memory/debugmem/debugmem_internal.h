@@ -6,7 +6,7 @@
 
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/memmgr/memmgr_clump.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/trees/btree.h"
 #include "runtime/memory/xarray/xarray.h"

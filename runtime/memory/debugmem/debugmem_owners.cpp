@@ -2,7 +2,7 @@
 // the previous run wrote for each.
 #include <string.h>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
 
 namespace {

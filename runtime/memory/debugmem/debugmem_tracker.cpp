@@ -5,7 +5,7 @@
 
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
-#include "runtime/memory/memmgr/memmgr_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {
@@ -73,6 +73,8 @@ debugmem_tracker* debugmem_tracker_of(clump* c) {
 
 extern "C" void memmgr_debug_tracking_start(clump* c, int32_t index, void* unused) {
   (void)unused;
+  // The manager's shutdown stops every tracker while all clumps are there.
+  memmgr_tracker_stop_hook = debugmem_stop;
   memmgr_debug_ops** field = nullptr;
   // Fetching the field also turns the automatic size-class registration off.
   if (c == nullptr || !memmgr_clump_debug_ops(c, &field)) return;
@@ -111,9 +113,9 @@ void debugmem_for_all_trackers(debugmem_tracker_visitor visit, void* data, int32
   std::lock_guard<std::mutex> hold(g_list_lock);
   for (debugmem_tracker* t = g_trackers; t != nullptr; t = t->next) {
     clump* c = t->owner_clump;
-    if (lock) memmgr_lock(c->block_lock);
+    if (lock) memmgr_clump_lock(c);
     visit(c, t, data);
-    if (lock) memmgr_unlock(c->block_lock);
+    if (lock) memmgr_clump_unlock(c);
   }
 }
 

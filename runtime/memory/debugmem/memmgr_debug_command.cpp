@@ -1,7 +1,7 @@
 // Tracking over every clump, and the one-letter commands that drive it.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
-#include "runtime/memory/memmgr/memmgr_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
 

@@ -26,6 +26,11 @@ void memmgr_init(void);
 // at the unload of a module that carries the manager; blocks still held
 // by callers are not tracked and stay theirs. The next use starts afresh.
 void memmgr_shutdown(void);
+// Stops the memory tracker of a clump; memmgr_shutdown calls it for every
+// clump before it releases anything. Set by the tracker when it first
+// starts; null until then (no clump has a tracker to stop).
+typedef void (*memmgr_tracker_stop_fn)(clump* c);
+extern memmgr_tracker_stop_fn memmgr_tracker_stop_hook;
 
 // n bytes in the default clump (clump 0); null for 0 bytes and when memory
 // runs out (after the out-of-memory path).
@@ -94,6 +99,23 @@ void memmgr_info(const char* name, const char* format, ...) __attribute__((forma
 [[noreturn]] void memmgr_break(void);
 // Prints "%s:  %s\n" to the console and returns.
 void memmgr_message(const char* name, const char* message);
+
+// Out of memory in an allocation, a reallocation or a clump creation: the
+// message, the callback, trap condition 2; always gives null.
+void* memmgr_out_of_memory(void);
+// The part shared with the array operations: verbose saved and cleared, the
+// callback, the trap raise, verbose restored.
+void memmgr_out_of_memory_raise(void);
+
+// The clump a copy of the block belongs in: the block's own, unless that
+// clump belongs to another thread and has no lock (then the default clump).
+clump* memmgr_copy_clump(const void* block);
+// The default clump (clump 0); null before start-up.
+clump* memmgr_default_clump(void);
+// Takes and gives back a clump's block lock, in the multithreaded
+// configuration only.
+void memmgr_clump_lock(clump* c);
+void memmgr_clump_unlock(clump* c);
 
 // Ready-made no-op operations for virtual tables and callbacks; callers cast
 // them to the callback type they need (any arguments are ignored).

@@ -1,6 +1,6 @@
 // What a block's header tells: its usable size and its owning clump.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 extern "C" int32_t memmgr_block_size(const void* p) {
   if (p == nullptr) return 0;

@@ -1,7 +1,7 @@
 // Clump creation and the registration of a size-class pool in a clump.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 extern "C" clump* memmgr_create_clump(uint32_t flags, uint32_t thread_id) {
   clump* c = static_cast<clump*>(memmgr_crt.calloc(1, sizeof(clump)));

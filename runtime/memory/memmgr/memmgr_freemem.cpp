@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 // Areas from this size on are filled only at their first and last bytes.
 #define MEMMGR_FULL_FILL_LIMIT 4000u

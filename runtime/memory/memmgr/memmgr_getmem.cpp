@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 // Up to this many bytes the C runtime serves blocks from its per-thread
 // cache through malloc but not through calloc, so small blocks are cleared

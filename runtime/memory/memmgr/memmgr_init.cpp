@@ -3,10 +3,10 @@
 #include <atomic>
 #include <mutex>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/exception.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/traps/trap.h"
 
 // A clump made before the locks existed gets them now, and so do its pools.

@@ -1,5 +1,5 @@
 // Process-wide state of the memory manager and the helpers its operations
-// share. Not for use outside runtime/memory.
+// share; other folders use memmgr.h.
 #pragma once
 #include <stdint.h>
 #include <string.h>
@@ -99,14 +99,3 @@ static inline void memmgr_fill(void* p, int value, size_t n) {
 }
 
 static inline bool memmgr_is_slot(const void* p) { return ((const unsigned char*)p)[-4] == MEMMGR_SLOT_TAG; }
-
-extern "C" {
-
-// Out of memory in an allocation, a reallocation or a clump creation: the
-// message, the callback, trap condition 2; always gives null.
-void* memmgr_out_of_memory(void);
-// The part shared with the array operations: verbose saved and cleared, the
-// callback, the trap raise, verbose restored.
-void memmgr_out_of_memory_raise(void);
-
-}  // extern "C"

@@ -1,5 +1,5 @@
 // The out-of-memory path of allocations, reallocations and clump creation.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/traps/trap.h"
 

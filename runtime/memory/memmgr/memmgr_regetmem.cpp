@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 // A new block takes over the old one's bytes; the old one is freed. On
 // failure the old block stays as it was.

@@ -1,6 +1,6 @@
 // Reports of the memory manager and the containers, and the stop that ends
 // the process after a misuse report.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/exception.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 

@@ -4,10 +4,11 @@
 // manager runs this as the last step of its unload, so that nothing of it
 // outlives the module; afterwards the manager starts afresh on first use.
 #include "runtime/memory/alloc/btk_alloc.h"
-#include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/traps/trap_stack.h"
+
+memmgr_tracker_stop_fn memmgr_tracker_stop_hook = nullptr;
 
 static void delete_lock(thrMutex*& m) {
   if (m != nullptr) thr_delete_object(m);
@@ -56,8 +57,9 @@ extern "C" void memmgr_shutdown(void) {
   // Trackers keep records in their own clump and in others (clump 0 among
   // them), and the process's list of trackers must not keep one that is
   // gone: every tracker stops while all clumps are still there.
-  for (int32_t i = 0; i < MEMMGR_MAX_CLUMPS; i++)
-    if (memmgr_g.table[i] != nullptr) debugmem_stop(memmgr_g.table[i]);
+  if (memmgr_tracker_stop_hook != nullptr)
+    for (int32_t i = 0; i < MEMMGR_MAX_CLUMPS; i++)
+      if (memmgr_g.table[i] != nullptr) memmgr_tracker_stop_hook(memmgr_g.table[i]);
   // Queue records are blocks of clump 0, so every queue goes first.
   for (int32_t i = 0; i < MEMMGR_MAX_CLUMPS; i++)
     if (memmgr_g.table[i] != nullptr) release_deferred(memmgr_g.table[i]);

@@ -2,7 +2,7 @@
 // the thread ends and is reused by the next new thread; clumps are never
 // destroyed.
 #include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 // Gives the new thread clump a pool for every size class clump 0 has.
 static void copy_size_classes(clump* c) {

@@ -4,7 +4,7 @@
 // out array.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/porder/porder_internal.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -1,7 +1,7 @@
 // The choice of the edge to cut in a loop: the weakest kind, then the
 // caller's edge compare, then the edge from the highest source (and to the
 // highest target). Unbreakable edges are never cut.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/porder/porder_internal.h"
 #include "runtime/memory/xarray/xarray.h"
 

@@ -2,7 +2,7 @@
 // scan runs forward in index order, and nodes behind the scan that become
 // ready wait in a smallest-first queue that is served first; with one, every
 // ready node waits in the queue under the caller's order.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/porder/porder_internal.h"
 #include "runtime/memory/pqueue/pqueue.h"
 #include "runtime/memory/xarray/xarray.h"

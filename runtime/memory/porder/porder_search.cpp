@@ -4,7 +4,7 @@
 // Nodes above a cut go back to the list to be searched again. The search
 // keeps its path on the sort's own stack of n + 1 entries, never on the C
 // stack, so any depth is safe.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/porder/porder_internal.h"
 #include "runtime/memory/xarray/xarray.h"
 

@@ -3,7 +3,7 @@
 // permuted in place; a loop leaves the array as it was.
 #include <stdint.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/porder/porder.h"
 #include "runtime/memory/sort/sort.h"

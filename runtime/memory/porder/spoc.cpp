@@ -1,6 +1,6 @@
 // The circle report of the graded partial-order sort: the circles found and
 // the edges cut, with getters that check every index before reading.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/porder/porder.h"
 #include "runtime/memory/xarray/xarray.h"

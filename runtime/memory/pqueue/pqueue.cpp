@@ -1,7 +1,7 @@
 // The plain priority queue: a binary heap of ints over the heap core.
 #include <type_traits>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/pqueue/pqueue_internal.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -1,7 +1,7 @@
 // Pointer xarrays as sets: dropping nulls and adjacent repeats, and arrays of
 // pointer arrays freed or copied as a whole.
 #include "runtime/memory/ptrarray/ptrarray.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" int32_t xar_remove_nulls(void* set) {
   void** items = reinterpret_cast<void**>(xar_load(set));

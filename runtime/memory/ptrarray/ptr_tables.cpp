@@ -1,5 +1,5 @@
 // Lookups in pointer arrays and in {key, value} tables.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 
 extern "C" int32_t ptr_array_find(void* const* pointers, const void* key, int32_t n) {

@@ -1,7 +1,7 @@
 // Releasing the items of pointer arrays.
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 static void each_item(void** items, int32_t from, int32_t n, xar_item_fn callback) {
   for (int32_t i = from; i < from + n; i++) {

@@ -3,7 +3,7 @@
 
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* xar_map_copy(const void* data, xar_map_fn map) {
   void** copy = static_cast<void**>(xar_cpy(&data, nullptr));

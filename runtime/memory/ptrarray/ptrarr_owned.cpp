@@ -2,7 +2,7 @@
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/ptrarray/ptrarray_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 // Releases what the item owns, then frees the item itself.
 static void release_and_free(void* item, xar_release_fn release) {

@@ -2,10 +2,10 @@
 // release and copy callbacks.
 #include <string.h>
 
-#include "runtime/memory/memmgr/memmgr_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/ptrarray/ptrarray_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* str_alloc_or_copy(const void* source, void* destination, int32_t length) {
   // A negative length is refused as well: it would be a huge copy.

@@ -1,7 +1,7 @@
 // String xarrays filled with converted copies: narrow strings appended as
 // wide ones and wide ones as narrow. The conversions belong to the text
 // layer above this one and are reached through the base's services table.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 

@@ -1,7 +1,7 @@
 // Removal from a sorted array of every element of another sorted array.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" int32_t subtract_arrays(void* array, const void* source, xar_key_compare_fn compare) {
   if (array == nullptr || source == nullptr) {

@@ -22,6 +22,10 @@ typedef int32_t (*search_context_compare_fn)(const void* a, const void* b, void*
 // The context comes first and plays the key.
 typedef int32_t (*search_context_key_fn)(void* context, const void* item);
 
+// -1, 0 or 1; the second takes addresses (for sort_items and the like).
+int32_t compare_int(int32_t a, int32_t b);
+int32_t compare_int_ptr(const void* a, const void* b);
+
 // n items of item_size bytes; compare(key, item address, data). 1 when found;
 // *position is the match or the insert position (0 for n < 1).
 int32_t binary_search_array_data(int32_t n, search_key_compare_fn compare, int32_t item_size, const void* key,

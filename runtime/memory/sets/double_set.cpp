@@ -1,8 +1,8 @@
 // Sorted sets of doubles in which values within a tolerance count as one.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
 #include "runtime/memory/sets/sorted_set.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 #define DOUBLE_SET_STEP 2
 

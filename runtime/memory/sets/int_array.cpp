@@ -1,7 +1,7 @@
 // Linear lookups and comparisons of int arrays.
 #include "runtime/memory/sets/int_array.h"
 
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 static int32_t count_of(const int32_t* set) { return xar_count(&set); }
 
@@ -18,12 +18,6 @@ extern "C" int32_t xar_fill_int(int32_t* set, int32_t value) {
   int32_t n = count_of(set);
   for (int32_t i = 0; i < n; i++) set[i] = value;
   return n;
-}
-
-extern "C" int32_t compare_int(int32_t a, int32_t b) { return (a > b) - (a < b); }
-
-extern "C" int32_t compare_int_ptr(const void* a, const void* b) {
-  return compare_int(*static_cast<const int32_t*>(a), *static_cast<const int32_t*>(b));
 }
 
 extern "C" int32_t xar_int_subset(const int32_t* a, const int32_t* b) {

@@ -6,6 +6,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "runtime/memory/search/search.h"  // compare_int, compare_int_ptr
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -28,9 +30,6 @@ int32_t int_array_compare(const int32_t* a, int32_t na, const int32_t* b, int32_
 int32_t xar_int_compare(const int32_t* a, const int32_t* b);
 // 1 when na < nb and a equals the first na values of b.
 int32_t int_array_is_prefix(const int32_t* a, int32_t na, const int32_t* b, int32_t nb);
-// -1, 0 or 1; the second takes addresses (for sort_items and the like).
-int32_t compare_int(int32_t a, int32_t b);
-int32_t compare_int_ptr(const void* a, const void* b);
 
 // Ascending sets. Removes from *a every value that occurs in b; returns the
 // new count of *a.

@@ -1,8 +1,8 @@
 // Sorted int sets in an xarray, found by binary search.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
 #include "runtime/memory/sets/sorted_set.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 #define INT_SET_STEP 2
 

@@ -1,8 +1,8 @@
 // Sorted sets of pointers, ordered as unsigned 64-bit numbers.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
 #include "runtime/memory/sets/sorted_set.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 #define PTR_SET_STEP 2
 

@@ -1,7 +1,7 @@
 // Sorted sets of fixed-size items in an xarray.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/sets/sorted_set.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 #define ITEM_SET_STEP 2
 

@@ -3,7 +3,7 @@
 // Internal to runtime/memory; other folders include runtime/memory/setup/static_setup.h.
 #pragma once
 
-// The services the base layer calls above itself (binding/startup/tk_services.h):
+// The services the base layer calls above itself (binding/startup/services/tk_services.h):
 // installed before any other static of the toolkit is built. Nothing else
 // at this rank depends on them or they on it.
 #define QEV_INIT_PRIORITY_SERVICES 101

@@ -1,6 +1,6 @@
 // Sorting fixed-size items: their addresses are sorted, then the items are
 // permuted into that order.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/sort/ptr_quick_sort.h"
 #include "runtime/memory/sort/sort_internal.h"

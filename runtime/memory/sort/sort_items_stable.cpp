@@ -1,7 +1,7 @@
 // Stable item sorts: equal items are ordered by their addresses before the
 // sort, which is their order of input, so the order is total and the result
 // unique.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/sort/sort.h"
 
 struct stable_order {

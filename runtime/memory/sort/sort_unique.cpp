@@ -1,8 +1,7 @@
 // Sorts that drop duplicates from an xarray.
-#include "binding/startup/tk_dbg.h"
-#include "runtime/memory/sets/int_array.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/sort/sort_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 static int32_t by_address(const void* a, const void* b, void* unused) { return (a > b) - (a < b); }
 

@@ -4,7 +4,7 @@
 // or looks up, even before the static set-up, goes where it always went.
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/pfa_print.h"

@@ -8,7 +8,7 @@
 
 #include "runtime/memory/alloc/alloc_fault_hook.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/pqueue/pqueue.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/sets/sorted_set.h"

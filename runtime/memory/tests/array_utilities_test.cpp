@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/memory/debugmem/debugmem.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/tests/report_capture.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "emu/win32/path.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
 

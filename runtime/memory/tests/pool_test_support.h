@@ -9,7 +9,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 
 namespace pooltest {
 

@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {

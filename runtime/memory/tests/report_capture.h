@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/tests/memory_test_support.h"
 
 namespace memtest {

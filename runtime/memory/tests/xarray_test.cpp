@@ -13,7 +13,7 @@
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 namespace {
 

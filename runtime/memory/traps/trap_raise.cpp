@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/traps/trap_stack.h"
 

@@ -1,6 +1,6 @@
 // Plain insertion: an unbalanced descent to the first missing child. Equal
 // data follow the duplicate mode.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/trees/btree_internal.h"
 
 extern "C" int32_t insert_into_btree(btree* tree, btree_node** node, void* data, btree_compare_fn compare,

@@ -1,5 +1,5 @@
 // In-order stepping through a tree, both ways.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/trees/btree_internal.h"
 
 static btree_node* leftmost(btree_node* n) {

@@ -1,6 +1,6 @@
 // Printing a red-black tree on its side: right subtree, node, left subtree,
 // so the root stands at the left and each level is indented 3 more.
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/trees/btree_internal.h"
 
 static void print_subtree(btree_node* node, int32_t depth, btree_print_fn print) {

@@ -1,6 +1,6 @@
 // A slice of a huge array copied into a new xarray; the slice may run from
 // one chunk into the next.
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* har_slice_to_xarray(const void* array, int32_t start, int32_t n, int32_t step) {
   char** list = reinterpret_cast<char**>(xar_load(array));

@@ -1,8 +1,8 @@
 // The huge array: an xarray of pointers to chunk xarrays. Element i lies in
 // chunk i / M at slot i % M, where M = XAR_CHUNK_BYTES / element size; all
 // chunks but the last are full.
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 // Steps are cut so that one growth adds at most this many bytes.
 #define HAR_STEP_BYTES 0x30000

@@ -1,5 +1,4 @@
-// The merge walk shared by the xarray and harray merges. Not for use outside
-// runtime/memory.
+// The merge walk shared by the xarray and harray merges.
 #pragma once
 #include <stdint.h>
 

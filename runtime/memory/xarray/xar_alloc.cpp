@@ -1,6 +1,6 @@
 // Array creation and release.
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 // Steps from this value on are stored as 120.
 #define XAR_STEP_LIMIT 138

@@ -1,8 +1,10 @@
 // Appending (xar_append out of line, and the part of xar_append_inline that
 // is not inline in xarray.h), and the allocate-or-resize / allocate-or-append
 // entries.
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include <stddef.h>
+
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* xar_append(void* array, int32_t n, const void* source) { return xar_append_inline(array, n, source); }
 
@@ -34,7 +36,7 @@ static void check_size(const char* data, const char* name, int32_t elem_size) {
   xar_header* h = xar_checked(data, "xar_params");
   if (h->elem_size == elem_size) return;
   memmgr_info(name, "inconsistent size: old (%d) != request (%d) - SERIOUS ERROR.", (int)h->elem_size, (int)elem_size);
-  if (memmgr_g.verbose) memmgr_break();
+  if (memmgr_verbose()) memmgr_break();
 }
 
 extern "C" void xar_alloc_or_resize(void* array, int32_t count, int32_t elem_size, int32_t step) {

@@ -1,16 +1,10 @@
 // Copies and concatenation.
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 // The copy lives in the source block's clump, unless that clump belongs to
 // another thread and has no lock.
-static clump* copy_clump(const char* data) {
-  clump* c = memmgr_clump_owner(data - sizeof(xar_header));
-  if (memmgr_g.multithreading && c != nullptr && c->owner_thread != 0 && c->owner_thread != thr_current_thread_id() &&
-      c->block_lock == nullptr)
-    return memmgr_g.default_clump;
-  return c;
-}
+static clump* copy_clump(const char* data) { return memmgr_copy_clump(data - sizeof(xar_header)); }
 
 extern "C" void* xar_cpy(const void* array, void* copy) {
   const char* data = xar_load(array);

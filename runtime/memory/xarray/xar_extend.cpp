@@ -1,8 +1,8 @@
 // Growth. An array grows in place while its capacity lasts. Otherwise the
 // step byte decides the new capacity: steps 0-127 add that many elements and
 // then rise by about an eighth; steps 128-137 grow by C >> (step - 128).
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 #define XAR_GEOMETRIC 128
 #define XAR_SETTLED_STEP 131

@@ -1,7 +1,7 @@
 // Insertion into an array: new elements copied from a source, zeroed, or
 // replicated from an element of the array itself.
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* xar_insert(void* array, int32_t index, int32_t n, const void* source) {
   char* data = xar_load(array);

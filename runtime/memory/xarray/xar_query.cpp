@@ -1,5 +1,5 @@
 // Queries of an array: count, last element, parameters, the clean tail.
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" int32_t xar_count(const void* array) {
   const char* data = xar_load(array);

@@ -1,8 +1,8 @@
 // Reports of the array operations: the mark check, the out-of-memory
 // continuation, and the large-array decision of "MEMMGR_GROW_XAR".
-#include "binding/startup/tk_services.h"
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "binding/startup/services/tk_services.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 int32_t xar_large_array_decision = -1;
 

@@ -1,7 +1,7 @@
 // Removal: dropped elements are zeroed, so the capacity beyond the elements
 // stays clean.
-#include "runtime/memory/memmgr/memmgr_internal.h"
-#include "runtime/memory/xarray/xarray_internal.h"
+#include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/xarray/xarray_access.h"
 
 extern "C" void* xar_shrink(void* array, int32_t n) {
   if (n == 0) return xar_last(array);
@@ -37,7 +37,7 @@ extern "C" void* xar_delete(void* array, int32_t index, int32_t n, void* destina
   }
   if (index < 0 || n < 0 || (int64_t)index + n > count) {
     memmgr_info("xar_delete", "Invalid request");
-    if (memmgr_g.verbose) memmgr_break();
+    if (memmgr_verbose()) memmgr_break();
     return nullptr;
   }
   if (n == 0) return destination;

@@ -1,7 +1,7 @@
 // Pushing and popping names, and printing a stack.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/appname/appname.h"

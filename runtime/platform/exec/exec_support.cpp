@@ -5,7 +5,7 @@
 #include <string>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/win32/console.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"

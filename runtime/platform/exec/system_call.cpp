@@ -2,8 +2,8 @@
 // 2048-byte area (a longer one is refused, not cut) and run.
 #include <stdio.h>
 
-#include "binding/startup/tk_msg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_msg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/platform/exec/exec_internal.h"
 #include "runtime/platform/exec/pro_exec.h"
 #include "runtime/platform/nt_console.h"

@@ -2,7 +2,7 @@
 // copies of its paths; folders are removed after the files, last first.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/files.h"
 #include "runtime/encoding/strings/btk_conv.h"

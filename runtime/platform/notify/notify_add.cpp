@@ -3,7 +3,7 @@
 // array.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/notify/notify_internal.h"
 

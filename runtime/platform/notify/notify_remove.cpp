@@ -1,7 +1,7 @@
 // Removal by function, by id and by index, and the search by function.
 // Every removal attempt on a defined event counts as a modification, found
 // or not, so a walk under way looks its place up again by id.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/notify/notify_internal.h"
 

@@ -1,7 +1,7 @@
 // The application table and the lookups of rows by key and event id.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/notify/notify_internal.h"

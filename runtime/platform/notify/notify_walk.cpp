@@ -2,7 +2,7 @@
 // held across a call out: each step looks the event row up again and, when
 // the event changed since the position was set, finds its place by the id
 // last returned (the array may have moved or shifted meanwhile).
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/platform/notify/notify_internal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/paths/pfu_path.h"
 
 static int has_drive(const char* path) { return isalpha((unsigned char)path[0]) && path[1] == ':'; }

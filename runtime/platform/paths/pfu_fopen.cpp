@@ -1,5 +1,5 @@
 // Opening a file as a stream.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/win32/files.h"
 #include "emu/win32/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"

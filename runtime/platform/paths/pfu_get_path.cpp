@@ -1,7 +1,7 @@
 // The stored name of a disk-file stream.
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/paths/pfu_path.h"
 
 extern "C" void pfu_get_path(PF_File_Ptr stream, char* out) {

@@ -1,7 +1,7 @@
 // Whether one portable path lies inside (or is) another.
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/paths/pfu_path.h"
 
 static void put_rest(char* rest, const char* text) {

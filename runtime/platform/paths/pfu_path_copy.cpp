@@ -1,7 +1,7 @@
 // The bounded copy every path operation starts with.
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/paths/pfu_path.h"
 
 extern "C" int32_t pfu_path_copy(char* buffer, const char* path) {

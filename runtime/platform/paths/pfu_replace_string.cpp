@@ -4,7 +4,7 @@
 // found, and found once.
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
 
 // The work buffer: chunks of at most kWork - 1 bytes, carried bytes

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/printer.h"
 #include "runtime/encoding/os/os_wrappers.h"
 

@@ -1,5 +1,5 @@
 // Operations of the interface that mean nothing on this system.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/process/pfu_process.h"
 

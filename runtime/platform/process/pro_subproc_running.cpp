@@ -1,5 +1,5 @@
 // Whether a process or thread still runs: a wait of time-out 0.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/fileio.h"
 #include "runtime/platform/process/pfu_process.h"
 

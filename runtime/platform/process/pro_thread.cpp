@@ -1,5 +1,5 @@
 // Starting a thread as a record of kind 2, and ending the calling thread.
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/thread.h"
 #include "runtime/platform/process/pfu_process.h"

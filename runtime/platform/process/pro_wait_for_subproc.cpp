@@ -1,5 +1,5 @@
 // Waiting for the first of several processes and threads to end.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/win32/process.h"
 #include "emu/win32/thread.h"
 #include "emu/win32/wait.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/crt/crt_signal.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/nt_console.h"

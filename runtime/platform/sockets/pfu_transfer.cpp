@@ -1,5 +1,5 @@
 // The text transfer: a text's bytes, then 0x04.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 
 extern "C" PF_Status pfu_fsend(PF_File_Ptr source, PF_File_Ptr target) {

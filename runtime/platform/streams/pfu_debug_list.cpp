@@ -1,7 +1,7 @@
 // The list of open streams, kept for debugging while its switch is on.
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"

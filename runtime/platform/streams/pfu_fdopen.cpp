@@ -1,7 +1,7 @@
 // Making a stream record over an existing handle or socket.
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 

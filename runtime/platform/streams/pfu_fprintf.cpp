@@ -1,5 +1,5 @@
 // Formatted writing through pro_vsprintf and pfu_fputs.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/streams/pfu_stream.h"
 #include "runtime/text/pro_format.h"
 

@@ -3,7 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 

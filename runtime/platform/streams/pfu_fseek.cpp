@@ -1,5 +1,5 @@
 // Positioning a file stream, asking its position and cutting it short.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"

@@ -1,6 +1,6 @@
 // The operating-system transfers under the streams: ReadFile and WriteFile
 // for handles, the Windows Sockets calls for TCP streams.
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/socket.h"

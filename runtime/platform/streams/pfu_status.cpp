@@ -1,7 +1,7 @@
 // Status texts and the mapping of system failures to statuses.
 #include <errno.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/platform/streams/pfu_stream.h"
 

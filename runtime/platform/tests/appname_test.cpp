@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "emu/win32/console.h"
 #include "emu/win32/path.h"
 #include "runtime/fileaccess/pfa_print.h"

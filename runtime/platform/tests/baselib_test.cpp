@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/memory/alloc/btk_alloc.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 #include "runtime/platform/baselib_host.h"
-#include "runtime/platform/btk_status.h"
+#include "runtime/platform/baselib/btk_status.h"
 
 namespace {
 

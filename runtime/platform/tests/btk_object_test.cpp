@@ -1,5 +1,5 @@
 // The reference-counted root class: counting, self-deletion at 0 or below.
-#include "runtime/platform/btk_object.h"
+#include "runtime/platform/baselib/btk_object.h"
 
 #include <gtest/gtest.h>
 

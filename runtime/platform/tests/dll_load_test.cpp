@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "emu/win32/win32.h"
 #include "runtime/platform/devtest/prodevtest.h"
 #include "runtime/platform/dll_load.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/crt/crt_signal.h"
 #include "emu/win32/console.h"
 #include "emu/win32/tests/scoped_env.h"

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_runmode.h"
-#include "binding/startup/tk_time.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/clock/tk_time.h"
 #include "emu/win32/host_name.h"
 #include "emu/win32/winsock.h"
 #include "emu/win32/path.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/platform/tests/console_capture.h"
 
 class MessageCapture {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/win32/host_name.h"
 #include "emu/win32/sysinfo.h"
 #include "runtime/platform/machine/nt_machine.h"

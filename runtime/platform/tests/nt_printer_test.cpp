@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "emu/win32/printer.h"
 #include "emu/win32/registry.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/tests/console_capture.h"
 

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/notify/pro_notify.h"
 #include "runtime/platform/tests/report_scope.h"

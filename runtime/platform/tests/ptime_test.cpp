@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/platform/tests/message_capture.h"
 #include "runtime/platform/tests/ptime_fixture.h"

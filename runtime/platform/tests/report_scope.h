@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/platform/tests/console_capture.h"
 
 class ReportScope {

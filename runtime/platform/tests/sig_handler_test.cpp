@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "emu/crt/crt_signal.h"
 #include "emu/win32/console.h"
 #include "emu/win32/exception.h"

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/trail/trl_variables.h"

@@ -2,7 +2,7 @@
 // delay.
 #include <limits.h>
 
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "emu/win32/systime.h"
 #include "runtime/platform/machine/nt_machine.h"
 #include "runtime/platform/nt_console.h"

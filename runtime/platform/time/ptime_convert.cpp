@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "binding/startup/tk_msg.h"
+#include "binding/startup/report/tk_msg.h"
 #include "emu/crt/crt_time.h"
 #include "runtime/platform/time/ptime.h"
 #include "runtime/platform/time/ptime_internal.h"

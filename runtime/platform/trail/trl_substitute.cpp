@@ -3,7 +3,7 @@
 // area, and copied back.
 #include <string.h>
 
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "runtime/platform/trail/trl_variables_internal.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/tk_dbg.h"
+#include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/console.h"
 #include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/encoding/language/unicode_state.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/memory/pool/pool.h"
+#include "runtime/memory/memmgr/pool.h"
 #include "runtime/platform/tests/message_capture.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"

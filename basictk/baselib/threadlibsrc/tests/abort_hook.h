@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 
 struct AbortHookRecord {
   bool cancel = false;

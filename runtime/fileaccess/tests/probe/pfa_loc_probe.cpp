@@ -4,8 +4,8 @@
 // reports the step printed in between.
 #include <stdio.h>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 

@@ -39,8 +39,8 @@
 
 #include <string>
 
-#include "binding/startup/tk_dbg.h"
-#include "binding/startup/tk_runmode.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "emu/win32/console.h"
 #include "emu/win32/path.h"
 #include "emu/win32/registry.h"

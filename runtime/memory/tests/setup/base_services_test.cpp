@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "binding/startup/tk_services.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "emu/win32/console.h"
 #include "emu/win32/tests/console_sink_capture.h"

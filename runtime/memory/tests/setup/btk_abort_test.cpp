@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
 #include "emu/win32/exception.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 
 namespace {
 

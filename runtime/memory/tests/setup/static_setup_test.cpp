@@ -10,7 +10,8 @@
 #include "basictk/baselib/srcnet/btksocket.h"
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "binding/startup/tk_abort.h"
+#include "binding/startup/report/tk_abort.h"
+#include "binding/startup/report_state/tk_abort_lock.h"
 #include "emu/win32/console.h"
 #include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/encoding/strings/btk_conv.h"
@@ -19,7 +20,7 @@
 #include "runtime/memory/setup/static_log.h"
 #include "runtime/memory/tests/static_setup_environment.h"
 #include "runtime/memory/tests/static_setup_log.h"
-#include "runtime/platform/baselib.h"
+#include "runtime/platform/baselib/baselib.h"
 #include "runtime/text/btk_process_stream.h"
 #include "runtime/text/btk_string.h"
 

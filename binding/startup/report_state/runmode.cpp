@@ -1,0 +1,41 @@
+// The run mode received from the host, and the guard on single-step modes
+// during regression runs.
+#include "binding/startup/report/tk_runmode.h"
+
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/services/tk_services.h"
+#include "runtime/memory/memmgr/memmgr.h"
+
+int32_t tk_run_mode = 0;
+static int32_t g_runmode_flag = 0;
+
+extern "C" int32_t get_run_mode(void) { return tk_run_mode; }
+
+extern "C" int32_t run_mode_is_normal(void) { return tk_run_mode == 0; }
+
+extern "C" int32_t run_mode_is_regression(void) {
+  return tk_run_mode == 9029 || tk_run_mode == 9129 || tk_run_mode == 9229 || tk_run_mode == 9329;
+}
+
+extern "C" int32_t can_change_run_mode(int32_t mode) {
+  if (!run_mode_is_regression() || (mode != 1111 && mode != 2222)) return 1;
+  const char* allow = tk_getenv("ALLOW_SINGLE_STEP");
+  if (allow != nullptr && tk_stricmp(allow, "YES") == 0) return 1;
+  dbg_err_crash_fmt("can_change_run_mode",
+                    "Cannot change to single step mode in regression run mode\n"
+                    "unless environment variable ALLOW_SINGLE_STEP is set to YES\n");
+  return 0;
+}
+
+extern "C" int32_t set_run_mode(int32_t mode) {
+  int32_t previous = tk_run_mode;
+  if (can_change_run_mode(mode)) {
+    tk_run_mode = mode;
+    memmgr_set_verbose(mode != 0);
+  }
+  return previous;
+}
+
+extern "C" void tk_set_runmode_flag(int32_t on) { g_runmode_flag = on; }
+
+extern "C" int32_t tk_get_runmode_flag(void) { return g_runmode_flag; }

@@ -1,0 +1,194 @@
+// The status-name table of the base library and the array of names by
+// code that the start-up builds from it.
+#include <stdlib.h>
+
+#include "runtime/platform/baselib/baselib.h"
+#include "runtime/platform/baselib/baselib_internal.h"
+#include "runtime/platform/baselib/btk_status.h"
+
+const btk_status_name_row btk_status_name_table[BTK_STATUS_NAME_ROWS] = {
+    {E_OK, "E_OK"},
+    {E_ERROR, "E_ERROR"},
+    {E_INTERNAL_ERROR, "E_INTERNAL_ERROR"},
+    {E_NOT_IMPLEMENTED, "E_NOT_IMPLEMENTED"},
+    {E_NOT_INITIALIZED, "E_NOT_INITIALIZED"},
+    {E_UNSUPPORTED, "E_UNSUPPORTED"},
+    {E_INVALID_ARG, "E_INVALID_ARG"},
+    {E_INVALID_POINTER, "E_INVALID_POINTER"},
+    {E_INVALID_SIZE, "E_INVALID_SIZE"},
+    {E_INVALID_FORMAT, "E_INVALID_FORMAT"},
+    {E_WRONG_TYPE, "E_WRONG_TYPE"},
+    {E_TYPE_MISMATCH, "E_TYPE_MISMATCH"},
+    {E_INVALID_NAME, "E_INVALID_NAME"},
+    {E_INVALID_DATA, "E_INVALID_DATA"},
+    {E_NOT_FOUND, "E_NOT_FOUND"},
+    {E_INIT_FAILED, "E_INIT_FAILED"},
+    {E_INVALID_STATE, "E_INVALID_STATE"},
+    {E_SUBSYS_IS_NOT_INITIALIZED, "E_SUBSYS_IS_NOT_INITIALIZED"},
+    {E_SUBSYS_IS_NOT_AVAILABLE, "E_SUBSYS_IS_NOT_AVAILABLE"},
+    {E_UNDERFLOW, "E_UNDERFLOW"},
+    {E_OVERFLOW, "E_OVERFLOW"},
+    {E_OUT_OF_RANGE, "E_OUT_OF_RANGE"},
+    {E_LIMIT_REACHED, "E_LIMIT_REACHED"},
+    {E_BUFFER_OVERFLOW, "E_BUFFER_OVERFLOW"},
+    {E_NOT_UNIQUE, "E_NOT_UNIQUE"},
+    {E_INVALID_HANDLE, "E_INVALID_HANDLE"},
+    {E_TOO_MANY_HANDLES, "E_TOO_MANY_HANDLES"},
+    {E_NO_MEMORY, "E_NO_MEMORY"},
+    {E_MEMORY_CORRUPTED, "E_MEMORY_CORRUPTED"},
+    {E_BAD_ALIGNMENT, "E_BAD_ALIGNMENT"},
+    {E_SIGNALED, "E_SIGNALED"},
+    {E_ABANDONED, "E_ABANDONED"},
+    {E_DEADLOCK, "E_DEADLOCK"},
+    {E_TIMEDOUT, "E_TIMEDOUT"},
+    {E_NON_RECOVERABLE, "E_NON_RECOVERABLE"},
+    {E_NOT_LOCKED, "E_NOT_LOCKED"},
+    {E_ALREADY_LOCKED, "E_ALREADY_LOCKED"},
+    {E_LOCK_FAILED, "E_LOCK_FAILED"},
+    {E_RESOURCE_IS_BUSY, "E_RESOURCE_IS_BUSY"},
+    {E_TOO_MANY_THREADS, "E_TOO_MANY_THREADS"},
+    {E_EXEC_FAILED, "E_EXEC_FAILED"},
+    {E_FORK_FAILED, "E_FORK_FAILED"},
+    {E_TOO_MANY_PROCESSES, "E_TOO_MANY_PROCESSES"},
+    {E_PROCESS_NOT_FOUND, "E_PROCESS_NOT_FOUND"},
+    {E_DLL_LOAD_FAILED, "E_DLL_LOAD_FAILED"},
+    {E_DLL_FUNC_LOOKUP_FAILED, "E_DLL_FUNC_LOOKUP_FAILED"},
+    {E_INVALID_MODULE_TYPE, "E_INVALID_MODULE_TYPE"},
+    {E_TOO_MANY_MODULES, "E_TOO_MANY_MODULES"},
+    {E_MODULE_NOT_FOUND, "E_MODULE_NOT_FOUND"},
+    {E_CANCELLED, "E_CANCELLED"},
+    {E_NO_CHANGE, "E_NO_CHANGE"},
+    {E_IN_PROGRESS, "E_IN_PROGRESS"},
+    {E_DATA_PENDING, "E_DATA_PENDING"},
+    {E_FINISHED, "E_FINISHED"},
+    {E_TRY_AGAIN, "E_TRY_AGAIN"},
+    {E_EMPTY, "E_EMPTY"},
+    {E_NOT_ACCESSIBLE, "E_NOT_ACCESSIBLE"},
+    {E_ACCESS_DENIED, "E_ACCESS_DENIED"},
+    {E_AUTORIZATION_REQUIRED, "E_AUTORIZATION_REQUIRED"},
+    {E_NOT_OWNER, "E_NOT_OWNER"},
+    {E_SECURITY_VIOLATION, "E_SECURITY_VIOLATION"},
+    {E_SHARING_VIOLATION, "E_SHARING_VIOLATION"},
+    {E_ACCESS_REVOKED, "E_ACCESS_REVOKED"},
+    {E_SECURITY_ELEVATION_REQUIRED, "E_SECURITY_ELEVATION_REQUIRED"},
+    {E_INVALID_IO_MODE, "E_INVALID_IO_MODE"},
+    {E_IO_FAILURE, "E_IO_FAILURE"},
+    {E_EOF, "E_EOF"},
+    {E_PREMATURELY_ENDED, "E_PREMATURELY_ENDED"},
+    {E_NOT_STREAM, "E_NOT_STREAM"},
+    {E_TOO_MANY_STREAMS, "E_TOO_MANY_STREAMS"},
+    {E_STREAM_CLOSED, "E_STREAM_CLOSED"},
+    {E_CANT_CREATE_STREAM, "E_CANT_CREATE_STREAM"},
+    {E_BAD_STREAM_STATE, "E_BAD_STREAM_STATE"},
+    {E_FILE_IS_STREAM, "E_FILE_IS_STREAM"},
+    {E_OPEN_FAILED, "E_OPEN_FAILED"},
+    {E_QUOTA_EXHOSTED, "E_QUOTA_EXHOSTED"},
+    {E_DISK_FULL, "E_DISK_FULL"},
+    {E_SEEK_ERROR, "E_SEEK_ERROR"},
+    {E_FILE_IS_EMPTY, "E_FILE_IS_EMPTY"},
+    {E_INVALID_FILE, "E_INVALID_FILE"},
+    {E_NOT_FILE, "E_NOT_FILE"},
+    {E_NOT_FOLDER, "E_NOT_FOLDER"},
+    {E_NOT_SYMLINK, "E_NOT_SYMLINK"},
+    {E_SYMLINK_LOOPED, "E_SYMLINK_LOOPED"},
+    {E_PATH_NOT_FOUND, "E_PATH_NOT_FOUND"},
+    {E_ALREADY_EXISTS, "E_ALREADY_EXISTS"},
+    {E_TOO_MANY_FILES, "E_TOO_MANY_FILES"},
+    {E_FILE_TOO_BIG, "E_FILE_TOO_BIG"},
+    {E_STALE_NFS_HANDLE, "E_STALE_NFS_HANDLE"},
+    {E_DIFFERENT_FILESYSTEMS, "E_DIFFERENT_FILESYSTEMS"},
+    {E_READ_ONLY_LOCATION, "E_READ_ONLY_LOCATION"},
+    {E_REMOTE_LOCATION, "E_REMOTE_LOCATION"},
+    {E_INVALID_LOCATION, "E_INVALID_LOCATION"},
+    {E_NOT_EMPTY, "E_NOT_EMPTY"},
+    {E_INVALID_PATH, "E_INVALID_PATH"},
+    {E_PATH_TOO_LONG, "E_PATH_TOO_LONG"},
+    {E_FILE_SYSTEM_ERROR, "E_FILE_SYSTEM_ERROR"},
+    {E_FILE_NOT_FOUND, "E_FILE_NOT_FOUND"},
+    {E_CREATE_FAILED, "E_CREATE_FAILED"},
+    {E_CURRENT_DIRECTORY, "E_CURRENT_DIRECTORY"},
+    {E_INVALID_NETADDR, "E_INVALID_NETADDR"},
+    {E_INVALID_PORT, "E_INVALID_PORT"},
+    {E_NETADDR_IN_USE, "E_NETADDR_IN_USE"},
+    {E_PORT_IN_USE, "E_PORT_IN_USE"},
+    {E_NOT_CONNECTED, "E_NOT_CONNECTED"},
+    {E_CANT_CONNECT, "E_CANT_CONNECT"},
+    {E_CONN_LOST, "E_CONN_LOST"},
+    {E_CONN_RESET, "E_CONN_RESET"},
+    {E_NETWORK_IS_DOWN, "E_NETWORK_IS_DOWN"},
+    {E_NO_ROUTE, "E_NO_ROUTE"},
+    {E_TRANSPORT_NOT_FOUND, "E_TRANSPORT_NOT_FOUND"},
+    {E_INVALID_NETNAME, "E_INVALID_NETNAME"},
+    {E_NETNAME_NOT_FOUND, "E_NETNAME_NOT_FOUND"},
+    {E_NETWORK_IO_FAILURE, "E_NETWORK_IO_FAILURE"},
+    {E_NETWORK_ERROR, "E_NETWORK_ERROR"},
+    {E_PROTO_UNSUPPORTED, "E_PROTO_UNSUPPORTED"},
+    {E_PROTO_NOT_COMPATIBLE, "E_PROTO_NOT_COMPATIBLE"},
+    {E_SERVER_EXITED, "E_SERVER_EXITED"},
+    {E_SERVER_IS_STARTING_UP, "E_SERVER_IS_STARTING_UP"},
+    {E_INCOMPATIBLE_SERVER, "E_INCOMPATIBLE_SERVER"},
+    {E_SERVER_IS_NOT_RUNNING, "E_SERVER_IS_NOT_RUNNING"},
+    {E_INVALID_REQUEST, "E_INVALID_REQUEST"},
+    {E_INVALID_RESPONSE, "E_INVALID_RESPONSE"},
+    {E_BAD_PARENT, "E_BAD_PARENT"},
+    {E_NO_PARENT, "E_NO_PARENT"},
+    {E_LOOPED, "E_LOOPED"},
+    {E_INVALID_CHAR_SEQUENCE, "E_INVALID_CHAR_SEQUENCE"},
+    {E_OOE_CHAR, "E_OOE_CHAR"},
+    {E_NOT_NULL_TERMINATED, "E_NOT_NULL_TERMINATED"},
+    {E_CHARCONV_INIT_ERROR, "E_CHARCONV_INIT_ERROR"},
+    {E_SYSTEM_IS_GOING_DOWN, "E_SYSTEM_IS_GOING_DOWN"},
+    {E_VERSION_MISMATCH, "E_VERSION_MISMATCH"},
+    {E_ENCRYPTION_ERROR, "E_ENCRYPTION_ERROR"},
+    {E_PARSE_ERROR, "E_PARSE_ERROR"},
+    {E_PARSE_BOOL, "E_PARSE_BOOL"},
+    {E_PARSE_CHAR, "E_PARSE_CHAR"},
+    {E_PARSE_INT, "E_PARSE_INT"},
+    {E_PARSE_LONG, "E_PARSE_LONG"},
+    {E_PARSE_DOUBLE, "E_PARSE_DOUBLE"},
+    {E_PARSE_POINTER, "E_PARSE_POINTER"},
+    {E_EMPTY_STRING, "E_EMPTY_STRING"},
+    {E_PERMISSION_REDUCED, "E_PERMISSION_REDUCED"},
+    {E_NO_PERMISSION, "E_NO_PERMISSION"},
+    {E_NO_PERMISSION_FOR_DESTINATION, "E_NO_PERMISSION_FOR_DESTINATION"},
+    {E_NOT_ALLOWED, "E_NOT_ALLOWED"},
+    {E_NMSD_NOT_RUNNING, "E_NMSD_NOT_RUNNING"},
+    {E_COULD_NOT_REGISTER, "E_COULD_NOT_REGISTER"},
+};
+
+const char** btk_status_names = nullptr;
+int32_t btk_status_names_count = 0;
+
+namespace {
+
+constexpr const char* kUnknown = "E_UNKNOWN";
+
+}  // namespace
+
+void baselib_build_status_names(void) {
+  // One entry per code up to the last row's; the table is in code order.
+  const int32_t count = btk_status_name_table[BTK_STATUS_NAME_ROWS - 1].code + 1;
+  const char** names = static_cast<const char**>(malloc(sizeof(const char*) * static_cast<size_t>(count)));
+  if (names == nullptr) return;
+  int32_t row = 0;
+  for (int32_t code = 0; code < count; ++code) {
+    if (row < BTK_STATUS_NAME_ROWS && btk_status_name_table[row].code == code)
+      names[code] = btk_status_name_table[row++].name;
+    else
+      names[code] = kUnknown;
+  }
+  btk_status_names = names;
+  btk_status_names_count = count;
+}
+
+void baselib_free_status_names(void) {
+  free(static_cast<void*>(btk_status_names));
+  btk_status_names = nullptr;
+  btk_status_names_count = 0;
+}
+
+extern "C" const char* btk_status_name(int32_t code) {
+  baselib_start_hook();
+  if (code < 0 || code >= btk_status_names_count || btk_status_names == nullptr) return kUnknown;
+  return btk_status_names[code];
+}
