@@ -20,7 +20,7 @@ or a cycle of links. Includes are resolved as the compiler does: quoted
 ones from the including file's folder first, then, like angle-bracketed
 ones, from the repository root; ".." is normalised wherever it stands.
 
-Files under a tests/ folder, bench/ and fuzz/ sit on top and need no list;
+Files under a tests/ (or <name>_tests/) folder, bench/ and fuzz/ sit on top and need no list;
 tests may include the internal headers of the folder they test, fuzz
 targets and benchmarks those of any folder (they drive its inner parts).
 
@@ -76,7 +76,7 @@ def layer_of(path):
 
 
 def on_top(path):
-    return re.search(r"(^|/)tests/", path) is not None or path.startswith(("bench/", "fuzz/"))
+    return re.search(r"(^|/)(\w+_)?tests/", path) is not None or path.startswith(("bench/", "fuzz/"))
 
 
 def service_of(path):
@@ -90,7 +90,7 @@ def service_of(path):
 
 def tests_owner(path):
     """For a file under a tests/ folder, the folder those tests test."""
-    m = re.match(r"(.*?)/?tests/", path)
+    m = re.match(r"(.*?)/?(?:\w+_)?tests/", path)
     return m.group(1) if m else None
 
 

@@ -23,7 +23,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfa_scan.h"
-#include "runtime/memory/alloc/alloc_fault_hook.h"
+#include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/alloc_fail.h"

@@ -17,7 +17,7 @@
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/memory/alloc/alloc_fault_hook.h"
+#include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/alloc/alloc_fault_hook.h"
+#include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/pqueue/pqueue.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/memory/alloc/alloc_fault_hook.h"
+#include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"

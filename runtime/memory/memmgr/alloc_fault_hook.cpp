@@ -1,5 +1,5 @@
 // The counting allocation functions behind alloc_fault_install.
-#include "runtime/memory/alloc/alloc_fault_hook.h"
+#include "runtime/memory/memmgr/alloc_fault_hook.h"
 
 #include <stdlib.h>
 
