@@ -14,7 +14,7 @@ make_tree() {
   t=$1
   rm -rf "$t"
   for f in runtime/memory/memmgr/memmgr.h runtime/memory/memmgr/memmgr_internal.h \
-    basictk/baselib/srcrtl/btkprintf_engine.h plugin/plugin_app.h; do
+    basictk/baselib/srcrtl/btkprintf_engine_internal.h plugin/plugin_app.h; do
     mkdir -p "$t/$(dirname "$f")"
     cp "$repo/$f" "$t/$f"
   done
@@ -26,7 +26,7 @@ make_tree() {
   echo 'qev_uses(runtime/text)' >"$t/plugin/CMakeLists.txt"
   printf '#include "runtime/memory/memmgr/memmgr.h"\n' >"$t/runtime/memory/xarray/xarray.cpp"
   printf '#include "runtime/memory/memmgr/memmgr.h"\n#include <vector>\n' >"$t/runtime/text/text.cpp"
-  printf '#include "btkprintf_engine.h"\n' >"$t/basictk/baselib/srcrtl/printf.cpp"
+  printf '#include "btkprintf_engine_internal.h"\n' >"$t/basictk/baselib/srcrtl/printf.cpp"
   printf '#include "runtime/memory/memmgr/memmgr_internal.h"\n' >"$t/runtime/memory/tests/memmgr_test.cpp"
   printf '#include "runtime/text/text.h"\n' >"$t/plugin/plugin.cpp"
   : >"$t/runtime/text/text.h"
@@ -51,7 +51,7 @@ runtime/text/up_dots.cpp|#include "../../plugin/plugin_app.h"|includes "../../pl
 runtime/memory/xarray/up_deep_dots.cpp|#include "../../../plugin/plugin_app.h"|includes "../../../plugin/plugin_app.h": up from base to plugin
 runtime/text/up_inner_dots.cpp|#include "runtime/memory/../../plugin/plugin_app.h"|up from text to plugin
 runtime/text/outside.cpp|#include "../../../elsewhere.h"|outside the tree
-runtime/text/printf_inside.cpp|#include "basictk/baselib/srcrtl/btkprintf_engine.h"|internal to basictk/baselib/srcrtl
+runtime/text/printf_inside.cpp|#include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"|internal to basictk/baselib/srcrtl
 runtime/memory/xarray/xarray_inside.cpp|#include "runtime/memory/memmgr/memmgr_internal.h"|internal to runtime/memory/memmgr
 runtime/text/unlisted.cpp|#include "runtime/memory/xarray/xarray.h"|runtime/memory/xarray is not in the qev_uses list of runtime/text
 runtime/text/CMakeLists.txt|qev_uses(runtime/memory/memmgr plugin)|qev_uses names plugin: up from text to plugin
