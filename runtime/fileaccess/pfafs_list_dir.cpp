@@ -45,13 +45,9 @@ bool is_network_text(const char* text) {
 }
 
 bool list_drives_into(pfafs_listing* l) {
-  const DWORD present = GetLogicalDrives();
-  uint32_t hidden = 0;
-  if (!reg_get_dword(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", "NoDrives",
-                     &hidden))
-    hidden = 0;
+  const uint32_t visible = visible_drives();
   for (int32_t bit = 0; bit < 26; ++bit) {
-    if ((present & (1u << bit)) == 0 || (hidden & (1u << bit)) != 0) continue;
+    if ((visible & (1u << bit)) == 0) continue;
     const char name[4] = {static_cast<char>('A' + bit), ':', '\\', '\0'};
     if (!add(l, heap_copy(name), FILE_ATTRIBUTE_DIRECTORY)) return false;
   }

@@ -1040,6 +1040,9 @@ int32_t get_drive_info(char letter, drive_info* info, int32_t full);
 int32_t get_drive_media_type(char letter);
 // 3, 5 or 8 inches for a diskette format, -1 for any other code.
 int32_t media_type_class(int32_t media_type);
+// The drives the user may see, bit 0 for A: every logical drive whose bit
+// the "NoDrives" policy leaves clear.
+uint32_t visible_drives(void);
 // Appends a record per drive the user may see to the xarray at array
 // (address of its pointer); the array's count after.
 int32_t list_drives(void* array);
