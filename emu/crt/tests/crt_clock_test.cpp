@@ -69,7 +69,9 @@ TEST(CrtClock, BrokenDownTimesMatchGlibcInEachZone) {
       fields.tm_isdst = -1;
       struct tm glibc_fields = fields;
       const time_t back = mktime(&glibc_fields);
-      if (back >= 0) EXPECT_EQ(crt_mktime(&fields), static_cast<int64_t>(back)) << zone << " " << t;
+      if (back >= 0) {
+        EXPECT_EQ(crt_mktime(&fields), static_cast<int64_t>(back)) << zone << " " << t;
+      }
     }
   }
 }

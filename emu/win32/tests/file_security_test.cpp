@@ -108,7 +108,9 @@ TEST(FileSecurity, AccessCheckReadsTheBitsWithoutTheSuperUser) {
   };
   for (const Case& k : cases) {
     dir.touch(k.name, k.mode);
-    if (k.theirs) ASSERT_EQ(chown((dir / k.name).c_str(), kNobody, kNobody), 0);
+    if (k.theirs) {
+      ASSERT_EQ(chown((dir / k.name).c_str(), kNobody, kNobody), 0);
+    }
     EXPECT_EQ(allowed(dir / k.name, FILE_GENERIC_READ), k.read) << k.name;
     EXPECT_EQ(allowed(dir / k.name, FILE_GENERIC_WRITE), k.write) << k.name;
     EXPECT_EQ(allowed(dir / k.name, GENERIC_READ_BIT), k.read) << k.name << " through the mapping";

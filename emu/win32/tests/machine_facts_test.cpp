@@ -82,9 +82,13 @@ TEST(UserName, TheBufferRuleOfBothForms) {
     memset(narrow, '#', sizeof narrow);
     DWORD wide_size = c.size, narrow_size = c.size;
     EXPECT_EQ(GetUserNameW(wide, &wide_size), c.ok ? TRUE : FALSE);
-    if (!c.ok) EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    if (!c.ok) {
+      EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    }
     EXPECT_EQ(GetUserNameA(narrow, &narrow_size), c.ok ? TRUE : FALSE);
-    if (!c.ok) EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    if (!c.ok) {
+      EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    }
     EXPECT_EQ(wide_size, 4u);
     EXPECT_EQ(narrow_size, 4u);
     EXPECT_EQ(std::u16string(wide, 4), c.ok ? std::u16string(u"Zo\u00e9", 4) : std::u16string(4, 0x5555));

@@ -56,7 +56,9 @@ TEST_F(ServiceStatus, StateFixtureCoversOneToSeven) {
     EXPECT_EQ(s, State());
     // Every state but stopped counts as started.
     EXPECT_EQ(s != SERVICE_STOPPED, !StartServiceA(service_, 0, nullptr)) << s;
-    if (s == SERVICE_STOPPED) EXPECT_EQ(SERVICE_RUNNING, State());
+    if (s == SERVICE_STOPPED) {
+      EXPECT_EQ(SERVICE_RUNNING, State());
+    }
   }
   EXPECT_FALSE(emu_services_set_state("Agent", 0));
   EXPECT_FALSE(emu_services_set_state("Agent", 8));

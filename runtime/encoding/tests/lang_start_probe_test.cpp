@@ -56,7 +56,9 @@ void check(const std::vector<Scenario>& scenarios) {
     const Probe p = probe(s.env, s.args);
     ASSERT_EQ(p.run.status, 0) << p.run.out;
     for (const auto& [fact, value] : s.facts) EXPECT_EQ(p[fact], value) << fact << "\n" << p.run.out;
-    if (!s.printed.empty()) EXPECT_TRUE(p.has(s.printed)) << s.printed << "\n" << p.run.out;
+    if (!s.printed.empty()) {
+      EXPECT_TRUE(p.has(s.printed)) << s.printed << "\n" << p.run.out;
+    }
   }
 }
 

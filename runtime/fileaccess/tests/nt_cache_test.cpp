@@ -104,7 +104,9 @@ TEST(NtCache, DrivesThatAreNeverCachable) {
     EXPECT_EQ(m == 0 ? 1 : 0, pfafs_dir_cache_invalid(dir.get(), dir.stream(), const_cast<char*>(ntfs.win().c_str())));
     FILETIME t{};
     HANDLE none = nullptr;
-    if (m == 0) EXPECT_EQ(0, nt_cache_still_valid(ntfs.win().c_str(), 1, &none, &t));
+    if (m == 0) {
+      EXPECT_EQ(0, nt_cache_still_valid(ntfs.win().c_str(), 1, &none, &t));
+    }
   }
   EXPECT_EQ(1, nt_cache_drive_is_samba('I'));
   EXPECT_EQ(0, nt_cache_drive_is_samba('H'));

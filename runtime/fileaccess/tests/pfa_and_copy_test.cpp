@@ -80,7 +80,9 @@ TEST(PfaAndCopy, RoundTripsEveryKeyLengthAndSize) {
     const std::string plain = random_bytes(size, static_cast<uint32_t>(size));
     write_file(dir / "plain", plain);
     ASSERT_EQ(cipher_by_name(dir / "plain", dir / "ciphered", key, 0), PFA_E_NO_ERROR);
-    if (size >= 16) EXPECT_NE(read_file(dir / "ciphered").substr(0, 16), plain.substr(0, 16));
+    if (size >= 16) {
+      EXPECT_NE(read_file(dir / "ciphered").substr(0, 16), plain.substr(0, 16));
+    }
     ASSERT_EQ(cipher_by_name(dir / "ciphered", dir / "back", key, 1), PFA_E_NO_ERROR);
     EXPECT_EQ(read_file(dir / "back"), plain);
   }

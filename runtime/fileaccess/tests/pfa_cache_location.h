@@ -57,7 +57,8 @@ struct CacheLocation {
     pfa_get_component(h, PFA_COMP_LOC1, location, sizeof location);
     pfa_get_component(h, PFA_COMP_NAME, base, sizeof base);
     pfa_get_component(h, PFA_COMP_EXT, ext, sizeof ext);
-    snprintf(static_cast<char*>(name), PFA_NAME_SIZE, "%s%s/%s.%s", kPrefix, location, base, ext);
+    const int n = snprintf(static_cast<char*>(name), PFA_NAME_SIZE, "%s%s/%s.%s", kPrefix, location, base, ext);
+    if (n < 0 || n >= PFA_NAME_SIZE) return PFA_E_INVALID_INPUT;
     s->handle = &get().record;
     return 0;
   }

@@ -141,7 +141,9 @@ TEST(PfaCompressFile, RefusesBadHandlesAndAnswersAFailedWrite) {
       continue;
     }
     EXPECT_EQ(pfa_compress_file(k.from, k.to), k.compress);
-    if (k.uncompress >= 0) EXPECT_EQ(pfa_uncompress_file(k.from, k.to, -1), k.uncompress);
+    if (k.uncompress >= 0) {
+      EXPECT_EQ(pfa_uncompress_file(k.from, k.to, -1), k.uncompress);
+    }
   }
   ASSERT_TRUE(give_to_nobody(dir.path()));
   std::string seen_locked;

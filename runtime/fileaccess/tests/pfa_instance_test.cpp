@@ -65,7 +65,9 @@ TEST(PfaSplitInstanceName, SplitsTheBaseNameNarrowAndWide) {
     EXPECT_EQ(std::u16string(wg), u16(k.generic.c_str()));
     EXPECT_EQ(std::u16string(wi), u16(k.instance.c_str()));
     EXPECT_EQ(pfa_split_instance_wname32(h, wg, wi), k.wide32);
-    if (k.wide32 == PFA_E_NO_ERROR) EXPECT_EQ(std::u16string(wg), u16(k.generic.c_str()));
+    if (k.wide32 == PFA_E_NO_ERROR) {
+      EXPECT_EQ(std::u16string(wg), u16(k.generic.c_str()));
+    }
   }
   // Null outputs and dead handles: 9, the given outputs emptied.
   pfa dead = *h;

@@ -264,7 +264,9 @@ TEST_F(PfaNames, RepeatedOpensKeepNothing) {
     pfa* h = pfa_open_name(i % 3 == 0 ? "N:\\none.txt" : "N:\\r.txt", "r", 0);
     ASSERT_EQ(h != nullptr, i % 3 != 0);
     char line[16];
-    if (h != nullptr) EXPECT_EQ(pfa_read_line(h, sizeof line, nullptr, line), PFA_E_NO_ERROR);
+    if (h != nullptr) {
+      EXPECT_EQ(pfa_read_line(h, sizeof line, nullptr, line), PFA_E_NO_ERROR);
+    }
     pfa_dispose(&h);
   }
   pfa_handle_store_force_bypass(0);
@@ -290,7 +292,9 @@ TEST_F(PfaNames, WideNamesAbsoluteLowerAndRelative) {
   for (const Case& c : cases) {
     EXPECT_EQ(pfa_absolute_wname(c.name, out), c.status);
     EXPECT_EQ(std::u16string(out), c.absolute);
-    if (c.name[0] != 0) EXPECT_EQ(pfa_wname_is_relative(c.name), c.relative);
+    if (c.name[0] != 0) {
+      EXPECT_EQ(pfa_wname_is_relative(c.name), c.relative);
+    }
   }
   const std::u16string too_long(300, u'x');
   out[0] = u'z';
@@ -362,7 +366,9 @@ TEST_F(PfaNames, FinishingKeepsTheTemporaryWhenTheCopyBackFails) {
     EXPECT_EQ(temp != nullptr, c.temp_kept);
     struct stat st;
     EXPECT_EQ(stat((dir_ / "work.tmp").c_str(), &st) == 0, c.temp_kept);
-    if (c.target_bytes != nullptr) EXPECT_EQ(read("target.txt"), c.target_bytes);
+    if (c.target_bytes != nullptr) {
+      EXPECT_EQ(read("target.txt"), c.target_bytes);
+    }
     pfa_free_pro_file(&temp);
     pfa_free_pro_file(&h);
   }

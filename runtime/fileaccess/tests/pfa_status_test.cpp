@@ -234,7 +234,9 @@ TEST_F(HostHooks, RegisteredNameMatchesIgnoringCase) {
   for (const auto& c : cases) {
     wide = nullptr;
     EXPECT_EQ(pfa_match_registered_name(c.name, &wide), c.status) << c.name;
-    if (c.status == 0) EXPECT_EQ(std::u16string(wide), u"Bolt_M8 wide");
+    if (c.status == 0) {
+      EXPECT_EQ(std::u16string(wide), u"Bolt_M8 wide");
+    }
   }
   EXPECT_EQ(pfa_match_registered_name(nullptr, &wide), PFA_E_INVALID_NAME);
   EXPECT_EQ(pfa_has_registered_name(), 1);

@@ -71,8 +71,12 @@ TEST(PfafsClaim, EachNameGoesToItsTypeWithItsPartsAndStrings) {
     EXPECT_EQ(pfafs_test_component(h, PFA_COMP_LOC1), c.host);
     EXPECT_EQ(pfafs_test_component(h, PFA_COMP_LOC2), c.device);
     EXPECT_EQ(pfafs_test_component(h, PFA_COMP_LOC3), c.path);
-    if (c.location != nullptr) EXPECT_EQ(pfafs_test_string(h, PfaGetLocationString), c.location);
-    if (c.neutral != nullptr) EXPECT_EQ(pfafs_test_string(h, PfaGetNeutralLocation), c.neutral);
+    if (c.location != nullptr) {
+      EXPECT_EQ(pfafs_test_string(h, PfaGetLocationString), c.location);
+    }
+    if (c.neutral != nullptr) {
+      EXPECT_EQ(pfafs_test_string(h, PfaGetNeutralLocation), c.neutral);
+    }
   }
 }
 

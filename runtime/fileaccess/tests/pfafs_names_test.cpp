@@ -19,7 +19,9 @@ TEST(PfafsNames, NameCharactersAreAsciiLettersDigitsUnderscoreAndHyphen) {
     const bool expected =
         (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     ASSERT_EQ(pfafs_is_name_char(static_cast<char16_t>(c)), expected ? 1 : 0) << c;
-    if (c < 0x100) ASSERT_EQ(pfafs_is_name_char_narrow(static_cast<char>(c)), expected ? 1 : 0) << c;
+    if (c < 0x100) {
+      ASSERT_EQ(pfafs_is_name_char_narrow(static_cast<char>(c)), expected ? 1 : 0) << c;
+    }
   }
 }
 

@@ -306,9 +306,13 @@ TEST_F(PfafsStream, PseudoFilesOpenByDirection) {
     pfa* h = StdioHandle(k.base);
     EXPECT_EQ(pfa_fopen(h, 0, k.mode), k.fopen_status);
     EXPECT_EQ(pfa_get_remote_count(), 0) << "pseudo files are never remote";
-    if (k.fopen_status == PFA_E_NO_ERROR) EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+    if (k.fopen_status == PFA_E_NO_ERROR) {
+      EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+    }
     EXPECT_EQ(pfa_open(h, 0, k.flags, 0), k.open_status);
-    if (k.open_status == PFA_E_NO_ERROR) EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+    if (k.open_status == PFA_E_NO_ERROR) {
+      EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+    }
     EXPECT_EQ(h->stream, nullptr);
     pfa_dispose(&h);
   }

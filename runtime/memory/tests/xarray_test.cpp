@@ -226,7 +226,9 @@ TEST(XarrayOperations, AppendsOfOneElementMatchAModelForEverySize) {
     memmgr_register_clump(pooled, (uint16_t)(size + 8));  // the class of an empty array
     for (clump* owner : {static_cast<clump*>(nullptr), pooled}) {
       char* a = static_cast<char*>(xar_alloc(owner, 0, size, 3));
-      if (owner == pooled) EXPECT_EQ(static_cast<unsigned char>(a[-12]), 's');
+      if (owner == pooled) {
+        EXPECT_EQ(static_cast<unsigned char>(a[-12]), 's');
+      }
       std::vector<char> model;
       for (int32_t i = 0; i < 300; i++) {
         char element[24];

@@ -136,7 +136,9 @@ TEST_F(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
     ASSERT_GE(disk.size(), 4u);
     EXPECT_EQ(disk.substr(0, 4), kMagic);
     EXPECT_EQ(gcrypt_decipher(disk.substr(4)), plain);
-    if (size >= 16) EXPECT_NE(disk.substr(4, 16), plain.substr(0, 16));
+    if (size >= 16) {
+      EXPECT_NE(disk.substr(4, 16), plain.substr(0, 16));
+    }
     EXPECT_EQ(read_through(dir / "model.sec"), plain);
     EXPECT_EQ(read_through(dir / "model.sec", PFA_FLAG_RAW), disk) << "a raw handle passes through";
   }
