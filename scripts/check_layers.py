@@ -12,9 +12,8 @@ folders it uses:
 Refused: an include of a file in another service folder that the including
 folder's list does not name; a list naming a folder of a higher layer or one
 that holds no sources; an include of another folder's internal header (one
-under an impl/ sub-folder, named *_internal.h, or whose opening comment says
-"internal to <folder>" or "internal to this folder"); a loop among the lists; a source folder that
-declares no list; and, given the links of a configured build (FILE: lines
+under an impl/ sub-folder or named *_internal.h); a loop among the lists; a
+source folder that declares no list; and, given the links of a configured build (FILE: lines
 "from<TAB>to<TAB>shape" from cmake --graphviz), a link that goes up a layer
 or a cycle of links. Includes are resolved as the compiler does: quoted
 ones from the including file's folder first, then, like angle-bracketed
@@ -54,7 +53,6 @@ LAYERS = [
 SOURCE_EXT = (".cpp", ".c", ".h", ".hpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 USES = re.compile(r"^\s*qev_uses\s*\(([^)]*)\)", re.M)
-MARKED = re.compile(r"(?:[Ii]nternal to|[Nn]ot for use outside) +((?:[a-z_]+/)+[a-z_]+|this folder)")
 
 rank = {}
 folder_layer = {}
@@ -146,22 +144,11 @@ def main(argv):
             uses.setdefault(folder, set()).update(m.group(1).split())
             uses_site[folder] = "%s:%d" % (c, line)
 
-    # Internal headers and the folder that owns each.
+    # Internal headers, known by their place or name, and the folder that owns each.
     owner = {}
     for f in files:
-        if not f.endswith((".h", ".hpp", ".inc")):
-            continue
-        if "/impl/" in "/" + f or os.path.basename(f).endswith("_internal.h"):
+        if f.endswith((".h", ".hpp", ".inc")) and ("/impl/" in "/" + f or os.path.basename(f).endswith("_internal.h")):
             owner[f] = service_of(f)
-            continue
-        head = []
-        for line in open(os.path.join(root, f), errors="replace"):
-            if not line.startswith("//"):
-                break
-            head.append(line[2:].strip())
-        m = MARKED.search(" ".join(head))
-        if m:
-            owner[f] = service_of(f) if m.group(1) == "this folder" else m.group(1)
 
     # Every include that names a file of the tree.
     includes = []  # (file, line, written, resolved)

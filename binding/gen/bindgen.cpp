@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "binding/gen/bindgen.h"
+#include "binding/gen/bindgen_internal.h"
 
 using bindgen::Row;
 

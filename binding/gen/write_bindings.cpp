@@ -3,7 +3,7 @@
 // pointer of its exact prototype.
 #include <sstream>
 
-#include "binding/gen/bindgen.h"
+#include "binding/gen/bindgen_internal.h"
 
 namespace bindgen {
 namespace {

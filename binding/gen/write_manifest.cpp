@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "binding/gen/bindgen.h"
+#include "binding/gen/bindgen_internal.h"
 
 namespace bindgen {
 namespace {

@@ -2,7 +2,7 @@
 // they compile in parallel, and an index that lists them all for the host.
 #include <sstream>
 
-#include "binding/gen/bindgen.h"
+#include "binding/gen/bindgen_internal.h"
 
 namespace bindgen {
 namespace {

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "binding/gen/bindgen.h"
+#include "binding/gen/bindgen_internal.h"
 
 namespace bindgen {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "emu/host/host_calls.h"
-#include "emu/host/host_state.h"
+#include "emu/host/host_calls_internal.h"
+#include "emu/host/host_state_internal.h"
 #include "emu/host/startup_functions.h"
 #include "emu/host/stub_registry.h"
 

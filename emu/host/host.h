@@ -44,7 +44,7 @@ struct ComponentInfo {
   std::string line() const;  // "40 BOLT_M10.PRT M10X40 100"
 };
 
-struct HostState;  // the session behind the host functions (host_state.h)
+struct HostState;  // the session behind the host functions (host_state_internal.h)
 
 // One row of the table handed to the module: 16 bytes, as the module reads it.
 struct HostFuncRow {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "emu/host/host_calls.h"
-#include "emu/host/host_state.h"
+#include "emu/host/host_calls_internal.h"
+#include "emu/host/host_state_internal.h"
 
 namespace zozhost {
 namespace {

@@ -3,8 +3,8 @@
 // and deleting component features. Also the scenario's view of components.
 #include <stdio.h>
 
-#include "emu/host/host_calls.h"
-#include "emu/host/host_state.h"
+#include "emu/host/host_calls_internal.h"
+#include "emu/host/host_state_internal.h"
 
 namespace zozhost {
 namespace {

@@ -1,6 +1,6 @@
 // Journal entry of a host function and the reachability checks of the
 // module's pointers.
-#include "emu/host/host_calls.h"
+#include "emu/host/host_calls_internal.h"
 
 #include <errno.h>
 #include <stdlib.h>

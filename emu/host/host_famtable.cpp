@@ -5,8 +5,8 @@
 // 0 (a non-zero result ends the visit and is returned).
 #include <string.h>
 
-#include "emu/host/host_calls.h"
-#include "emu/host/host_state.h"
+#include "emu/host/host_calls_internal.h"
+#include "emu/host/host_state_internal.h"
 
 namespace zozhost {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/host/host_calls.h"
-#include "emu/host/host_state.h"
+#include "emu/host/host_calls_internal.h"
+#include "emu/host/host_state_internal.h"
 #include "emu/win32/utf.h"
 
 namespace zozhost {

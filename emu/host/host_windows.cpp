@@ -1,8 +1,8 @@
 // The host's windows: each shows one model, one of them is current, and the
 // current window's model is the current model. The host opens them itself
 // (Host::open); the module asks for the current one, activates and refreshes.
-#include "emu/host/host_calls.h"
-#include "emu/host/host_state.h"
+#include "emu/host/host_calls_internal.h"
+#include "emu/host/host_state_internal.h"
 
 namespace zozhost {
 

@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "emu/host/host_state.h"
+#include "emu/host/host_state_internal.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"
 

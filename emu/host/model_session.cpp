@@ -8,7 +8,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "emu/host/host_state.h"
+#include "emu/host/host_state_internal.h"
 #include "emu/win32/path.h"
 
 namespace zozhost {

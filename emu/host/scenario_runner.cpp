@@ -3,7 +3,7 @@
 // dialog steps.
 #include "emu/host/scenario_runner.h"
 
-#include "emu/host/host_state.h"
+#include "emu/host/host_state_internal.h"
 #include "emu/host/scenario_dialog.h"
 
 namespace zozhost {

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "emu/host/host.h"
-#include "emu/host/host_calls.h"
+#include "emu/host/host_calls_internal.h"
 #include "emu/host/startup_functions.h"
 
 namespace zozhost {

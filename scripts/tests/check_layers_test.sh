@@ -31,6 +31,9 @@ make_tree() {
   printf '#include "runtime/text/text.h"\n' >"$t/plugin/plugin.cpp"
   : >"$t/runtime/text/text.h"
   : >"$t/runtime/memory/xarray/xarray.h"
+  mkdir -p "$t/runtime/memory/memmgr/impl"
+  : >"$t/runtime/memory/memmgr/impl/pages.h"
+  printf '#include "impl/pages.h"\n' >"$t/runtime/memory/memmgr/memmgr.cpp"
 }
 
 check() { python3 "$repo/scripts/check_layers.py" --root "$1"; }
@@ -53,6 +56,7 @@ runtime/text/up_inner_dots.cpp|#include "runtime/memory/../../plugin/plugin_app.
 runtime/text/outside.cpp|#include "../../../elsewhere.h"|outside the tree
 runtime/text/printf_inside.cpp|#include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"|internal to basictk/baselib/srcrtl
 runtime/memory/xarray/xarray_inside.cpp|#include "runtime/memory/memmgr/memmgr_internal.h"|internal to runtime/memory/memmgr
+runtime/memory/xarray/impl_inside.cpp|#include "runtime/memory/memmgr/impl/pages.h"|internal to runtime/memory/memmgr
 runtime/text/unlisted.cpp|#include "runtime/memory/xarray/xarray.h"|runtime/memory/xarray is not in the qev_uses list of runtime/text
 runtime/text/CMakeLists.txt|qev_uses(runtime/memory/memmgr plugin)|qev_uses names plugin: up from text to plugin
 runtime/memory/memmgr/CMakeLists.txt|qev_uses(runtime/memory/xarray)|a loop among the qev_uses lists of: runtime/memory/memmgr runtime/memory/xarray

@@ -9,7 +9,7 @@
 // part whose digit count the error could change, go to the exact path.
 #include <string.h>
 
-#include "basictk/baselib/srcrtl/btkdecimal.h"
+#include "basictk/baselib/srcrtl/btkdecimal_internal.h"
 #include "basictk/baselib/srcrtl/btkdtoa.h"
 #include "basictk/baselib/srcrtl/btkdtoa_internal.h"
 

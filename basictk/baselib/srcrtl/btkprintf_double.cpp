@@ -5,7 +5,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "basictk/baselib/srcrtl/btkdecimal.h"
+#include "basictk/baselib/srcrtl/btkdecimal_internal.h"
 #include "basictk/baselib/srcrtl/btkdtoa.h"
 #include "basictk/baselib/srcrtl/btkprintf_conv.h"
 

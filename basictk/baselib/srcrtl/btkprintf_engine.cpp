@@ -5,9 +5,9 @@
 // comes back through memory, and reading it whole waits for the stores);
 // the conversion is made out of line as well, for the state table's parse.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "basictk/baselib/srcrtl/btkdecimal.h"
+#include "basictk/baselib/srcrtl/btkdecimal_internal.h"
 #include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"
-#include "basictk/baselib/srcrtl/btkprintf_int.h"
+#include "basictk/baselib/srcrtl/btkprintf_int_internal.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 
 namespace btk_printf_engine {

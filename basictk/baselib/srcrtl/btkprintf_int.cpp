@@ -1,8 +1,8 @@
 // Integer pieces: the argument read at the width its size bits give, its
 // digits written backwards in base 8, 10 or 16. The engine's layout adds the
 // precision's zeros, the sign and the "0x" prefix.
-#include "basictk/baselib/srcrtl/btkdecimal.h"
-#include "basictk/baselib/srcrtl/btkprintf_int.h"
+#include "basictk/baselib/srcrtl/btkdecimal_internal.h"
+#include "basictk/baselib/srcrtl/btkprintf_int_internal.h"
 
 namespace {
 

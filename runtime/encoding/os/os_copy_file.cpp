@@ -1,7 +1,7 @@
 // CopyFile and CopyFileEx by running mode; the progress routine, its data,
 // the cancel flag and the flags go to the W call as they are.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" BOOL btk_CopyFile(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {

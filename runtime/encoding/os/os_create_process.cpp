@@ -3,7 +3,7 @@
 // field by field into a wide one with its desktop and title converted; the
 // environment block goes as it is.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" BOOL btk_CreateProcess(LPCSTR application, LPSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,

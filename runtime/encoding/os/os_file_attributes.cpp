@@ -1,6 +1,6 @@
 // GetFileAttributes by running mode.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" DWORD btk_GetFileAttributes(LPCSTR name) {

@@ -3,7 +3,7 @@
 // put into the caller's record as UTF-8, cut at a character boundary where
 // they do not fit its fields.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // GetComputerName by running mode.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" BOOL btk_GetComputerName(LPSTR buffer, LPDWORD size) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/memory/memmgr/memmgr.h"

@@ -1,7 +1,7 @@
 // GetUserName by running mode.
 #include "emu/win32/account.h"
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" BOOL btk_GetUserName(LPSTR buffer, LPDWORD size) {

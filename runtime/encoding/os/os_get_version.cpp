@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" BOOL btk_GetVersionEx(LPOSVERSIONINFOA info) {

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "emu/win32/lasterror.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // RegCreateKeyEx by running mode: the sub-key and the class converted.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" LONG btk_RegCreateKeyEx(HKEY key, LPCSTR sub_key, DWORD reserved, LPSTR class_name, DWORD options,

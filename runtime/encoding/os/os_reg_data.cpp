@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/encoding/os/os_reg_data.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_reg_data_internal.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/strings/whole_string.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -2,8 +2,8 @@
 // class come back as UTF-8, ERROR_MORE_DATA (234) when either does not
 // fit the caller's buffer.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_reg_data.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_reg_data_internal.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 namespace {

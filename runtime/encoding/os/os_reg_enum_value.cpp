@@ -3,8 +3,8 @@
 // back as UTF-8 (which can be longer than the UTF-16 bytes, so it is never
 // converted in the caller's buffer).
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_reg_data.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_reg_data_internal.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // RegOpenKeyEx and RegOpenKey by running mode.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 namespace {

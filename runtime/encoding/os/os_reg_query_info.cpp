@@ -1,8 +1,8 @@
 // RegQueryInfoKey by running mode: in "Unicode" mode the class comes back
 // as UTF-8; the counts and lengths are the wide call's.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_reg_data.h"
-#include "runtime/encoding/os/os_results.h"
+#include "runtime/encoding/os/os_reg_data_internal.h"
+#include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" LONG btk_RegQueryInfoKey(HKEY key, LPSTR class_name, LPDWORD class_size, LPDWORD reserved, LPDWORD sub_keys,

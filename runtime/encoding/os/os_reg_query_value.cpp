@@ -2,9 +2,9 @@
 // read wide into a temporary and handed back as UTF-8, so their sizes are
 // those of the UTF-8 text, not of the stored UTF-16.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_reg_data.h"
-#include "runtime/encoding/os/os_results.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_reg_data_internal.h"
+#include "runtime/encoding/os/os_results_internal.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_results.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_results_internal.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -7,8 +7,8 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/win32/lasterror.h"
-#include "runtime/encoding/os/os_results.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_results_internal.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -1,8 +1,8 @@
 // The service control manager's calls by running mode: OpenSCManager,
 // CreateService, OpenService and StartService with their text converted.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_results.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_results_internal.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

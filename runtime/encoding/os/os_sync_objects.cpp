@@ -1,7 +1,7 @@
 // CreateEvent, CreateMutex and OpenMutex by running mode: the object's
 // name converted.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" HANDLE btk_CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state,

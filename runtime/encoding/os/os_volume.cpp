@@ -1,6 +1,6 @@
 // GetDiskFreeSpace and GetDriveType by running mode.
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 extern "C" BOOL btk_GetDiskFreeSpace(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_per_sector,

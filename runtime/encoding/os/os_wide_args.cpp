@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "emu/crt/crt_errno.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 

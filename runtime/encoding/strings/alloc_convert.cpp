@@ -6,7 +6,7 @@
 #include "runtime/encoding/strings/conv_copy_internal.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/encoding/strings/conv_facts_internal.h"
-#include "runtime/encoding/strings/whole_string_members.h"
+#include "runtime/encoding/strings/whole_string_members_internal.h"
 
 using namespace btk_walk;
 

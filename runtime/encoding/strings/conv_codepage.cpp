@@ -6,7 +6,7 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/strings/cp_lookup_internal.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/encoding/strings/whole_string_members.h"
+#include "runtime/encoding/strings/whole_string_members_internal.h"
 
 using namespace btk_walk;
 

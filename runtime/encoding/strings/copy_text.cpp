@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "runtime/encoding/strings/conv_copy_internal.h"
-#include "runtime/encoding/strings/whole_string_walk.h"
+#include "runtime/encoding/strings/whole_string_walk_internal.h"
 
 using namespace btk_walk;
 

@@ -5,7 +5,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "runtime/encoding/strings/whole_string.h"
-#include "runtime/encoding/strings/whole_string_members.h"
+#include "runtime/encoding/strings/whole_string_members_internal.h"
 
 using namespace btk_walk;
 

@@ -1,6 +1,6 @@
 // Whole-string conversions through ICU converters.
 #include "runtime/encoding/strings/whole_string.h"
-#include "runtime/encoding/strings/whole_string_members.h"
+#include "runtime/encoding/strings/whole_string_members_internal.h"
 
 using namespace btk_walk;
 

@@ -4,7 +4,7 @@
 // never built, and the text passes unchanged (checked for unpaired
 // surrogates).
 #include "runtime/encoding/strings/whole_string.h"
-#include "runtime/encoding/strings/whole_string_members.h"
+#include "runtime/encoding/strings/whole_string_members_internal.h"
 
 using namespace btk_walk;
 

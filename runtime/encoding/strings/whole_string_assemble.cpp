@@ -2,7 +2,7 @@
 // byte and 16-bit pools.
 #include <string.h>
 
-#include "runtime/encoding/strings/whole_string_walk.h"
+#include "runtime/encoding/strings/whole_string_walk_internal.h"
 
 namespace btk_walk {
 namespace {

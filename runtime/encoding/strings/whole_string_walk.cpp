@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "runtime/encoding/strings/whole_string_walk.h"
+#include "runtime/encoding/strings/whole_string_walk_internal.h"
 
 namespace btk_walk {
 namespace {

@@ -17,7 +17,7 @@
 #include "emu/win32/handle.h"
 #include "emu/win32/path.h"
 #include "runtime/encoding/language/running_mode.h"
-#include "runtime/encoding/os/os_wide_args.h"
+#include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "tests/support/child_run.h"

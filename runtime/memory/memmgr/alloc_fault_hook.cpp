@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "runtime/memory/alloc/btk_alloc.h"
-#include "runtime/memory/memmgr/memmgr_crt.h"
+#include "runtime/memory/memmgr/memmgr_crt_internal.h"
 #include "runtime/platform/baselib/baselib.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The records of the memory manager: block headers, the clump (allocation
 // context) and the debug-hook table that a memory tracker installs on a clump.
-// Internal to runtime/memory; other folders include runtime/memory/memmgr/memmgr.h.
+// The memory manager keeps them; the debug memory tracker, the b-trees and
+// the xarrays of runtime/memory share them. Other users include
+// runtime/memory/memmgr/memmgr.h.
 #pragma once
 #include <stdint.h>
 

@@ -6,7 +6,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/memmgr/memmgr_crt.h"
+#include "runtime/memory/memmgr/memmgr_crt_internal.h"
 
 #define MEMMGR_MAX_CLUMPS 64
 

@@ -5,7 +5,7 @@
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/memmgr/pool.h"
-#include "runtime/memory/memmgr/pool_list.h"
+#include "runtime/memory/memmgr/pool_list_internal.h"
 
 // Slots from this size on are filled only at their first and last bytes.
 #define POOL_FULL_FILL_LIMIT 4000u

@@ -4,7 +4,7 @@
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/memmgr/pool.h"
-#include "runtime/memory/memmgr/pool_list.h"
+#include "runtime/memory/memmgr/pool_list_internal.h"
 
 // A page for a pool whose pages are all full: its spare (which kept its free
 // list when it emptied), a cached page of the default size, or a new block.

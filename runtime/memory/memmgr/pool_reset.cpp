@@ -4,7 +4,7 @@
 
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/memmgr/pool.h"
-#include "runtime/memory/memmgr/pool_list.h"
+#include "runtime/memory/memmgr/pool_list_internal.h"
 
 extern "C" void memmgr_pool_visit_slots(pool* p) {
   clump* c = p->owner_clump;

@@ -4,7 +4,7 @@
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/memmgr/pool.h"
-#include "runtime/memory/memmgr/pool_list.h"
+#include "runtime/memory/memmgr/pool_list_internal.h"
 
 // Room for the describe operation's text of a slot.
 #define POOL_DESCRIBE_TEXT 256

@@ -1,5 +1,5 @@
 // Linear lookups and comparisons of int arrays.
-#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/sets/int_array_internal.h"
 
 #include "runtime/memory/xarray/xarray_access.h"
 

@@ -1,7 +1,7 @@
 // Subtraction and intersection of ascending int sets by a merge walk over
 // both.
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/sets/int_array_internal.h"
 #include "runtime/memory/xarray/xarray_access.h"
 
 #define INTERSECTION_STEP 4

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "runtime/memory/search/search.h"
-#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/sets/int_array_internal.h"
 
 #ifdef __cplusplus
 extern "C" {

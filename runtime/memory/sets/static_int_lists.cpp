@@ -1,6 +1,6 @@
 // Two fixed int lists that are looked up but never filled: their counts stay
 // 0, so neither holds anything.
-#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/sets/int_array_internal.h"
 
 static const int32_t first_list[12] = {0};
 static const int32_t first_count = 0;

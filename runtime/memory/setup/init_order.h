@@ -1,6 +1,7 @@
 // The load-time order of the module's statics that have a dynamic part
 // (lower numbers are constructed first, and destroyed last).
-// Internal to runtime/memory; other folders include runtime/memory/setup/static_setup.h.
+// The static set-up, the event service and the toolkit statics share it;
+// other users include runtime/memory/setup/static_setup.h.
 #pragma once
 
 // The services the base layer calls above itself (binding/startup/services/tk_services.h):

@@ -1,6 +1,6 @@
 // The step log of the static set-up and tear-down: a fixed array of text
 // pointers, so that logging allocates nothing.
-#include "runtime/memory/setup/static_log.h"
+#include "runtime/memory/setup/static_log_internal.h"
 
 namespace {
 

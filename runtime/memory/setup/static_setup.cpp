@@ -2,7 +2,7 @@
 // to it, so this layer names no statics of the layers above.
 #include "runtime/memory/setup/static_setup.h"
 
-#include "runtime/memory/setup/static_log.h"
+#include "runtime/memory/setup/static_log_internal.h"
 
 namespace {
 

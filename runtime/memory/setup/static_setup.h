@@ -5,11 +5,11 @@
 // module runs the runner from one load-time constructor (after the
 // plug-in's own statics) and its destructor, and test programs that need
 // the loaded state from a test environment. Nothing relies on static
-// initialisers of the archives. Every step is logged by name (static_log.h).
+// initialisers of the archives. Every step is logged by name (static_log_internal.h).
 #pragma once
 #include <stdint.h>
 #include "runtime/memory/setup/init_order.h"
-#include "runtime/memory/setup/static_log.h"
+#include "runtime/memory/setup/static_log_internal.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,7 +1,8 @@
 // Static storage for an object that the static set-up constructs and the
 // tear-down destroys explicitly: no destructor is registered for it, so
 // its end comes only where the tear-down puts it.
-// Internal to runtime/memory; other folders include runtime/memory/setup/static_setup.h.
+// The toolkit statics keep their objects in it; other users include
+// runtime/memory/setup/static_setup.h.
 #pragma once
 #include <new>
 #include <utility>

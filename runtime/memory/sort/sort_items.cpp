@@ -2,7 +2,7 @@
 // permuted into that order.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/sort/ptr_quick_sort.h"
+#include "runtime/memory/sort/ptr_quick_sort_internal.h"
 #include "runtime/memory/sort/sort_internal.h"
 
 #define SORT_STACK_ITEMS 12

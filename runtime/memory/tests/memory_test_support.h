@@ -9,7 +9,7 @@
 #include "emu/win32/console.h"
 #include "emu/win32/exception.h"
 #include "emu/win32/tests/console_sink_capture.h"
-#include "runtime/memory/memmgr/memmgr_crt.h"
+#include "runtime/memory/memmgr/memmgr_crt_internal.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 
 namespace memtest {

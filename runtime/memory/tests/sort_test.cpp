@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/sets/int_array_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/xarray/xarray.h"

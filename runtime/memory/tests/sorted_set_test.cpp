@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-#include "runtime/memory/sets/int_array.h"
+#include "runtime/memory/sets/int_array_internal.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {

@@ -34,7 +34,7 @@ struct trap {
 #define TRAP_MODE_DEFER 0  // record the condition instead of jumping
 #define TRAP_MODE_JUMP 1
 
-struct trapStack;  // runtime/memory/trap_stack.h
+struct trapStack;  // runtime/memory/traps/trap_stack.h
 
 extern "C" {
 

@@ -1,6 +1,6 @@
 // A thread's trap stack: a dsXArray of trap records with the state of the
-// raise that runs over it.
-// Internal to runtime/memory; other folders include runtime/memory/traps/trap.h.
+// raise that runs over it. Shared by the trap code and the memory
+// manager's shutdown; other users include runtime/memory/traps/trap.h.
 #pragma once
 #include "basictk/baselib/inc/dsdatcol.h"
 #include "runtime/memory/traps/trap.h"

@@ -17,7 +17,7 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/memory/events/btk_event.h"
-#include "runtime/memory/setup/static_log.h"
+#include "runtime/memory/setup/static_log_internal.h"
 #include "runtime/memory/tests/static_setup_environment.h"
 #include "runtime/memory/tests/static_setup_log.h"
 #include "runtime/platform/baselib/baselib.h"

@@ -1,5 +1,5 @@
 // The magnitude of an integer argument, shared by the integer conversion
-// and the engines' layout of decimal pieces (internal to this folder).
+// and the engines' layout of decimal pieces.
 #pragma once
 #include <stdint.h>
 

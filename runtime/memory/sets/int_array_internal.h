@@ -2,7 +2,7 @@
 // sets. Arrays are xarray data pointers (null is empty) unless a count is
 // given; an array that loses elements is passed by the address of the
 // caller's pointer.
-// Internal to runtime/memory; other folders include runtime/memory/sets/sorted_set.h.
+// Other folders include runtime/memory/sets/sorted_set.h.
 #pragma once
 #include <stdint.h>
 

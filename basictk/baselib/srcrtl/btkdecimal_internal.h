@@ -1,6 +1,6 @@
-// Decimal digits for the integer and floating conversions (internal to
-// this folder): the length of a number and its digits written backwards,
-// two at a time from the table of pairs "00" to "99".
+// Decimal digits for the integer and floating conversions: the length of
+// a number and its digits written backwards, two at a time from the table
+// of pairs "00" to "99".
 #pragma once
 #include <stdint.h>
 #include <string.h>

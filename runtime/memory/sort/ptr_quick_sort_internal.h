@@ -1,6 +1,6 @@
 // The quick sort of pointer arrays, written once over the way the compare
 // is called, so that a two-argument compare is called directly instead of
-// through an adapter. Internal to runtime/memory.
+// through an adapter.
 #pragma once
 #include <stdint.h>
 

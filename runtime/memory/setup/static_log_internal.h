@@ -2,7 +2,7 @@
 // the order it ran, so that the order can be checked from outside. An
 // observer, when set, sees each step as it is logged (the tear-down runs
 // while the module unloads, when the log itself can no longer be read).
-// Internal to runtime/memory; other folders include runtime/memory/setup/static_setup.h.
+// Other folders include runtime/memory/setup/static_setup.h.
 #pragma once
 #include <stdint.h>
 

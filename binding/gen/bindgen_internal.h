@@ -1,5 +1,5 @@
-// Internal to binding/gen: a binding table row as the generator reads it,
-// the C spellings every writer shares, and the writers of its outputs.
+// A binding table row as the generator reads it, the C spellings every
+// writer shares, and the writers of its outputs.
 #pragma once
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 // The temporaries of the wrappers of the file and directory calls: wide
 // copies of narrow names, made and freed around one W call, and the
 // narrow names a W call gives back put into the caller's fields.
-// Internal to runtime/encoding; other folders include runtime/encoding/os/os_wrappers.h.
+// Other folders include runtime/encoding/os/os_wrappers.h.
 #pragma once
 #include <stddef.h>
 

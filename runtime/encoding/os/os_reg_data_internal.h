@@ -1,6 +1,6 @@
 // Names and string data of the registry wrappers, from the W call's UTF-16
 // into the caller's narrow buffers in "Unicode" mode.
-// Internal to runtime/encoding; other folders include runtime/encoding/os/os_wrappers.h.
+// Other folders include runtime/encoding/os/os_wrappers.h.
 #pragma once
 #include <stddef.h>
 

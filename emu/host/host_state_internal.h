@@ -1,6 +1,6 @@
-// Internal to emu/host: the state behind the simulated host's functions:
-// the model session, the windows, the host arrays, the menus with their
-// picks, and the scripted answers of the constraint dialog.
+// The state behind the simulated host's functions: the model session, the
+// windows, the host arrays, the menus with their picks, and the scripted
+// answers of the constraint dialog.
 #pragma once
 #include <stdint.h>
 

@@ -1,6 +1,6 @@
 // The C-runtime entry points behind the memory manager. They are reached
 // through this table so that tests can make the C runtime run out of memory.
-// Internal to runtime/memory; other folders include runtime/memory/memmgr/memmgr.h.
+// Other folders include runtime/memory/memmgr/memmgr.h.
 #pragma once
 #include <stddef.h>
 

@@ -1,12 +1,12 @@
-// The members of the whole-string family as walk members (internal to
-// runtime/encoding): their forms, states and engines.
+// The members of the whole-string family as walk members: their forms,
+// states and engines.
 #pragma once
 #include "runtime/encoding/strings/compat_maps.h"
 #include "runtime/encoding/converters/conv_state.h"
 #include "runtime/encoding/converters/uconv_cache.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/utf/utf_rules.h"
-#include "runtime/encoding/strings/whole_string_walk.h"
+#include "runtime/encoding/strings/whole_string_walk_internal.h"
 
 namespace btk_walk {
 

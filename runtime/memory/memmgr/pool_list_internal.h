@@ -1,6 +1,6 @@
 // The page list of a pool: pages with free slots come first, up to the
-// current page; full pages follow it. Not for use outside the pool code.
-// Internal to runtime/memory; other folders include runtime/memory/memmgr/pool.h.
+// current page; full pages follow it. Only the pool code uses it; other
+// folders include runtime/memory/memmgr/pool.h.
 #pragma once
 #include "runtime/memory/memmgr/pool.h"
 

@@ -1,7 +1,7 @@
-// Internal to emu/host: what every host function does on entry (journal the
-// call with readable arguments, honour a status forced for its entry) and
-// the checks that a pointer from the module reaches memory before the host
-// reads or writes through it.
+// What every host function does on entry (journal the call with readable
+// arguments, honour a status forced for its entry) and the checks that a
+// pointer from the module reaches memory before the host reads or writes
+// through it.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

@@ -1,10 +1,9 @@
-// The walk that every whole-string conversion shares (internal to
-// runtime/encoding). It passes over the source once, copies ASCII while nothing is
-// pending, copies escape runs character for character, decodes character
-// escapes and euro bytes where the member asks for it, and hands every other
-// stretch of text to the member's engine in one piece. The same walk fills a
-// bounded destination, counts, or writes into a growing pool, through one of
-// three sinks.
+// The walk that every whole-string conversion shares. It passes over the
+// source once, copies ASCII while nothing is pending, copies escape runs
+// character for character, decodes character escapes and euro bytes where
+// the member asks for it, and hands every other stretch of text to the
+// member's engine in one piece. The same walk fills a bounded destination,
+// counts, or writes into a growing pool, through one of three sinks.
 //
 // A member M provides:
 //   using Src, Dst, State;  static constexpr Form kSrc, kDst;

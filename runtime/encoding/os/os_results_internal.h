@@ -1,7 +1,7 @@
 // The temporaries of the wrappers of the process, object, system and
 // registry calls: the wide copies of several narrow arguments of one call,
 // wide buffers for the W call's results, and UTF-8 copies of what it gave.
-// Internal to runtime/encoding; other folders include runtime/encoding/os/os_wrappers.h.
+// Other folders include runtime/encoding/os/os_wrappers.h.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
