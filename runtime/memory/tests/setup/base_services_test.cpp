@@ -44,11 +44,13 @@ int32_t record(std::string& to, const char* format, va_list va) {
 
 TEST_F(BaseServicesTest, CallsGoThroughTheInstalledTable) {
   // Entries left out are null and fall back on the base's own.
-  static const tk_base_services kRecorder = {
-      .console_vprintf = [](const char* f, va_list va) { return record(g_console, f, va); },
-      .out_vprintf = [](const char* f, va_list va) { return record(g_out, f, va); },
-      .getenv = [](const char*) { return g_value; },
-  };
+  static const tk_base_services kRecorder = [] {
+    tk_base_services s{};
+    s.console_vprintf = [](const char* f, va_list va) { return record(g_console, f, va); };
+    s.out_vprintf = [](const char* f, va_list va) { return record(g_out, f, va); };
+    s.getenv = [](const char*) { return g_value; };
+    return s;
+  }();
   g_console.clear();
   g_out.clear();
   tk_base_services_install(&kRecorder);
