@@ -28,6 +28,15 @@ struct AllocFailCase {
   bool may_recover = false;
 };
 
+// A case of a table of operations, under the name its failures report.
+struct AllocFailRow {
+  const char* name;
+  AllocFailCase c;
+};
+
+// The failure status of the operations that answer 0 when they fail.
+inline bool ZeroIsFailure(int64_t status) { return status == 0; }
+
 // Runs the case once to warm up whatever the operation makes once per
 // process, once more to count its allocations (it must succeed and leave
 // nothing behind), then once per counted allocation with that one failing.

@@ -11,16 +11,10 @@
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/btk_status.h"
+#include "runtime/memory/tests/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {
-
-constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
-
-struct Row {
-  const char* name;
-  qev_test::AllocFailCase c;
-};
 
 // Long enough to fill several chunks of the conversions' output pool.
 std::u16string WideText() {
@@ -43,8 +37,6 @@ int64_t ConvertStatus(int32_t status, const Char* text, int32_t length, const st
   return std::basic_string<Char>(text, (size_t)length) == expected ? 1 : -1;
 }
 
-bool Failed(int64_t status) { return status == 0; }
-
 class ConversionAllocFailure : public ::testing::Test {
  protected:
   void SetUp() override { alloc_fault_install(); }
@@ -63,19 +55,19 @@ TEST_F(ConversionAllocFailure, WholeStrings) {
     narrow_out = nullptr;
     wide_out = nullptr;
   };
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       {"btk_wcs_to_mbs_alloc",
        {[&]() -> int64_t {
           const int32_t status = btk_wcs_to_mbs_alloc(&narrow_out, &length, wide.c_str(), 0x7FFFFFFF);
           return ConvertStatus(status, narrow_out, length, utf8);
         },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
       {"btk_mbs_to_wcs_alloc",
        {[&]() -> int64_t {
           const int32_t status = btk_mbs_to_wcs_alloc(&wide_out, &length, utf8.c_str(), 0x7FFFFFFF);
           return ConvertStatus(status, wide_out, length, wide);
         },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
       {"btk_cp_wcs_to_mbs_alloc",
        {[&]() -> int64_t {
           const std::u16string latin(3000, u'\u00e9');
@@ -83,7 +75,7 @@ TEST_F(ConversionAllocFailure, WholeStrings) {
           if (status == E_NO_MEMORY) return 0;
           return status == E_OK && narrow_out != nullptr && length > 0 ? 1 : -1;
         },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
       // errno tells the failure: ENOMEM (12) with an empty string or none.
       {"btk_wstr_dup_utf8",
        {[&]() -> int64_t {
@@ -92,7 +84,7 @@ TEST_F(ConversionAllocFailure, WholeStrings) {
           if (errno == 12) return narrow_out == nullptr || narrow_out[0] == '\0' ? 0 : -1;
           return errno == 0 && narrow_out != nullptr && utf8 == narrow_out ? 1 : -1;
         },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
       {"btk_str_dup_wide",
        {[&]() -> int64_t {
           errno = 0;
@@ -100,9 +92,10 @@ TEST_F(ConversionAllocFailure, WholeStrings) {
           if (errno == 12) return wide_out == nullptr || wide_out[0] == u'\0' ? 0 : -1;
           return errno == 0 && wide_out != nullptr && wide == wide_out ? 1 : -1;
         },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 }  // namespace

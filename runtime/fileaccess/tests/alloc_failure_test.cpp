@@ -26,18 +26,10 @@
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "runtime/memory/tests/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {
-
-constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
-
-struct Row {
-  const char* name;
-  qev_test::AllocFailCase c;
-};
-
-bool Failed(int64_t status) { return status == 0; }
 
 constexpr int32_t kFiles = 12;
 constexpr int32_t kUtf16le = 2;
@@ -91,7 +83,7 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
     pfa_dir_cache_drop("N:\\");
     pfa_dir_cache_free_index();
   };
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       {"pfa_open_name and pfa_read_line",
        {[&]() -> int64_t {
           h = pfa_open_name("N:\\f3.txt", "r", 0);
@@ -101,7 +93,7 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           if (pfa_read_line(h, sizeof line, &count, line) != PFA_E_NO_ERROR) return 0;
           return std::string(line) == "line 3\n" ? 1 : -1;
         },
-        Failed, dispose_all}},
+        qev_test::ZeroIsFailure, dispose_all}},
       // Entries lost on the way are a failure, not a shorter listing; a
       // listing the cache could not keep is still whole.
       {"pfa_scandir owned by the caller",
@@ -114,7 +106,7 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           if (status != PFA_E_NO_ERROR) return 0;
           return count == kFiles && xar_count(&entries) == kFiles ? 1 : -1;
         },
-        Failed, dispose_all, true}},
+        qev_test::ZeroIsFailure, dispose_all, true}},
       // The second listing offers itself to the array and index that the
       // first one's offer made (or failed to make).
       {"pfa_scandir twice, the kept listing dropped between",
@@ -134,7 +126,7 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           }
           return 1;
         },
-        Failed, dispose_all, true}},
+        qev_test::ZeroIsFailure, dispose_all, true}},
       {"pfa_list_dir_wnames",
        {[&]() -> int64_t {
           const int32_t n = pfa_list_dir_wnames(u"N:\\", u"*.txt", PFA_NAME_BASE | PFA_NAME_EXT, &names);
@@ -144,7 +136,7 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           std::sort(seen.begin(), seen.end());
           return seen.front() == u"f0.txt" && seen.back() == u"f9.txt" ? 1 : -1;
         },
-        Failed, dispose_all, true}},
+        qev_test::ZeroIsFailure, dispose_all, true}},
       {"pfa_copy_file",
        {[&]() -> int64_t {
           h = pfa_new_from_name("N:\\f5.txt");
@@ -153,13 +145,14 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           if (pfa_copy_file(h, 0, target, 0) != PFA_E_NO_ERROR) return 0;
           return read("copy.txt") == "line 5\n" ? 1 : -1;
         },
-        Failed,
+        qev_test::ZeroIsFailure,
         [&] {
           dispose_all();
           unlink((dir_ / "copy.txt").c_str());
         }}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 // Text written through converters: a write that cannot have them fails and
@@ -189,7 +182,7 @@ TEST_F(FileAccessAllocFailure, WritingTranscodedText) {
     if (status == 1) return bytes == cuts.back() ? 1 : -1;
     return std::find(cuts.begin(), cuts.end(), bytes) != cuts.end() ? 0 : -1;
   };
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       // The first write puts the mark out with its text, or neither.
       {"writing UTF-16",
        {[&]() -> int64_t {
@@ -197,7 +190,7 @@ TEST_F(FileAccessAllocFailure, WritingTranscodedText) {
           close();
           return whole_or_cut(status, read("w16.txt"), {"", utf16_mark + utf16_a, utf16_mark + utf16_a + utf16_b});
         },
-        Failed, close}},
+        qev_test::ZeroIsFailure, close}},
       // Appending keeps the encoding of the file (its mark says UTF-16)
       // even when the converters could not be made at the open.
       {"appending to UTF-16",
@@ -209,9 +202,10 @@ TEST_F(FileAccessAllocFailure, WritingTranscodedText) {
               status, read("a16.txt"),
               {utf16_mark + utf16_a, utf16_mark + utf16_a + utf16_a, utf16_mark + utf16_a + utf16_a + utf16_b});
         },
-        Failed, close, true}},
+        qev_test::ZeroIsFailure, close, true}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 // An encoding that has no converter is not a shortage of memory: its

@@ -18,18 +18,10 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
+#include "runtime/memory/tests/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {
-
-constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
-
-struct Row {
-  const char* name;
-  qev_test::AllocFailCase c;
-};
-
-bool Failed(int64_t status) { return status == 0; }
 
 constexpr int32_t kFiles = 150;  // enough records to take more than one arena block
 
@@ -64,7 +56,7 @@ class FileUtilAllocFailure : public ::testing::Test {
 };
 
 TEST_F(FileUtilAllocFailure, ListingAndCopy) {
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       // The arena is given back and the kept listing dropped after each
       // run, so that every run grows the arena and offers its listing to
       // the cache.
@@ -79,7 +71,7 @@ TEST_F(FileUtilAllocFailure, ListingAndCopy) {
           std::sort(names.begin(), names.end());
           return names.front() == "entry_with_a_longer_name_0.prt" && names.back() == "source.txt" ? 1 : -1;
         },
-        Failed,
+        qev_test::ZeroIsFailure,
         [] {
           free_pro_dirents();
           pfa_dir_cache_drop("W:\\");
@@ -90,9 +82,10 @@ TEST_F(FileUtilAllocFailure, ListingAndCopy) {
           if (copy_file_by_wnames(u"W:\\source.txt", u"W:\\target.txt") == 0) return 0;
           return read("target.txt") == "twelve bytes" ? 1 : -1;
         },
-        Failed, [&] { unlink((dir_ / "target.txt").c_str()); }}},
+        qev_test::ZeroIsFailure, [&] { unlink((dir_ / "target.txt").c_str()); }}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 }  // namespace

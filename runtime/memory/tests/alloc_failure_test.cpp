@@ -15,18 +15,10 @@
 #include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/trees/btree.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "runtime/memory/tests/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {
-
-constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
-
-struct Row {
-  const char* name;
-  qev_test::AllocFailCase c;
-};
-
-bool Failed(int64_t status) { return status == 0; }
 
 int32_t CompareInts(const void* a, const void* b) {
   const intptr_t x = (intptr_t)a;
@@ -58,7 +50,7 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
   static const char* const kWords[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta"};
   static const char kItems[6][8] = {"one", "two", "three", "four", "five", "six"};
   auto free_ints = [&] { xar_free(&ints); };
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       {"xar_append one at a time",
        {[&]() -> int64_t {
           ints = static_cast<int32_t*>(xar_alloc_global(0, 4, 1));
@@ -67,7 +59,7 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
             if (xar_append(&ints, 1, &i) == nullptr) return 0;
           return xar_count(&ints) == 40;
         },
-        Failed, free_ints}},
+        qev_test::ZeroIsFailure, free_ints}},
       {"xar_insert at the front",
        {[&]() -> int64_t {
           for (int32_t i = 0; i < 20; i++) {
@@ -76,7 +68,7 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
           }
           return 1;
         },
-        Failed, free_ints}},
+        qev_test::ZeroIsFailure, free_ints}},
       {"int_set_add keeps the values it could add in order",
        {[&]() -> int64_t {
           for (int32_t i = 0; i < 60; i++) int_set_add(&ints, Scrambled(i));
@@ -85,20 +77,20 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
             if (ints[i - 1] >= ints[i]) return -1;  // neither success nor failure: a broken set
           return n == 60;
         },
-        Failed, free_ints}},
+        qev_test::ZeroIsFailure, free_ints}},
       {"double_set_insert",
        {[&]() -> int64_t {
           int32_t inserted = 0;
           for (int32_t i = 0; i < 30; i++) inserted += double_set_insert(Scrambled(i) * 0.5, &doubles);
           return inserted == 30 && xar_count(&doubles) == 30;
         },
-        Failed, [&] { xar_free(&doubles); }}},
+        qev_test::ZeroIsFailure, [&] { xar_free(&doubles); }}},
       {"ptr_set_add",
        {[&]() -> int64_t {
           for (intptr_t i = 1; i <= 30; i++) ptr_set_add(&pointers, (void*)(intptr_t)Scrambled(i));
           return xar_count(&pointers) == 30;
         },
-        Failed, [&] { xar_free(&pointers); }}},
+        qev_test::ZeroIsFailure, [&] { xar_free(&pointers); }}},
       {"xar_cpy",
        {[&]() -> int64_t {
           int32_t* source = static_cast<int32_t*>(xar_alloc_global(0, 4, 8));
@@ -112,7 +104,7 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
           xar_free(&source);
           return ints != nullptr && xar_count(&ints) == 8;
         },
-        Failed, free_ints}},
+        qev_test::ZeroIsFailure, free_ints}},
       {"xar_deep_copy",
        {[&]() -> int64_t {
           void** source = nullptr;
@@ -130,9 +122,9 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
             if (copy[i] == nullptr) return 0;
           return 1;
         },
-        Failed, [&] { xar_free_with_items(&copy); }}},
+        qev_test::ZeroIsFailure, [&] { xar_free_with_items(&copy); }}},
       {"xar_copy_strings",
-       {[&]() -> int64_t { return xar_copy_strings(kWords, 6, &strings) != nullptr; }, Failed,
+       {[&]() -> int64_t { return xar_copy_strings(kWords, 6, &strings) != nullptr; }, qev_test::ZeroIsFailure,
         [&] { xar_free_strings(&strings); }}},
       {"xar_map_copy_nested",
        {[&]() -> int64_t {
@@ -151,7 +143,7 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
           xar_free_nested(&outer);
           return copy != nullptr;
         },
-        Failed, [&] { xar_free_nested(&copy); }}},
+        qev_test::ZeroIsFailure, [&] { xar_free_nested(&copy); }}},
       {"har_extend past a chunk",
        {[&]() -> int64_t {
           chunks = static_cast<int32_t*>(har_alloc_global(60000, 16));
@@ -161,9 +153,10 @@ TEST_F(ContainerAllocFailure, ArraysAndSets) {
             if (har_extend(&chunks, 1, nullptr) == nullptr) return 0;
           return har_count(&chunks) == 70;
         },
-        Failed, [&] { har_free(&chunks); }}},
+        qev_test::ZeroIsFailure, [&] { har_free(&chunks); }}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 TEST_F(ContainerAllocFailure, TreesQueuesAndPools) {
@@ -172,7 +165,7 @@ TEST_F(ContainerAllocFailure, TreesQueuesAndPools) {
   pool* slots = nullptr;
   std::vector<void*> taken;
   mem_zone* zone = nullptr;
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       {"insert_into_btree across chunks",
        {[&]() -> int64_t {
           tree = create_btree(4);
@@ -183,7 +176,7 @@ TEST_F(ContainerAllocFailure, TreesQueuesAndPools) {
           }
           return 1;
         },
-        Failed, [&] { free_btree(&tree); }}},
+        qev_test::ZeroIsFailure, [&] { free_btree(&tree); }}},
       {"insert_into_rb_btree across chunks",
        {[&]() -> int64_t {
           tree = create_rb_btree(4);
@@ -192,7 +185,7 @@ TEST_F(ContainerAllocFailure, TreesQueuesAndPools) {
             if (insert_into_rb_btree(tree, (void*)(intptr_t)Scrambled(i), CompareInts) == nullptr) return 0;
           return 1;
         },
-        Failed, [&] { free_rb_btree(&tree); }}},
+        qev_test::ZeroIsFailure, [&] { free_rb_btree(&tree); }}},
       {"pqueue_push",
        {[&]() -> int64_t {
           queue = pqueue_create(HeapLess, nullptr, 2, 1);
@@ -201,7 +194,7 @@ TEST_F(ContainerAllocFailure, TreesQueuesAndPools) {
             if (pqueue_push(queue, Scrambled(i)) < 0) return 0;
           return 1;
         },
-        Failed, [&] { pqueue_free(&queue); }}},
+        qev_test::ZeroIsFailure, [&] { pqueue_free(&queue); }}},
       // pool_getmem stops the process when no page can be had; its silent
       // form gives null instead.
       {"pool_getmem_static across pages",
@@ -214,7 +207,7 @@ TEST_F(ContainerAllocFailure, TreesQueuesAndPools) {
           }
           return 1;
         },
-        Failed,
+        qev_test::ZeroIsFailure,
         [&] {
           for (void* slot : taken)
             if (slot != nullptr) pool_freemem(slot);
@@ -230,13 +223,14 @@ TEST_F(ContainerAllocFailure, TreesQueuesAndPools) {
             if (mem_zone_getmem(zone, 100) == nullptr) return 0;
           return 1;
         },
-        Failed,
+        qev_test::ZeroIsFailure,
         [&] {
           mem_zone_free(zone);
           zone = nullptr;
         }}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 }  // namespace

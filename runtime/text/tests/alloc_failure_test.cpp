@@ -16,18 +16,10 @@
 #include "runtime/text/pro_string_list.h"
 #include "runtime/text/pro_strutil.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/memory/tests/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {
-
-constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
-
-struct Row {
-  const char* name;
-  qev_test::AllocFailCase c;
-};
-
-bool Failed(int64_t status) { return status == 0; }
 
 // 1 for the expected text, 0 for none, -1 for another text.
 template <class Char>
@@ -67,7 +59,7 @@ TEST_F(TextAllocFailure, StringLists) {
       if (!pro_string_list_insert(&list, -1, kWords[i])) return false;
     return true;
   };
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       // A refused insert leaves the list as it was: the words before it.
       {"pro_string_list_insert",
        {[&]() -> int64_t {
@@ -75,7 +67,7 @@ TEST_F(TextAllocFailure, StringLists) {
             if (!pro_string_list_insert(&list, -1, kWords[i])) return HoldsFirstWords(list, i) ? 0 : -1;
           return HoldsFirstWords(list, kWordCount) ? 1 : -1;
         },
-        Failed, free_lists}},
+        qev_test::ZeroIsFailure, free_lists}},
       {"pro_wstring_list_insert_sorted",
        {[&]() -> int64_t {
           const char16_t* const words[] = {u"m", u"c", u"x", u"a", u"q", u"b", u"z", u"k"};
@@ -89,7 +81,7 @@ TEST_F(TextAllocFailure, StringLists) {
             if (pro_wcscmp(wide[i - 1], wide[i]) >= 0) return -1;
           return held == xar_count(&wide) ? 1 : -1;
         },
-        Failed, free_lists}},
+        qev_test::ZeroIsFailure, free_lists}},
       {"pro_string_list_copy",
        {[&]() -> int64_t {
           if (!fill()) return 0;
@@ -97,21 +89,21 @@ TEST_F(TextAllocFailure, StringLists) {
           if (copy == nullptr) return 0;
           return HoldsFirstWords(copy, kWordCount) ? 1 : -1;
         },
-        Failed, free_lists}},
+        qev_test::ZeroIsFailure, free_lists}},
       {"pro_string_list_split",
        {[&]() -> int64_t {
           list = pro_string_list_split("pear apple\tfig  quince\nbanana cherry date elder grape kiwi");
           if (list == nullptr) return 0;
           return HoldsFirstWords(list, kWordCount) ? 1 : -1;
         },
-        Failed, free_lists}},
+        qev_test::ZeroIsFailure, free_lists}},
       {"pro_wstring_list_split",
        {[&]() -> int64_t {
           wide = pro_wstring_list_split("caf\xc3\xa9 na\xc3\xafve r\xc3\xa9sum\xc3\xa9 a b c d e f");
           if (wide == nullptr) return 0;
           return xar_count(&wide) == 9 && std::u16string(wide[0]) == u"caf\u00e9" ? 1 : -1;
         },
-        Failed, free_lists}},
+        qev_test::ZeroIsFailure, free_lists}},
       // The count appended says how far it got.
       {"pro_string_list_to_wide",
        {[&]() -> int64_t {
@@ -120,9 +112,10 @@ TEST_F(TextAllocFailure, StringLists) {
           if (n != xar_count(&wide)) return -1;
           return n == kWordCount ? 1 : 0;
         },
-        Failed, free_lists}},
+        qev_test::ZeroIsFailure, free_lists}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 TEST_F(TextAllocFailure, NewStrings) {
@@ -139,45 +132,46 @@ TEST_F(TextAllocFailure, NewStrings) {
     btk_printf_ring_release();
   };
   const std::string long_text(300, 'x');
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       {"pro_strdup_upper",
-       {[&]() -> int64_t { return TextStatus<char>(narrow = pro_strdup_upper("mixed Case"), "MIXED CASE"); }, Failed,
-        free_both}},
+       {[&]() -> int64_t { return TextStatus<char>(narrow = pro_strdup_upper("mixed Case"), "MIXED CASE"); },
+        qev_test::ZeroIsFailure, free_both}},
       {"pro_wcsndup",
-       {[&]() -> int64_t { return TextStatus<char16_t>(wide = pro_wcsndup(u"abcdef", 3), u"abc"); }, Failed,
-        free_both}},
+       {[&]() -> int64_t { return TextStatus<char16_t>(wide = pro_wcsndup(u"abcdef", 3), u"abc"); },
+        qev_test::ZeroIsFailure, free_both}},
       {"pro_str_escape_replace",
        {[&]() -> int64_t {
           return TextStatus<char>(narrow = pro_str_escape_replace("a,b\\c", ',', ';', '\\'), "a;b\\\\c");
         },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
       {"pro_wcs_replace_unit_new",
        {[&]() -> int64_t {
           return TextStatus<char16_t>(wide = pro_wcs_replace_unit_new(u"a/b/c", u'/', u'\\'), u"a\\b\\c");
         },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
       {"pro_wstring_to_new_str",
        {[&]() -> int64_t { return TextStatus<char>(narrow = pro_wstring_to_new_str(u"caf\u00e9"), "caf\xc3\xa9"); },
-        Failed, free_both}},
+        qev_test::ZeroIsFailure, free_both}},
       {"pro_string_fmt",
        {[&]() -> int64_t {
           return TextStatus<char>(narrow = pro_string_fmt("%s-%d-%s", "a", 7, long_text.c_str()), "a-7-" + long_text);
         },
-        Failed, free_ring_and_both, true}},
+        qev_test::ZeroIsFailure, free_ring_and_both, true}},
       {"pro_wstring_fmt",
        {[&]() -> int64_t {
           return TextStatus<char16_t>(wide = pro_wstring_fmt("%s=%d", "caf\xc3\xa9", 42), u"caf\u00e9=42");
         },
-        Failed, free_ring_and_both, true}},
+        qev_test::ZeroIsFailure, free_ring_and_both, true}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 TEST_F(TextAllocFailure, CountedStringsAndExpressions) {
   btkString s;
   const std::string first(100, 'a');
   const std::string second(200, 'b');
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       // A step that cannot get its block leaves the string as it was.
       {"btkString SetText then Append",
        {[&]() -> int64_t {
@@ -191,7 +185,7 @@ TEST_F(TextAllocFailure, CountedStringsAndExpressions) {
           if (first == s.Text()) return 0;
           return first + second == s.Text() ? 1 : -1;
         },
-        Failed, [&] { s.Release(); }}},
+        qev_test::ZeroIsFailure, [&] { s.Release(); }}},
       // Without memory for its text the result is null.
       {"btkString::Format",
        {[&]() -> int64_t {
@@ -199,7 +193,7 @@ TEST_F(TextAllocFailure, CountedStringsAndExpressions) {
           if (s.Text() == nullptr) return 0;
           return s.Text() != nullptr && first + "/5/" + second == s.Text() ? 1 : -1;
         },
-        Failed, [&] { s.Release(); }, true}},
+        qev_test::ZeroIsFailure, [&] { s.Release(); }, true}},
       {"expr_evaluate",
        {[&]() -> int64_t {
           char16_t text[] = u"(1 + 2) * 3 - 4 / 2 + 2 ^ 3";
@@ -207,9 +201,10 @@ TEST_F(TextAllocFailure, CountedStringsAndExpressions) {
           if (expr_evaluate(text, &value) == 0) return 0;
           return value == 15 ? 1 : -1;
         },
-        Failed, nullptr, true}},
+        qev_test::ZeroIsFailure, nullptr, true}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 }  // namespace

@@ -12,24 +12,16 @@
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "runtime/memory/tests/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {
-
-constexpr qev_test::AllocCounter kToolkit{alloc_fault_arm, alloc_fault_made, alloc_fault_live};
-
-struct Row {
-  const char* name;
-  qev_test::AllocFailCase c;
-};
 
 // 1 for the expected text, 0 for no text, -1 for any other text.
 int64_t TextStatus(const char* text, const std::string& expected) {
   if (text == nullptr) return 0;
   return expected == text ? 1 : -1;
 }
-
-bool Failed(int64_t status) { return status == 0; }
 
 int32_t StreamToCell(char** cell, const char* format, ...) {
   va_list va;
@@ -61,26 +53,27 @@ class FormatterAllocFailure : public ::testing::Test {
 TEST_F(FormatterAllocFailure, TextsInAllocatedMemory) {
   char* cell = nullptr;
   const std::u16string wide_format = u"%s and %d " + std::u16string(200, u'\u00e9');
-  const Row rows[] = {
+  const qev_test::AllocFailRow rows[] = {
       {"btk_printf_stream_low into a growable string",
        {[&]() -> int64_t {
           StreamToCell(&cell, kFormat, "head", 42, 7, "middle", "tail", 255);
           return TextStatus(cell, kText);
         },
-        Failed, [&] { xar_free(&cell); }, true}},
+        qev_test::ZeroIsFailure, [&] { xar_free(&cell); }, true}},
       // The ring is given back after each run, so that every run makes the
       // thread's ring, its record and its buffer again.
       {"btk_vsprintf_ring from a thread without a ring",
-       {[&]() -> int64_t { return TextStatus(Ring(kFormat, "head", 42, 7, "middle", "tail", 255), kText); }, Failed,
-        btk_printf_ring_release, true}},
+       {[&]() -> int64_t { return TextStatus(Ring(kFormat, "head", 42, 7, "middle", "tail", 255), kText); },
+        qev_test::ZeroIsFailure, btk_printf_ring_release, true}},
       {"btk_wide_format_to_narrow",
        {[&]() -> int64_t {
           const char* narrow = btk_wide_format_to_narrow(wide_format.c_str());
           return narrow == nullptr ? 0 : strncmp(narrow, "%s and %d \xc3\xa9", 12) == 0 ? 1 : -1;
         },
-        Failed, [] { memmgr_freemem_and_null(reinterpret_cast<void**>(&btk_vfwprintf_buffer)); }}},
+        qev_test::ZeroIsFailure, [] { memmgr_freemem_and_null(reinterpret_cast<void**>(&btk_vfwprintf_buffer)); }}},
   };
-  for (const Row& row : rows) EXPECT_TRUE(qev_test::AllocFailLoop(kToolkit, row.c)) << row.name;
+  for (const qev_test::AllocFailRow& row : rows)
+    EXPECT_TRUE(qev_test::AllocFailLoop(kToolkitAllocs, row.c)) << row.name;
 }
 
 }  // namespace
