@@ -7,6 +7,7 @@
 // libFuzzer counts it; console output dropped unless QEV_FUZZ_VERBOSE is set.
 #include "fuzz/fuzz_support.h"
 
+#include <ftw.h>
 #include <sanitizer/asan_interface.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -63,6 +64,25 @@ const std::string& input_file(const char* prefix, const std::string& bytes) {
   fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
   return path;
+}
+
+namespace {
+
+std::string g_scratch_dir;
+
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+}  // namespace
+
+const std::string& scratch_dir(const char* prefix) {
+  if (g_scratch_dir.empty()) {
+    std::string name = std::string("/tmp/") + prefix + "_XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) fail("no scratch directory");
+    g_scratch_dir = name;
+    // The run leaves nothing behind in /tmp.
+    atexit([] { nftw(g_scratch_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS); });
+  }
+  return g_scratch_dir;
 }
 
 std::u16string units_of(const std::string& bytes) {

@@ -24,6 +24,11 @@ namespace qev_fuzz {
 // run when the file cannot be written.
 const std::string& input_file(const char* prefix, const std::string& bytes);
 
+// A folder of this run under /tmp (made at the first call, its name
+// starting with prefix), removed with everything in it when the run ends.
+// Stops the run when it cannot be made.
+const std::string& scratch_dir(const char* prefix);
+
 // Reads a fuzz input front to back; past its end every read gives zeros.
 class Input {
  public:

@@ -25,27 +25,8 @@ using qev_fuzz::fail;
 
 namespace {
 
-// The scratch directory's path, set once; removed with its files at exit.
-std::string g_scratch;
-
-void remove_scratch() {
-  static const char* const kFiles[] = {"/in", "/out", "/file.dat"};
-  for (const char* name : kFiles) unlink((g_scratch + name).c_str());
-  rmdir(g_scratch.c_str());
-}
-
-const std::string& scratch() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/fuzz_uncompress_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (made == nullptr) fail("no scratch directory");
-    // The run leaves nothing behind in /tmp.
-    atexit([] { remove_scratch(); });
-    g_scratch = made;
-    return std::string(made);
-  }();
-  return dir;
-}
+// The scratch directory of the run.
+const std::string& scratch() { return qev_fuzz::scratch_dir("fuzz_uncompress"); }
 
 void write_file(const std::string& name, const std::string& bytes) {
   FILE* f = fopen(name.c_str(), "wb");

@@ -33,25 +33,12 @@ const std::string kMagic = "\x1D\x9F\xA5\xA6";
 
 int32_t never(pfa*, const char*) { return 0; }
 
-// The scratch directory's path, set once; removed with its files at exit.
-std::string g_scratch;
-
-void remove_scratch() {
-  static const char* const kFiles[] = {"/in", "/out", "/file.dat"};
-  for (const char* name : kFiles) unlink((g_scratch + name).c_str());
-  rmdir(g_scratch.c_str());
-}
-
+// The scratch directory of the run; the enciphered-file layer is set up
+// with it, once.
 const std::string& scratch() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/fuzz_preread_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (made == nullptr) fail("no scratch directory");
-    // The run leaves nothing behind in /tmp.
-    atexit([] { remove_scratch(); });
+  static const std::string& dir = []() -> const std::string& {
     pfac_init(never, kKey, 20);
-    g_scratch = made;
-    return std::string(made);
+    return qev_fuzz::scratch_dir("fuzz_preread");
   }();
   return dir;
 }
