@@ -6,7 +6,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+#include <utime.h>
 
 TempDir::TempDir(const std::string& prefix, const std::string& parent) {
   const char* tmpdir = getenv("TMPDIR");
@@ -43,6 +45,12 @@ std::string TempDir::read(const std::string& rel) const {
   for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(n));
   close(fd);
   return bytes;
+}
+
+bool TempDir::age(const std::string& rel, long seconds) const {
+  const time_t then = time(nullptr) - seconds;
+  const utimbuf times{then, then};
+  return utime((rel.empty() ? path_ : *this / rel).c_str(), &times) == 0;
 }
 
 bool RemoveTree(const std::string& path) {

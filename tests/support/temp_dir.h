@@ -24,6 +24,9 @@ class TempDir {
   bool write(const std::string& rel, const std::string& content) const { return touch(rel, 0644, content); }
   // The bytes of a file below the folder; empty when it cannot be read.
   std::string read(const std::string& rel) const;
+  // Sets the access and write times of the folder (rel empty) or of an
+  // entry below it `seconds` back from now.
+  bool age(const std::string& rel, long seconds) const;
 
  private:
   std::string path_;

@@ -2,13 +2,9 @@
 // each of their allocations made to fail in turn: a run gives the whole
 // result or the operation's failure, and leaves no block behind (handles,
 // streams and lists included).
-#include <time.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,22 +41,15 @@ class FileAccessAllocFailure : public ::testing::Test {
     // one written earlier is kept by the listing cache: the directory is made
     // old at once, so that every listing is offered to the cache and no run
     // changes kind halfway through the loop.
-    const time_t old = time(nullptr) - 3600;
-    const utimbuf times{old, old};
-    ASSERT_EQ(utime(dir_.path().c_str(), &times), 0);
+    ASSERT_TRUE(dir_.age("", 3600));
     alloc_fault_install();
   }
   void TearDown() override {
     alloc_fault_remove();
     emu_drive_map('N', nullptr);
   }
-  void put(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
-  std::string read(const std::string& rel) {
-    std::ifstream in(dir_ / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void put(const std::string& rel, const std::string& bytes) { ASSERT_TRUE(dir_.write(rel, bytes)) << rel; }
+  std::string read(const std::string& rel) { return dir_.read(rel); }
   TempDir dir_;
 };
 

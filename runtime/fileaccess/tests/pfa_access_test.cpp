@@ -172,7 +172,7 @@ TEST(PfaAccessTest, SambaShareUsesTheProbeAndKeepsTheFolderTimes) {
   const std::string folder = q.dir / "share";
   // Written an hour ago, the folder's listing may be kept however long the
   // steps below take: a folder written in the last seconds is never kept.
-  shell("touch -d '1 hour ago' " + folder);
+  ASSERT_TRUE(q.dir.age("share", 3600));
   // A remote folder's listing is kept only while the cache is trusted; the
   // probe's answer lives with the kept listing.
   const int32_t mode = pfa_set_dir_cache_mode(1);

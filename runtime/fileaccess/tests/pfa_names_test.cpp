@@ -4,8 +4,6 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,13 +38,8 @@ class PfaNames : public ::testing::Test {
     pfa_free_pro_file(&saved_);
     emu_drive_map('N', nullptr);
   }
-  void put(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
-  std::string read(const std::string& rel) {
-    std::ifstream in(dir_ / rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void put(const std::string& rel, const std::string& bytes) { ASSERT_TRUE(dir_.write(rel, bytes)) << rel; }
+  std::string read(const std::string& rel) { return dir_.read(rel); }
   static std::string full(const pfa* h) {
     char name[PFA_NAME_SIZE] = {};
     return pfa_get_full_name(h, name) == PFA_E_NO_ERROR ? name : "(none)";

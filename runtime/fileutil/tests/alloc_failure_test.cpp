@@ -1,9 +1,7 @@
 // Listing a directory into the arena and copying a file by wide names,
 // with each of their allocations made to fail in turn: a run gives the
 // whole result or the operation's failure, and leaves no block behind.
-#include <time.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <fstream>
@@ -36,9 +34,7 @@ class FileUtilAllocFailure : public ::testing::Test {
     // one written earlier is kept by the listing cache: the directory is made
     // old at once, so that every run is of the second kind and no run
     // changes kind halfway through the loop.
-    const time_t old = time(nullptr) - 3600;
-    const utimbuf times{old, old};
-    ASSERT_EQ(utime(dir_.path().c_str(), &times), 0);
+    ASSERT_TRUE(dir_.age("", 3600));
     alloc_fault_install();
   }
   void TearDown() override {
