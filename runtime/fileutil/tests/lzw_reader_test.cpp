@@ -189,7 +189,9 @@ TEST(LzwReader, CutStreamGivesDecodedPrefix) {
       const Decoded d = uncompress_pieces(shorter, pieces);
       EXPECT_TRUE(d.ok) << cut;
       ASSERT_LE(d.bytes.size(), input.size());
-      if (cut <= 5) EXPECT_GT(d.bytes.size() + 200 * cut, input.size()) << cut;
+      if (cut <= 5) {
+        EXPECT_GT(d.bytes.size() + 200 * cut, input.size()) << cut;
+      }
       EXPECT_TRUE(std::equal(d.bytes.begin(), d.bytes.end(), input.begin())) << cut;
     }
   }

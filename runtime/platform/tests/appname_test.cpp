@@ -217,8 +217,9 @@ TEST_F(Appname, SnapshotsCompareAsVectorsOfStrings) {
     ASSERT_EQ(sign(got), expected) << round;
     // The same stack in both: 0; a prefix: smaller by the count difference.
     if (a_names.size() != b_names.size() &&
-        std::equal(a_names.begin(), a_names.begin() + std::min(a_names.size(), b_names.size()), b_names.begin()))
+        std::equal(a_names.begin(), a_names.begin() + std::min(a_names.size(), b_names.size()), b_names.begin())) {
       EXPECT_EQ(got, static_cast<int32_t>(a_names.size()) - static_cast<int32_t>(b_names.size()));
+    }
     appname_free_snapshot(&a);
     appname_free_snapshot(&b);
   }

@@ -82,7 +82,9 @@ TEST(HostCache, TheThirtyFirstNameEvictsTheRowUsedLongestAgo) {
       EXPECT_EQ(traced(host(30).c_str()), "cache MISS\n");
       g_now = 6000;
       for (int i = 0; i <= 30; ++i)
-        if (i != c.evicted) EXPECT_EQ(traced(host(i).c_str()), "cache HIT\n") << host(i);
+        if (i != c.evicted) {
+          EXPECT_EQ(traced(host(i).c_str()), "cache HIT\n") << host(i);
+        }
       EXPECT_EQ(traced(host(c.evicted).c_str()), "cache MISS\n");
     });
   }
