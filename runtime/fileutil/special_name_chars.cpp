@@ -5,7 +5,8 @@
 
 #include "runtime/fileutil/fileutil.h"
 
-// Some characters stand more than once; the lookup takes every one.
+// '.', '/' and '\\' appear more than once; building the lookup from
+// every entry marks them all the same.
 extern "C" const char16_t special_name_chars[FILEUTIL_SPECIAL_CHAR_COUNT] = {
     u'.', u'@',  u'.', u'.', u';', u'/', u'[', u']', u'\\', u'/', u'/',
     u'.', u'\\', u'$', u'<', u'>', u'~', u'!', u'(', u')',  u':'};
