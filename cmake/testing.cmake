@@ -1,5 +1,16 @@
 # qev_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest program per folder; ctest discovers its cases.
+# One GoogleTest program per folder, and one ctest entry that runs it whole:
+# `ctest -R <name>` runs one program, and a failing case is named in the
+# program's output ("[  FAILED  ] Suite.Case"). Cases run in one process
+# here; a case that needs a fresh process starts a child of its own.
+#
+# The program compiles as a few unity sources over a precompiled header of
+# GoogleTest and the standard library: the test sources are heavy with
+# GoogleTest's templates, which each source would otherwise parse and
+# instantiate again. A test source's file-local names must therefore be
+# unique within its program.
+set(QEV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unity source")
+
 function(qev_add_test name)
   if(NOT QEV_TESTS)
     return()
@@ -7,5 +18,18 @@ function(qev_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qev_test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  target_precompile_headers(${name} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <functional> <map> <memory> <set> <sstream> <string> <string_view> <vector>)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEV_TEST_UNITY_BATCH})
+  if(QEV_FUZZ)
+    # In the fuzz build the libraries are optimised and carry libFuzzer's
+    # coverage; the tests' own code needs neither, and compiles several
+    # times faster without them. It keeps the sanitizers.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+  endif()
+  list(LENGTH T_SOURCES sources)
+  add_test(NAME ${name} COMMAND ${name})
+  # The larger programs start first, so that two cores end together.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST ${sources})
 endfunction()

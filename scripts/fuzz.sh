@@ -9,6 +9,11 @@
 # cache yet; a build directory configured elsewhere must have QEV_FUZZ on.
 # Targets: all of fuzz/CMakeLists.txt when none is named.
 #
+#   sh scripts/fuzz.sh --configure <build-dir> [cmake options...]
+#
+# configures a build directory so, with the options added (the test command
+# adds -DQEV_TESTS=ON: its clang build is this one).
+#
 # The targets whose work depends on the running mode run twice: "unicode",
 # and "legacy" (BTK_UNICODE_DISABLED, code page 932, LANG=japanese). Each run
 # starts from the checked-in seeds (fuzz/corpus/<target>) and the inputs
@@ -23,6 +28,20 @@
 #   QEV_FUZZ_VERBOSE=1 to see the toolkit's console output)
 set -eu
 cd "$(dirname "$0")/.."
+
+# configure <build-dir> [cmake options...]
+configure() {
+  dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DQEV_FUZZ=ON -DQEV_BENCH=OFF -DQEV_WERROR=ON "$@"
+}
+
+if [ "${1:-}" = "--configure" ]; then
+  shift
+  configure "$@"
+  exit 0
+fi
 
 if [ "${1:-}" = "--one" ]; then
   # One run: --one <build-dir> <seconds> <target> <mode>
@@ -65,8 +84,7 @@ all=$(sed -n 's/^qev_add_fuzz_target(\([a-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt)
 targets=${*:-$all}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DQEV_FUZZ=ON -DQEV_TESTS=OFF -DQEV_BENCH=OFF -DQEV_WERROR=ON
+  configure "$build" -DQEV_TESTS=OFF
 fi
 if ! grep -q '^QEV_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
   echo "fuzz: $build is not configured with -DQEV_FUZZ=ON" >&2

@@ -4,32 +4,50 @@
 # UndefinedBehaviorSanitizer, checks that every function with C linkage has
 # a symbol, and runs every test; then builds everything again with clang,
 # warnings as errors, and runs its tests; builds the main job's module and
-# host optimised with g++, warnings as errors; and runs each fuzz target for
-# a few seconds.
+# host and the benchmarks optimised with g++, warnings as errors; and runs
+# each fuzz target for a few seconds.
+#
+# Each phase prints how long it took ("test.sh: <phase> took N s").
 set -eu
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
+phase_start=$(date +%s)
+# phase <name>: reports the time since the last phase ended.
+phase() {
+  now=$(date +%s)
+  echo "test.sh: $1 took $((now - phase_start)) s"
+  phase_start=$now
+}
+
 sh scripts/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEV_SANITIZE=ON -DQEV_TESTS=ON -DQEV_BENCH=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEV_SANITIZE=ON -DQEV_TESTS=ON -DQEV_BENCH=OFF
 sh scripts/tests/check_layers_test.sh >/dev/null
 sh scripts/check_layers.sh build/test
 sh scripts/check_format.sh
+phase "set-up and checks"
 cmake --build build/test
 sh scripts/check_symbols.sh build/test
+phase "sanitized build"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+phase "sanitized tests"
 # A second compiler catches what g++ lets pass, in the build and in the
 # tests: code whose meaning is undefined may pass under one compiler only.
-cmake -S . -B build/clang -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DQEV_SANITIZE=OFF -DQEV_TESTS=ON -DQEV_BENCH=OFF -DQEV_WERROR=ON
-cmake --build build/clang
-ctest --test-dir build/clang --output-on-failure -j "$(nproc)"
+# The clang build is the fuzz targets' build (every library instrumented for
+# them, with ASan and UBSan), so the tree is compiled by clang once.
+sh scripts/fuzz.sh --configure build/fuzz -DQEV_TESTS=ON
+cmake --build build/fuzz
+ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
+phase "clang build and tests"
 # g++ warns of some things (a value that may be used uninitialised, a
 # buffer that may overflow) only when it optimises: the main job's module
-# and host (scripts/main.sh) optimised as there, warnings as errors. Without
-# debug information, which changes no warning and costs time.
-cmake -S . -B build/gcc-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQEV_TESTS=OFF -DQEV_WERROR=ON
-cmake --build build/gcc-release --target zozhost qevparts
-# Each fuzz target runs a few seconds from its seeds, in a build of its own
-# (build/fuzz): instrumenting the clang build above for them would cost
-# more than building the libraries once more.
-sh scripts/fuzz.sh 3
+# and host (scripts/main.sh), and the benchmarks, optimised as there,
+# warnings as errors. Without debug information, which changes no warning
+# and costs time.
+cmake -S . -B build/gcc-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQEV_TESTS=OFF -DQEV_BENCH=ON -DQEV_WERROR=ON
+cmake --build build/gcc-release
+phase "optimised build"
+# Each fuzz target runs a few seconds from its seeds, one run per core.
+FUZZ_JOBS=$jobs sh scripts/fuzz.sh 3 build/fuzz
+phase "fuzz runs"

@@ -636,3 +636,5 @@ TEST_F(ConverterTest, ConverterArgumentsSubstitutionAndCapacity) {
 }
 
 }  // namespace
+
+#undef FORMAT_CASES

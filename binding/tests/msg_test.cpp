@@ -211,7 +211,7 @@ int report_from_handler(uint32_t, uint32_t, uint32_t, const uintptr_t*) {
   g_handler_message("handler", "inside");
   return 1;
 }
-int to_stderr(void*, int, const char* bytes, size_t n) { return (int)write(2, bytes, n); }
+int console_sink_to_stderr(void*, int, const char* bytes, size_t n) { return (int)write(2, bytes, n); }
 
 using MsgDeathTest = MsgTest;
 
@@ -221,7 +221,7 @@ TEST_F(MsgDeathTest, FatalMessageCrashesOutWhenRaisingIsOn) {
   EXPECT_EXIT(
       {
         exit_without_leak_check();
-        sym<Sink (*)(Sink, void*)>("emu_console_set_sink")(to_stderr, nullptr);
+        sym<Sink (*)(Sink, void*)>("emu_console_set_sink")(console_sink_to_stderr, nullptr);
         debug_output(1);
         message("msg_report_fatal")("f", "cannot go on");
       },
@@ -230,7 +230,7 @@ TEST_F(MsgDeathTest, FatalMessageCrashesOutWhenRaisingIsOn) {
   EXPECT_EXIT(
       {
         exit_without_leak_check();
-        sym<Sink (*)(Sink, void*)>("emu_console_set_sink")(to_stderr, nullptr);
+        sym<Sink (*)(Sink, void*)>("emu_console_set_sink")(console_sink_to_stderr, nullptr);
         g_handler_message = message("msg_report_info");
         sym<Handler (*)(Handler)>("emu_set_exception_hook")(report_from_handler);
         signal(SIGSEGV, SIG_DFL);

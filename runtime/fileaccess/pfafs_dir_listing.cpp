@@ -39,18 +39,18 @@ bool missing_directory(const char* name) {
 
 void free_search(pfafs_search_results* search) {
   if (search == nullptr) return;
-  const int32_t n = search->items != nullptr ? xar_count(&search->items) : 0;
-  for (int32_t i = 0; i < n; ++i) pfa_free_pro_file(&search->items[i]);
-  xar_free(&search->items);
+  const int32_t n = search->matches != nullptr ? xar_count(&search->matches) : 0;
+  for (int32_t i = 0; i < n; ++i) pfa_free_pro_file(&search->matches[i]);
+  xar_free(&search->matches);
   if (search->dir != nullptr) pfa_free_pro_file(&search->dir);
   memmgr_freemem(search);
 }
 
 // The next search entry's item, is-directory state and name; 5 at the end.
 int32_t next_search_entry(pfafs_search_results* search, pfa** item, int32_t* is_dir, char* name) {
-  if (search->items == nullptr || search->next >= search->count || search->next >= xar_count(&search->items))
+  if (search->matches == nullptr || search->next >= search->count || search->next >= xar_count(&search->matches))
     return PFA_E_QUIT;
-  *item = search->items[search->next++];
+  *item = search->matches[search->next++];
   *is_dir = (*item)->obj_type == PFA_OBJ_DIR ? 1 : 0;
   if (pfa_get_file_name(*item, PFA_NAME_BASE | PFA_NAME_EXT | PFA_NAME_VERSION, name) != PFA_E_NO_ERROR) {
     dbg_info_msg("pfafs_dir_read_next", "problem with search pfa name");

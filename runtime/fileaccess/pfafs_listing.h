@@ -8,6 +8,7 @@
 
 #include "emu/win32/win32.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_search.h"
 
 // xarrays, each ended by a null name, a 0 attribute; times (seconds since
 // 1970, signed) and sizes (the low 32 bits) are null unless asked for.
@@ -18,14 +19,6 @@ typedef struct pfafs_listing {
   int64_t* times;
   uint32_t* sizes;
 } pfafs_listing;
-
-// The entries of a wildcard search, owned by the record.
-typedef struct pfafs_search_results {
-  int32_t count;
-  int32_t next;
-  pfa** items;
-  pfa* dir;
-} pfafs_search_results;
 
 // The stream object of an open directory. notification: 0 until one is
 // made, -1 when making it failed or after it was closed.

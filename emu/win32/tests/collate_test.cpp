@@ -48,7 +48,7 @@ const char* const kAscending[] = {
     "z",
 };
 
-std::u16string Wide(const char* utf8) {
+std::u16string WideFromUtf8(const char* utf8) {
   char16_t* w = emu_utf8_to_utf16_dup(utf8);
   std::u16string out = w != nullptr ? w : u"";
   free(w);
@@ -61,7 +61,7 @@ TEST(Collate, EveryPairOfTheSortedListInBothForms) {
     for (size_t j = 0; j < n; ++j) {
       const int expected = i < j ? -1 : i > j ? 1 : 0;
       ASSERT_EQ(lstrcmpA(kAscending[i], kAscending[j]), expected) << kAscending[i] << " / " << kAscending[j];
-      ASSERT_EQ(lstrcmpW(Wide(kAscending[i]).c_str(), Wide(kAscending[j]).c_str()), expected)
+      ASSERT_EQ(lstrcmpW(WideFromUtf8(kAscending[i]).c_str(), WideFromUtf8(kAscending[j]).c_str()), expected)
           << kAscending[i] << " / " << kAscending[j];
     }
   }

@@ -13,14 +13,14 @@
 namespace {
 
 // Stands a host name in for the system's while it lives.
-class HostName {
+class ScopedHostName {
  public:
-  explicit HostName(const char* name) { emu_set_host_name(name); }
-  ~HostName() { emu_set_host_name(nullptr); }
+  explicit ScopedHostName(const char* name) { emu_set_host_name(name); }
+  ~ScopedHostName() { emu_set_host_name(nullptr); }
 };
 
 TEST(ComputerName, TheHostNamesFirstLabelInUpperCase) {
-  HostName host("build-07.example.org");
+  ScopedHostName host("build-07.example.org");
   char16_t wide[MAX_COMPUTERNAME_LENGTH + 1];
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
   ASSERT_TRUE(GetComputerNameW(wide, &size));
@@ -44,14 +44,14 @@ TEST(ComputerName, TheHostNamesFirstLabelInUpperCase) {
 
 TEST(ComputerName, LongAndNonAsciiNames) {
   {
-    HostName host("a-rather-long-machine-name");
+    ScopedHostName host("a-rather-long-machine-name");
     char16_t wide[32];
     DWORD size = 32;
     ASSERT_TRUE(GetComputerNameW(wide, &size));
     EXPECT_EQ(std::u16string(wide), u"A-RATHER-LONG-M");
     EXPECT_EQ(size, static_cast<DWORD>(MAX_COMPUTERNAME_LENGTH));
   }
-  HostName host("\xC3\xA9t\xC3\xA9");  // only ASCII letters change case
+  ScopedHostName host("\xC3\xA9t\xC3\xA9");  // only ASCII letters change case
   char16_t wide[8];
   DWORD size = 8;
   ASSERT_TRUE(GetComputerNameW(wide, &size));

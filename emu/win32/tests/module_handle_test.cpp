@@ -9,20 +9,20 @@
 
 namespace {
 
-const std::string kModule = EMU_TESTMOD_PATH;  // Linux path of the test library
+const std::string kTestLibrary = EMU_TESTMOD_PATH;  // Linux path of the test library
 
-bool loaded() {
-  void* h = dlopen(kModule.c_str(), RTLD_NOW | RTLD_NOLOAD);
+bool test_library_mapped() {
+  void* h = dlopen(kTestLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (h == nullptr) return false;
   dlclose(h);
   return true;
 }
 
 TEST(ModuleHandle, TheHandleOfALoadedModuleWithoutAReference) {
-  const std::string name = "C:" + kModule;
+  const std::string name = "C:" + kTestLibrary;
   EXPECT_EQ(GetModuleHandleA(name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  EXPECT_FALSE(loaded()) << "asking does not load";
+  EXPECT_FALSE(test_library_mapped()) << "asking does not load";
   HMODULE h = LoadLibraryA(name.c_str());
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GetModuleHandleA(name.c_str()), h);
@@ -30,7 +30,7 @@ TEST(ModuleHandle, TheHandleOfALoadedModuleWithoutAReference) {
   EXPECT_EQ(GetModuleHandleW(wide.c_str()), h);
   // One FreeLibrary for the one LoadLibrary unloads it.
   EXPECT_TRUE(FreeLibrary(h));
-  EXPECT_FALSE(loaded());
+  EXPECT_FALSE(test_library_mapped());
   EXPECT_EQ(GetModuleHandleA(name.c_str()), nullptr);
 }
 

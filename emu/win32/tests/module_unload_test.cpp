@@ -12,15 +12,15 @@
 
 namespace {
 
-const char kModule[] = EMU_ICUMOD_PATH;
+const char kUnloadModule[] = EMU_ICUMOD_PATH;
 using Probe = int (*)(const char*, const char*);
 
 // What the probe answers: the sign of the comparison and U+20AC, the euro
 // sign that byte 0x80 is in code page 1252.
 constexpr int Expected(int sign) { return sign * 0x10000 + 0x20AC; }
 
-bool loaded() {
-  void* h = dlopen(kModule, RTLD_NOW | RTLD_NOLOAD);
+bool unload_module_mapped() {
+  void* h = dlopen(kUnloadModule, RTLD_NOW | RTLD_NOLOAD);
   if (h == nullptr) return false;
   dlclose(h);
   return true;
@@ -29,8 +29,8 @@ bool loaded() {
 TEST(ModuleUnload, CollationAndConvertersDoNotPinTheModule) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_FALSE(loaded());
-    void* h = dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_FALSE(unload_module_mapped());
+    void* h = dlopen(kUnloadModule, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();
     auto probe = reinterpret_cast<Probe>(dlsym(h, "emu_icumod_probe"));
     ASSERT_NE(probe, nullptr);
@@ -47,7 +47,7 @@ TEST(ModuleUnload, CollationAndConvertersDoNotPinTheModule) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(dlclose(h), 0);
-    EXPECT_FALSE(loaded());
+    EXPECT_FALSE(unload_module_mapped());
   }
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kModule = EMU_TESTMOD_PATH;  // Linux path of the test library
+const std::string kListedModule = EMU_TESTMOD_PATH;  // Linux path of the test library
 
 std::vector<HMODULE> list_modules() {
   DWORD needed = 0;
@@ -48,7 +48,7 @@ std::string file_name(HMODULE m) {
 }
 
 // A Linux path as a Windows name on C:, which maps to "/".
-std::string on_c(std::string linux_path) {
+std::string windows_name_on_c(std::string linux_path) {
   for (char& c : linux_path)
     if (c == '/') c = '\\';
   return "C:" + linux_path;
@@ -64,7 +64,7 @@ std::string real(const std::string& path) {
 int in_program = 0;
 
 TEST(ProcessModules, AddressesFallInTheModuleTheLoaderNames) {
-  HMODULE lib = LoadLibraryA(("C:" + kModule).c_str());
+  HMODULE lib = LoadLibraryA(("C:" + kListedModule).c_str());
   ASSERT_NE(lib, nullptr);
   const void* addresses[] = {&in_program, reinterpret_cast<const void*>(&getpid),
                              reinterpret_cast<const void*>(GetProcAddress(lib, "emu_testmod_triple"))};
@@ -75,7 +75,7 @@ TEST(ProcessModules, AddressesFallInTheModuleTheLoaderNames) {
     ASSERT_NE(m, nullptr) << peer.dli_fname;
     // The loader names libraries as it found them, the program by its file.
     const std::string expected = a == &in_program ? real("/proc/self/exe") : peer.dli_fname;
-    EXPECT_EQ(file_name(m), on_c(expected));
+    EXPECT_EQ(file_name(m), windows_name_on_c(expected));
     MODULEINFO info;
     ASSERT_TRUE(GetModuleInformation(GetCurrentProcess(), m, &info, sizeof info));
     EXPECT_EQ(info.lpBaseOfDll, peer.dli_fbase) << peer.dli_fname;
@@ -96,14 +96,14 @@ TEST(ProcessModules, TheProgramComesFirstWithItsEntryPoint) {
 }
 
 TEST(ProcessModules, ALibraryIsListedWhileLoaded) {
-  const std::string name = on_c(kModule);
+  const std::string name = windows_name_on_c(kListedModule);
   auto listed = [&] {
     for (HMODULE m : list_modules())
       if (file_name(m) == name) return m;
     return HMODULE(nullptr);
   };
   ASSERT_EQ(listed(), nullptr);
-  HMODULE lib = LoadLibraryA(("C:" + kModule).c_str());
+  HMODULE lib = LoadLibraryA(("C:" + kListedModule).c_str());
   ASSERT_NE(lib, nullptr);
   HMODULE base = listed();
   ASSERT_NE(base, nullptr);
@@ -129,15 +129,15 @@ TEST(ProcessModules, ALibraryIsListedWhileLoaded) {
 
 TEST(ProcessModules, TheDriveThatHoldsTheFileNamesIt) {
   TempDir dir;
-  const std::string lib_dir = kModule.substr(0, kModule.rfind('/'));
-  const std::string base_name = kModule.substr(kModule.rfind('/') + 1);
+  const std::string lib_dir = kListedModule.substr(0, kListedModule.rfind('/'));
+  const std::string base_name = kListedModule.substr(kListedModule.rfind('/') + 1);
   ASSERT_EQ(emu_drive_map('Q', (lib_dir + "/").c_str()), 0);
   ASSERT_EQ(emu_drive_map('R', dir.path().c_str()), 0);
-  HMODULE lib = LoadLibraryA(("C:" + kModule).c_str());
+  HMODULE lib = LoadLibraryA(("C:" + kListedModule).c_str());
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(file_name(lib), "Q:\\" + base_name) << "the longest directory wins over C:";
   emu_drive_map('Q', nullptr);
-  EXPECT_EQ(file_name(lib), on_c(kModule));
+  EXPECT_EQ(file_name(lib), windows_name_on_c(kListedModule));
   emu_drive_map('R', nullptr);
   EXPECT_TRUE(FreeLibrary(lib));
 }

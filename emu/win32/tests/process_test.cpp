@@ -42,7 +42,7 @@ struct Outcome {
 };
 
 // A Linux path written as a Windows name on C:, which maps to "/".
-std::string on_c(const std::string& linux_path) { return "C:" + linux_path; }
+std::string on_c_drive(const std::string& linux_path) { return "C:" + linux_path; }
 
 class Process : public ::testing::Test {
  protected:
@@ -84,7 +84,7 @@ class Process : public ::testing::Test {
   }
 
   std::u16string Script(const char* name) const {
-    const std::string path = on_c(dir_ / name);
+    const std::string path = on_c_drive(dir_ / name);
     return std::u16string(path.begin(), path.end());
   }
 
@@ -125,7 +125,7 @@ TEST_F(Process, TheNarrowFormTakesTheAnsiCodePage) {
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdOutput = write_end;
   PROCESS_INFORMATION pi = {};
-  std::string line = on_c(dir_ / "printer.sh") + " caf\xE9 \x80";
+  std::string line = on_c_drive(dir_ / "printer.sh") + " caf\xE9 \x80";
   ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
   CloseHandle(write_end);
   char buffer[256];
@@ -148,7 +148,7 @@ TEST_F(Process, ApplicationNameDirectoryAndEnvironment) {
   EXPECT_EQ(r.output, "");
 
   ASSERT_TRUE(dir_.mkdir("Work Dir"));
-  const std::string work = on_c(dir_ / "Work Dir");
+  const std::string work = on_c_drive(dir_ / "Work Dir");
   const std::u16string wide_work(work.begin(), work.end());
   const char16_t block[] = u"PROBE=pwd QEV_X\0QEV_X=\u00e9t\u00e9\0STATUS=7\0";
   r = RunW(Script("printer.sh"), nullptr, CREATE_UNICODE_ENVIRONMENT, const_cast<char16_t*>(block), wide_work.c_str());

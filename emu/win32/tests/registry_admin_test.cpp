@@ -23,7 +23,7 @@ HKEY Create(const char* path, DWORD options = 0) {
   return key;
 }
 
-bool Exists(const char* path) {
+bool KeyExists(const char* path) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
   RegCloseKey(key);
@@ -33,12 +33,12 @@ bool Exists(const char* path) {
 TEST_F(RegistryAdmin, DeleteKeyExRefusesAKeyWithSubKeys) {
   RegCloseKey(Create("Software\\Admin\\Parent\\Child"));
   EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKeyExA(HKEY_CURRENT_USER, "Software\\Admin\\Parent", KEY_WOW64_64KEY, 0));
-  EXPECT_TRUE(Exists("Software\\Admin\\Parent\\Child"));
+  EXPECT_TRUE(KeyExists("Software\\Admin\\Parent\\Child"));
   EXPECT_EQ(ERROR_INVALID_PARAMETER, RegDeleteKeyExA(HKEY_CURRENT_USER, "Software\\Admin\\Parent\\Child", 0, 1));
-  EXPECT_TRUE(Exists("Software\\Admin\\Parent\\Child"));
+  EXPECT_TRUE(KeyExists("Software\\Admin\\Parent\\Child"));
   EXPECT_EQ(0, RegDeleteKeyExW(HKEY_CURRENT_USER, u"Software\\Admin\\Parent\\CHILD", KEY_WOW64_32KEY, 0));
   EXPECT_EQ(0, RegDeleteKeyExA(HKEY_CURRENT_USER, "Software\\Admin\\Parent", 0, 0));
-  EXPECT_FALSE(Exists("Software\\Admin\\Parent"));
+  EXPECT_FALSE(KeyExists("Software\\Admin\\Parent"));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyExA(HKEY_CURRENT_USER, "Software\\Admin\\Parent", 0, 0));
 }
 
@@ -98,10 +98,10 @@ TEST_F(RegistryAdmin, LogoffDropsOnlyVolatileKeys) {
                                KEY_ALL_ACCESS, nullptr, &below, nullptr));
   RegCloseKey(below);
   emu_registry_logoff();
-  EXPECT_FALSE(Exists("Software\\Admin\\Session"));
+  EXPECT_FALSE(KeyExists("Software\\Admin\\Session"));
   HKEY key = nullptr;
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Admin\\Lock", 0, KEY_QUERY_VALUE, &key));
-  ASSERT_TRUE(Exists("Software\\Admin\\Plain"));
+  ASSERT_TRUE(KeyExists("Software\\Admin\\Plain"));
   char read[16] = {};
   DWORD size = sizeof read;
   ASSERT_EQ(0, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Admin\\Plain", 0, KEY_QUERY_VALUE, &key));

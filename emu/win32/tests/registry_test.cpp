@@ -63,12 +63,12 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteHostFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -406,7 +406,7 @@ TEST_F(Registry, BadArgumentsAreRefused) {
 
 TEST_F(Registry, FixtureWritesThroughToTheHiveFile) {
   ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software\\Fixture", "Answer", REG_BINARY, "\x2a", 1), 0);
-  EXPECT_NE(ReadFile(HiveFile()).find("Answer"), std::string::npos);
+  EXPECT_NE(ReadHostFile(HiveFile()).find("Answer"), std::string::npos);
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\fixture", 0, KEY_READ, &key), 0);
   EXPECT_EQ(QueryW(key, u"answer"), (Read{0, REG_BINARY, {0x2a}}));
@@ -453,10 +453,10 @@ TEST_F(Registry, InterruptedWriteLeavesTheOldHive) {
     emu_registry_clear();
     HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Safe");
     ASSERT_EQ(SetDword(key, u"A", 1), 0);
-    const std::string before = ReadFile(HiveFile());
+    const std::string before = ReadHostFile(HiveFile());
     emu_reg_fault_next_write(c.fault);
     EXPECT_EQ(SetDword(key, u"A", 2), c.want) << c.fault;
-    EXPECT_EQ(ReadFile(HiveFile()), before) << c.fault;
+    EXPECT_EQ(ReadHostFile(HiveFile()), before) << c.fault;
     EXPECT_EQ(Exists(HiveFile() + ".tmp"), c.temp_left) << c.fault;
     EXPECT_EQ(QueryDword(key, u"A"), 1u) << c.fault;
     ASSERT_EQ(SetDword(key, u"B", 3), 0) << c.fault;
@@ -489,9 +489,9 @@ TEST_F(Registry, CorruptHiveIsRefused) {
     emu_registry_clear();
     HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Keep");
     ASSERT_EQ(SetW(key, u"Text", REG_SZ, Sz(u"a value long enough to be cut")), 0);
-    const std::string damaged = c.damage(ReadFile(HiveFile()));
+    const std::string damaged = c.damage(ReadHostFile(HiveFile()));
     ASSERT_FALSE(damaged.empty() && strcmp(c.what, "empty") != 0) << c.what;
-    WriteFile(HiveFile(), damaged);
+    WriteHostFile(HiveFile(), damaged);
     const LONG corrupt = ERROR_REGISTRY_CORRUPT;
     HKEY other = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &other), corrupt) << c.what;
@@ -501,7 +501,7 @@ TEST_F(Registry, CorruptHiveIsRefused) {
               corrupt)
         << c.what;
     EXPECT_EQ(SubKeysW(HKEY_CURRENT_USER), u"error") << c.what;
-    EXPECT_EQ(ReadFile(HiveFile()), damaged) << c.what << ": left for inspection";
+    EXPECT_EQ(ReadHostFile(HiveFile()), damaged) << c.what << ": left for inspection";
     EXPECT_EQ(emu_registry_set_value(HKEY_LOCAL_MACHINE, "Software", "Fine", REG_DWORD, "\1\0\0\0", 4), 0);
     RegCloseKey(key);
   }
@@ -512,13 +512,13 @@ TEST_F(Registry, CorruptHiveIsRefused) {
 // every way of making one and nothing reaches disk.
 TEST_F(Registry, KeysGoDownTo512Levels) {
   ASSERT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, "Software", nullptr, 0, nullptr, 0), 0);
-  WriteFile(HiveFile(), Reshaped(ReadFile(HiveFile()), 512));
+  WriteHostFile(HiveFile(), Reshaped(ReadHostFile(HiveFile()), 512));
   const std::u16string deepest_path = Chain(u"d", 512);
   HKEY deepest = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, deepest_path.c_str(), 0, KEY_ALL_ACCESS, &deepest), 0);
   HKEY software = CreateW(HKEY_CURRENT_USER, u"Software");
   ASSERT_NE(software, nullptr);
-  const std::string before = ReadFile(HiveFile());
+  const std::string before = ReadHostFile(HiveFile());
 
   const struct {
     const char* what;
@@ -539,7 +539,7 @@ TEST_F(Registry, KeysGoDownTo512Levels) {
   }
   EXPECT_EQ(emu_registry_set_value(HKEY_CURRENT_USER, Chain("s", 513).c_str(), "V", REG_DWORD, "\1\0\0\0", 4),
             static_cast<LONG>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(ReadFile(HiveFile()), before);
+  EXPECT_EQ(ReadHostFile(HiveFile()), before);
   EXPECT_EQ(SubKeysW(deepest), u"");
   EXPECT_EQ(SubKeysW(software), u"");
 
@@ -569,7 +569,7 @@ TEST_F(Registry, VolatileKeysLiveInTheRuntimeFolder) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(st.st_uid, geteuid());
-  EXPECT_EQ(ReadFile(HiveFile()).find("Session"), std::string::npos) << "not in the store folder";
+  EXPECT_EQ(ReadHostFile(HiveFile()).find("Session"), std::string::npos) << "not in the store folder";
 
   // Volatile keys show in their parent like any key; what is below them is
   // volatile too.

@@ -28,7 +28,7 @@ std::string encode_peer(const char* code_page, const std::u16string& text) {
   return iconv_peer::convert(code_page, "UTF-16LE", text.data(), text.size() * 2).out;
 }
 
-std::u16string widen(const std::string& bytes, int32_t* status) {
+std::u16string cp_widen(const std::string& bytes, int32_t* status) {
   std::u16string out(bytes.size() + 1, u'\0');
   int32_t length = 0;
   *status = btk_cp_mbs_to_wcs_str(out.data(), static_cast<int32_t>(out.size()), &length, bytes.c_str(), 0x7FFFFFFF);
@@ -36,7 +36,7 @@ std::u16string widen(const std::string& bytes, int32_t* status) {
   return out;
 }
 
-std::string narrow(const std::u16string& units, int32_t* status) {
+std::string cp_narrow(const std::u16string& units, int32_t* status) {
   std::string out(units.size() * 4 + 1, '\0');
   int32_t length = 0;
   *status = btk_cp_wcs_to_mbs_str(out.data(), static_cast<int32_t>(out.size()), &length, units.c_str(), 0x7FFFFFFF);
@@ -76,9 +76,9 @@ TEST(CodePageMaps, ConvertersAgreeWithIconvOnSampleText) {
     const std::string bytes = encode_peer(page.peer, page.text);
     ASSERT_FALSE(bytes.empty());
     int32_t status = -1;
-    EXPECT_EQ(hex(narrow(page.text, &status)), hex(bytes));
+    EXPECT_EQ(hex(cp_narrow(page.text, &status)), hex(bytes));
     EXPECT_EQ(status, E_OK);
-    EXPECT_EQ(hex(widen(bytes, &status)), hex(page.text));
+    EXPECT_EQ(hex(cp_widen(bytes, &status)), hex(page.text));
     EXPECT_EQ(status, E_OK);
     // The allocating forms, across the 512-element first chunk: a
     // double-byte sequence lands on the chunk boundary for some offset.
@@ -158,8 +158,8 @@ TEST(CodePageMaps, EuroAndByteA4OfASingleBytePage) {
   EXPECT_EQ(s.euro_byte, 0x80);
   EXPECT_EQ(s.native_multibyte, 0);
   int32_t status = -1;
-  EXPECT_EQ(widen("\x80", &status), u"\u20AC");
-  EXPECT_EQ(narrow(u"\u20AC", &status), "\x80");
+  EXPECT_EQ(cp_widen("\x80", &status), u"\u20AC");
+  EXPECT_EQ(cp_narrow(u"\u20AC", &status), "\x80");
   EXPECT_TRUE(s.has_florin) << "byte 0xA4 is a character of code page 1252";
 }
 

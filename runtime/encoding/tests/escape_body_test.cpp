@@ -24,7 +24,7 @@ std::string escape_of(const std::u16string& units) {
   return s + "%=";
 }
 
-std::u16string widen(const std::string& s) {
+std::u16string byte_units(const std::string& s) {
   std::u16string u;
   for (unsigned char b : s) u.push_back(b);
   return u;
@@ -144,7 +144,7 @@ Body decode_all(const std::u16string& text, size_t room16 = 64, size_t room8 = 6
 }
 
 Body decode_all(const std::string& text, size_t room16 = 64, size_t room8 = 64) {
-  return decode_all(widen(text), room16, room8);
+  return decode_all(byte_units(text), room16, room8);
 }
 
 TEST(EscapeAlphabet, IndexTableInvertsTheAlphabet) {

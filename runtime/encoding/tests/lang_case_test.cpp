@@ -27,7 +27,7 @@
 namespace {
 
 // Runs the checks in a new process; it passes when none of them failed.
-void ExpectInChild(void (*checks)()) {
+void ExpectCaseChecksInChild(void (*checks)()) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -45,7 +45,7 @@ void Legacy(int32_t language, const char* locale) {
 }
 
 TEST(LangCaseChild, UnicodeModeMapsLatin1WhateverTheLanguage) {
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     lang_set_session_language(1);
     // Threads that meet the first use together all see the one decision.
     std::vector<std::thread> threads;
@@ -69,7 +69,7 @@ TEST(LangCaseChild, UnicodeModeMapsLatin1WhateverTheLanguage) {
 }
 
 TEST(LangCaseChild, LegacyGermanUnderCodePage1252) {
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     Legacy(3, "german.1252");
     EXPECT_EQ(btk_lang_latin1_case_on(), 1);
     EXPECT_EQ(btk_lang_towupper(0xE9), 0xC9);
@@ -83,7 +83,7 @@ TEST(LangCaseChild, LegacyGermanUnderCodePage1252) {
 }
 
 TEST(LangCaseChild, LegacyJapaneseMapsAsciiOnly) {
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     Legacy(1, "japanese.932");
     EXPECT_EQ(btk_lang_latin1_case_on(), 0);
     EXPECT_EQ(btk_lang_towupper(0xE9), 0xE9);
@@ -98,7 +98,7 @@ TEST(LangCaseChild, LegacyJapaneseMapsAsciiOnly) {
 TEST(LangCaseChild, LegacyBoundsAreTheLocalesCharactersForTheBytes) {
   // Under code page 1251 the six bytes are Cyrillic letters, so the ranges
   // are U+0430-U+044E (without U+0447) and U+0410-U+042E (without U+0427).
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     Legacy(7, "russian.1251");
     EXPECT_EQ(btk_lang_latin1_case_on(), 1);
     EXPECT_EQ(btk_lang_towupper(0x0431), 0x0411);
@@ -112,7 +112,7 @@ TEST(LangCaseChild, LegacyBoundsAreTheLocalesCharactersForTheBytes) {
 TEST(LangCaseChild, LegacyUnderUtf8KeepsTheBytesValues) {
   // A UTF-8 locale has no character for a lone byte 0xE0; the bounds then
   // keep the bytes' values rather than whatever a failed conversion left.
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     Legacy(2, "C.UTF-8");
     EXPECT_EQ(btk_lang_latin1_case_on(), 1);
     EXPECT_EQ(btk_lang_towupper(0xE9), 0xC9);
@@ -200,21 +200,21 @@ std::set<char16_t> Latin1Letters(bool upper_case) {
 }
 
 TEST(LangCasePeer, UnicodeModeAgainstPython) {
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     lang_set_session_language(1);
     ExpectPythonWithDepartures(kLatin1UpperKept, {});
   });
 }
 
 TEST(LangCasePeer, LegacyGermanUnderCodePage1252AgainstPython) {
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     Legacy(3, "german.1252");
     ExpectPythonWithDepartures(kLatin1UpperKept, {});
   });
 }
 
 TEST(LangCasePeer, LegacyJapaneseAsciiOnlyAgainstPython) {
-  ExpectInChild([] {
+  ExpectCaseChecksInChild([] {
     Legacy(1, "japanese.932");
     ExpectPythonWithDepartures(Latin1Letters(true), Latin1Letters(false));
   });

@@ -18,7 +18,7 @@
 
 namespace {
 
-void ExpectInChild(void (*checks)()) {
+void ExpectInTimedChild(void (*checks)()) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -65,7 +65,7 @@ int TerminalStdin() {
 }
 
 TEST(ConsoleNoEcho, ReadsALineUnechoedAndPutsTheModeBack) {
-  ExpectInChild([] {
+  ExpectInTimedChild([] {
     const int master = TerminalStdin();
     ASSERT_GE(master, 0);
     ASSERT_TRUE(Echoing());
@@ -94,7 +94,7 @@ TEST(ConsoleNoEcho, ReadsALineUnechoedAndPutsTheModeBack) {
 }
 
 TEST(ConsoleNoEcho, WithoutAConsoleNothingIsRead) {
-  ExpectInChild([] {
+  ExpectInTimedChild([] {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     dup2(fds[0], 0);
@@ -107,7 +107,7 @@ TEST(ConsoleNoEcho, WithoutAConsoleNothingIsRead) {
 }
 
 TEST(ConsoleNoEcho, EndOfInputStillPutsTheModeBack) {
-  ExpectInChild([] {
+  ExpectInTimedChild([] {
     const int master = TerminalStdin();
     ASSERT_GE(master, 0);
     // End of input on a terminal: an end-of-file character at line start.

@@ -73,14 +73,14 @@ std::vector<std::string> search(const std::string& pattern) {
 }
 
 // The same names in the program's narrow text of each mode.
-struct Names {
+struct FileNames {
   const char* cafe;     // "café.txt"
   const char* summer;   // "été"
   const char* e_acute;  // "é.txt"
   const char* moved;    // "déplacé.txt"
 };
-const Names kUtf8 = {"caf\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9", "\xC3\xA9.txt", "d\xC3\xA9plac\xC3\xA9.txt"};
-const Names k1252 = {"caf\xE9.txt", "\xE9t\xE9", "\xE9.txt", "d\xE9plac\xE9.txt"};
+const FileNames kUtf8FileNames = {"caf\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9", "\xC3\xA9.txt", "d\xC3\xA9plac\xC3\xA9.txt"};
+const FileNames k1252FileNames = {"caf\xE9.txt", "\xE9t\xE9", "\xE9.txt", "d\xE9plac\xE9.txt"};
 
 // A temporary folder mapped as drive T: while the object lives.
 class TempDrive {
@@ -105,11 +105,11 @@ DWORD CountChunks(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DW
 
 // A file named with U+00E9 through every file wrapper; the names are the
 // mode's narrow text, the disk always holds UTF-8.
-void file_steps(const Names& n) {
+void file_steps(const FileNames& n) {
   TempDrive drive;
   ASSERT_FALSE(drive.path().empty());
   using V = std::vector<std::string>;
-  const std::string cafe8 = kUtf8.cafe, moved8 = kUtf8.moved;
+  const std::string cafe8 = kUtf8FileNames.cafe, moved8 = kUtf8FileNames.moved;
 
   HANDLE h = btk_CreateFile(at(n.cafe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -134,7 +134,7 @@ void file_steps(const Names& n) {
   ASSERT_TRUE(btk_CopyFile(at(n.cafe).c_str(), at(copy.c_str()).c_str(), TRUE));
   EXPECT_FALSE(btk_CopyFile(at(n.cafe).c_str(), at(copy.c_str()).c_str(), TRUE));
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
-  const std::string copy8 = std::string("copie ") + kUtf8.summer;
+  const std::string copy8 = std::string("copie ") + kUtf8FileNames.summer;
   EXPECT_EQ(disk(drive.path()), (V{cafe8 + " 5", copy8 + " 5"}));
   int chunks = 0;
   ASSERT_TRUE(btk_CopyFileEx(at(n.cafe).c_str(), at(copy.c_str()).c_str(), CountChunks, &chunks, nullptr, 0));
@@ -162,7 +162,7 @@ void file_steps(const Names& n) {
 }
 
 // A tree made, searched with wildcards and removed.
-void tree_steps(const Names& n) {
+void tree_steps(const FileNames& n) {
   TempDrive drive;
   ASSERT_FALSE(drive.path().empty());
   using V = std::vector<std::string>;
@@ -177,10 +177,10 @@ void tree_steps(const Names& n) {
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << f;
     CloseHandle(h);
   }
-  const std::string summer8 = std::string("arbre/") + kUtf8.summer;
+  const std::string summer8 = std::string("arbre/") + kUtf8FileNames.summer;
   EXPECT_EQ(disk(drive.path()),
             (V{"arbre/ dir", "arbre/a.txt 0", "arbre/b.dat 0", "arbre/hiver/ dir", summer8 + "/ dir",
-               summer8 + "/profond/ dir", summer8 + "/" + kUtf8.e_acute + " 0"}));
+               summer8 + "/profond/ dir", summer8 + "/" + kUtf8FileNames.e_acute + " 0"}));
 
   // Case-free name order, with U+00C9 after the ASCII letters.
   EXPECT_EQ(search("T:\\arbre\\*"), (V{".", "..", "a.txt", "b.dat", "hiver", n.summer}));
@@ -207,13 +207,13 @@ void tree_steps(const Names& n) {
 TEST(OsFiles, UnicodeModeFileSteps) {
   btk_conv_table.init();
   ASSERT_FALSE(btk_running_mode_is_legacy());
-  file_steps(kUtf8);
+  file_steps(kUtf8FileNames);
 }
 
 TEST(OsFiles, UnicodeModeTreeSteps) {
   btk_conv_table.init();
   ASSERT_FALSE(btk_running_mode_is_legacy());
-  tree_steps(kUtf8);
+  tree_steps(kUtf8FileNames);
 }
 
 // The "Legacy" mode run: its steps are in OsFilesChild, below.
@@ -230,8 +230,8 @@ TEST(OsFilesChild, DISABLED_LegacySteps) {
   btk_conv_table.init();
   ASSERT_TRUE(btk_running_mode_is_legacy());
   ASSERT_EQ(GetACP(), 1252u);
-  file_steps(k1252);
-  tree_steps(k1252);
+  file_steps(k1252FileNames);
+  tree_steps(k1252FileNames);
 }
 
 TEST(OsFiles, UnicodeNamesThatAreNotUtf8AreCutAtTheIllegalSequence) {

@@ -47,19 +47,19 @@ Raw ReadRaw(const char16_t* key_path, const char16_t* name) {
 }
 
 // The same names in the program's narrow text of each mode.
-struct Names {
+struct RegistryNames {
   const char* key;     // "Software\Qev\Café"
   const char* summer;  // "été"
   const char* list;    // "a", "bé": each string and its NUL, then one more
   size_t list_size;
 };
-const Names kUtf8 = {"Software\\Qev\\Caf\xC3\xA9", "\xC3\xA9t\xC3\xA9", "a\0b\xC3\xA9\0", 7};
-const Names k1252 = {"Software\\Qev\\Caf\xE9", "\xE9t\xE9", "a\0b\xE9\0", 6};
+const RegistryNames kUtf8RegistryNames = {"Software\\Qev\\Caf\xC3\xA9", "\xC3\xA9t\xC3\xA9", "a\0b\xC3\xA9\0", 7};
+const RegistryNames k1252RegistryNames = {"Software\\Qev\\Caf\xE9", "\xE9t\xE9", "a\0b\xE9\0", 6};
 const char16_t kKey[] = u"Software\\Qev\\Caf\u00e9";
 
 // Sets the values through the wrappers: a text, an expandable text, a
 // list, a number and bytes.
-void SetValues(const Names& n, const char* prefix) {
+void SetValues(const RegistryNames& n, const char* prefix) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   ASSERT_EQ(btk_RegCreateKeyEx(HKEY_CURRENT_USER, n.key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
@@ -102,7 +102,7 @@ void ExpectStored(const char16_t* prefix) {
 }
 
 // Reads the values set by the other mode through the wrappers.
-void ExpectReadBack(const Names& n, const char* prefix) {
+void ExpectReadBack(const RegistryNames& n, const char* prefix) {
   HKEY key = nullptr;
   ASSERT_EQ(btk_RegOpenKeyEx(HKEY_CURRENT_USER, n.key, 0, KEY_READ, &key), 0);
   const std::string p = prefix;
@@ -128,21 +128,21 @@ class OsRegistry : public ::testing::Test {
 };
 
 TEST_F(OsRegistry, ValuesSetInBothModesAreStoredAlikeAndReadBackAcrossProcesses) {
-  SetValues(kUtf8, "U");
+  SetValues(kUtf8RegistryNames, "U");
   ExpectStored(u"U");
   std::string output;
   // The child sets its values in code page 1252 and reads this process's.
   EXPECT_EQ(os_test::RunLegacyChild("OsRegistryChild.DISABLED_SetAndRead", &output), 0) << output;
   ExpectStored(u"L");
-  ExpectReadBack(kUtf8, "L");
+  ExpectReadBack(kUtf8RegistryNames, "L");
 }
 
 TEST(OsRegistryChild, DISABLED_SetAndRead) {
   btk_conv_table.init();
   ASSERT_TRUE(btk_running_mode_is_legacy());
   ASSERT_EQ(GetACP(), 1252u);
-  SetValues(k1252, "L");
-  ExpectReadBack(k1252, "U");
+  SetValues(k1252RegistryNames, "L");
+  ExpectReadBack(k1252RegistryNames, "U");
 }
 
 TEST_F(OsRegistry, QueriesGiveUtf8AndTheirEdgeCases) {

@@ -35,7 +35,7 @@ struct ProbeRun {
 
 // Runs the probe with exactly these variables (and the sanitizers' own
 // options, when set, so that their reports stay readable).
-ProbeRun probe(std::vector<std::string> env, std::vector<std::string> args = {}) {
+ProbeRun run_startup_probe(std::vector<std::string> env, std::vector<std::string> args = {}) {
   std::vector<std::string> argv = {ENCODING_PROBE};
   argv.insert(argv.end(), args.begin(), args.end());
   const ChildResult child = RunProgram(argv, ExactEnvironment(std::move(env), {}));
@@ -57,7 +57,7 @@ ProbeRun probe(std::vector<std::string> env, std::vector<std::string> args = {})
 }
 
 TEST(EncodingStartup, ReportOfTheDefaultEnvironment) {
-  const ProbeRun run = probe({"BTK_UNICODE_PRINT_INIT_STATUS=1"});
+  const ProbeRun run = run_startup_probe({"BTK_UNICODE_PRINT_INIT_STATUS=1"});
   ASSERT_EQ(run.status, 0) << run.output;
   // ICU's default locale decides (en_US_POSIX without LANG and LC_*); the
   // emulated system's code page is UTF-8, and so is every locale's.
@@ -90,18 +90,18 @@ TEST(EncodingStartup, ReportOfTheDefaultEnvironment) {
   EXPECT_EQ(run["map.toupper"], "1");
   EXPECT_EQ(run["crt.code_page"], "65001");
   // Without the variable there is no report.
-  const ProbeRun quiet = probe({});
+  const ProbeRun quiet = run_startup_probe({});
   EXPECT_EQ(quiet.output.find("running mode"), std::string::npos);
 }
 
-struct Scenario {
+struct StartupScenario {
   std::vector<std::string> env;
   std::vector<std::string> lines;                          // report lines
   std::vector<std::pair<std::string, std::string>> facts;  // name, value
 };
 
 TEST(EncodingStartup, Variants) {
-  const Scenario scenarios[] = {
+  const StartupScenario scenarios[] = {
       // "C": the C library in "english" with C numbers; the detected locale
       // stays "C". With a single-byte system code page the maps are built.
       {{"LANG=C", "EMU_ACP=1252"},
@@ -158,13 +158,13 @@ TEST(EncodingStartup, Variants) {
        {{"record.id", "-3"}, {"record.iso", "da"}}},
       {{"LC_MESSAGES=xx_YY"}, {"detected locale = C"}, {{"system", "English_United States.utf8"}}},
   };
-  for (const Scenario& scenario : scenarios) {
+  for (const StartupScenario& scenario : scenarios) {
     std::vector<std::string> env = scenario.env;
     std::string name;
     for (const std::string& e : env) name += e + " ";
     SCOPED_TRACE(name);
     env.push_back("BTK_UNICODE_PRINT_INIT_STATUS=1");
-    const ProbeRun run = probe(env);
+    const ProbeRun run = run_startup_probe(env);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run["status"], "0");
     EXPECT_EQ(run["hook_done"], "1");
@@ -174,7 +174,7 @@ TEST(EncodingStartup, Variants) {
 }
 
 TEST(EncodingStartup, MapsOfAMultibyteSystemCodePage) {
-  const ProbeRun run = probe({"EMU_ACP=932", "LANG=japanese", "BTK_UNICODE_PRINT_INIT_STATUS=1"});
+  const ProbeRun run = run_startup_probe({"EMU_ACP=932", "LANG=japanese", "BTK_UNICODE_PRINT_INIT_STATUS=1"});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_GT(std::stoi(run["cp_count"]), 7000);
   EXPECT_GT(std::stoi(run["compat_count"]), 7000);
@@ -186,7 +186,7 @@ TEST(EncodingStartup, MapsOfAMultibyteSystemCodePage) {
 
 TEST(LanguageStartup, SessionLanguageFromTheEnvironment) {
   const std::string long_dir(32, 'd');
-  const Scenario scenarios[] = {
+  const StartupScenario scenarios[] = {
       {{"LANG=JAPANESE"}, {}, {{"session", "1"}, {"euc_flag", "1"}, {"session.ready", "1"}}},
       {{"LANG=C"}, {}, {{"session", "0"}, {"crt.all", "C"}}},
       {{"LANG=klingon"}, {}, {{"session", "0"}, {"refused", "klingon"}, {"crt.all", "C"}}},
@@ -201,11 +201,11 @@ TEST(LanguageStartup, SessionLanguageFromTheEnvironment) {
       {{"LANG=en_US.UTF-8"}, {}, {{"session", "11"}, {"utf_name", "en_US.UTF-8"}}},
       {{"PRO_LANG=   ", "LANG=german"}, {"WANRNING: PRO_LANG=    is an invalid setting."}, {{"session", "0"}}},
   };
-  for (const Scenario& scenario : scenarios) {
+  for (const StartupScenario& scenario : scenarios) {
     std::string name;
     for (const std::string& e : scenario.env) name += e + " ";
     SCOPED_TRACE(name);
-    const ProbeRun run = probe(scenario.env, {"session"});
+    const ProbeRun run = run_startup_probe(scenario.env, {"session"});
     ASSERT_EQ(run.status, 0) << run.output;
     for (const std::string& line : scenario.lines) EXPECT_TRUE(run.has_line(line)) << line << "\n" << run.output;
     for (const auto& [fact, value] : scenario.facts) EXPECT_EQ(run[fact], value) << fact;
@@ -246,20 +246,22 @@ TEST(LegacyAtLoad, ConversionsAgainstIconv) {
     env.push_back("BTK_UNICODE_DISABLED=1");
     const std::string bytes = peer(c.peer, "UTF-8", c.utf8);
     const std::string units = units_hex(peer("UTF-16BE", "UTF-8", c.utf8));
-    ProbeRun run = probe(env, {"table-widen", units_hex(bytes)});
+    ProbeRun run = run_startup_probe(env, {"table-widen", units_hex(bytes)});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run["status"], "0");
     EXPECT_EQ(run["units"], units);
-    run = probe(env, {"table-narrow", units});
+    run = run_startup_probe(env, {"table-narrow", units});
     EXPECT_EQ(run["status"], "0");
     EXPECT_EQ(run["bytes"], units_hex(bytes));
   }
   // The session language decides the general conversions: a Chinese
   // session reads code page 936, a Japanese one EUC-JP.
   const std::string han = "\xE4\xB8\xAD\xE6\x96\x87";
-  ProbeRun run = probe({"BTK_UNICODE_DISABLED=1", "LANG=chs"}, {"widen", units_hex(peer("CP936", "UTF-8", han))});
+  ProbeRun run =
+      run_startup_probe({"BTK_UNICODE_DISABLED=1", "LANG=chs"}, {"widen", units_hex(peer("CP936", "UTF-8", han))});
   EXPECT_EQ(run["units"], units_hex(peer("UTF-16BE", "UTF-8", han)));
-  run = probe({"BTK_UNICODE_DISABLED=1", "LANG=japanese"}, {"narrow", units_hex(peer("UTF-16BE", "UTF-8", han))});
+  run = run_startup_probe({"BTK_UNICODE_DISABLED=1", "LANG=japanese"},
+                          {"narrow", units_hex(peer("UTF-16BE", "UTF-8", han))});
   EXPECT_EQ(run["bytes"], units_hex(peer("EUC-JP", "UTF-8", han)));
   EXPECT_EQ(run["result"], "dst");
 }
@@ -269,7 +271,7 @@ TEST(LegacyAtLoad, ConversionsAgainstIconv) {
 // mode outside a UTF-8 locale.
 TEST(ConversionTable, FirstCallStartsBothLayers) {
   const std::string units = units_hex(peer("UTF-16BE", "UTF-8", "\xC3\xA9\xE2\x82\xAC"));
-  const ProbeRun run = probe({"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=C"}, {"first-call", units});
+  const ProbeRun run = run_startup_probe({"BTK_UNICODE_DISABLED=1", "EMU_ACP=1252", "LANG=C"}, {"first-call", units});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run["before.unicode"], "33");
   EXPECT_EQ(run["before.table"], "33");
@@ -296,7 +298,7 @@ TEST(ByteCase, FirstMappingBeforeAnyStartUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env.back() + " " + c.mode);
-    const ProbeRun run = probe(c.env, {"case-first"});
+    const ProbeRun run = run_startup_probe(c.env, {"case-first"});
     ASSERT_EQ(run.status, 0) << run.output;
     const bool on = std::string(c.latin1) == "1";
     EXPECT_EQ(run["upper.E9"], on ? "C9" : "E9");
@@ -315,7 +317,7 @@ TEST(EnvironmentBlock, NarrowFormOfTheRunningMode) {
                                     "PROBE_B=\x01"
                                     "ab\x02"};
     if (legacy[0] != '\0') env.push_back(legacy);
-    const ProbeRun run = probe(env, {"env", "PROBE_"});
+    const ProbeRun run = run_startup_probe(env, {"env", "PROBE_"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("entry=" + units_hex("PROBE_A=caf\xC3\xA9") + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("entry=" +
@@ -330,7 +332,7 @@ TEST(EnvironmentBlock, NarrowFormOfTheRunningMode) {
 // The clean-up closes the cached converters and everything else the layer
 // opened; ICU itself stays up. The sanitizers check the rest at exit.
 TEST(EncodingExit, ClosesWhatTheLayerOpened) {
-  const ProbeRun run = probe({"EMU_ACP=932", "LANG=japanese"}, {"exit"});
+  const ProbeRun run = run_startup_probe({"EMU_ACP=932", "LANG=japanese"}, {"exit"});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run["cached_before"], "0");
   EXPECT_EQ(run["cached_after"], "0");

@@ -238,23 +238,23 @@ TEST(Utf8Span, StopsWhereTheOutputEnds) {
 }
 
 // One character: its UTF-8 bytes and, from iconv, its UTF-16 units.
-struct Char {
+struct Utf8Char {
   std::string utf8;
   std::u16string utf16;
 };
 
-std::vector<Char> chars_of(std::initializer_list<std::string> list) {
-  std::vector<Char> chars;
+std::vector<Utf8Char> chars_of(std::initializer_list<std::string> list) {
+  std::vector<Utf8Char> chars;
   for (const std::string& s : list) chars.push_back({s, iconv_peer::units_of(iconv_peer::utf8_to_utf16le(s).out)});
   return chars;
 }
 
 TEST(Utf8Bounded, EveryCapacityKeepsOneUnitForTheTerminator) {
-  const std::vector<Char> chars = chars_of({"a", bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xC3, 0xA9}),
-                                            bytes({0xE2, 0x82, 0xAC}), bytes({0xF0, 0x90, 0x80, 0x80}), "z"});
+  const std::vector<Utf8Char> chars = chars_of({"a", bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xC3, 0xA9}),
+                                                bytes({0xE2, 0x82, 0xAC}), bytes({0xF0, 0x90, 0x80, 0x80}), "z"});
   std::string text;
   size_t total_units = 0;
-  for (const Char& c : chars) {
+  for (const Utf8Char& c : chars) {
     text += c.utf8;
     total_units += c.utf16.size();
   }
@@ -266,7 +266,7 @@ TEST(Utf8Bounded, EveryCapacityKeepsOneUnitForTheTerminator) {
     std::u16string expected;
     size_t byte_cursor = 0;
     int32_t expected_status = 0;
-    for (const Char& c : chars) {
+    for (const Utf8Char& c : chars) {
       const size_t room = capacity - expected.size();
       if (c.utf16.size() < room) {
         expected += c.utf16;
@@ -299,23 +299,23 @@ TEST(Utf8Bounded, EveryCapacityKeepsOneUnitForTheTerminator) {
 // with iconv; the span at every output size and the bounded form at every
 // capacity keep whole characters (the bounded form one unit free), and
 // neither writes past the output.
-void runs_with_one_piece_anywhere(const std::vector<Char>& run_chars, const std::vector<Char>& legal,
+void runs_with_one_piece_anywhere(const std::vector<Utf8Char>& run_chars, const std::vector<Utf8Char>& legal,
                                   const std::vector<std::string>& illegal) {
   std::mt19937 rng(1403);
   for (int run = 2; run <= 24; run += 3) {
     for (int at = 0; at <= run; ++at) {
-      std::vector<Char> chars;
+      std::vector<Utf8Char> chars;
       for (int i = 0; i < run; ++i) chars.push_back(run_chars[rng() % run_chars.size()]);
       std::string before, after;
       for (int i = 0; i < run; ++i) (i < at ? before : after) += chars[(size_t)i].utf8;
       for (const std::string& bad : illegal) expect_agrees_with_iconv(before + bad + after);
-      for (const Char& piece : legal) {
-        std::vector<Char> all(chars.begin(), chars.begin() + at);
+      for (const Utf8Char& piece : legal) {
+        std::vector<Utf8Char> all(chars.begin(), chars.begin() + at);
         all.push_back(piece);
         all.insert(all.end(), chars.begin() + at, chars.end());
         std::string text;
         size_t units = 0;
-        for (const Char& c : all) {
+        for (const Utf8Char& c : all) {
           text += c.utf8;
           units += c.utf16.size();
         }
@@ -325,7 +325,7 @@ void runs_with_one_piece_anywhere(const std::vector<Char>& run_chars, const std:
           // span, one fewer for the bounded form.
           std::u16string expected, expected_bounded;
           size_t consumed = 0, consumed_bounded = 0;
-          for (const Char& c : all) {
+          for (const Utf8Char& c : all) {
             if (expected.size() + c.utf16.size() > capacity) break;
             expected += c.utf16;
             consumed += c.utf8.size();
@@ -369,7 +369,7 @@ TEST(Utf8Span, RunsOfThreeByteCharactersWithOnePieceAnywhere) {
 }
 
 TEST(Utf8Span, RunsOfFourByteCharactersWithOnePieceAnywhere) {
-  const std::vector<Char> four =
+  const std::vector<Utf8Char> four =
       chars_of({bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xF0, 0x9F, 0x9A, 0x80}), bytes({0xF0, 0x9F, 0xA7, 0xA9}),
                 bytes({0xF0, 0x90, 0x80, 0x80}), bytes({0xF4, 0x8F, 0xBF, 0xBF}), bytes({0xF3, 0xA0, 0x80, 0x81})});
   const std::vector<std::string> illegal = {bytes({0xF0, 0x80, 0x80, 0x80}),
@@ -386,7 +386,7 @@ TEST(Utf8Span, RunsOfFourByteCharactersWithOnePieceAnywhere) {
                                             bytes({0xF0, 0xC0, 0x98, 0x80}),
                                             bytes({0x80, 0x80, 0x80, 0x80}),
                                             bytes({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80})};
-  std::vector<Char> legal = chars_of({"a", bytes({0xC3, 0xA9}), bytes({0xE4, 0xB8, 0xAD})});
+  std::vector<Utf8Char> legal = chars_of({"a", bytes({0xC3, 0xA9}), bytes({0xE4, 0xB8, 0xAD})});
   legal.insert(legal.end(), four.begin(), four.end());
   runs_with_one_piece_anywhere(four, legal, illegal);
   // ASCII runs, where a byte makes a unit, so that a four-byte character

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int32_t kFiles = 12;
-constexpr int32_t kUtf16le = 2;
+constexpr int32_t kFileCount = 12;
+constexpr int32_t kUtf16leEncoding = 2;
 // An encoding that no converter can be opened for.
 constexpr int32_t kNoConverter = 999;
 
@@ -36,7 +36,7 @@ class FileAccessAllocFailure : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(emu_drive_map('N', dir_.path().c_str()), 0);
-    for (int32_t i = 0; i < kFiles; i++) put("f" + std::to_string(i) + ".txt", "line " + std::to_string(i) + "\n");
+    for (int32_t i = 0; i < kFileCount; i++) put("f" + std::to_string(i) + ".txt", "line " + std::to_string(i) + "\n");
     // A directory written in the last seconds is listed afresh each time and
     // one written earlier is kept by the listing cache: the directory is made
     // old at once, so that every listing is offered to the cache and no run
@@ -93,7 +93,7 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
           const int32_t status = pfa_scandir(dir, PFA_SCAN_FILES | PFA_SCAN_SORT | PFA_SCAN_CALLER_OWNS, nullptr,
                                              nullptr, &count, &entries);
           if (status != PFA_E_NO_ERROR) return 0;
-          return count == kFiles && xar_count(&entries) == kFiles ? 1 : -1;
+          return count == kFileCount && xar_count(&entries) == kFileCount ? 1 : -1;
         },
         qev_test::ZeroIsFailure, dispose_all, true}},
       // The second listing offers itself to the array and index that the
@@ -111,7 +111,7 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
             if (pfa_scandir(dir, PFA_SCAN_FILES | PFA_SCAN_CALLER_OWNS, nullptr, nullptr, &count, &entries) !=
                 PFA_E_NO_ERROR)
               return 0;
-            if (count != kFiles) return -1;
+            if (count != kFileCount) return -1;
           }
           return 1;
         },
@@ -120,8 +120,8 @@ TEST_F(FileAccessAllocFailure, ByNameListingAndCopy) {
        {[&]() -> int64_t {
           const int32_t n = pfa_list_dir_wnames(u"N:\\", u"*.txt", PFA_NAME_BASE | PFA_NAME_EXT, &names);
           if (n == 0) return 0;
-          if (n != kFiles || xar_count(&names) != kFiles) return -1;
-          std::vector<std::u16string> seen(names, names + kFiles);
+          if (n != kFileCount || xar_count(&names) != kFileCount) return -1;
+          std::vector<std::u16string> seen(names, names + kFileCount);
           std::sort(seen.begin(), seen.end());
           return seen.front() == u"f0.txt" && seen.back() == u"f9.txt" ? 1 : -1;
         },
@@ -175,7 +175,7 @@ TEST_F(FileAccessAllocFailure, WritingTranscodedText) {
       // The first write puts the mark out with its text, or neither.
       {"writing UTF-16",
        {[&]() -> int64_t {
-          const int64_t status = write_text("N:\\w16.txt", kUtf16le, "w");
+          const int64_t status = write_text("N:\\w16.txt", kUtf16leEncoding, "w");
           close();
           return whole_or_cut(status, read("w16.txt"), {"", utf16_mark + utf16_a, utf16_mark + utf16_a + utf16_b});
         },

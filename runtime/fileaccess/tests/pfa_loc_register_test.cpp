@@ -118,7 +118,7 @@ int32_t base_make_dir(pfa*) { return 12; }
 int32_t base_remove_dir(pfa*) { return 13; }
 int32_t own_delete(pfa*) { return 21; }
 int32_t claim(pfa*, void*, void*, void*) { return 31; }
-int32_t access(pfa*, int32_t, int32_t) { return 32; }
+int32_t own_access(pfa*, int32_t, int32_t) { return 32; }
 int32_t read_file(pfa*, pfa_stream*, void*, void*, int32_t) { return 33; }
 // Supports only the methods whose number is even (PfaRemoveDir, not
 // PfaMakeHidden).
@@ -176,7 +176,7 @@ TEST_F(PfaLocTypes, AnInheritedRowIsACopyTakenOnce) {
 TEST_F(PfaLocTypes, AStrippedTypeKeepsItsClaimsAndRefusesAccess) {
   pfa_test_open_type(PfaPdmStore);
   put(PfaPdmStore, PfaClaimLocation, &claim);
-  put(PfaPdmStore, PfaAccess, &access);
+  put(PfaPdmStore, PfaAccess, &own_access);
   put(PfaPdmStore, PfaReadFile, &read_file);
   pfa_loc_register_setup(NoLocation);
   pfa_stream stream = {};

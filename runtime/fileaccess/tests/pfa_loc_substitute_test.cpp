@@ -13,7 +13,7 @@
 
 namespace {
 
-int32_t own_delete(pfa*) { return 41; }
+int32_t substitute_delete(pfa*) { return 41; }
 int32_t own_read(pfa*, pfa_stream*, void*, void*, int32_t) { return 42; }
 
 class Substitute : public ::testing::Test {
@@ -25,7 +25,8 @@ class Substitute : public ::testing::Test {
     // The substituted handle's own location has methods of its own, so a
     // call that should have moved on shows up as the wrong answer.
     pfa_test_open_type(PfaFavorites);
-    pfa_loc_method_register(PfaFavorites, PfaDeleteFile, PLM_CALL_F, reinterpret_cast<pfa_loc_func>(&own_delete));
+    pfa_loc_method_register(PfaFavorites, PfaDeleteFile, PLM_CALL_F,
+                            reinterpret_cast<pfa_loc_func>(&substitute_delete));
     pfa_loc_method_register(PfaFavorites, PfaReadFile, PLM_CALL_FLPPI, reinterpret_cast<pfa_loc_func>(&own_read));
     pfa_loc_register_setup(NoLocation);
     recording_ = pfa_test_location();

@@ -51,8 +51,8 @@ TEST(PfaLocationParts, SetPathNormalises) {
   }
 }
 
-int32_t freed = 0;
-void count_free(void*) { ++freed; }
+int32_t parts_freed = 0;
+void count_parts_free(void*) { ++parts_freed; }
 
 TEST(PfaLocationParts, SettersRefuseAndDrop) {
   SKIP_UNLESS_WINDOWS_LOCATION();
@@ -67,18 +67,18 @@ TEST(PfaLocationParts, SettersRefuseAndDrop) {
       {pfa_set_path, nullptr, PFA_E_INVALID_INPUT},         {pfa_set_path, path259.c_str(), PFA_E_INVALID_INPUT},
       {pfa_set_host, host31.c_str(), PFA_E_NO_ERROR},       {pfa_set_device, "d", PFA_E_NO_ERROR},
   };
-  int32_t key = attr_kind_register(count_free, nullptr, nullptr);
+  int32_t key = attr_kind_register(count_parts_free, nullptr, nullptr);
   for (const Case& c : cases) {
     HandleFixture f{{"", "c", "/p/", "n", "", ""}};
     Components before = components_of(f.h);
-    freed = 0;
-    *attr_list_slot(&f.h->attrs, key, 1) = &freed;
+    parts_freed = 0;
+    *attr_list_slot(&f.h->attrs, key, 1) = &parts_freed;
     EXPECT_EQ(c.set(f.h, c.text), c.status) << (c.text ? c.text : "null");
     if (c.status != PFA_E_NO_ERROR) {
       EXPECT_EQ(components_of(f.h), before);
-      EXPECT_EQ(freed, 0);
+      EXPECT_EQ(parts_freed, 0);
     } else {
-      EXPECT_EQ(freed, 1) << "a named setter drops the attached data";
+      EXPECT_EQ(parts_freed, 1) << "a named setter drops the attached data";
     }
   }
   HandleFixture f;

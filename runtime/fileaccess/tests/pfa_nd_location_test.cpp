@@ -10,6 +10,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_status.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"
+#include "runtime/fileaccess/tests/pfa_test_location.h"
 
 namespace {
 
@@ -22,23 +23,23 @@ struct Seen {
   std::vector<void*> released;
   int32_t supports_put = 1;
 };
-Seen seen;
+Seen nd_seen;
 
 int items_data[3] = {1, 2, 3};
 void* location_items[] = {&items_data[0], &items_data[1], &items_data[2]};
 int host_value = 0;
 
-int32_t supports(pfa*, int32_t method) { return method == PfaPutNeutralData ? seen.supports_put : 1; }
+int32_t nd_supports(pfa*, int32_t method) { return method == PfaPutNeutralData ? nd_seen.supports_put : 1; }
 int32_t get_neutral_data(pfa*, int32_t answer, void* value, void* count, void* items) {
-  seen.get_answer = answer;
-  seen.get_value = value;
+  nd_seen.get_answer = answer;
+  nd_seen.get_value = value;
   *static_cast<int32_t*>(count) = 3;
   *static_cast<void***>(items) = location_items;
-  return seen.get_status;
+  return nd_seen.get_status;
 }
 int32_t put_neutral_data(pfa*, int32_t count, void* values) {
   void** v = static_cast<void**>(values);
-  seen.puts.emplace_back(v, v + count);
+  nd_seen.puts.emplace_back(v, v + count);
   return 0;
 }
 
@@ -46,14 +47,15 @@ int32_t host_has_data(void*, int32_t type, int32_t, void* out) {
   *static_cast<void**>(out) = &host_value;
   return type == 2 ? 5 : 0;
 }
-void host_release_item(void** item) { seen.released.push_back(*item); }
+void host_release_item(void** item) { nd_seen.released.push_back(*item); }
 
 // A location type that keeps neutral data, registered once.
 int32_t keeping_location() {
   static const int32_t type = [] {
-    pfa_loc_register_setup(PfaCommonspace);
+    // Another test of this program may have set the type up already.
+    pfa_test_open_type(PfaCommonspace);
     pfa_loc_method_register(PfaCommonspace, PfaLocSupportsMethod, PLM_CALL_FI,
-                            reinterpret_cast<pfa_loc_func>(&supports));
+                            reinterpret_cast<pfa_loc_func>(&nd_supports));
     pfa_loc_method_register(PfaCommonspace, PfaGetNeutralData, PLM_CALL_FIPPP,
                             reinterpret_cast<pfa_loc_func>(&get_neutral_data));
     pfa_loc_method_register(PfaCommonspace, PfaPutNeutralData, PLM_CALL_FIP,
@@ -67,7 +69,7 @@ int32_t keeping_location() {
 class PfaNdLocation : public ::testing::Test {
  protected:
   void SetUp() override {
-    seen = Seen{};
+    nd_seen = Seen{};
     pfa_set_host_hooks(nullptr, nullptr, nullptr, host_has_data, nullptr, nullptr, nullptr, nullptr, host_release_item,
                        nullptr, nullptr);
   }
@@ -88,8 +90,8 @@ class PfaNdLocation : public ::testing::Test {
 TEST_F(PfaNdLocation, CollectedItemsGoBackToTheHostOnceWithTheHandle) {
   pfa* h = Handle(2);
   ASSERT_EQ(pfa_collect_nd_record(h, 0xffff), PFA_E_NO_ERROR);
-  EXPECT_EQ(seen.get_answer, 5);
-  EXPECT_EQ(seen.get_value, &host_value);
+  EXPECT_EQ(nd_seen.get_answer, 5);
+  EXPECT_EQ(nd_seen.get_value, &host_value);
   int32_t count = 0, type = 0;
   void** items = nullptr;
   char* file = nullptr;
@@ -106,21 +108,21 @@ TEST_F(PfaNdLocation, CollectedItemsGoBackToTheHostOnceWithTheHandle) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(pfa_get_nd_record(copy, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), PFA_E_NOT_FOUND);
   pfa_free_pro_file(&copy);
-  EXPECT_TRUE(seen.released.empty());
+  EXPECT_TRUE(nd_seen.released.empty());
   pfa_free_pro_file(&h);
-  EXPECT_EQ(seen.released, std::vector<void*>(location_items, location_items + 3));
+  EXPECT_EQ(nd_seen.released, std::vector<void*>(location_items, location_items + 3));
 }
 
 TEST_F(PfaNdLocation, NothingIsAskedForATypeTheHostDoesNotWant) {
   pfa* h = Handle(3);
   EXPECT_EQ(pfa_collect_nd_record(h, 0xffff), PFA_E_NO_ERROR);
-  EXPECT_EQ(seen.get_answer, 0);
+  EXPECT_EQ(nd_seen.get_answer, 0);
   EXPECT_EQ(pfa_get_nd_record(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), PFA_E_NOT_FOUND);
   pfa_free_pro_file(&h);
 }
 
 TEST_F(PfaNdLocation, AFailingLocationLeavesARecordWithoutItems) {
-  seen.get_status = PFA_E_CANT_OPEN;
+  nd_seen.get_status = PFA_E_CANT_OPEN;
   pfa* h = Handle(2);
   EXPECT_EQ(pfa_collect_nd_record(h, 0xffff), PFA_E_CANT_OPEN);
   int32_t count = -1;
@@ -129,7 +131,7 @@ TEST_F(PfaNdLocation, AFailingLocationLeavesARecordWithoutItems) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(items, nullptr);
   pfa_free_pro_file(&h);
-  EXPECT_TRUE(seen.released.empty());
+  EXPECT_TRUE(nd_seen.released.empty());
 }
 
 TEST_F(PfaNdLocation, PutValuesReachTheLocationOnceWhenReleasedOrFlushed) {
@@ -140,28 +142,28 @@ TEST_F(PfaNdLocation, PutValuesReachTheLocationOnceWhenReleasedOrFlushed) {
   pfa* h = Handle(2);
   pfa_put_neutral_data(h, 2, first);
   pfa_put_neutral_data(h, 1, second);  // replaces the first, which never goes out
-  EXPECT_TRUE(seen.puts.empty());
+  EXPECT_TRUE(nd_seen.puts.empty());
   pfa_free_pro_file(&h);
-  ASSERT_EQ(seen.puts.size(), 1u);
-  EXPECT_EQ(seen.puts[0], std::vector<void*>({&c}));
+  ASSERT_EQ(nd_seen.puts.size(), 1u);
+  EXPECT_EQ(nd_seen.puts[0], std::vector<void*>({&c}));
 
-  seen.puts.clear();
+  nd_seen.puts.clear();
   h = Handle(2);
   pfa_put_neutral_data(h, 2, first);
   pfa_flush_put_record(h);
-  ASSERT_EQ(seen.puts.size(), 1u);
-  EXPECT_EQ(seen.puts[0], std::vector<void*>({&a, &b}));
+  ASSERT_EQ(nd_seen.puts.size(), 1u);
+  EXPECT_EQ(nd_seen.puts[0], std::vector<void*>({&a, &b}));
   pfa_free_pro_file(&h);
-  EXPECT_EQ(seen.puts.size(), 1u) << "a flushed record is not handed over again";
+  EXPECT_EQ(nd_seen.puts.size(), 1u) << "a flushed record is not handed over again";
 
   // A location that declines the method gets nothing kept for it.
-  seen.puts.clear();
-  seen.supports_put = 0;
+  nd_seen.puts.clear();
+  nd_seen.supports_put = 0;
   h = Handle(2);
   pfa_put_neutral_data(h, 2, first);
   EXPECT_EQ(h->attrs, nullptr);
   pfa_free_pro_file(&h);
-  EXPECT_TRUE(seen.puts.empty());
+  EXPECT_TRUE(nd_seen.puts.empty());
 }
 
 }  // namespace

@@ -28,14 +28,14 @@
 
 namespace {
 
-std::string Read(const std::string& name) {
+std::string FileBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-int32_t ReadBlock(pfa* h, int32_t size, std::string* out) {
+int32_t ReadOpenedBlock(pfa* h, int32_t size, std::string* out) {
   std::string buf(static_cast<size_t>(size), '\0');
   int32_t count = -1;
   const int32_t status = pfaloc_call_FLPPI(h, PfaReadFile, buf.data(), &count, size);
@@ -165,7 +165,7 @@ TEST_F(PfaStreamOpen, OpensAreAnnouncedAndCountedAndLeakNothing) {
     } else {
       ASSERT_EQ(status, PFA_E_NO_ERROR);
       std::string got;
-      ASSERT_EQ(ReadBlock(h, 4, &got), PFA_E_NO_ERROR);
+      ASSERT_EQ(ReadOpenedBlock(h, 4, &got), PFA_E_NO_ERROR);
       ASSERT_EQ(got, "0123");
       ASSERT_EQ(h->stream->binary, 1u);
       ASSERT_EQ(pfa_close(h), PFA_E_NO_ERROR);
@@ -208,7 +208,7 @@ TEST_F(PfaStreamOpen, BeforeOpenCallbacksVetoOrSubstitute) {
   EXPECT_EQ(pfa_fopen(h, 0, "r"), PFA_E_NO_ERROR);
   EXPECT_NE(h->flags & PFA_FLAG_SUBSTITUTE, 0u);
   std::string got;
-  EXPECT_EQ(ReadBlock(h, 16, &got), PFA_E_NO_ERROR);
+  EXPECT_EQ(ReadOpenedBlock(h, 16, &got), PFA_E_NO_ERROR);
   EXPECT_EQ(got, "other");
   EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
   EXPECT_EQ(h->flags & (PFA_FLAG_SUBSTITUTE | PFA_FLAG_OPEN), 0u);
@@ -218,7 +218,7 @@ TEST_F(PfaStreamOpen, BeforeOpenCallbacksVetoOrSubstitute) {
   // open fails the open, traced, and the handle stays closed.
   hook_data.substitute = Named("other.txt");
   EXPECT_EQ(pfa_fopen(h, 0, "r"), PFA_E_NO_ERROR);
-  EXPECT_EQ(ReadBlock(h, 2, &got), PFA_E_NO_ERROR);
+  EXPECT_EQ(ReadOpenedBlock(h, 2, &got), PFA_E_NO_ERROR);
   EXPECT_EQ(got, "ot");
   EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
   pfa* missing = Named("missing.txt");
@@ -253,7 +253,7 @@ TEST_F(PfaStreamOpen, ABlockFoundOnTheHandleIsNeverFreedByTheOpen) {
   EXPECT_EQ(pfa_fopen(real, 0, "r"), PFA_E_NO_ERROR);
   EXPECT_EQ(real->stream, foreign);
   std::string got;
-  EXPECT_EQ(ReadBlock(real, 8, &got), PFA_E_NO_ERROR);
+  EXPECT_EQ(ReadOpenedBlock(real, 8, &got), PFA_E_NO_ERROR);
   EXPECT_EQ(got, "real");
   EXPECT_EQ(pfa_close(real), PFA_E_NO_ERROR);
   EXPECT_EQ(real->stream, nullptr);
@@ -292,7 +292,7 @@ TEST_F(PfaStreamOpen, AppendingKeepsTheEncodingOfTheFile) {
     ASSERT_EQ(pfaloc_call_FLPII(h, PfaWriteFile, const_cast<char*>("+"), 1, 0), PFA_E_NO_ERROR);
     EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
     const bool appends = k.mode[0] == 'a';
-    EXPECT_EQ(Read(dir_ / "text.txt"), appends ? k.content + "+" : "+") << "the probe read moves nothing";
+    EXPECT_EQ(FileBytes(dir_ / "text.txt"), appends ? k.content + "+" : "+") << "the probe read moves nothing";
     pfa_dispose(&h);
   }
   // Appending to a file that is not there creates it.
@@ -300,7 +300,7 @@ TEST_F(PfaStreamOpen, AppendingKeepsTheEncodingOfTheFile) {
   EXPECT_EQ(pfa_fopen(h, 0, "a"), PFA_E_NO_ERROR);
   EXPECT_EQ(h->stream->decided, 0u);
   pfa_dispose(&h);
-  EXPECT_EQ(Read(dir_ / "new.txt"), "");
+  EXPECT_EQ(FileBytes(dir_ / "new.txt"), "");
 }
 
 TEST_F(PfaStreamOpen, TheLatestVersionOfAnUnversionedFileIsVersion0) {

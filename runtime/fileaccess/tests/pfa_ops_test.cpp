@@ -23,14 +23,14 @@
 
 namespace {
 
-struct Handle {
+struct ClosingHandle {
   pfa* h = nullptr;
-  explicit Handle(const std::string& name) {
+  explicit ClosingHandle(const std::string& name) {
     pfafs_test_register();
     pfa_alloc_pro_file(&h);
     if (pfa_parse_to_pro_file(h, name.c_str()) != PFA_E_NO_ERROR) pfa_free_pro_file(&h);
   }
-  ~Handle() {
+  ~ClosingHandle() {
     if (h != nullptr && (h->flags & PFA_FLAG_OPEN) != 0) pfa_close(h);
     pfa_free_pro_file(&h);
   }
@@ -39,7 +39,7 @@ struct Handle {
 
 std::string c(const TempDir& dir, const std::string& rel) { return "c:" + dir.path() + "/" + rel; }
 
-std::string shell(const std::string& command) { return RunShell(command, ChildStderr::kWithOutput).out; }
+std::string shell_with_stderr(const std::string& command) { return RunShell(command, ChildStderr::kWithOutput).out; }
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -59,12 +59,12 @@ void make_tree(const TempDir& dir, const std::string& top) {
 TEST(PfaMakeDirOp, MakesMissingParentsAndRefusesExisting) {
   TempDir dir;
   dir.mkdir("a");
-  Handle deep(c(dir, "a/b/c/"));
+  ClosingHandle deep(c(dir, "a/b/c/"));
   ASSERT_NE(deep.h, nullptr);
   EXPECT_EQ(pfa_make_dir(deep), PFA_E_NO_ERROR);
   EXPECT_TRUE(exists(dir / "a/b/c"));
   EXPECT_EQ(pfa_make_dir(deep), PFA_E_EXIST);
-  Handle file(c(dir, "a/f.txt"));
+  ClosingHandle file(c(dir, "a/f.txt"));
   EXPECT_EQ(pfa_make_dir(file), PFA_E_INVALID_INPUT);
   EXPECT_EQ(pfa_make_dir(nullptr), PFA_E_NOT_VALID);
 }
@@ -72,19 +72,19 @@ TEST(PfaMakeDirOp, MakesMissingParentsAndRefusesExisting) {
 TEST(PfaCopyDirOp, CopyIsDiffCleanAndAFailedCopyLeavesNothing) {
   TempDir dir;
   make_tree(dir, "src");
-  Handle source(c(dir, "src/")), target(c(dir, "copy/"));
+  ClosingHandle source(c(dir, "src/")), target(c(dir, "copy/"));
   ASSERT_EQ(pfa_copy_dir(source, target), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("diff -r " + (dir / "src") + " " + (dir / "copy")), "");
+  EXPECT_EQ(shell_with_stderr("diff -r " + (dir / "src") + " " + (dir / "copy")), "");
   // Onto an existing folder the source goes inside it.
-  Handle into(c(dir, "copy/"));
+  ClosingHandle into(c(dir, "copy/"));
   ASSERT_EQ(pfa_copy_dir(source, into), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("diff -r " + (dir / "src") + " " + (dir / "copy/src")), "");
+  EXPECT_EQ(shell_with_stderr("diff -r " + (dir / "src") + " " + (dir / "copy/src")), "");
   EXPECT_EQ(pfa_copy_dir(source, into), PFA_E_EXIST);
 
   // A file the caller may not read stops the copy; the partial copy goes.
   dir.touch("src/inner/secret.txt", 0600, "x");
   ASSERT_EQ(chown((dir / "src/inner/secret.txt").c_str(), 65534, 65534), 0);
-  Handle failing(c(dir, "failed/"));
+  ClosingHandle failing(c(dir, "failed/"));
   EXPECT_EQ(pfa_copy_dir(source, failing), PFA_E_NO_ACCESS);
   EXPECT_FALSE(exists(dir / "failed"));
 }
@@ -93,11 +93,11 @@ TEST(PfaMoveDirOp, MovesIntoAnExistingFolder) {
   TempDir dir;
   make_tree(dir, "src");
   dir.mkdir("dest");
-  Handle source(c(dir, "src/")), dest(c(dir, "dest/"));
+  ClosingHandle source(c(dir, "src/")), dest(c(dir, "dest/"));
   ASSERT_EQ(pfa_move_dir(source, dest), PFA_E_NO_ERROR);
   EXPECT_FALSE(exists(dir / "src"));
   EXPECT_TRUE(exists(dir / "dest/src/inner/b.txt"));
-  EXPECT_EQ(shell("cat " + (dir / "dest/src/a.prt.2")), "two");
+  EXPECT_EQ(shell_with_stderr("cat " + (dir / "dest/src/a.prt.2")), "two");
 }
 
 TEST(PfaMoveDirOp, FromAShareToADriveCopiesAndRemoves) {
@@ -106,13 +106,13 @@ TEST(PfaMoveDirOp, FromAShareToADriveCopiesAndRemoves) {
   net.mkdir("srv");
   net.mkdir("srv/share");
   make_tree(net, "srv/share/tree");
-  Handle shared("\\\\srv\\share\\tree\\");
+  ClosingHandle shared("\\\\srv\\share\\tree\\");
   ASSERT_NE(shared.h, nullptr);
   ASSERT_EQ(shared.h->loc_type, 4);
-  Handle landing(c(dir, "landed/"));
-  const std::string before = shell("cd " + (net / "srv/share/tree") + " && find . | sort");
+  ClosingHandle landing(c(dir, "landed/"));
+  const std::string before = shell_with_stderr("cd " + (net / "srv/share/tree") + " && find . | sort");
   EXPECT_EQ(pfa_move_dir(shared, landing), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("cd " + (dir / "landed") + " && find . | sort"), before);
+  EXPECT_EQ(shell_with_stderr("cd " + (dir / "landed") + " && find . | sort"), before);
   EXPECT_FALSE(exists(net / "srv/share/tree"));
   emu_set_network_root(nullptr);
 }
@@ -121,13 +121,13 @@ TEST(PfaDeleteDirOp, RefusalsAndReadOnlyFilesInside) {
   TempDir dir;
   make_tree(dir, "t");
   dir.touch("t/inner/ro.txt", 0444, "r");
-  Handle tree(c(dir, "t/"));
+  ClosingHandle tree(c(dir, "t/"));
   // Without force a read-only file keeps the whole tree.
   EXPECT_EQ(pfa_remove_dir(tree, 1, 0), PFA_E_NO_ACCESS);
   EXPECT_TRUE(exists(dir / "t/a.prt.1"));
   EXPECT_TRUE(exists(dir / "t/inner/ro.txt"));
   EXPECT_EQ(pfa_empty_dir(tree, 1), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("ls -A " + (dir / "t")), "");
+  EXPECT_EQ(shell_with_stderr("ls -A " + (dir / "t")), "");
   make_tree(dir, "t/again");
   dir.touch("t/again/ro.txt", 0444, "r");
   EXPECT_EQ(pfa_remove_dir(tree, 1, 1), PFA_E_NO_ERROR);
@@ -136,12 +136,12 @@ TEST(PfaDeleteDirOp, RefusalsAndReadOnlyFilesInside) {
   // The root of a drive that is not the working one (C:\ may be).
   PfaReports reports(1);
   ASSERT_EQ(emu_drive_map('R', dir.path().c_str()), 0);
-  Handle root("r:\\");
+  ClosingHandle root("r:\\");
   EXPECT_EQ(pfa_remove_dir(root, 1, 1), PFA_E_NOT_ALLOWED);
   EXPECT_EQ(reports.take(), serious("pfa_delete_dir_low", "refusing to delete root dir"));
   emu_drive_map('R', nullptr);
   dir.mkdir("open");
-  Handle open(c(dir, "open/"));
+  ClosingHandle open(c(dir, "open/"));
   ASSERT_EQ(pfa_open_dir(open), PFA_E_NO_ERROR);
   EXPECT_EQ(pfa_remove_dir(open, 1, 1), PFA_E_NOT_ALLOWED);
   pfa_close(open);
@@ -159,17 +159,17 @@ TEST(PfaRenameFileOp, NextFreeVersionAndEveryVersion) {
   TempDir dir;
   dir.touch("a.prt.3", 0644, "3");
   dir.touch("b.prt.1", 0644, "b1");
-  Handle a(c(dir, "a.prt.3"));
+  ClosingHandle a(c(dir, "a.prt.3"));
   ASSERT_EQ(a.h->version, 3);
   EXPECT_EQ(pfa_rename_file(a, "b", 2), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("cat " + (dir / "b.prt.2")), "3");
+  EXPECT_EQ(shell_with_stderr("cat " + (dir / "b.prt.2")), "3");
   EXPECT_FALSE(exists(dir / "a.prt.3"));
 
   for (const char* name : {"v.prt", "v.prt.1", "v.prt.4"}) dir.touch(name, 0644, name);
-  Handle v(c(dir, "v.prt"));
+  ClosingHandle v(c(dir, "v.prt"));
   EXPECT_EQ(pfa_rename_file(v, "w", 3), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("cd " + dir.path() + " && ls w.* v.* 2>/dev/null | sort"), "w.prt\nw.prt.1\nw.prt.4\n");
-  EXPECT_EQ(shell("cat " + (dir / "w.prt.4")), "v.prt.4");
+  EXPECT_EQ(shell_with_stderr("cd " + dir.path() + " && ls w.* v.* 2>/dev/null | sort"), "w.prt\nw.prt.1\nw.prt.4\n");
+  EXPECT_EQ(shell_with_stderr("cat " + (dir / "w.prt.4")), "v.prt.4");
 
   struct Case {
     const char* name;
@@ -184,12 +184,12 @@ TEST(PfaRenameFileOp, NextFreeVersionAndEveryVersion) {
 TEST(PfaDeleteFileOp, EveryVersionAndTheLatest) {
   TempDir dir;
   for (const char* name : {"d.prt.1", "d.prt.2", "d.prt.3", "e.prt.1", "e.prt.5"}) dir.touch(name);
-  Handle d(c(dir, "d.prt"));
+  ClosingHandle d(c(dir, "d.prt"));
   EXPECT_EQ(pfa_delete_file(d, 3), PFA_E_NO_ERROR);
   EXPECT_EQ(d.h->version, 0) << "the handle's own version is restored";
-  Handle e(c(dir, "e.prt"));
+  ClosingHandle e(c(dir, "e.prt"));
   EXPECT_EQ(pfa_delete_file(e, 1), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("cd " + dir.path() + " && ls"), "e.prt.1\n");
+  EXPECT_EQ(shell_with_stderr("cd " + dir.path() + " && ls"), "e.prt.1\n");
   EXPECT_EQ(pfa_delete_file(d, 3), PFA_E_NO_ACCESS) << "nothing left to list";
   EXPECT_EQ(pfa_delete_file(e, 2), PFA_E_INVALID_INPUT);
 }
@@ -206,19 +206,19 @@ TEST(PfaMoveFileOp, IntoAFolderOntoItselfAndTheCallbacks) {
   int32_t moves = 0, copies = 0;
   const int32_t move_id = pfa_ctpfa_add(PFA_CTPFA_MOVE, pfa_ctpfa_erase(count_event), &moves, nullptr);
   const int32_t copy_id = pfa_ctpfa_add(PFA_CTPFA_COPY, pfa_ctpfa_erase(count_event), &copies, nullptr);
-  Handle m(c(dir, "m.txt")), folder(c(dir, "to/")), home(c(dir, ""));
+  ClosingHandle m(c(dir, "m.txt")), folder(c(dir, "to/")), home(c(dir, ""));
   PfaReports reports(1);
   EXPECT_EQ(pfa_move_file(m, home), PFA_E_NOT_ALLOWED);
   EXPECT_EQ(reports.take(), info("pfa_move_file", "can't copy to itself"));
   EXPECT_EQ(moves, 0);
   EXPECT_EQ(pfa_move_file(m, folder), PFA_E_NO_ERROR);
-  EXPECT_EQ(shell("cat " + (dir / "to/m.txt")), "moved");
+  EXPECT_EQ(shell_with_stderr("cat " + (dir / "to/m.txt")), "moved");
   EXPECT_EQ(moves, 1);
   EXPECT_EQ(pfa_move_file(m, folder), PFA_E_NOT_FOUND);
 
-  Handle copied(c(dir, "to/m.txt"));
+  ClosingHandle copied(c(dir, "to/m.txt"));
   EXPECT_EQ(pfa_copy_file(copied, 0, home, 0), PFA_E_NO_ERROR) << "into a folder under its own name";
-  EXPECT_EQ(shell("cat " + (dir / "m.txt")), "moved");
+  EXPECT_EQ(shell_with_stderr("cat " + (dir / "m.txt")), "moved");
   EXPECT_EQ(copies, 1);
   EXPECT_EQ(moves, 1);
   pfa_ctpfa_remove_id(PFA_CTPFA_MOVE, move_id);
@@ -235,7 +235,7 @@ TEST(PfaCopyStreamOp, SmallAndLargeFilesCopyEveryByte) {
   } cases[] = {{"ten.bin", "0123456789"}, {"empty.bin", ""}, {"large.bin", large}};
   for (const Case& k : cases) {
     dir.touch(k.name, 0644, k.bytes);
-    Handle from(c(dir, k.name)), to(c(dir, std::string(k.name) + ".out"));
+    ClosingHandle from(c(dir, k.name)), to(c(dir, std::string(k.name) + ".out"));
     from.h->flags |= PFA_FLAG_RAW;
     to.h->flags |= PFA_FLAG_RAW;
     ASSERT_EQ(pfa_fopen(from, 0, "rb"), PFA_E_NO_ERROR);
@@ -243,9 +243,9 @@ TEST(PfaCopyStreamOp, SmallAndLargeFilesCopyEveryByte) {
     EXPECT_EQ(pfa_copy_open_streams(from, to), PFA_E_NO_ERROR) << k.name;
     EXPECT_EQ(from.h->flags & PFA_FLAG_OPEN, 0u) << "the source is closed";
     pfa_close(to);
-    EXPECT_EQ(shell("cmp " + (dir / k.name) + " " + (dir / (std::string(k.name) + ".out"))), "") << k.name;
+    EXPECT_EQ(shell_with_stderr("cmp " + (dir / k.name) + " " + (dir / (std::string(k.name) + ".out"))), "") << k.name;
   }
-  Handle closed(c(dir, "ten.bin"));
+  ClosingHandle closed(c(dir, "ten.bin"));
   EXPECT_EQ(pfa_copy_open_streams(closed, closed), PFA_E_NOT_VALID);
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-pfa* parsed(const std::string& name) {
+pfa* parsed_or_null(const std::string& name) {
   pfafs_test_register();
   pfa* h = nullptr;
   pfa_alloc_pro_file(&h);
@@ -54,7 +54,7 @@ TEST(PfafsWildcardSearch, FindsWhatFindInameFindsAtAnyDepth) {
   dir.mkdir("a/b");
   dir.mkdir("a/b/c.prt");
   for (const char* f : {"top.prt", "TOP2.PRT", "x.asm", "a/in.prt", "a/b/deep.Prt", "a/b/no.prt.txt"}) dir.touch(f);
-  pfa* top = parsed("c:" + dir.path() + "/");
+  pfa* top = parsed_or_null("c:" + dir.path() + "/");
   ASSERT_NE(top, nullptr);
   pfa* result = nullptr;
   ASSERT_EQ(pfafs_wildcard_search(top, u"*.prt", &result), PFA_E_NO_ERROR);
@@ -81,12 +81,12 @@ TEST(PfafsWildcardSearch, FindsWhatFindInameFindsAtAnyDepth) {
 
 TEST(PfaMakeWildcardDir, NamesTheSearchAndRefusesBadInput) {
   TempDir dir;
-  pfa* top = parsed("c:" + dir.path() + "/");
+  pfa* top = parsed_or_null("c:" + dir.path() + "/");
   PfaReports reports(1);
   pfa* out = nullptr;
   EXPECT_EQ(pfa_make_wildcard_dir(top, nullptr, nullptr, &out), PFA_E_INVALID_INPUT);
   EXPECT_EQ(reports.take(), serious("pfa_make_wildcard_dir", "invalid input"));
-  pfa* file = parsed("c:" + dir.path() + "/f.txt");
+  pfa* file = parsed_or_null("c:" + dir.path() + "/f.txt");
   EXPECT_EQ(pfa_make_wildcard_dir(file, u"*", nullptr, &out), PFA_E_INVALID_INPUT);
   reports.take();
   // A pattern that would climb out of the searched directory is refused.
@@ -116,8 +116,8 @@ TEST(PfaUiManager, OneManagerUntilFourNullsAndTheInfoSwitch) {
   EXPECT_EQ(pfa_ui_parent_dir_cb(nullptr, nullptr), 0) << "the first manager stays";
   EXPECT_EQ(g_parent_dir_calls, 1);
 
-  pfa* a = parsed("c:/a.prt");
-  pfa* b = parsed("c:/b.prt");
+  pfa* a = parsed_or_null("c:/a.prt");
+  pfa* b = parsed_or_null("c:/b.prt");
   int32_t status = 0;
   pfa_ui_info_cb(a, a, nullptr, nullptr, nullptr, &status);
   pfa_ui_info_cb(a, b, nullptr, nullptr, nullptr, &status);
@@ -175,7 +175,7 @@ void free_texts(char16_t** texts) {
 }
 
 TEST(PfaMethodWrappers, CategoriesOfTypesInTheirRunMode) {
-  pfa* h = parsed("c:/x.prt");
+  pfa* h = parsed_or_null("c:/x.prt");
   void* list = nullptr;
   int32_t flag = -1;
   {

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::map<std::string, std::string> run_probe() {
+std::map<std::string, std::string> run_setters_probe() {
   std::map<std::string, std::string> results;
   const ChildResult run = RunShell(PFA_SETTERS_PROBE, ChildStderr::kWithOutput);
   for (const std::string& text : OutputLines(run.out)) {
@@ -25,7 +25,7 @@ std::map<std::string, std::string> run_probe() {
 }
 
 TEST(PfaSettersProbe, FreshProcess) {
-  const std::map<std::string, std::string> got = run_probe();
+  const std::map<std::string, std::string> got = run_setters_probe();
   // Server columns: server, workspace, groups 1 to 3, group 3 workspace,
   // property 5 read as true (no property: true unless a workspace).
   const std::pair<const char*, const char*> want[] = {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kPart = 2, kAssembly = 1, kConceptPart = 10030, kNoExt = 813;
+constexpr int32_t kPartType = 2, kAssembly = 1, kConceptPart = 10030, kNoExt = 813;
 
 struct Snapshot {
   std::string name;
@@ -23,7 +23,7 @@ struct Snapshot {
 };
 
 TEST(PfaSetters, FileBecomesTheDirectoryOfItsName) {
-  SandboxHandle f(pfa_sandbox(), "", "", "/d/", "part", "prt", kPart, 3);
+  SandboxHandle f(pfa_sandbox(), "", "", "/d/", "part", "prt", kPartType, 3);
   ASSERT_EQ(pfa_put_obj_type(f.h, PFA_OBJ_DIR), PFA_E_NO_ERROR);
   EXPECT_EQ(f.h->obj_type, PFA_OBJ_DIR);
   EXPECT_EQ(f.component(PFA_COMP_LOC3), "/d/part.prt.3/");
@@ -33,11 +33,11 @@ TEST(PfaSetters, FileBecomesTheDirectoryOfItsName) {
 
   // And back: the path's last element is the base name again.
   SandboxHandle d(pfa_sandbox(), "", "c", "/d/part/", "", "", PFA_OBJ_DIR);
-  ASSERT_EQ(pfa_put_obj_type(d.h, kPart), PFA_E_NO_ERROR);
+  ASSERT_EQ(pfa_put_obj_type(d.h, kPartType), PFA_E_NO_ERROR);
   EXPECT_EQ(d.component(PFA_COMP_LOC3), "/d/");
   EXPECT_EQ(d.component(PFA_COMP_NAME), "part");
   EXPECT_EQ(d.component(PFA_COMP_EXT), "prt");
-  EXPECT_EQ(d.h->obj_type, kPart);
+  EXPECT_EQ(d.h->obj_type, kPartType);
 }
 
 TEST(PfaSetters, ObjectTypeCases) {
@@ -46,13 +46,13 @@ TEST(PfaSetters, ObjectTypeCases) {
     const char* ext;  // after the call
     int32_t type;     // after the call
   } cases[] = {
-      {kPart, kAssembly, 1, PFA_E_NO_ERROR, "asm", kAssembly},
-      {kPart, kAssembly, 0, PFA_E_NO_ERROR, "ASM", kAssembly},
-      {kPart, kPart, 1, PFA_E_NO_ERROR, "XyZ", kPart},                  // same type: nothing happens
-      {kPart, kNoExt, 1, PFA_E_INVALID_INPUT, "XyZ", kPart},            // no extension in the table
-      {kPart, PFA_OBJ_OTHER, 1, PFA_E_NO_ERROR, "XyZ", PFA_OBJ_OTHER},  // name and case kept
+      {kPartType, kAssembly, 1, PFA_E_NO_ERROR, "asm", kAssembly},
+      {kPartType, kAssembly, 0, PFA_E_NO_ERROR, "ASM", kAssembly},
+      {kPartType, kPartType, 1, PFA_E_NO_ERROR, "XyZ", kPartType},          // same type: nothing happens
+      {kPartType, kNoExt, 1, PFA_E_INVALID_INPUT, "XyZ", kPartType},        // no extension in the table
+      {kPartType, PFA_OBJ_OTHER, 1, PFA_E_NO_ERROR, "XyZ", PFA_OBJ_OTHER},  // name and case kept
       {PFA_OBJ_OTHER, PFA_OBJ_UNKNOWN, 1, PFA_E_NO_ERROR, "XyZ", PFA_OBJ_UNKNOWN},
-      {kPart, PFA_OBJ_UNKNOWN, 1, PFA_E_INVALID_INPUT, "XyZ", kPart},  // -4 has no extension
+      {kPartType, PFA_OBJ_UNKNOWN, 1, PFA_E_INVALID_INPUT, "XyZ", kPartType},  // -4 has no extension
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
@@ -80,9 +80,9 @@ TEST(PfaSetters, KeepExtensionRefusesAMismatch) {
     int32_t from, to, status, type;
     std::string said;
   } cases[] = {
-      {kPart, kAssembly, PFA_E_ERROR, kPart, serious("pfa_put_obj_type_keep_ext", "extension mismatch")},
-      {kPart, kConceptPart, PFA_E_NO_ERROR, kConceptPart, ""},  // both "PRT"
-      {kPart, kNoExt, PFA_E_NO_ERROR, kNoExt, ""},
+      {kPartType, kAssembly, PFA_E_ERROR, kPartType, serious("pfa_put_obj_type_keep_ext", "extension mismatch")},
+      {kPartType, kConceptPart, PFA_E_NO_ERROR, kConceptPart, ""},  // both "PRT"
+      {kPartType, kNoExt, PFA_E_NO_ERROR, kNoExt, ""},
       {kNoExt, kAssembly, PFA_E_NO_ERROR, kAssembly, ""},
   };
   for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST(PfaSetters, KeepExtensionRefusesAMismatch) {
 }
 
 TEST(PfaSetters, VersionsAndStringVersions) {
-  SandboxHandle h(pfa_sandbox(), "", "", "/d/", "a", "prt", kPart, 2);
+  SandboxHandle h(pfa_sandbox(), "", "", "/d/", "a", "prt", kPartType, 2);
   h.h->flags |= PFA_FLAG_NAME_AS_LISTED;
   EXPECT_EQ(pfa_put_version(h.h, 7), PFA_E_NO_ERROR);
   EXPECT_EQ(h.h->version, 7);
@@ -114,8 +114,8 @@ TEST(PfaSetters, VersionsAndStringVersions) {
 TEST(PfaSetters, InvalidHandlesAreRefused) {
   pfa dead = {};
   for (pfa* h : {static_cast<pfa*>(nullptr), &dead}) {
-    EXPECT_EQ(pfa_put_obj_type(h, kPart), PFA_E_NOT_VALID);
-    EXPECT_EQ(pfa_put_obj_type_keep_ext(h, kPart), PFA_E_NOT_VALID);
+    EXPECT_EQ(pfa_put_obj_type(h, kPartType), PFA_E_NOT_VALID);
+    EXPECT_EQ(pfa_put_obj_type_keep_ext(h, kPartType), PFA_E_NOT_VALID);
     EXPECT_EQ(pfa_put_version(h, 1), PFA_E_NOT_VALID);
     EXPECT_EQ(pfa_put_string_version(h, "x"), PFA_E_NOT_VALID);
     EXPECT_EQ(pfa_set_location(h, "/x/", PFA_SANDBOX), PFA_E_NOT_VALID);
@@ -128,7 +128,7 @@ TEST(PfaSetters, InvalidHandlesAreRefused) {
 }
 
 TEST(PfaSetters, LocationAndLocationType) {
-  SandboxHandle h(pfa_sandbox(), "host", "dev", "/old/", "a", "prt", kPart);
+  SandboxHandle h(pfa_sandbox(), "host", "dev", "/old/", "a", "prt", kPartType);
   EXPECT_EQ(pfa_set_location(h.h, "sbx:/new/place/", PFA_SANDBOX), PFA_E_NO_ERROR);
   EXPECT_EQ(h.component(PFA_COMP_LOC1), "");
   EXPECT_EQ(h.component(PFA_COMP_LOC2), "");
@@ -147,7 +147,7 @@ TEST(PfaSetters, LocationAndLocationType) {
 
 TEST(PfaSetters, CopyTypeAndVersion) {
   SandboxHandle from(pfa_sandbox(), "", "", "/a/", "bolt", "asm", kAssembly, 5);
-  SandboxHandle to(PFA_SANDBOX, "h", "", "/b/", "nut", "prt", kPart, 2);
+  SandboxHandle to(PFA_SANDBOX, "h", "", "/b/", "nut", "prt", kPartType, 2);
   EXPECT_EQ(pfa_copy_type_and_version(from.h, to.h, 0), PFA_E_NO_ERROR);
   EXPECT_EQ(to.component(PFA_COMP_NAME), "bolt");
   EXPECT_EQ(to.component(PFA_COMP_EXT), "asm");
@@ -163,7 +163,7 @@ TEST(PfaSetters, CopyTypeAndVersion) {
 }
 
 TEST(PfaSetters, TagHintsGoToTheLocation) {
-  SandboxHandle h(pfa_sandbox(), "", "", "/a/", "b", "prt", kPart);
+  SandboxHandle h(pfa_sandbox(), "", "", "/a/", "b", "prt", kPartType);
   const char16_t* tags[] = {u"red", u"blue"};
   EXPECT_EQ(pfaloc_put_ugc_tag_hints(h.h, -1, tags), PFA_E_INVALID_INPUT);
   EXPECT_EQ(pfaloc_put_ugc_tag_hints(h.h, 2, nullptr), PFA_E_INVALID_INPUT);

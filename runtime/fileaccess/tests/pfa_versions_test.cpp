@@ -22,7 +22,7 @@
 namespace {
 
 // A handle parsed from a Linux path, as the drive C: names it.
-pfa* parsed(const std::string& path) {
+pfa* parsed_on_c(const std::string& path) {
   pfafs_test_register();
   pfa* h = nullptr;
   if (pfa_alloc_pro_file(&h) != PFA_E_NO_ERROR) return nullptr;
@@ -40,13 +40,13 @@ struct VersionFolder {
     for (const char* name : names) dir.touch(name);
   }
   ~VersionFolder() { unsetenv("EMU_REGISTRY_DIR"); }
-  pfa* handle(const std::string& name) const { return parsed(dir / name); }
+  pfa* handle(const std::string& name) const { return parsed_on_c(dir / name); }
 };
 
-struct Handle {
+struct VersionHandle {
   pfa* h;
-  explicit Handle(pfa* made) : h(made) {}
-  ~Handle() { pfa_free_pro_file(&h); }
+  explicit VersionHandle(pfa* made) : h(made) {}
+  ~VersionHandle() { pfa_free_pro_file(&h); }
   operator pfa*() const { return h; }
 };
 
@@ -84,7 +84,7 @@ TEST(PfaFindVersionInDir, LatestNextAndOwnFollowTheFolder) {
     TempDir registry;
     setenv("EMU_REGISTRY_DIR", registry.path().c_str(), 1);
     for (const char* name : k.files) dir.touch(name);
-    Handle folder(parsed(dir.path() + "/"));
+    VersionHandle folder(parsed_on_c(dir.path() + "/"));
     ASSERT_NE(folder.h, nullptr);
     int32_t number = -7;
     EXPECT_EQ(pfa_find_version_in_dir(folder, "a.prt", k.mode, &number, 0, 0), k.status) << k.files[0];
@@ -106,7 +106,7 @@ TEST(PfaFindVersionInDir, RegistersVersionExtensionsUpToTheAnswer) {
                                      static_cast<DWORD>((wide.size() + 1) * 2)),
               0);
   }
-  Handle dir(folder.handle(""));
+  VersionHandle dir(folder.handle(""));
   ASSERT_NE(dir.h, nullptr);
   struct Case {
     const char* name;
@@ -131,7 +131,7 @@ TEST(PfaFindVersionInDir, RegistersVersionExtensionsUpToTheAnswer) {
 
 TEST(PfaResolveVersion, ModesOfAHandle) {
   VersionFolder folder{"f.prt", "f.prt.1", "f.prt.2"};
-  Handle h(folder.handle("f.prt.2"));
+  VersionHandle h(folder.handle("f.prt.2"));
   ASSERT_NE(h.h, nullptr);
   int32_t number = -1;
   struct Case {
@@ -150,7 +150,7 @@ TEST(PfaResolveVersion, ModesOfAHandle) {
 
 TEST(PfaGetVersions, ExactCaseFirstInListingOrderThenCaseFree) {
   VersionFolder folder{"a.prt", "a.prt.2", "A.PRT.5", "a.prt.05", "b.prt.9"};
-  Handle h(folder.handle("a.prt"));
+  VersionHandle h(folder.handle("a.prt"));
   int32_t* list = nullptr;
   ASSERT_EQ(pfa_get_versions(h, &list), 3);
   std::vector<int32_t> seen(list, list + 3);
@@ -160,7 +160,7 @@ TEST(PfaGetVersions, ExactCaseFirstInListingOrderThenCaseFree) {
   EXPECT_EQ(seen, (std::vector<int32_t>{0, 2, 5}));
   EXPECT_EQ(pfa_get_versions(nullptr, &list), -1);
   EXPECT_EQ(pfa_get_versions(h, nullptr), -1);
-  Handle none(folder.handle("zz.prt"));
+  VersionHandle none(folder.handle("zz.prt"));
   EXPECT_EQ(pfa_get_versions(none, &list), 0);
   EXPECT_EQ(list, nullptr);
 }
@@ -182,7 +182,7 @@ TEST(PfaResolveVersionSpec, LatestBelowLatestAndMissingVersions) {
       {"q.prt", 1, PFA_E_NOT_FOUND, 1},   {"q.prt", 0, PFA_E_NOT_FOUND, 0},
   };
   for (const Case& k : cases) {
-    Handle h(folder.handle(k.name));
+    VersionHandle h(folder.handle(k.name));
     ASSERT_NE(h.h, nullptr);
     h.h->version = k.version;
     EXPECT_EQ(pfa_resolve_version_spec(h), k.status) << k.name << " " << k.version;
@@ -193,21 +193,21 @@ TEST(PfaResolveVersionSpec, LatestBelowLatestAndMissingVersions) {
 
 TEST(PfaSetVersionByMode, SetsLatestAndNextIntoTheHandle) {
   VersionFolder folder{"n.prt.4"};
-  Handle h(folder.handle("n.prt"));
+  VersionHandle h(folder.handle("n.prt"));
   int32_t number = 0;
   EXPECT_EQ(pfa_set_latest_version(h, &number), PFA_E_NO_ERROR);
   EXPECT_EQ(number, 4);
   EXPECT_EQ(h.h->version, 4);
   EXPECT_EQ(pfa_set_next_version(h), PFA_E_NO_ERROR);
   EXPECT_EQ(h.h->version, 5);
-  Handle missing(folder.handle("m.prt"));
+  VersionHandle missing(folder.handle("m.prt"));
   EXPECT_EQ(pfa_set_latest_version(missing, &number), PFA_E_NOT_FOUND);
   EXPECT_EQ(pfa_set_version_by_mode(nullptr, 1, nullptr), PFA_E_INVALID_INPUT);
 }
 
 TEST(PfaSameVersion, NumericVersionsZeroAndOneAreOne) {
   VersionFolder folder{};
-  Handle a(folder.handle("x.prt")), b(folder.handle("x.prt"));
+  VersionHandle a(folder.handle("x.prt")), b(folder.handle("x.prt"));
   struct Case {
     int32_t first, second, same;
   } cases[] = {{0, 1, 1}, {1, 0, 1}, {2, 2, 1}, {2, 3, 0}, {0, 2, 0}};

@@ -99,11 +99,22 @@ void register_types() {
     pfa_loc_register_setup(NoLocation);
     pfa_test_open_type(kWrap);
     EXPECT_EQ(pfa_register_wrapper_location(kWrap), PFA_E_NO_ERROR);
-    pfawrap_put(kWrap, PfaClaimLocation, wrap_claim);
     pfa_loc_register_setup(NoLocation);
     return true;
   }();
   (void)done;
+}
+
+// The wrapper type claims any text it is asked about; it does so only while
+// a test of the wrapper runs, so that other tests of this program that ask
+// every type for a claim never meet it.
+void set_claim(bool on) {
+  pfa_test_open_type(kWrap);
+  if (on)
+    pfawrap_put(kWrap, PfaClaimLocation, wrap_claim);
+  else
+    pfa_loc_method_unregister(kWrap, PfaClaimLocation);
+  pfa_loc_register_setup(NoLocation);
 }
 
 // A wrapper handle whose location component 2 is the text its inner
@@ -125,7 +136,11 @@ std::string component(const pfa* h, int32_t index) {
 
 class PfaWrap : public ::testing::Test {
  protected:
-  void SetUp() override { register_types(); }
+  void SetUp() override {
+    register_types();
+    set_claim(true);
+  }
+  void TearDown() override { set_claim(false); }
   TempDir dir;
 };
 
@@ -293,6 +308,7 @@ TEST(PfaWrapTrace, VersionsFollowTheWrapper) {
 
 TEST(PfaWrapTraceChild, DISABLED_Versions) {
   register_types();
+  set_claim(true);
   PfaReports reports(57168);
   TempDir dir;
   pfa* h = wrapper(dir / "v.txt");

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string Read(const std::string& name) {
+std::string DiskBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -95,7 +95,7 @@ TEST_F(PfafsStream, BothFormsTransferAndPositionAlike) {
     EXPECT_EQ(Write(h, "line1\nline2\nend"), PFA_E_NO_ERROR);
     EXPECT_EQ(Write(h, ""), form.descriptor ? PFA_E_NO_ERROR : PFA_E_ERROR) << "length 0";
     EXPECT_EQ(pfaloc_call_FL(h, PfaFlushFile), PFA_E_NO_ERROR);
-    EXPECT_EQ(Read(dir_ / rel), "line1\nline2\nend");
+    EXPECT_EQ(DiskBytes(dir_ / rel), "line1\nline2\nend");
     EXPECT_EQ(Position(h), 15);
 
     std::string got;
@@ -176,7 +176,7 @@ TEST_F(PfafsStream, TextPutOnADescriptorGoesThroughTheLayersWriter) {
   pfa_dispose(&h);
   if (status == PFA_E_INACTIVE) GTEST_SKIP() << "the layer's writer does not write descriptor streams yet";
   EXPECT_EQ(status, PFA_E_NO_ERROR);
-  EXPECT_EQ(Read(dir_ / "put.txt"), "put\n");
+  EXPECT_EQ(DiskBytes(dir_ / "put.txt"), "put\n");
 }
 
 TEST_F(PfafsStream, CopyThroughCookie) {
@@ -203,7 +203,7 @@ TEST_F(PfafsStream, CopyThroughCookie) {
     EXPECT_EQ(no_cookie, k.no_cookie);
     pfa_dispose(&to);
     pfa_dispose(&from);
-    EXPECT_EQ(Read(dir_ / "to.bin"), k.written);
+    EXPECT_EQ(DiskBytes(dir_ / "to.bin"), k.written);
   }
   // A descriptor stream has no C stream to copy.
   pfa* from = Named("from.bin");
@@ -250,7 +250,7 @@ TEST_F(PfafsStream, FarPositionsAndTruncation) {
   EXPECT_EQ(Position(h), 6000001);
   EXPECT_EQ(Write(h, "+"), PFA_E_NO_ERROR) << "reopened for writing";
   pfa_dispose(&h);
-  const std::string bytes = Read(dir_ / "far.bin");
+  const std::string bytes = DiskBytes(dir_ / "far.bin");
   ASSERT_EQ(bytes.size(), 6000002u);
   EXPECT_EQ(bytes.substr(5999999), std::string("\0S+", 3));
 }
@@ -407,7 +407,7 @@ TEST_F(PfafsStream, TemporaryAndAttachedStreams) {
     EXPECT_EQ(reports.take(), std::string("       fid:  -1\n") + shown);
   }
   EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
-  EXPECT_EQ(Read(dir_ / "attached.txt"), "given");
+  EXPECT_EQ(DiskBytes(dir_ / "attached.txt"), "given");
   pfa_dispose(&h);
 
   // Methods given no stream object answer 9 (the byte methods -1).

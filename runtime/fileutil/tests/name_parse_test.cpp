@@ -28,14 +28,14 @@ std::string text_or_empty(const char16_t* p) { return p == nullptr ? "" : narrow
 
 // Runs with the run mode on, so that the reports print, and gives back what
 // they printed.
-class Reports {
+class PrintedReports {
  public:
-  Reports() : mode_(get_run_mode()), crash_(dbg_err_crash_enabled()) {
+  PrintedReports() : mode_(get_run_mode()), crash_(dbg_err_crash_enabled()) {
     set_run_mode(1);
     dbg_err_crash_enable(1);
     dbg_err_set_order_debug(0);  // a serious-error report goes on
   }
-  ~Reports() {
+  ~PrintedReports() {
     dbg_err_set_order_debug(-1);
     dbg_err_crash_enable(crash_);
     set_run_mode(mode_);
@@ -114,7 +114,7 @@ TEST(ParseOsFilename, Grammar) {
 }
 
 TEST(ParseOsFilename, LimitsAndNull) {
-  Reports reports;
+  PrintedReports reports;
   char16_t* base = nullptr;
   ASSERT_EQ(0, parse_os_filename(u"keep.me", nullptr, &base, nullptr, nullptr));
   // 260 units fit whole in each part: all directory, all name, all version.
@@ -265,7 +265,7 @@ namespace {
 std::u16string of(const char16_t* text) { return text != nullptr ? std::u16string(text) : u"(null)"; }
 
 TEST(ParseFilenameBuffer, BareNamesAndLimits) {
-  Reports reports;
+  PrintedReports reports;
   char16_t directory[261], base[300], extension[261], version[12];
   // A bare name comes back whole, even beyond the base-name limit.
   const std::u16string bare(100, u'b');
@@ -325,7 +325,7 @@ TEST(ModelNames, InstancesAndLimits) {
       {g32 + u".prt", 0, u"", g32, 1},
       {g32 + u"<b>.prt", 0, g32, u"b", 1},  // the instance shares the 32-unit buffers
   };
-  Reports reports;
+  PrintedReports reports;
   for (const Row& row : rows) {
     SCOPED_TRACE(narrow(row.name));
     char16_t directory[261], instance[66] = u"stale", model[66] = u"stale", extension[261], version[12];

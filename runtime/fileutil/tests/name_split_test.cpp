@@ -37,7 +37,7 @@ class Guarded {
   std::vector<T> data_;
 };
 
-std::string narrow(const std::u16string& text) {
+std::string split_narrow(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;
@@ -124,7 +124,7 @@ TEST(SplitNameExtW, Parts) {
       {long_name, std::u16string(300, u'n'), u"prt"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(narrow(row.name));
+    SCOPED_TRACE(split_narrow(row.name));
     Guarded<char16_t> base(row.name.size() + 1, u'#'), extension(row.name.size() + 1, u'#');
     ASSERT_EQ(0, split_name_ext_w(row.name.c_str(), base.get(), extension.get()));
     EXPECT_EQ(row.base, base.get());

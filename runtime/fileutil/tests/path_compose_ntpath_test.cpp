@@ -13,12 +13,12 @@
 
 namespace {
 
-std::string narrow(const char16_t* text) {
+std::string ntpath_narrow(const char16_t* text) {
   std::string out;
   for (; *text != u'\0'; text++) out += static_cast<char>(*text);
   return out;
 }
-std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string ntpath_wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // Python's answer to an expression over ntpath, the arguments passed as
 // argv (no quoting of the texts in the program); empty when it cannot run.
@@ -52,9 +52,9 @@ TEST(ComposeNtpath, JoinOfDirectoryAndVersionedName) {
     if (row.version != 0) tail += "." + std::to_string(row.version);
     const std::string expected = ntpath("ntpath.join(a[0], a[1]) if a[0] else a[1]", {row.directory, tail});
     char16_t out[260];
-    ASSERT_EQ(1, compose_file_path(wide(row.directory).c_str(), -1, wide(row.name).c_str(), wide(row.extension).c_str(),
-                                   row.version, out));
-    EXPECT_EQ(expected, narrow(out));
+    ASSERT_EQ(1, compose_file_path(ntpath_wide(row.directory).c_str(), -1, ntpath_wide(row.name).c_str(),
+                                   ntpath_wide(row.extension).c_str(), row.version, out));
+    EXPECT_EQ(expected, ntpath_narrow(out));
   }
 }
 
@@ -76,10 +76,10 @@ TEST(ComposeNtpath, FullPathFormsAreNormalJoins) {
                   "a[2].lstrip(\"\\\\\"), a[3]))",
                   {row.host, row.device, row.directory, row.name});
     char16_t out[FILEUTIL_FULL_PATH_UNITS];
-    const std::u16string host = wide(row.host);
-    ASSERT_EQ(1, pro_cat_full_path_name(row.host.empty() ? nullptr : host.c_str(), wide(row.device).c_str(),
-                                        wide(row.directory).c_str(), wide(row.name).c_str(), 0, out));
-    EXPECT_EQ(expected, narrow(out));
+    const std::u16string host = ntpath_wide(row.host);
+    ASSERT_EQ(1, pro_cat_full_path_name(row.host.empty() ? nullptr : host.c_str(), ntpath_wide(row.device).c_str(),
+                                        ntpath_wide(row.directory).c_str(), ntpath_wide(row.name).c_str(), 0, out));
+    EXPECT_EQ(expected, ntpath_narrow(out));
   }
 }
 

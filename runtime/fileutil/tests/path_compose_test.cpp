@@ -16,8 +16,8 @@
 
 namespace {
 
-std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-std::string narrow(const char16_t* text) {
+std::u16string compose_wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::string compose_narrow(const char16_t* text) {
   std::string out;
   for (; *text != u'\0'; text++) out += *text < 0x80 ? static_cast<char>(*text) : '?';
   return out;
@@ -39,15 +39,15 @@ TEST(ComposeFilePath, Parts) {
     SCOPED_TRACE(row.out);
     char16_t out[260] = u"stale";
     EXPECT_EQ(1, compose_file_path(row.directory, -1, row.name, row.extension, row.version, out));
-    EXPECT_EQ(row.out, narrow(out));
+    EXPECT_EQ(row.out, compose_narrow(out));
   }
   char16_t out[260];
   // The name may be the output itself.
   char16_t same[260] = u"bolt";
   ASSERT_EQ(1, compose_file_path(u"c:\\d\\", -1, same, u"asm", 0, same));
-  EXPECT_EQ("c:\\d\\bolt.asm", narrow(same));
+  EXPECT_EQ("c:\\d\\bolt.asm", compose_narrow(same));
   ASSERT_EQ(1, compose_file_path_no_ext(u"c:\\d\\", -1, u"f", 2, out));
-  EXPECT_EQ("c:\\d\\f.2", narrow(out));
+  EXPECT_EQ("c:\\d\\f.2", compose_narrow(out));
   EXPECT_EQ(0, compose_file_path(u"c:\\d\\", -1, u"f", nullptr, 0, nullptr));
 }
 
@@ -57,9 +57,9 @@ TEST(ComposeFilePath, Parts) {
 TEST(ComposeFilePath, DirectoryCompletedByTheLayer) {
   char16_t out[260];
   ASSERT_EQ(1, compose_file_path(u"c:\\work", -1, u"a", u"prt", 3, out));
-  EXPECT_EQ("c:\\work\\a.prt.3", narrow(out));
+  EXPECT_EQ("c:\\work\\a.prt.3", compose_narrow(out));
   ASSERT_EQ(1, compose_file_path(u"c:\\work/sub", -1, u"a", nullptr, 0, out));
-  EXPECT_EQ("c:\\work\\sub\\a", narrow(out));
+  EXPECT_EQ("c:\\work\\sub\\a", compose_narrow(out));
 }
 
 TEST(ComposeFilePath, LimitsAreSummedBeforeWriting) {
@@ -105,19 +105,19 @@ TEST(ProCatFullPathName, HostAndDriveForms) {
     SCOPED_TRACE(row.out);
     char16_t out[FILEUTIL_FULL_PATH_UNITS] = u"stale";
     EXPECT_EQ(1, pro_cat_full_path_name(row.host, row.device, row.directory, row.name, row.version, out));
-    EXPECT_EQ(row.out, narrow(out));
+    EXPECT_EQ(row.out, compose_narrow(out));
   }
   char16_t out[FILEUTIL_FULL_PATH_UNITS];
   ASSERT_EQ(1, pro_cat_full_path_name_ext(nullptr, u"D", u"\\x", u"f", u"prt", 2, out));
-  EXPECT_EQ("D:\\x\\f.prt.2", narrow(out));
+  EXPECT_EQ("D:\\x\\f.prt.2", compose_narrow(out));
   ASSERT_EQ(1, pro_cat_full_path_name_ext(nullptr, nullptr, u"c:\\x\\", u"f", u"prt", 0, out));
-  EXPECT_EQ("c:\\x\\f.prt", narrow(out));
+  EXPECT_EQ("c:\\x\\f.prt", compose_narrow(out));
   const std::u16string long_name(253, u'n');  // 1 + 1 + 5 + 253 = 260
   EXPECT_EQ(0, pro_cat_full_path_name(u"h", u"c", u"\\dir\\", long_name.c_str(), 0, out));
   EXPECT_EQ(0, pro_cat_full_path_name(u"h", u"c", u"\\d\\", u"f", 0, nullptr));
   // A missing directory is the current one of the current drive.
   ASSERT_EQ(1, pro_cat_full_path_name(nullptr, u"q", nullptr, u"f", 0, out));
-  const std::string result = narrow(out);
+  const std::string result = compose_narrow(out);
   EXPECT_EQ("q:", result.substr(0, 2));
   EXPECT_EQ("\\f", result.substr(result.size() - 2));
 }
@@ -125,9 +125,9 @@ TEST(ProCatFullPathName, HostAndDriveForms) {
 TEST(GenericFilePath, InstanceGivesTheGenericModel) {
   char16_t out[FILEUTIL_FULL_PATH_UNITS] = u"stale";
   ASSERT_EQ(0, generic_file_path(u"c:\\lib\\m8<bolt>.prt.3", out));
-  EXPECT_EQ("c:\\lib\\bolt.prt.3", narrow(out));
+  EXPECT_EQ("c:\\lib\\bolt.prt.3", compose_narrow(out));
   ASSERT_EQ(0, generic_file_path(u"c:\\lib\\bolt.prt", out));
-  EXPECT_EQ("c:\\lib\\bolt.prt", narrow(out));
+  EXPECT_EQ("c:\\lib\\bolt.prt", compose_narrow(out));
   const std::u16string too_long = std::u16string(70, u'n') + u".prt";
   char16_t untouched[8] = u"stale";
   EXPECT_EQ(100, generic_file_path(too_long.c_str(), untouched));
@@ -138,7 +138,7 @@ TEST(FilenameIsOnLocalHost, ThisMachineAndAnother) {
   char host[256] = "";
   ASSERT_EQ(0, gethostname(host, sizeof host));
   EXPECT_EQ(1, filename_is_on_local_host(u"c:\\tmp\\a.prt"));
-  const std::u16string here = u"\\\\" + wide(host) + u"\\share\\a.prt";
+  const std::u16string here = u"\\\\" + compose_wide(host) + u"\\share\\a.prt";
   EXPECT_EQ(1, filename_is_on_local_host(here.c_str()));
   EXPECT_EQ(0, filename_is_on_local_host(nullptr));
   EXPECT_EQ(0, filename_is_on_local_host(std::u16string(300, u'n').c_str()));

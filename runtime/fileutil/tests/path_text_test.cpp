@@ -14,7 +14,7 @@
 
 namespace {
 
-std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string path_text_wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 TEST(AddDirDelimW, AsTheNarrowForm) {
   struct Row {
@@ -35,12 +35,12 @@ TEST(AddDirDelimW, AsTheNarrowForm) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path.substr(0, 12));
     std::vector<char16_t> path(row.limit + 8, u'#');
-    const std::u16string text = wide(row.path);
+    const std::u16string text = path_text_wide(row.path);
     std::copy(text.begin(), text.end(), path.begin());
     path[text.size()] = u'\0';
     console.out.clear();
     EXPECT_EQ(row.result, add_dir_delim_w(path.data(), row.limit, u'\\', row.allow_empty));
-    EXPECT_EQ(wide(row.after), path.data());
+    EXPECT_EQ(path_text_wide(row.after), path.data());
     for (size_t i = row.limit; i < path.size(); i++) EXPECT_EQ(u'#', path[i]);
   }
   EXPECT_EQ("add_dir_delim:  max len of 260 exceeded (INFO MESSAGE)\n", console.out);
@@ -71,9 +71,9 @@ TEST(RemoveDirDelim, KeepsRoots) {
     std::string narrow = row.path;
     EXPECT_EQ(row.result, remove_dir_delim(narrow.data(), row.keep_root));
     EXPECT_EQ(row.after, narrow.c_str());
-    std::u16string w = wide(row.path);
+    std::u16string w = path_text_wide(row.path);
     EXPECT_EQ(row.result, remove_dir_delim_w(w.data(), row.keep_root));
-    EXPECT_EQ(wide(row.after), w.c_str());
+    EXPECT_EQ(path_text_wide(row.after), w.c_str());
   }
 }
 
@@ -92,7 +92,7 @@ TEST(FindLastDirDelim, PositionsInBothWidths) {
     char* out = nullptr;
     EXPECT_EQ(row.result, find_last_dir_delim(narrow.data(), &out, row.colon_counts, row.after));
     EXPECT_EQ(narrow.data() + row.at, out);
-    std::u16string w = wide(row.path);
+    std::u16string w = path_text_wide(row.path);
     char16_t* wout = nullptr;
     EXPECT_EQ(row.result, find_last_dir_delim_w(w.data(), &wout, row.colon_counts, row.after));
     EXPECT_EQ(w.data() + row.at, wout);

@@ -28,7 +28,10 @@ class Scandir : public ::testing::Test {
   static std::vector<std::string> names(pro_dirent** list, int32_t count) {
     std::vector<std::string> out;
     for (int32_t i = 0; i < count; i++) {
-      EXPECT_EQ(strlen(list[i]->name), list[i]->name_length);
+      // A copy: the record is packed, and a reference to its field would be
+      // misaligned.
+      const size_t length = list[i]->name_length;
+      EXPECT_EQ(strlen(list[i]->name), length);
       out.push_back(list[i]->name);
     }
     return out;

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::u16string utf16(const std::string& s) {
+std::u16string utf16_with_surrogates(const std::string& s) {
   std::u16string out;
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -72,7 +72,7 @@ TEST(SplitPathNtpath, AgreesOnGeneratedPaths) {
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#') continue;
     const size_t tab = line.find('\t');
-    const std::u16string path = utf16(line.substr(0, tab));
+    const std::u16string path = utf16_with_surrogates(line.substr(0, tab));
     size_t drive_len, head_len, tail_len, name_len, extension_len;
     long long version;
     ASSERT_EQ(6, sscanf(line.c_str() + tab + 1, "%zu %zu %zu %lld %zu %zu", &drive_len, &head_len, &tail_len, &version,

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<uint8_t> from_hex(const std::string& hex) {
+std::vector<uint8_t> hex_bytes(const std::string& hex) {
   std::vector<uint8_t> out;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back((uint8_t)std::stoul(hex.substr(i, 2), nullptr, 16));
   return out;
@@ -79,12 +79,12 @@ TEST(Twofish, KnownAnswersWithKeyTextAndWithKeyWords) {
     Twofish_cipher cipher{};
     ASSERT_EQ(twofish_make_key(&key, TWOFISH_DIR_ENCRYPT, bits, t.key), 1);
     ASSERT_EQ(twofish_cipher_init(&cipher, TWOFISH_MODE_ECB, nullptr), 1);
-    std::vector<uint8_t> c = encrypt(cipher, key, from_hex(t.plain));
+    std::vector<uint8_t> c = encrypt(cipher, key, hex_bytes(t.plain));
     EXPECT_EQ(to_hex(c.data(), 16), t.cipher);
     EXPECT_EQ(to_hex(decrypt(cipher, key, c).data(), 16), t.plain);
 
-    Keyed direct(from_hex(t.key), TWOFISH_DIR_DECRYPT);
-    c = encrypt(direct.cipher, direct.key, from_hex(t.plain));
+    Keyed direct(hex_bytes(t.key), TWOFISH_DIR_DECRYPT);
+    c = encrypt(direct.cipher, direct.key, hex_bytes(t.plain));
     EXPECT_EQ(to_hex(c.data(), 16), t.cipher);
     EXPECT_EQ(to_hex(decrypt(direct.cipher, direct.key, c).data(), 16), t.plain);
     // Both keys now in deciphering order: the same schedule either way.
@@ -161,7 +161,7 @@ TEST(Twofish, CbcMatchesNettleInOneCallAndSplit) {
     const std::vector<uint8_t> key_bytes = random_bytes(rng, key_size);
     const std::vector<uint8_t> plain = random_bytes(rng, 16 * 9);
     NettleKey peer(key_bytes);
-    std::vector<uint8_t> iv = from_hex(kIv), expected(plain.size());
+    std::vector<uint8_t> iv = hex_bytes(kIv), expected(plain.size());
     cbc_encrypt(&peer.ctx, (nettle_cipher_func*)twofish_encrypt, 16, iv.data(), plain.size(), expected.data(),
                 plain.data());
 
@@ -181,7 +181,7 @@ TEST(Twofish, CbcMatchesNettleInOneCallAndSplit) {
 
     // Deciphering in place, whole and split, against nettle's.
     std::vector<uint8_t> peer_plain(plain.size());
-    iv = from_hex(kIv);
+    iv = hex_bytes(kIv);
     cbc_decrypt(&peer.ctx, (nettle_cipher_func*)twofish_decrypt, 16, iv.data(), expected.size(), peer_plain.data(),
                 expected.data());
     ASSERT_EQ(peer_plain, plain);
@@ -225,7 +225,7 @@ TEST(Twofish, OneBitFeedbackMatchesABitLoopOverNettle) {
     NettleKey peer(key_bytes);
     // Bits past the count, in the last byte and beyond, stay as they were.
     const std::vector<uint8_t> background(plain.size(), 0x5A);
-    const std::vector<uint8_t> expected = peer_feedback(peer, from_hex(kIv), plain, bits, false, background);
+    const std::vector<uint8_t> expected = peer_feedback(peer, hex_bytes(kIv), plain, bits, false, background);
 
     Keyed enc(key_bytes, TWOFISH_DIR_DECRYPT, TWOFISH_MODE_CFB1, kIv);
     std::vector<uint8_t> c = background;
@@ -244,7 +244,7 @@ TEST(Twofish, OneBitFeedbackMatchesABitLoopOverNettle) {
     Keyed dec(key_bytes, TWOFISH_DIR_DECRYPT, TWOFISH_MODE_CFB1, kIv);
     std::vector<uint8_t> p = expected;
     ASSERT_EQ(twofish_block_decrypt(&dec.cipher, &dec.key, p.data(), bits, p.data()), bits);
-    EXPECT_EQ(p, peer_feedback(peer, from_hex(kIv), expected, bits, true, expected));
+    EXPECT_EQ(p, peer_feedback(peer, hex_bytes(kIv), expected, bits, true, expected));
     for (int32_t n = 0; n < bits; n++) ASSERT_EQ(p[n / 8] & (0x80 >> (n % 8)), plain[n / 8] & (0x80 >> (n % 8)));
   }
 }
@@ -252,7 +252,7 @@ TEST(Twofish, OneBitFeedbackMatchesABitLoopOverNettle) {
 // Calls outside the limits: each its own negative result, and neither the
 // objects nor the buffers change.
 TEST(Twofish, CallsOutsideTheLimitsAreRefusedUntouched) {
-  Keyed base(from_hex("00112233445566778899AABBCCDDEEFF"), TWOFISH_DIR_ENCRYPT);
+  Keyed base(hex_bytes("00112233445566778899AABBCCDDEEFF"), TWOFISH_DIR_ENCRYPT);
   struct Case {
     const char* what;
     int32_t expected;
@@ -357,7 +357,7 @@ TEST(Twofish, KeyTextDigitsLengthsAndCopy) {
     const size_t digits = (size_t)(c.bits + 3) / 4;
     EXPECT_EQ(std::string(key.key_text, digits), std::string(c.text, digits));
     std::vector<uint8_t> words(32, 0);
-    const std::vector<uint8_t> bytes = from_hex(c.words);
+    const std::vector<uint8_t> bytes = hex_bytes(c.words);
     memcpy(words.data(), bytes.data(), bytes.size());
     EXPECT_EQ(memcmp(key.key_words, words.data(), 32), 0);
     // The short key is scheduled as the zero-padded key of its length.
@@ -369,7 +369,7 @@ TEST(Twofish, KeyTextDigitsLengthsAndCopy) {
 
 TEST(Twofish, MakeKeyWithoutTextLeavesTheScheduleAlone) {
   for (const char* text : {(const char*)nullptr, ""}) {
-    Keyed keyed(from_hex("00112233445566778899AABBCCDDEEFF"), TWOFISH_DIR_ENCRYPT);
+    Keyed keyed(hex_bytes("00112233445566778899AABBCCDDEEFF"), TWOFISH_DIR_ENCRYPT);
     const Twofish_key before = keyed.key;
     EXPECT_EQ(twofish_make_key(&keyed.key, TWOFISH_DIR_DECRYPT, 256, text), 1);
     EXPECT_EQ(keyed.key.direction, TWOFISH_DIR_DECRYPT);
@@ -383,11 +383,11 @@ TEST(Twofish, MakeKeyWithoutTextLeavesTheScheduleAlone) {
 // Each block call turns the pairs into the order it walks and records it;
 // the whitening subkeys never move; round trips hold in every mode.
 TEST(Twofish, DirectionFollowsTheLastBlockCall) {
-  const std::vector<uint8_t> key_bytes = from_hex("FEDCBA98765432100123456789ABCDEF");
+  const std::vector<uint8_t> key_bytes = hex_bytes("FEDCBA98765432100123456789ABCDEF");
   Keyed keyed(key_bytes, TWOFISH_DIR_DECRYPT);
   const Twofish_key deciphering = keyed.key;
   EXPECT_EQ(deciphering.direction, TWOFISH_DIR_DECRYPT);
-  const std::vector<uint8_t> plain = from_hex("0123456789ABCDEF0123456789ABCDEF");
+  const std::vector<uint8_t> plain = hex_bytes("0123456789ABCDEF0123456789ABCDEF");
   const std::vector<uint8_t> c = encrypt(keyed.cipher, keyed.key, plain);
   EXPECT_EQ(keyed.key.direction, TWOFISH_DIR_ENCRYPT);
   for (int pair = 0; pair < 16; pair++) {
@@ -430,7 +430,7 @@ TEST(Twofish, CipherInitKeepsTheIvWhereNoneApplies) {
 
 TEST(Twofish, ZeroBitsTouchNothing) {
   for (uint8_t mode : {TWOFISH_MODE_ECB, TWOFISH_MODE_CBC, TWOFISH_MODE_CFB1}) {
-    Keyed keyed(from_hex("00112233445566778899AABBCCDDEEFF"), TWOFISH_DIR_ENCRYPT, mode,
+    Keyed keyed(hex_bytes("00112233445566778899AABBCCDDEEFF"), TWOFISH_DIR_ENCRYPT, mode,
                 "00112233445566778899AABBCCDDEEFF");
     const Twofish_cipher before = keyed.cipher;
     uint8_t buffer[16];

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string versioned_wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 TEST(StripNameParts, VersionAndExtension) {
   struct Row {
@@ -27,16 +27,16 @@ TEST(StripNameParts, VersionAndExtension) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     char16_t out[64];
-    EXPECT_EQ(1, strip_version_w(wide(row.name).c_str(), out));
-    EXPECT_EQ(wide(row.no_version), out);
-    EXPECT_EQ(1, strip_extension_w(wide(row.name).c_str(), out));
-    EXPECT_EQ(wide(row.no_extension), out);
+    EXPECT_EQ(1, strip_version_w(versioned_wide(row.name).c_str(), out));
+    EXPECT_EQ(versioned_wide(row.no_version), out);
+    EXPECT_EQ(1, strip_extension_w(versioned_wide(row.name).c_str(), out));
+    EXPECT_EQ(versioned_wide(row.no_extension), out);
     char narrow[64];
     EXPECT_EQ(1, strip_extension(row.name.c_str(), narrow));
     EXPECT_EQ(row.no_extension, narrow);
-    std::u16string in_place = wide(row.name);
+    std::u16string in_place = versioned_wide(row.name);
     EXPECT_EQ(1, strip_version_w(in_place.data(), in_place.data()));
-    EXPECT_EQ(wide(row.no_version), in_place.c_str());
+    EXPECT_EQ(versioned_wide(row.no_version), in_place.c_str());
   }
   char16_t out[4];
   EXPECT_EQ(0, strip_version_w(nullptr, out));
@@ -77,14 +77,14 @@ TEST(VersionedNameText, SplitSecondPointAndLowerCase) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     char16_t directory[32], name[32], extension[32];
-    EXPECT_EQ(0, split_dir_name_ext_w(wide(row.path).c_str(), directory, name, extension));
-    EXPECT_EQ(wide(row.directory), directory);
-    EXPECT_EQ(wide(row.name), name);
-    EXPECT_EQ(wide(row.extension), extension);
-    std::u16string in_place = wide(row.path);
+    EXPECT_EQ(0, split_dir_name_ext_w(versioned_wide(row.path).c_str(), directory, name, extension));
+    EXPECT_EQ(versioned_wide(row.directory), directory);
+    EXPECT_EQ(versioned_wide(row.name), name);
+    EXPECT_EQ(versioned_wide(row.extension), extension);
+    std::u16string in_place = versioned_wide(row.path);
     in_place.resize(32);
     EXPECT_EQ(0, split_dir_name_ext_w(in_place.data(), nullptr, in_place.data(), nullptr));
-    EXPECT_EQ(wide(row.name), in_place.c_str());
+    EXPECT_EQ(versioned_wide(row.name), in_place.c_str());
   }
 
   const char16_t* name = u"old.dir\\a.prt.*";

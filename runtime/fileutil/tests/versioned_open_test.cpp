@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string narrow(const char16_t* text) {
+std::string open_narrow(const char16_t* text) {
   std::string out;
   for (; *text != u'\0'; text++) out += static_cast<char>(*text);
   return out;
@@ -70,9 +70,9 @@ TEST_F(Versions, HighestAndAll) {
       {u"V:\\gap.prt", 5, {1, 2, 5}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(narrow(row.name));
+    SCOPED_TRACE(open_narrow(row.name));
     EXPECT_EQ(row.highest, pro_get_highest_version(row.name));
-    EXPECT_EQ(row.highest, pro_get_highest_version_mb(narrow(row.name).c_str()));
+    EXPECT_EQ(row.highest, pro_get_highest_version_mb(open_narrow(row.name).c_str()));
     int16_t* list = reinterpret_cast<int16_t*>(1);
     const int32_t count = pro_get_all_versions(row.name, &list);
     ASSERT_EQ(static_cast<int32_t>(row.all.size()), count);
@@ -101,7 +101,7 @@ TEST_F(Versions, OpenWithVersionZero) {
       {u"V:\\plain.prt", -1, "r", "plain.prt"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(narrow(row.name) + " " + std::to_string(row.version) + row.mode);
+    SCOPED_TRACE(open_narrow(row.name) + " " + std::to_string(row.version) + row.mode);
     EXPECT_EQ(row.opened, read_and_close(pro_spg_fopen(row.name, row.version, row.mode)));
   }
 }
@@ -216,7 +216,7 @@ TEST_F(Versions, AnyCaseVariantsOnACaseSensitiveLocation) {
     SCOPED_TRACE(row.full);
     char16_t buffer[300];
     EXPECT_EQ(row.found, find_file_any_case_w(row.asked, buffer));
-    EXPECT_EQ(row.full, narrow(buffer));
+    EXPECT_EQ(row.full, open_narrow(buffer));
   }
   EXPECT_EQ("UPPER.prt", read_and_close(file_fopen_any_case_w(u"V:\\upper.prt", "r")));
   EXPECT_EQ("(not open)", read_and_close(file_fopen_any_case_w(u"V:\\mixed.prt", "r")));
@@ -262,7 +262,7 @@ TEST_F(Versions, RenameEveryVersion) {
       {{"old.dir/a.prt.1"}, u"V:\\old.dir\\a.prt.*", u"V:\\old.dir\\b.prt.*", 0, {"old.dir/a.prt.1"}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(narrow(row.from) + " -> " + narrow(row.to));
+    SCOPED_TRACE(open_narrow(row.from) + " -> " + open_narrow(row.to));
     TempDir fresh;
     ASSERT_EQ(0, emu_drive_map('V', fresh.path().c_str()));
     for (const char* name : row.before) {

@@ -510,3 +510,5 @@ TEST(MemmgrStubs, ConstantOperations) {
 }
 
 }  // namespace
+
+#undef IN_CHILD

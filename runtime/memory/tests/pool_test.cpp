@@ -24,7 +24,7 @@ using pooltest::DestroyPool;
 
 pool_slot_header* Header(void* slot) { return static_cast<pool_slot_header*>(slot) - 1; }
 
-bool AllBytes(const void* p, size_t n, unsigned char value) {
+bool AllPoolBytes(const void* p, size_t n, unsigned char value) {
   const unsigned char* b = static_cast<const unsigned char*>(p);
   for (size_t i = 0; i < n; i++)
     if (b[i] != value) return false;
@@ -70,7 +70,7 @@ TEST(PoolLayout, SlotSizesPagesAndPositions) {
       EXPECT_EQ(pool_page_of_slot(slots[i]), page);
       EXPECT_EQ(memmgr_block_size(slots[i]), (int32_t)c.slot_size);
       EXPECT_EQ(memmgr_clump_owner(slots[i]), memmgr_g.table[0]);
-      EXPECT_TRUE(AllBytes(slots[i], c.slot_size, 0));
+      EXPECT_TRUE(AllPoolBytes(slots[i], c.slot_size, 0));
     }
     EXPECT_EQ(page->first_free, 0);
     EXPECT_EQ(page->used, c.per_page);
@@ -248,7 +248,7 @@ TEST(PoolModel, RandomRunsKeepThePagesConsistent) {
       if (live.empty() || rng() % 100 < (grow ? 65u : 35u)) {
         void* s = pool_getmem(p);
         ASSERT_TRUE(live_set.insert(s).second) << "slot handed out twice";
-        ASSERT_TRUE(AllBytes(s, p->slot_size, 0));
+        ASSERT_TRUE(AllPoolBytes(s, p->slot_size, 0));
         memset(s, 0x5A, p->slot_size);
         live.push_back(s);
       } else {
@@ -262,7 +262,7 @@ TEST(PoolModel, RandomRunsKeepThePagesConsistent) {
         memmgr_freemem(s);
         if (page_stays) {
           ASSERT_EQ(Header(s)->tag, POOL_SLOT_FREE);
-          ASSERT_TRUE(AllBytes(s, p->slot_size, 0xFF));
+          ASSERT_TRUE(AllPoolBytes(s, p->slot_size, 0xFF));
         }
       }
       if (step % 50 == 0 || step == 5999) {
@@ -297,9 +297,9 @@ TEST(PoolFill, FreedSlotsAreOverwrittenAndNoFillPoolsAreLeftAlone) {
     char* s = static_cast<char*>(pool_getmem(p));
     memset(s, 0x11, c.size);
     memmgr_freemem(s);
-    EXPECT_TRUE(AllBytes(s, c.head, 0xFF));
-    EXPECT_TRUE(AllBytes(s + c.head, c.size - c.head - c.tail, 0x11));
-    EXPECT_TRUE(AllBytes(s + c.size - c.tail, c.tail, 0xFF));
+    EXPECT_TRUE(AllPoolBytes(s, c.head, 0xFF));
+    EXPECT_TRUE(AllPoolBytes(s + c.head, c.size - c.head - c.tail, 0x11));
+    EXPECT_TRUE(AllPoolBytes(s + c.size - c.tail, c.tail, 0xFF));
     // A no-fill pool hands the old bytes out again.
     char* again = static_cast<char*>(pool_getmem(p));
     EXPECT_EQ(again, s);
@@ -345,20 +345,20 @@ TEST(PoolReset, EmptiesThePoolAndKeepsOnePage) {
 }
 
 // A debug-hook table that records the tracking ids it is told about.
-struct Tracker {
+struct PoolTracker {
   memmgr_debug_ops ops = {};
   uint32_t next_id = 500;
   std::vector<uint32_t> released;
   std::vector<std::string> checks;
 };
-Tracker* g_tracker;
+PoolTracker* g_pool_tracker;
 
-void InstallTracker(clump* c, Tracker* t) {
-  g_tracker = t;
-  t->ops.alloc = [](clump*, memmgr_debug_ops*, void*, const char*) { return g_tracker->next_id++; };
-  t->ops.release = [](clump*, memmgr_debug_ops*, uint32_t id) { g_tracker->released.push_back(id); };
+void InstallTracker(clump* c, PoolTracker* t) {
+  g_pool_tracker = t;
+  t->ops.alloc = [](clump*, memmgr_debug_ops*, void*, const char*) { return g_pool_tracker->next_id++; };
+  t->ops.release = [](clump*, memmgr_debug_ops*, uint32_t id) { g_pool_tracker->released.push_back(id); };
   t->ops.check = [](clump*, memmgr_debug_ops*, void* argument) {
-    g_tracker->checks.push_back(static_cast<const char*>(argument));
+    g_pool_tracker->checks.push_back(static_cast<const char*>(argument));
   };
   t->ops.describe = [](clump*, memmgr_debug_ops*, uint32_t id, char* text) { snprintf(text, 64, "id %u", id); };
   c->debug_ops = &t->ops;
@@ -367,7 +367,7 @@ void InstallTracker(clump* c, Tracker* t) {
 TEST(PoolDebugHooks, SlotsCarryTrackingIdsToTheReleaseHook) {
   clump* c = memmgr_create_clump(0, 0);
   pool* p = pool_create_in_clump(c, 16, 0, 0);
-  Tracker t;
+  PoolTracker t;
   InstallTracker(c, &t);
   void* a = pool_getmem(p);
   void* b = pool_getmem(p);
@@ -420,8 +420,8 @@ TEST(PoolMemmgr, SizeClassPoolsServeTheManager) {
   memset(s, 0x42, 24);
   void* grown = memmgr_regetmem(s, 100);
   EXPECT_EQ(static_cast<uint32_t*>(grown)[-1], 104u | 2u);  // a long header
-  EXPECT_TRUE(AllBytes(grown, 24, 0x42));
-  EXPECT_TRUE(AllBytes(static_cast<char*>(grown) + 24, 80, 0));
+  EXPECT_TRUE(AllPoolBytes(grown, 24, 0x42));
+  EXPECT_TRUE(AllPoolBytes(static_cast<char*>(grown) + 24, 80, 0));
   EXPECT_EQ(p->first_page->used, 0);
   void* back = memmgr_regetmem(grown, 24);
   EXPECT_EQ(pool_page_of_slot(back)->owner, p);
@@ -558,7 +558,7 @@ TEST_F(PoolDeathTest, StatisticsFindDamagedSlotsAndPages) {
   EXPECT_EQ(pool_statistics(c, 9, nullptr), 0);
   p->page_count = 1;
   // The visit of the slots for a tracker stops at a bad tag.
-  Tracker t;
+  PoolTracker t;
   InstallTracker(c, &t);
   EXPECT_STOP(
       {

@@ -18,9 +18,9 @@ namespace {
 
 using memtest::ConsoleCapture;
 
-std::vector<int32_t> Contents(int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
+std::vector<int32_t> IntsOf(int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
 
-int32_t* Ints(const std::vector<int32_t>& values) {
+int32_t* NewInts(const std::vector<int32_t>& values) {
   int32_t* a = static_cast<int32_t*>(xar_alloc_global(0, 4, 4));
   if (!values.empty()) xar_append(&a, (int32_t)values.size(), values.data());
   return a;
@@ -37,8 +37,8 @@ char** Strings() {
   return a;
 }
 
-int g_released = 0;
-void CountRelease(void*) { g_released++; }
+int g_release_count = 0;
+void CountRelease(void*) { g_release_count++; }
 
 TEST(PointerArrays, FreeItemsKeepsAnEmptyCleanArray) {
   char** a = Strings();
@@ -64,32 +64,32 @@ TEST(PointerArrays, PtrFreeWithoutReleaseLeavesTheItems) {
   EXPECT_STREQ(items[1], "two");  // still allocated
   for (char* item : items) memmgr_freemem(item);
 
-  g_released = 0;
+  g_release_count = 0;
   a = Strings();
   xar_ptr_free_offsprings(&a, CountRelease);
-  EXPECT_EQ(g_released, 3);
+  EXPECT_EQ(g_release_count, 3);
   xar_ptr_free_item(reinterpret_cast<void**>(&a[1]), CountRelease);
   EXPECT_EQ(a[1], nullptr);
-  EXPECT_EQ(g_released, 4);
+  EXPECT_EQ(g_release_count, 4);
   xar_ptr_free(&a, CountRelease);  // releases and frees the two left
-  EXPECT_EQ(g_released, 6);
+  EXPECT_EQ(g_release_count, 6);
   xar_ptr_free(nullptr, CountRelease);  // reported, nothing happens
 }
 
 void* MakeItem(void*) { return memmgr_getmem(16); }
 
 TEST(PointerArrays, AllocOrResizeMakesAndReleasesItems) {
-  g_released = 0;
+  g_release_count = 0;
   void** a = nullptr;
   xar_ptr_alloc_or_resize(&a, 3, 2, MakeItem, CountRelease);
   ASSERT_EQ(xar_count(&a), 3);
   for (int i = 0; i < 3; i++) EXPECT_NE(a[i], nullptr);
-  EXPECT_EQ(g_released, 0);
+  EXPECT_EQ(g_release_count, 0);
   // Shrinking releases and frees the dropped item, then empties the kept
   // ones of what they own.
   xar_ptr_alloc_or_resize(&a, 1, 2, MakeItem, CountRelease);
   EXPECT_EQ(xar_count(&a), 1);
-  EXPECT_EQ(g_released, 2 + 1);
+  EXPECT_EQ(g_release_count, 2 + 1);
   xar_free_with_items(&a);
   void** b = nullptr;
   xar_ptr_alloc_or_resize(&b, 2, 2, MakeItem, nullptr);
@@ -132,7 +132,7 @@ struct Record {
   int32_t value;
 };
 void ReleaseRecord(void* r) {
-  g_released++;
+  g_release_count++;
   memmgr_freemem_and_null(reinterpret_cast<void**>(&static_cast<Record*>(r)->name));
 }
 void CopyRecord(const void* from, void* to) {
@@ -143,7 +143,7 @@ void CopyRecord(const void* from, void* to) {
 }
 
 TEST(RecordArrays, CopyDeleteResizeAndFree) {
-  g_released = 0;
+  g_release_count = 0;
   Record source[3] = {{const_cast<char*>("a"), 1}, {const_cast<char*>("b"), 2}, {const_cast<char*>("c"), 3}};
   Record* a = nullptr;
   ASSERT_NE(array_to_xar_str_copy(source, &a, 3, sizeof(Record), 2, ReleaseRecord, CopyRecord), nullptr);
@@ -158,14 +158,14 @@ TEST(RecordArrays, CopyDeleteResizeAndFree) {
   // A negative index must not wrap back into range: nothing happens.
   xar_str_delete(&b, -1, 1, ReleaseRecord);
   EXPECT_EQ(xar_count(&b), 3);
-  EXPECT_EQ(g_released, 0);
+  EXPECT_EQ(g_release_count, 0);
   xar_str_delete(&b, 0, 2, ReleaseRecord);
   ASSERT_EQ(xar_count(&b), 1);
   EXPECT_STREQ(b[0].name, "c");
-  EXPECT_EQ(g_released, 2);
+  EXPECT_EQ(g_release_count, 2);
   // Resizing releases every record; kept ones keep their bytes.
   xar_str_alloc_or_resize(&b, 2, sizeof(Record), 2, ReleaseRecord);
-  EXPECT_EQ(g_released, 3);
+  EXPECT_EQ(g_release_count, 3);
   EXPECT_EQ(b[0].value, 3);
   EXPECT_EQ(b[1].value, 0);
   xar_str_alloc_or_resize(&b, 5, 4, 2, ReleaseRecord);  // other size: left alone
@@ -198,9 +198,9 @@ TEST(ArrayUtilities, MoveItem) {
       {0, 2, 0, {1, 2, 0}}, {2, 0, 0, {2, 0, 1}}, {1, 1, 0, {0, 1, 2}}, {3, 0, 92, {0, 1, 2}}, {0, -1, 92, {0, 1, 2}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << "->" << c.to);
-    int32_t* a = Ints({0, 1, 2});
+    int32_t* a = NewInts({0, 1, 2});
     EXPECT_EQ(xar_move_item(&a, c.from, c.to), c.result);
-    EXPECT_EQ(Contents(a), c.after);
+    EXPECT_EQ(IntsOf(a), c.after);
     xar_free(&a);
   }
 }
@@ -216,7 +216,7 @@ int32_t IntCompare(const void* a, const void* b) {
 
 TEST(ArrayUtilities, SortedSetsMatchStdSet) {
   std::mt19937 rng(99);
-  int32_t* a = Ints({});
+  int32_t* a = NewInts({});
   std::set<int32_t> peer;
   for (int i = 0; i < 500; i++) {
     int32_t v = (int32_t)(rng() % 300);
@@ -226,7 +226,7 @@ TEST(ArrayUtilities, SortedSetsMatchStdSet) {
     EXPECT_EQ(inserted, fresh ? 1 : 0);
     EXPECT_EQ(at, (int32_t)std::distance(peer.begin(), peer.find(v)));
   }
-  EXPECT_EQ(Contents(a), std::vector<int32_t>(peer.begin(), peer.end()));
+  EXPECT_EQ(IntsOf(a), std::vector<int32_t>(peer.begin(), peer.end()));
   // A missing key gives its insert position: std::lower_bound.
   for (int32_t key : {-5, 0, 150, 151, 299, 400}) {
     int32_t at = -1;
@@ -239,14 +239,14 @@ TEST(ArrayUtilities, SortedSetsMatchStdSet) {
   for (int32_t v = 0; v < 300; v += 7) remove.push_back(v);
   std::vector<int32_t> expected;
   std::set_difference(peer.begin(), peer.end(), remove.begin(), remove.end(), std::back_inserter(expected));
-  int32_t* r = Ints(remove);
+  int32_t* r = NewInts(remove);
   EXPECT_EQ(subtract_arrays(&a, r, KeyCompare), (int32_t)expected.size());
-  EXPECT_EQ(Contents(a), expected);
+  EXPECT_EQ(IntsOf(a), expected);
   // Merge: a union that keeps one of each equal pair (std::set_union).
   std::vector<int32_t> merged;
   std::set_union(expected.begin(), expected.end(), remove.begin(), remove.end(), std::back_inserter(merged));
   EXPECT_EQ(xar_merge_into(&a, r, IntCompare), (int32_t)merged.size());
-  EXPECT_EQ(Contents(a), merged);
+  EXPECT_EQ(IntsOf(a), merged);
   xar_free(&r);
   xar_free(&a);
 }
@@ -255,17 +255,17 @@ TEST(ArrayUtilities, SortSwapReverseAgainstTheStandardLibrary) {
   std::mt19937 rng(5);
   std::vector<int32_t> values(777);
   for (int32_t& v : values) v = (int32_t)(rng() % 1000) - 500;
-  int32_t* a = Ints(values);
+  int32_t* a = NewInts(values);
   EXPECT_EQ(xar_sort(&a, IntCompare), 777);
   std::sort(values.begin(), values.end());
-  EXPECT_EQ(Contents(a), values);
+  EXPECT_EQ(IntsOf(a), values);
   xar_swap(a, 0, 776);
   std::swap(values[0], values[776]);
   xar_swap(a, 0, 777);  // out of range: reported, nothing swapped
-  EXPECT_EQ(Contents(a), values);
+  EXPECT_EQ(IntsOf(a), values);
   EXPECT_EQ(arr_reverse(a, 777, 4), 1);
   std::reverse(values.begin(), values.end());
-  EXPECT_EQ(Contents(a), values);
+  EXPECT_EQ(IntsOf(a), values);
   int32_t five[] = {1, 2, 3, 4, 5};
   arr_reverse(five, 5, 4);
   EXPECT_EQ(std::vector<int32_t>(five, five + 5), (std::vector<int32_t>{5, 4, 3, 2, 1}));
@@ -276,7 +276,7 @@ TEST(ArrayUtilities, CopiesAndComparisons) {
   int32_t plain[] = {4, 5, 6};
   int32_t* a = nullptr;
   EXPECT_EQ(array_to_xar_copy(plain, 3, 4, 2, &a), a);
-  EXPECT_EQ(Contents(a), (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_EQ(IntsOf(a), (std::vector<int32_t>{4, 5, 6}));
   int32_t* same = nullptr;
   xar_dup(&a, 4, 2, &same);
   EXPECT_EQ(xar_compare_bytes(a, same), 0);
@@ -291,7 +291,7 @@ TEST(ArrayUtilities, CopiesAndComparisons) {
   EXPECT_EQ(memcmp(wide, a, 12), 0);
   EXPECT_EQ(wide[2], 0);
   EXPECT_GT(xar_compare_bytes(wide, a), 0);  // element sizes differ first
-  int32_t* longer = Ints({4, 5, 6, 7});
+  int32_t* longer = NewInts({4, 5, 6, 7});
   EXPECT_LT(xar_compare_bytes(a, longer), 0);
   struct Pair {
     const void *p, *q;

@@ -226,7 +226,7 @@ TEST(ValueSorts, PointsWithinToleranceSortByTheirGridCell) {
   EXPECT_EQ(a, b);
 }
 
-int32_t TextOrder(const void* a, const void* b) {
+int32_t StringOrder(const void* a, const void* b) {
   return strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
 }
 
@@ -240,7 +240,7 @@ TEST(PointerSorts, PermutationTellsEachPointersOldIndex) {
     for (std::string& w : words) pointers.push_back(w.data());
     std::vector<void*> old = pointers;
     std::vector<int32_t> permutation(n, -1);
-    sort_ptrs_with_permutation(n, TextOrder, pointers.data(), permutation.data());
+    sort_ptrs_with_permutation(n, StringOrder, pointers.data(), permutation.data());
     std::vector<std::string> peer = words;
     std::sort(peer.begin(), peer.end());
     for (int32_t k = 0; k < n; k++) {
@@ -249,7 +249,7 @@ TEST(PointerSorts, PermutationTellsEachPointersOldIndex) {
     }
     std::sort(permutation.begin(), permutation.end());
     for (int32_t k = 0; k < n; k++) EXPECT_EQ(permutation[k], k);
-    sort_ptrs_with_permutation(n, TextOrder, old.data(), nullptr);  // no permutation wanted
+    sort_ptrs_with_permutation(n, StringOrder, old.data(), nullptr);  // no permutation wanted
   }
 }
 
@@ -521,7 +521,7 @@ int32_t* IntSet(const std::vector<int32_t>& values) {
   if (!values.empty()) memcpy(a, values.data(), values.size() * 4);
   return a;
 }
-std::vector<int32_t> Contents(int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
+std::vector<int32_t> IntSetContents(int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
 
 TEST(UniqueSorts, IntsMatchSortAndUnique) {
   struct Case {
@@ -543,17 +543,17 @@ TEST(UniqueSorts, IntsMatchSortAndUnique) {
 
     int32_t* a = IntSet(c.in);
     EXPECT_EQ(xar_sort_unique_ints(&a), (int32_t)c.unique.size());
-    EXPECT_EQ(Contents(a), c.unique);
+    EXPECT_EQ(IntSetContents(a), c.unique);
     xar_free(&a);
 
     a = IntSet(c.in);
     EXPECT_EQ(xar_sort_unique_ints_insertion(&a), (int32_t)peer.size());
-    EXPECT_EQ(Contents(a), peer);
+    EXPECT_EQ(IntSetContents(a), peer);
     xar_free(&a);
 
     a = IntSet(c.in);
     EXPECT_EQ(xar_sort_unique_ints_count(&a), c.removed);
-    EXPECT_EQ(Contents(a), peer);
+    EXPECT_EQ(IntSetContents(a), peer);
     xar_free(&a);
   }
   std::mt19937 rng(59);
@@ -564,7 +564,7 @@ TEST(UniqueSorts, IntsMatchSortAndUnique) {
   peer.erase(std::unique(peer.begin(), peer.end()), peer.end());
   int32_t* a = IntSet(big);
   EXPECT_EQ(xar_sort_unique_ints_count(&a), (int32_t)(big.size() - peer.size()));
-  EXPECT_EQ(Contents(a), peer);
+  EXPECT_EQ(IntSetContents(a), peer);
   xar_free(&a);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::vector<int32_t> Contents(const int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
+std::vector<int32_t> SortedSetContents(const int32_t* a) { return std::vector<int32_t>(a, a + xar_count(&a)); }
 int32_t* IntArray(const std::vector<int32_t>& values) {
   int32_t* a = static_cast<int32_t*>(xar_alloc_global((int32_t)values.size(), 4, 4));
   if (!values.empty()) memcpy(a, values.data(), values.size() * 4);
@@ -50,7 +50,7 @@ TEST(IntSet, RandomOperationsMatchStdSet) {
         break;
       case 3: ASSERT_EQ(int_set_contains(&set, v), present); break;
     }
-    ASSERT_EQ(Contents(set), std::vector<int32_t>(peer.begin(), peer.end()));
+    ASSERT_EQ(SortedSetContents(set), std::vector<int32_t>(peer.begin(), peer.end()));
   }
   xar_free(&set);
 }
@@ -67,9 +67,9 @@ TEST(IntSet, NotUniqueStoresTheValueAgain) {
   EXPECT_EQ(int_set_insert(&set, 5, 0, &position), 1);
   EXPECT_EQ(int_set_insert(&set, 3, 0, &position), 0);
   EXPECT_EQ(position, 0);
-  EXPECT_EQ(Contents(set), (std::vector<int32_t>{3, 5, 5}));
+  EXPECT_EQ(SortedSetContents(set), (std::vector<int32_t>{3, 5, 5}));
   EXPECT_EQ(int_set_remove(&set, 5), 1);
-  EXPECT_EQ(Contents(set), (std::vector<int32_t>{3, 5}));
+  EXPECT_EQ(SortedSetContents(set), (std::vector<int32_t>{3, 5}));
   EXPECT_EQ(int_set_contains(nullptr, 3), 0);
   EXPECT_EQ(int_set_add(nullptr, 3), 0);
   xar_free(&set);
@@ -258,7 +258,7 @@ TEST(IntArrays, LookupsAndComparisons) {
   EXPECT_EQ(xar_contains_int(7, a), 1);
   EXPECT_EQ(xar_contains_int(8, a), 0);
   EXPECT_EQ(xar_fill_int(a, -3), 4);
-  EXPECT_EQ(Contents(a), (std::vector<int32_t>{-3, -3, -3, -3}));
+  EXPECT_EQ(SortedSetContents(a), (std::vector<int32_t>{-3, -3, -3, -3}));
   EXPECT_EQ(xar_fill_int(nullptr, 1), 0);
   xar_free(&a);
 
@@ -337,10 +337,10 @@ TEST(IntArrays, SetAlgebraMatchesTheStandardAlgorithms) {
     EXPECT_EQ(int_set_intersects(a, b), !common.empty());
     int32_t* out = nullptr;
     EXPECT_EQ(int_set_intersect(a, b, &out), (int32_t)common.size());
-    EXPECT_EQ(Contents(out), common);
+    EXPECT_EQ(SortedSetContents(out), common);
     // Into an existing output, which may even be one of the inputs.
     EXPECT_EQ(int_set_intersect(a, b, &a), (int32_t)common.size());
-    EXPECT_EQ(Contents(a), common);
+    EXPECT_EQ(SortedSetContents(a), common);
     xar_free(&out);
     xar_free(&a);
 
@@ -348,7 +348,7 @@ TEST(IntArrays, SetAlgebraMatchesTheStandardAlgorithms) {
     std::vector<int32_t> difference;
     std::set_difference(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(difference));
     EXPECT_EQ(int_set_subtract(&a, b), (int32_t)difference.size());
-    EXPECT_EQ(Contents(a), difference);
+    EXPECT_EQ(SortedSetContents(a), difference);
     xar_free(&a);
     xar_free(&b);
   }
@@ -362,7 +362,7 @@ TEST(IntArrays, SetAlgebraMatchesTheStandardAlgorithms) {
     int32_t* b = IntArray(y);
     int32_t* out = nullptr;
     EXPECT_EQ(int_set_intersect(a, b, &out), (int32_t)common.size());
-    EXPECT_EQ(Contents(out), common);
+    EXPECT_EQ(SortedSetContents(out), common);
     xar_free(&out);
     xar_free(&a);
     xar_free(&b);
@@ -373,7 +373,7 @@ TEST(IntArrays, SetAlgebraMatchesTheStandardAlgorithms) {
   int32_t* a = IntArray({1, 1, 2, 3, 3});
   int32_t* b = IntArray({1, 3, 4});
   EXPECT_EQ(int_set_subtract(&a, b), 1);
-  EXPECT_EQ(Contents(a), (std::vector<int32_t>{2}));
+  EXPECT_EQ(SortedSetContents(a), (std::vector<int32_t>{2}));
   xar_free(&a);
   a = IntArray({3, 3});
   EXPECT_EQ(xar_int_subset(a, b), 1);

@@ -25,7 +25,7 @@ int32_t ChainLength(const mem_zone* z) {
   return n;
 }
 
-bool AllBytes(const void* p, size_t n, unsigned char value) {
+bool AllZoneBytes(const void* p, size_t n, unsigned char value) {
   const unsigned char* b = static_cast<const unsigned char*>(p);
   for (size_t i = 0; i < n; i++)
     if (b[i] != value) return false;
@@ -49,7 +49,7 @@ TEST(MemZone, PiecesArePointerBumpsOfEightByteMultiples) {
   EXPECT_EQ(b, a + 8);
   EXPECT_EQ(d, b + 8);
   EXPECT_EQ(e, d + 16);
-  EXPECT_TRUE(AllBytes(a, 40, 0));
+  EXPECT_TRUE(AllZoneBytes(a, 40, 0));
   EXPECT_EQ(z->current->remaining, 65435u - 40);
   EXPECT_EQ(mem_zone_getmem(z, 0), nullptr);
   mem_zone_free(z);
@@ -75,7 +75,7 @@ TEST(MemZone, BlocksChainAndRetiredBytesFollowTheModel) {
       char* piece = static_cast<char*>(mem_zone_getmem(z, n));
       ASSERT_NE(piece, nullptr);
       ASSERT_EQ(reinterpret_cast<uintptr_t>(piece) % 8, 0u);
-      ASSERT_TRUE(AllBytes(piece, n, 0));
+      ASSERT_TRUE(AllZoneBytes(piece, n, 0));
       memset(piece, 0x77, n);
       uint32_t rounded = (n + 7) & ~7u;
       pieces.push_back({piece, rounded});
@@ -104,7 +104,7 @@ TEST(MemZone, BlocksChainAndRetiredBytesFollowTheModel) {
     EXPECT_EQ(z->current, last);
     EXPECT_EQ(z->current->remaining, z->current->size);
     EXPECT_EQ(z->retired_bytes, 0);
-    EXPECT_TRUE(AllBytes(z->current + 1, z->current->size, 0));
+    EXPECT_TRUE(AllZoneBytes(z->current + 1, z->current->size, 0));
     EXPECT_EQ(c->block_count, 2);
     EXPECT_EQ(mem_zone_getmem(z, 8), reinterpret_cast<char*>(z->current + 1));
     mem_zone_free(z);

@@ -27,7 +27,7 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
   for (size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
@@ -74,7 +74,7 @@ TEST_F(ExitLogger, SessionStartCarriesTheSessionsFacts) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  const std::vector<std::string> args = lines(wait_for(dir / "logger.txt"));
+  const std::vector<std::string> args = split_lines(wait_for(dir / "logger.txt"));
   EXPECT_TRUE(has(args, "url=http://log.example/cgi"));
   EXPECT_TRUE(has(args, "nm=xtop"));
   EXPECT_TRUE(has(args, "st=00000"));
@@ -116,7 +116,7 @@ TEST_F(ExitLogger, NormalEndLeavesTrailAndTraceEmpty) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  const std::vector<std::string> args = lines(wait_for(dir / "logger.txt"));
+  const std::vector<std::string> args = split_lines(wait_for(dir / "logger.txt"));
   EXPECT_TRUE(has(args, "st=00001"));
   const std::string raw = with_prefix(args, "raw=");
   EXPECT_NE(raw.find(" idle=0   user="), std::string::npos) << raw;
@@ -139,7 +139,7 @@ TEST_F(ExitLogger, AnotherStatusPutsTheLoggerInTheProcesssPlace) {
         ziv_exit(5);
       },
       ::testing::ExitedWithCode(0), "");  // the logger's own status
-  const std::vector<std::string> args = lines(wait_for(dir / "logger.txt"));
+  const std::vector<std::string> args = split_lines(wait_for(dir / "logger.txt"));
   EXPECT_EQ(with_prefix(args, "pid="), "pid=" + slurp(pid_file));
   EXPECT_TRUE(has(args, "st=00105"));
   // The quotes around them group each into one argument of the program.
@@ -157,7 +157,7 @@ TEST_F(ExitLogger, PanicPutsTheLoggerInThePlaceWithThePanicState) {
         _exit(9);
       },
       ::testing::ExitedWithCode(0), "^ziv_exit_panic\n$");
-  EXPECT_TRUE(has(lines(wait_for(dir / "logger.txt")), "st=00003"));
+  EXPECT_TRUE(has(split_lines(wait_for(dir / "logger.txt")), "st=00003"));
 }
 
 TEST_F(ExitLogger, LowMemoryMarksTheStatus) {
@@ -171,7 +171,7 @@ TEST_F(ExitLogger, LowMemoryMarksTheStatus) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(has(lines(wait_for(dir / "logger.txt")), "st=00004"));
+  EXPECT_TRUE(has(split_lines(wait_for(dir / "logger.txt")), "st=00004"));
 }
 
 TEST_F(ExitLogger, WithoutSetUpNothingStarts) {

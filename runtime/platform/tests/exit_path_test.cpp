@@ -22,8 +22,8 @@
 
 namespace {
 
-int to_stderr(void*, int, const char* bytes, size_t n) { return (int)write(2, bytes, n); }
-void console_to_stderr() { emu_console_set_sink(to_stderr, nullptr); }
+int stderr_sink(void*, int, const char* bytes, size_t n) { return (int)write(2, bytes, n); }
+void console_to_stderr() { emu_console_set_sink(stderr_sink, nullptr); }
 
 void callback_a(int32_t kind) { fprintf(stderr, "A %d\n", kind); }
 void callback_b(int32_t kind) { fprintf(stderr, "B %d\n", kind); }

@@ -231,8 +231,8 @@ TEST(HostCacheDeathTest, SocketsThatWillNotStartEndTheProcess) {
       ::testing::ExitedWithCode(1), "Failed to startup socket communications\nWSA ERROR = 10091\n");
 }
 
-int32_t g_exit_status = -1;
-void keep_exit_status(int32_t status) { g_exit_status = status; }
+int32_t g_kept_exit_status = -1;
+void keep_exit_status(int32_t status) { g_kept_exit_status = status; }
 
 TEST(HostCache, AnExitFunctionThatReturnsLetsTheLookupGoOnAndNoStartIsTriedAgain) {
   in_fresh_process([] {
@@ -241,11 +241,11 @@ TEST(HostCache, AnExitFunctionThatReturnsLetsTheLookupGoOnAndNoStartIsTriedAgain
     ASSERT_EQ(emu_add_host("after.example.test", nullptr, one), 0u);
     emu_wsa_fail_next_startup(WSASYSNOTREADY);
     EXPECT_NE(pro_gethostbyname("after.example.test"), nullptr);
-    EXPECT_EQ(g_exit_status, 1);
-    g_exit_status = -1;
+    EXPECT_EQ(g_kept_exit_status, 1);
+    g_kept_exit_status = -1;
     emu_wsa_fail_next_startup(WSASYSNOTREADY);
     EXPECT_NE(pro_gethostbyname("localhost"), nullptr);
-    EXPECT_EQ(g_exit_status, -1) << "started once only";
+    EXPECT_EQ(g_kept_exit_status, -1) << "started once only";
     WSADATA data;
     EXPECT_EQ(WSAStartup(MAKEWORD(1, 1), &data), WSASYSNOTREADY) << "the armed failure was never taken";
     set_ziv_exit_func(nullptr);

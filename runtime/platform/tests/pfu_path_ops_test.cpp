@@ -260,7 +260,7 @@ TEST_F(PfuFiles, StatusRecordAndTheQuestionsAnsweredFromIt) {
   EXPECT_EQ(status.is_dir, 0);
   EXPECT_EQ(status.is_link, 0);
   EXPECT_EQ(status.size, 1234);
-  EXPECT_EQ(status.mtime, st.st_mtime);
+  EXPECT_EQ(status.mtime, st.st_mtim.tv_sec);
   EXPECT_EQ(status.allow[0] + status.allow[1] + status.allow[2], 3);
   // The C runtime's status names user and group 0 (as on Windows).
   EXPECT_EQ(status.owner_class, getuid() == 0 ? 6 : getgid() == 0 ? 3 : 0);
@@ -292,8 +292,8 @@ TEST_F(PfuFiles, SetFileTimeSetsBothTimesAsStatSeesThem) {
     ASSERT_EQ(pfu_set_file_time(dir.at("f.txt").c_str(), t), 1) << t;
     struct stat st;
     ASSERT_EQ(::stat(dir.disk("f.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtime, t);
-    EXPECT_EQ(st.st_atime, t);
+    EXPECT_EQ(st.st_mtim.tv_sec, t);
+    EXPECT_EQ(st.st_atim.tv_sec, t);
     PF_Stat status;
     ASSERT_EQ(pfu_stat(dir.at("f.txt").c_str(), &status), 1);
     EXPECT_EQ(status.mtime, t);

@@ -127,7 +127,7 @@ TEST_F(PortMapTest, UnsetOwnerWithoutListGivesTheRegistryError) {
 
 // Prints the console's bytes on the standard error, where a death test
 // looks for them.
-int to_stderr(void*, int, const char* bytes, size_t n) { return static_cast<int>(write(2, bytes, n)); }
+int console_bytes_to_stderr(void*, int, const char* bytes, size_t n) { return static_cast<int>(write(2, bytes, n)); }
 
 TEST_F(PortMapTest, RegistryWithoutVolatileKeysStopsBeforeAnyWrite) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -137,7 +137,7 @@ TEST_F(PortMapTest, RegistryWithoutVolatileKeysStopsBeforeAnyWrite) {
   open_volatile_folder(0777);
   EXPECT_DEATH(
       {
-        emu_console_set_sink(&to_stderr, nullptr);
+        emu_console_set_sink(&console_bytes_to_stderr, nullptr);
         pmap_registry_root(0x2001F);
         fprintf(stderr, "first mask kept\n");
         pmap_set(140, 1, 6, 4100, 0x2003F);
@@ -145,7 +145,7 @@ TEST_F(PortMapTest, RegistryWithoutVolatileKeysStopsBeforeAnyWrite) {
       "first mask kept\nCan not use registry for rpc mapping. portmapper must run\n");
   EXPECT_DEATH(
       {
-        emu_console_set_sink(&to_stderr, nullptr);
+        emu_console_set_sink(&console_bytes_to_stderr, nullptr);
         ziv_pmap_reg_set_string("rpc", "name", "text");
       },
       "Can not use registry for rpc mapping");

@@ -21,10 +21,10 @@
 
 namespace {
 
-int g_calls = 0;
+int g_handler_calls = 0;
 int g_last_signal = 0;
 void counting_handler(int signal) {
-  ++g_calls;
+  ++g_handler_calls;
   g_last_signal = signal;
 }
 void other_handler(int) {}
@@ -32,7 +32,7 @@ void other_handler(int) {}
 class SigHandler : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_calls = 0;
+    g_handler_calls = 0;
     g_last_signal = 0;
   }
   void TearDown() override {
@@ -99,7 +99,7 @@ TEST_F(SigHandler, InstallQueryAndRaiseGiveTheirResultCodes) {
 
   // The handler gets the runtime's number, and is reset before it runs.
   EXPECT_EQ(sig_raise(CRT_SIGINT), SIG_R_OK);
-  EXPECT_EQ(g_calls, 1);
+  EXPECT_EQ(g_handler_calls, 1);
   EXPECT_EQ(g_last_signal, CRT_SIGINT);
   EXPECT_EQ(current(CRT_SIGINT), SIG_DFL);
 
@@ -119,7 +119,7 @@ TEST_F(SigHandler, InstallQueryAndRaiseGiveTheirResultCodes) {
   EXPECT_EQ(sig_raise(-1), SIG_R_NOT_SUPPORTED);
   EXPECT_EQ(sig_raise(9), SIG_R_APP_ERROR);
   EXPECT_EQ(sig_raise(33), SIG_R_APP_ERROR);
-  EXPECT_EQ(g_calls, 1);
+  EXPECT_EQ(g_handler_calls, 1);
   for (int32_t result : {0, 4}) EXPECT_EQ(sig_is_ok(result), 1) << result;
   for (int32_t result : {1, 2, 3, -1, 5}) EXPECT_EQ(sig_is_ok(result), 0) << result;
 }
@@ -385,13 +385,13 @@ TEST_F(SigHandler, SendVerbosePrintsTheResult) {
   pro_subproc_free(&ended);
 }
 
-int to_stderr(void*, int, const char* bytes, size_t n) { return (int)write(2, bytes, n); }
-int continue_exception(DWORD, DWORD, DWORD, const ULONG_PTR*) { return 1; }
+int sink_to_stderr(void*, int, const char* bytes, size_t n) { return (int)write(2, bytes, n); }
+int continue_from_exception(DWORD, DWORD, DWORD, const ULONG_PTR*) { return 1; }
 
 TEST(SigHandlerDeathTest, DefaultHandlerEndsWithStatusZero) {
   EXPECT_EXIT(
       {
-        emu_console_set_sink(to_stderr, nullptr);
+        emu_console_set_sink(sink_to_stderr, nullptr);
         sig_set_handler(CRT_SIGTERM, sig_default_handler);
         sig_raise(CRT_SIGTERM);
         _exit(7);
@@ -402,8 +402,8 @@ TEST(SigHandlerDeathTest, DefaultHandlerEndsWithStatusZero) {
 // Misuse of a set is a serious error: its report names the operation (in
 // run mode 1, which prints the text; the report may then crash out).
 void misuse_set(bool restore) {
-  emu_console_set_sink(to_stderr, nullptr);
-  emu_set_exception_hook(continue_exception);
+  emu_console_set_sink(sink_to_stderr, nullptr);
+  emu_set_exception_hook(continue_from_exception);
   crt_signal(CRT_SIGSEGV, SIG_DFL);
   static const int32_t signals[] = {CRT_SIGBREAK};
   static Sig_handler_set set = {};
@@ -438,8 +438,8 @@ TEST(SigHandlerDeathTest, RaisedSegmentationFaultAndCrashOutInRunModeOneEndBySig
       ::testing::KilledBySignal(SIGSEGV), "");
   EXPECT_EXIT(
       {
-        emu_console_set_sink(to_stderr, nullptr);
-        emu_set_exception_hook(continue_exception);
+        emu_console_set_sink(sink_to_stderr, nullptr);
+        emu_set_exception_hook(continue_from_exception);
         crt_signal(CRT_SIGSEGV, SIG_DFL);
         tk_set_runmode_flag(1);
         tk_crash_out();

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string Contents(FILE* f) {
+std::string HostFileContents(FILE* f) {
   fflush(f);
   rewind(f);
   std::string out;
@@ -83,7 +83,7 @@ TEST(ProFprintf, WritesToTheFile) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(pro_fprintf(f, "%d-%s", 12, "x"), 4);
   EXPECT_EQ(pro_fputs_len("tail", f), 4);
-  EXPECT_EQ(Contents(f), "12-xtail");
+  EXPECT_EQ(HostFileContents(f), "12-xtail");
   fclose(f);
   // A stream open for reading only cannot be written.
   char name[] = "/tmp/pro_format_XXXXXX";

@@ -38,8 +38,8 @@ struct List {
     return out;
   }
 };
-using Narrow = List<char>;
-using Wide = List<char16_t>;
+using NarrowList = List<char>;
+using WideList = List<char16_t>;
 
 // Words over a small alphabet, so that equal words and shared prefixes are
 // common; bytes above 0x7F and units above 0x7FFF check the unsigned order.
@@ -85,7 +85,7 @@ TEST(StringLists, SortedInsertAndSearchAgreeWithTheStandardLibrary) {
   int32_t position = -1;
   EXPECT_EQ(pro_string_list_search(nullptr, "a", &position), 0);
   EXPECT_EQ(position, 0);
-  Narrow abc;
+  NarrowList abc;
   std::vector<int32_t> results;
   for (const char* s : {"b", "a", "c", "a"}) results.push_back(pro_string_list_insert_sorted(&abc.items, s));
   EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1, 0}));
@@ -96,8 +96,8 @@ TEST(StringLists, SortsAgreeWithStdSort) {
   std::mt19937 rng(4139);
   for (int round = 0; round < 20; ++round) {
     const int n = (int)(rng() % 400);
-    Narrow narrow;
-    Wide wide, nocase;
+    NarrowList narrow;
+    WideList wide, nocase;
     std::vector<std::string> narrow_peer;
     std::vector<std::u16string> wide_peer, nocase_peer;
     for (int i = 0; i < n; ++i) {
@@ -132,7 +132,7 @@ TEST(StringLists, SortsAgreeWithStdSort) {
 }
 
 TEST(StringLists, InsertFindAndCopy) {
-  Narrow list;
+  NarrowList list;
   struct Step {
     int32_t index;
     const char* text;
@@ -149,7 +149,7 @@ TEST(StringLists, InsertFindAndCopy) {
   EXPECT_EQ(pro_str_array_index(const_cast<char* const*>(plain), 3, "x"), 0);
   EXPECT_EQ(pro_str_array_index(const_cast<char* const*>(plain), 2, "z"), -1);
 
-  Narrow copy;
+  NarrowList copy;
   copy.items = pro_string_list_copy(list.items);
   EXPECT_EQ(copy.values(), list.values());
   EXPECT_NE(copy.items[0], list.items[0]);
@@ -157,24 +157,24 @@ TEST(StringLists, InsertFindAndCopy) {
   EXPECT_STREQ(list.items[0], "a");
   EXPECT_EQ(pro_string_list_copy(nullptr), nullptr);
 
-  Wide wide;
+  WideList wide;
   EXPECT_EQ(pro_wstring_list_insert(&wide.items, -1, u"old"), 1);
   EXPECT_EQ(pro_string_list_to_wide(list.items, &wide.items), 5);
   EXPECT_EQ(wide.values(), (std::vector<std::u16string>{u"a", u"b", u"c", u"d", u"e"}));
   EXPECT_EQ(pro_wstring_list_find(wide.items, u"e"), 4);
-  Wide made;
-  Narrow accented;
+  WideList made;
+  NarrowList accented;
   pro_string_list_insert(&accented.items, -1, "\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(pro_string_list_to_wide(accented.items, &made.items), 1);
   EXPECT_EQ(made.values(), (std::vector<std::u16string>{u"\u00E9t\u00E9"}));
-  Wide copied;
+  WideList copied;
   copied.items = pro_wstring_list_copy(made.items);
   EXPECT_EQ(copied.values(), made.values());
 }
 
 TEST(StringLists, AFailedInsertLeavesTheListAsItWas) {
-  Narrow list;
-  Wide wide;
+  NarrowList list;
+  WideList wide;
   ASSERT_EQ(pro_string_list_insert(&list.items, -1, "kept"), 1);
   ASSERT_EQ(pro_wstring_list_insert(&wide.items, -1, u"kept"), 1);
   char** before = list.items;
@@ -183,7 +183,7 @@ TEST(StringLists, AFailedInsertLeavesTheListAsItWas) {
     EXPECT_EQ(pro_string_list_insert(&list.items, 0, "lost"), 0);
     EXPECT_EQ(pro_string_list_insert_sorted(&list.items, "a"), -1);
     EXPECT_EQ(pro_wstring_list_insert_sorted(&wide.items, u"a"), -1);
-    Narrow fresh;
+    NarrowList fresh;
     EXPECT_EQ(pro_string_list_insert(&fresh.items, -1, "lost"), 0);
     EXPECT_EQ(fresh.items, nullptr);
   }
@@ -191,7 +191,7 @@ TEST(StringLists, AFailedInsertLeavesTheListAsItWas) {
   EXPECT_EQ(list.values(), (std::vector<std::string>{"kept"}));
   EXPECT_EQ(wide.values(), (std::vector<std::u16string>{u"kept"}));
   // A bad index on a list that the call would have created leaves none.
-  Narrow none;
+  NarrowList none;
   EXPECT_EQ(pro_string_list_insert(&none.items, 1, "x"), 0);
   EXPECT_EQ(none.items, nullptr);
 }
@@ -282,8 +282,8 @@ TEST(StringLists, SplitAgreesWithPython) {
     for (const auto& w : Split(f[1], ',')) narrow_peer.push_back(Unhex(w));
     std::vector<std::u16string> wide_peer;
     for (const auto& w : Split(f[2], ',')) wide_peer.push_back(Utf16le(Unhex(w)));
-    Narrow narrow;
-    Wide wide;
+    NarrowList narrow;
+    WideList wide;
     narrow.items = pro_string_list_split(text.c_str());
     wide.items = pro_wstring_list_split(text.c_str());
     ASSERT_NE(narrow.items, nullptr) << f[0];
@@ -295,7 +295,7 @@ TEST(StringLists, SplitAgreesWithPython) {
 }
 
 TEST(StringLists, SplitEdgeCasesAndWordsLongerThanTheBuffer) {
-  Narrow three, none;
+  NarrowList three, none;
   three.items = pro_string_list_split("  one two\tthree ");
   EXPECT_EQ(three.values(), (std::vector<std::string>{"one", "two", "three"}));
   none.items = pro_string_list_split("");
@@ -304,7 +304,7 @@ TEST(StringLists, SplitEdgeCasesAndWordsLongerThanTheBuffer) {
   EXPECT_EQ(pro_string_list_split(nullptr), nullptr);
   // A word past the buffer is taken in pieces of the buffer's size less one.
   const std::string word(25000, 'w');
-  Narrow pieces;
+  NarrowList pieces;
   pieces.items = pro_string_list_split((" " + word + " tail").c_str());
   ASSERT_EQ(pieces.count(), 4);
   EXPECT_EQ(strlen(pieces.items[0]), 9999u);
@@ -313,13 +313,13 @@ TEST(StringLists, SplitEdgeCasesAndWordsLongerThanTheBuffer) {
   EXPECT_STREQ(pieces.items[3], "tail");
   std::string accented;
   for (int i = 0; i < 12000; ++i) accented += "\xC3\xA9";
-  Wide units;
+  WideList units;
   units.items = pro_wstring_list_split(accented.c_str());
   ASSERT_EQ(units.count(), 2);
   EXPECT_EQ(units.values()[0], std::u16string(9999, u'\u00E9'));
   EXPECT_EQ(units.values()[1], std::u16string(2001, u'\u00E9'));
   // An invalid sequence ends the wide split; the narrow one takes bytes.
-  Wide cut;
+  WideList cut;
   cut.items = pro_wstring_list_split(
       "ab c\xFF"
       "d ef");
@@ -355,7 +355,7 @@ TEST(StringLists, JoinAgreesWithPythonAndStaysInsideTheSize) {
   for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1, ++cases) {
     const std::vector<std::string> f = Fields(out.substr(start, end - start));
     ASSERT_EQ(f.size(), 7u);
-    Narrow list;
+    NarrowList list;
     // Each item follows a '|', so that an empty item shows.
     for (const auto& item : Split(f[0], ',')) pro_string_list_insert(&list.items, -1, item.c_str() + 1);
     const int32_t size = atoi(f[3].c_str());
@@ -371,7 +371,7 @@ TEST(StringLists, JoinAgreesWithPythonAndStaysInsideTheSize) {
   }
   EXPECT_EQ(cases, 300);
 
-  Narrow abc;
+  NarrowList abc;
   for (const char* s : {"a", "bb", "c"}) pro_string_list_insert(&abc.items, -1, s);
   char out20[20], out8[8 + 1] = "########";
   int32_t last = 0;
@@ -466,11 +466,11 @@ TEST(StringLists, ContainsAndTheBoundedConversions) {
 
 TEST(StringLists, PrintNumbersTheItemsAndRefusesANullList) {
   MessageCapture capture;
-  Wide wide;
+  WideList wide;
   pro_wstring_list_insert(&wide.items, -1, u"\u00E9");
   pro_wstring_list_insert(&wide.items, -1, u"b");
   pro_wstring_list_print(wide.items);
-  Narrow narrow;
+  NarrowList narrow;
   pro_string_list_insert(&narrow.items, -1, "n");
   pro_string_list_print(narrow.items);
   pro_string_list_print(nullptr);

@@ -355,7 +355,7 @@ int IcuCaseCompare(const std::string& a, const std::string& b) {
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
-int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int CompareSign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 TEST(Utf8Collation, CaseFoldingCompareAgreesWithIcu) {
   // Pieces whose foldings are of every kind: ASCII, Latin-1, one code point
@@ -394,7 +394,7 @@ TEST(Utf8Collation, CaseFoldingCompareAgreesWithIcu) {
     } else {
       for (int k = 0; k < nb; ++k) b += pieces[rng() % 22];
     }
-    ASSERT_EQ(Sign(btk_utf8_casecmp(a.c_str(), -1, b.c_str(), -1, 0x18000, nullptr)), IcuCaseCompare(a, b))
+    ASSERT_EQ(CompareSign(btk_utf8_casecmp(a.c_str(), -1, b.c_str(), -1, 0x18000, nullptr)), IcuCaseCompare(a, b))
         << "'" << a << "' vs '" << b << "'";
   }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string AsciiToU16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Every string of length 0 to max_length over the alphabet.
 std::vector<std::string> AllStrings(const std::string& alphabet, size_t max_length) {
@@ -46,7 +46,8 @@ TEST(WildcardMatch, AgreesWithFnmatchOnStarsAndQuestionMarks) {
       const int32_t want = Fnmatch(pattern, text, 0);
       ASSERT_EQ(pro_wildcard_match(text.c_str(), pattern.c_str()), want) << pattern << " / " << text;
       ASSERT_EQ(pro_simple_wildcard_match(text.c_str(), pattern.c_str()), want) << pattern << " / " << text;
-      ASSERT_EQ(pro_wcs_wildcard_match(Wide(text).c_str(), Wide(pattern).c_str()), want) << pattern << " / " << text;
+      ASSERT_EQ(pro_wcs_wildcard_match(AsciiToU16(text).c_str(), AsciiToU16(pattern).c_str()), want)
+          << pattern << " / " << text;
       ++compared;
     }
   EXPECT_EQ(compared, 1365 * 63);
@@ -137,7 +138,7 @@ TEST(GlobMatch, AgreesWithFnmatchOutsideTheNamedDepartures) {
         const int32_t want = Fnmatch(pattern, text, dot ? FNM_PERIOD : 0);
         ASSERT_EQ(pro_glob_match(pattern.c_str(), text.c_str(), dot), want)
             << "pattern " << pattern << " text " << text << " dot " << dot;
-        ASSERT_EQ(pro_wglob_match(Wide(pattern).c_str(), Wide(text).c_str(), dot), want)
+        ASSERT_EQ(pro_wglob_match(AsciiToU16(pattern).c_str(), AsciiToU16(text).c_str(), dot), want)
             << "pattern " << pattern << " text " << text << " dot " << dot;
         ++compared;
       }
@@ -156,7 +157,7 @@ struct GlobCase {
 void ExpectGlob(const std::vector<GlobCase>& cases) {
   for (const GlobCase& c : cases) {
     EXPECT_EQ(pro_glob_match(c.pattern, c.text, c.leading_dot), c.want) << c.pattern << " / " << c.text;
-    EXPECT_EQ(pro_wglob_match(Wide(c.pattern).c_str(), Wide(c.text).c_str(), c.leading_dot), c.want)
+    EXPECT_EQ(pro_wglob_match(AsciiToU16(c.pattern).c_str(), AsciiToU16(c.text).c_str(), c.leading_dot), c.want)
         << "wide " << c.pattern << " / " << c.text;
   }
 }
@@ -293,7 +294,8 @@ TEST(GlobMatch, MemoGivesTheResultsOfPlainBacktracking) {
     const bool want = RefGlob(pattern.c_str(), text.c_str());
     matches += want;
     ASSERT_EQ(pro_glob_match(pattern.c_str(), text.c_str(), 0), want) << pattern << " / " << text;
-    ASSERT_EQ(pro_wglob_match(Wide(pattern).c_str(), Wide(text).c_str(), 0), want) << pattern << " / " << text;
+    ASSERT_EQ(pro_wglob_match(AsciiToU16(pattern).c_str(), AsciiToU16(text).c_str(), 0), want)
+        << pattern << " / " << text;
     ASSERT_EQ(pro_glob_match_after_star(pattern.c_str(), text.c_str()), RefAfterStar(pattern.c_str(), text.c_str()))
         << pattern << " / " << text;
   }
@@ -313,7 +315,8 @@ TEST(GlobMatch, LongerPatternsWithoutAlternativesAgreeWithFnmatch) {
     const int32_t want = Fnmatch(pattern, text, 0);
     matches += want;
     ASSERT_EQ(pro_glob_match(pattern.c_str(), text.c_str(), 0), want) << pattern << " / " << text;
-    ASSERT_EQ(pro_wglob_match(Wide(pattern).c_str(), Wide(text).c_str(), 0), want) << pattern << " / " << text;
+    ASSERT_EQ(pro_wglob_match(AsciiToU16(pattern).c_str(), AsciiToU16(text).c_str(), 0), want)
+        << pattern << " / " << text;
   }
   EXPECT_GT(matches, 1000);
 }
@@ -328,7 +331,7 @@ TEST(GlobMatch, ManyStarsNeitherExplodeNorRecurse) {
   for (int i = 0; i < 100000; ++i) stars += "*a";
   const std::string long_text(100000, 'a');
   EXPECT_EQ(pro_glob_match(stars.c_str(), long_text.c_str(), 0), 1);
-  EXPECT_EQ(pro_wglob_match(Wide(stars).c_str(), Wide(long_text).c_str(), 0), 1);
+  EXPECT_EQ(pro_wglob_match(AsciiToU16(stars).c_str(), AsciiToU16(long_text).c_str(), 0), 1);
   EXPECT_EQ(pro_glob_match((stars.substr(0, 2000) + "b").c_str(), long_text.substr(0, 2000).c_str(), 0), 0);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::u16string Wide(const char16_t* s) { return s == nullptr ? u"<null>" : std::u16string(s); }
+std::u16string WideOrNull(const char16_t* s) { return s == nullptr ? u"<null>" : std::u16string(s); }
 
 // ------------------------------------------------------------ copies
 
@@ -37,7 +37,7 @@ TEST(WideHelpers, CutCopiesKeepOneElementForTheTerminator) {
       continue;
     }
     EXPECT_STREQ(narrow, c.copy) << c.n;
-    EXPECT_EQ(Wide(wide), std::u16string(c.copy, c.copy + strlen(c.copy))) << c.n;
+    EXPECT_EQ(WideOrNull(wide), std::u16string(c.copy, c.copy + strlen(c.copy))) << c.n;
     memmgr_freemem(narrow);
     memmgr_freemem(wide);
   }
@@ -49,7 +49,7 @@ TEST(WideHelpers, CopiesInEachAllocator) {
   char16_t* wide = pro_wcsdup(u"wide \xFFFF");
   char* clumped = pro_strdup_clump(nullptr, "clump");
   EXPECT_STREQ(heap, "heap");
-  EXPECT_EQ(Wide(wide), u"wide \xFFFF");
+  EXPECT_EQ(WideOrNull(wide), u"wide \xFFFF");
   EXPECT_STREQ(clumped, "clump");
   memmgr_freemem(heap);
   memmgr_freemem(wide);
@@ -58,8 +58,8 @@ TEST(WideHelpers, CopiesInEachAllocator) {
   mem_zone* zone = mem_zone_create(nullptr, 4096, 0);
   ASSERT_NE(zone, nullptr);
   EXPECT_STREQ(pro_strdup_pool(zone, "zone"), "zone");
-  EXPECT_EQ(Wide(pro_wcsdup_pool(zone, u"zone")), u"zone");
-  EXPECT_EQ(Wide(pro_mbs_to_wcs_pool(zone, "z\xC3\xA9")), u"z\u00E9");
+  EXPECT_EQ(WideOrNull(pro_wcsdup_pool(zone, u"zone")), u"zone");
+  EXPECT_EQ(WideOrNull(pro_mbs_to_wcs_pool(zone, "z\xC3\xA9")), u"z\u00E9");
   EXPECT_EQ(pro_mbs_to_wcs_pool(zone, "bad \xFF"), nullptr);
   mem_zone_free(zone);
   EXPECT_EQ(pro_strdup_pool(nullptr, "x"), nullptr);
@@ -67,7 +67,7 @@ TEST(WideHelpers, CopiesInEachAllocator) {
   char* upper = pro_strdup_upper("abc\xC3\xA9");
   char16_t* wide_upper = pro_wcsdup_upper(u"abc\u00E9");
   EXPECT_STREQ(upper, "ABC\xC3\x89");
-  EXPECT_EQ(Wide(wide_upper), u"ABC\u00C9");
+  EXPECT_EQ(WideOrNull(wide_upper), u"ABC\u00C9");
   memmgr_freemem(upper);
   memmgr_freemem(wide_upper);
 
@@ -80,7 +80,7 @@ TEST(WideHelpers, CopiesInEachAllocator) {
 
 TEST(WideHelpers, ConversionsIntoNewStringsFailCleanly) {
   char16_t* wide = pro_mbs_to_new_wcs("gr\xC3\xBC\xC3\x9F");
-  EXPECT_EQ(Wide(wide), u"gr\u00FC\u00DF");
+  EXPECT_EQ(WideOrNull(wide), u"gr\u00FC\u00DF");
   memmgr_freemem(wide);
   // Illegal input: the half-converted string is freed (the leak check
   // would see it otherwise).
@@ -157,12 +157,12 @@ TEST(WideHelpers, TemporaryBuffersRotateOverFourSlots) {
   for (int i = 0; i < 4; ++i) {
     const std::string text = "slot " + std::to_string(i);
     first[i] = pro_str_to_wstr_tmp(text.c_str());
-    EXPECT_EQ(Wide(first[i]), std::u16string(text.begin(), text.end()));
+    EXPECT_EQ(WideOrNull(first[i]), std::u16string(text.begin(), text.end()));
   }
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) EXPECT_NE(first[i], first[j]);
   EXPECT_EQ(pro_str_to_wstr_tmp("fifth"), first[0]);
-  EXPECT_EQ(Wide(first[1]), u"slot 1") << "still valid four calls later";
+  EXPECT_EQ(WideOrNull(first[1]), u"slot 1") << "still valid four calls later";
   // A longer text grows its slot; when the growth fails the call gives
   // null and the slot keeps its old buffer.
   const std::string long_text(1000, 'x');
@@ -203,14 +203,14 @@ TEST(WideHelpers, IntArrayIntoANewXarray) {
 
 TEST(WideHelpers, SetAndAppendMayTakeTheirTextFromTheOldString) {
   char16_t* held = nullptr;
-  EXPECT_EQ(Wide(pro_wcs_set(&held, u"hello world")), u"hello world");
+  EXPECT_EQ(WideOrNull(pro_wcs_set(&held, u"hello world")), u"hello world");
   // The new text lies inside the string being replaced.
-  EXPECT_EQ(Wide(pro_wcs_set(&held, held + 6)), u"world");
-  EXPECT_EQ(Wide(pro_wcs_append_new(&held, held)), u"worldworld");
-  EXPECT_EQ(Wide(pro_wcs_append_new(&held, held + 8)), u"worldworldld");
+  EXPECT_EQ(WideOrNull(pro_wcs_set(&held, held + 6)), u"world");
+  EXPECT_EQ(WideOrNull(pro_wcs_append_new(&held, held)), u"worldworld");
+  EXPECT_EQ(WideOrNull(pro_wcs_append_new(&held, held + 8)), u"worldworldld");
   EXPECT_EQ(pro_wcs_set(&held, nullptr), nullptr);
   EXPECT_EQ(held, nullptr);
-  EXPECT_EQ(Wide(pro_wcs_append_new(&held, u"from null")), u"from null");
+  EXPECT_EQ(WideOrNull(pro_wcs_append_new(&held, u"from null")), u"from null");
   EXPECT_EQ(pro_wcs_append_new(&held, nullptr), nullptr);
   EXPECT_EQ(pro_wcs_set(nullptr, u"x"), nullptr);
 
@@ -224,7 +224,7 @@ TEST(WideHelpers, SetAndAppendMayTakeTheirTextFromTheOldString) {
     EXPECT_EQ(pro_wcs_append_new(&held, u"more"), nullptr);
     EXPECT_EQ(pro_str_append_new(&narrow, "more"), nullptr);
   }
-  EXPECT_EQ(Wide(held), u"from null");
+  EXPECT_EQ(WideOrNull(held), u"from null");
   EXPECT_STREQ(narrow, "abab");
   memmgr_freemem(held);
   memmgr_freemem(narrow);
@@ -244,24 +244,24 @@ TEST(WideHelpers, AppendsOfNarrowTextTakeAnyLength) {
 TEST(WideHelpers, ReplaceFirstAndAll) {
   char16_t out[600];
   char16_t* at = pro_wcs_replace_first(out, u"a-b-c", u"-", u"+");
-  EXPECT_EQ(Wide(out), u"a+b-c");
+  EXPECT_EQ(WideOrNull(out), u"a+b-c");
   EXPECT_EQ(at, out + 1);
-  EXPECT_EQ(Wide(pro_wcs_replace_all(out, u"a-b-c", u"-", u"+")), u"a+b+c");
-  EXPECT_EQ(Wide(pro_wcs_replace_all(out, u"aaa", u"aa", u"b")), u"ba");
-  EXPECT_EQ(Wide(pro_wcs_replace_all(out, u"abc", u"", u"!")), u"abc!");
-  EXPECT_EQ(Wide(pro_wcs_replace_all(out, u"abc", u"x", u"y")), u"abc");
+  EXPECT_EQ(WideOrNull(pro_wcs_replace_all(out, u"a-b-c", u"-", u"+")), u"a+b+c");
+  EXPECT_EQ(WideOrNull(pro_wcs_replace_all(out, u"aaa", u"aa", u"b")), u"ba");
+  EXPECT_EQ(WideOrNull(pro_wcs_replace_all(out, u"abc", u"", u"!")), u"abc!");
+  EXPECT_EQ(WideOrNull(pro_wcs_replace_all(out, u"abc", u"x", u"y")), u"abc");
   EXPECT_EQ(pro_wcs_replace_first(out, u"abc", u"x", u"y"), nullptr);
   // The destination may be the text.
   char16_t text[32] = u"one two two";
-  EXPECT_EQ(Wide(pro_wcs_replace_all(text, text, u"two", u"2")), u"one 2 2");
+  EXPECT_EQ(WideOrNull(pro_wcs_replace_all(text, text, u"two", u"2")), u"one 2 2");
   char16_t again[32] = u"one two";
-  EXPECT_EQ(Wide(pro_wcs_replace_first(again, again, u"one", u"three")), u"three two");
-  EXPECT_EQ(Wide(again), u"three two");
+  EXPECT_EQ(WideOrNull(pro_wcs_replace_first(again, again, u"one", u"three")), u"three two");
+  EXPECT_EQ(WideOrNull(again), u"three two");
   // The 520-unit limits: one replacement may not grow the text to 520.
   const std::u16string long_text(515, u'a');
   EXPECT_EQ(pro_wcs_replace_first(out, long_text.c_str(), u"a", u"bbbbbb"), nullptr);
   EXPECT_NE(pro_wcs_replace_first(out, long_text.c_str(), u"a", u"bbbbb"), nullptr);
-  EXPECT_EQ(Wide(pro_wcs_replace_all(out, long_text.c_str(), u"a", u"bbbbbb")), long_text);
+  EXPECT_EQ(WideOrNull(pro_wcs_replace_all(out, long_text.c_str(), u"a", u"bbbbbb")), long_text);
   const std::u16string too_long(520, u'a');
   EXPECT_EQ(pro_wcs_replace_all(out, too_long.c_str(), u"a", u"b"), nullptr);
 }
@@ -286,7 +286,7 @@ TEST(WideHelpers, CountAndSplitFields) {
     char16_t** wide_fields = nullptr;
     ASSERT_EQ(pro_wcs_split(wide.c_str(), u',', &wide_fields), (int32_t)c.fields.size());
     for (size_t i = 0; i < c.fields.size(); ++i)
-      EXPECT_EQ(Wide(wide_fields[i]), std::u16string(c.fields[i].begin(), c.fields[i].end()));
+      EXPECT_EQ(WideOrNull(wide_fields[i]), std::u16string(c.fields[i].begin(), c.fields[i].end()));
     pro_wcs_split_free(&wide_fields);
   }
   char** untouched = reinterpret_cast<char**>(8);
@@ -360,7 +360,7 @@ TEST(WideHelpers, ComparesAgainstNarrowTextSeeTheWholeText) {
 TEST(WideHelpers, TitleCaseByAlphanumericRuns) {
   char16_t out[32];
   EXPECT_EQ(pro_wcs_to_title(u"hELLO wORLD-x 1st \u00E9T\u00C9", out), 0);
-  EXPECT_EQ(Wide(out), u"Hello World-X 1st \u00C9t\u00E9");
+  EXPECT_EQ(WideOrNull(out), u"Hello World-X 1st \u00C9t\u00E9");
 }
 
 struct OrderCase {
@@ -397,7 +397,7 @@ TEST(WideHelpers, VisualOrderOfHebrewLines) {
       EXPECT_EQ(visual, c.line);
     } else {
       ASSERT_NE(visual, c.line);
-      EXPECT_EQ(Wide(visual), c.visual);
+      EXPECT_EQ(WideOrNull(visual), c.visual);
       memmgr_freemem(visual);
     }
   }

@@ -30,7 +30,7 @@ std::u16string RandomText(std::mt19937& rng, size_t max_length) {
   return s;
 }
 
-int Sign(int64_t v) { return (v > 0) - (v < 0); }
+int OrderSign(int64_t v) { return (v > 0) - (v < 0); }
 
 // The peer's difference: the first differing units as unsigned numbers.
 int32_t PeerDifference(std::u16string_view a, std::u16string_view b) {
@@ -46,7 +46,7 @@ TEST(WideStringPeer, ComparesAsUnsignedUnitsLikeStringView) {
   for (int i = 0; i < 4000; ++i) {
     const std::u16string a = RandomText(rng, 6), b = RandomText(rng, 6);
     const std::u16string_view va(a), vb(b);
-    ASSERT_EQ(Sign(pro_wcscmp(a.c_str(), b.c_str())), Sign(va.compare(vb)));
+    ASSERT_EQ(OrderSign(pro_wcscmp(a.c_str(), b.c_str())), OrderSign(va.compare(vb)));
     ASSERT_EQ(pro_wcscmp(a.c_str(), b.c_str()), PeerDifference(va, vb));
     for (size_t n = 0; n <= 8; ++n) {
       const std::u16string_view pa = va.substr(0, n), pb = vb.substr(0, n);

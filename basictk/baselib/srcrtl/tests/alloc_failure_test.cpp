@@ -32,7 +32,7 @@ int32_t StreamToCell(char** cell, const char* format, ...) {
   return n;
 }
 
-char* Ring(const char* format, ...) {
+char* RingText(const char* format, ...) {
   va_list va;
   va_start(va, format);
   char* text = btk_vsprintf_ring(nullptr, -1, format, va);
@@ -63,7 +63,7 @@ TEST_F(FormatterAllocFailure, TextsInAllocatedMemory) {
       // The ring is given back after each run, so that every run makes the
       // thread's ring, its record and its buffer again.
       {"btk_vsprintf_ring from a thread without a ring",
-       {[&]() -> int64_t { return TextStatus(Ring(kFormat, "head", 42, 7, "middle", "tail", 255), kText); },
+       {[&]() -> int64_t { return TextStatus(RingText(kFormat, "head", 42, 7, "middle", "tail", 255), kText); },
         qev_test::ZeroIsFailure, btk_printf_ring_release, true}},
       {"btk_wide_format_to_narrow",
        {[&]() -> int64_t {

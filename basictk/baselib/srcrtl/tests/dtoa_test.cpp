@@ -71,7 +71,7 @@ std::string LayoutF(double value, int32_t precision) {
   return out + d.text.substr(0, point) + "." + d.text.substr(point);
 }
 
-std::string Glibc(const char* format, int32_t precision, double value) {
+std::string GlibcWithPrecision(const char* format, int32_t precision, double value) {
   char text[1024];
   snprintf(text, sizeof text, format, precision, value);
   return text;
@@ -96,13 +96,13 @@ int CompareWithPeers(const std::vector<Request>& requests) {
   for (const Request& r : requests) {
     bool e = r.mode == 'e';
     std::string ours = e ? LayoutE(r.value, r.precision) : LayoutF(r.value, r.precision);
-    std::string libc = Glibc(e ? "%.*e" : "%.*f", r.precision, r.value);
+    std::string libc = GlibcWithPrecision(e ? "%.*e" : "%.*f", r.precision, r.value);
     std::string peer = ToChars(e ? std::chars_format::scientific : std::chars_format::fixed, r.precision, r.value);
     EXPECT_EQ(libc, peer) << "peers disagree on " << r.value;
     if (ours != libc) {
       if (++failures <= 10)
-        ADD_FAILURE() << "%." << r.precision << r.mode << " of " << Glibc("%.17g", 0, r.value) << ": got " << ours
-                      << ", expected " << libc;
+        ADD_FAILURE() << "%." << r.precision << r.mode << " of " << GlibcWithPrecision("%.17g", 0, r.value) << ": got "
+                      << ours << ", expected " << libc;
     }
   }
   return failures;
@@ -336,7 +336,7 @@ TEST(BtkDtoaDigits, HalfToNoDigitsRoundsUp) {
   EXPECT_EQ(d.text, "1");
   EXPECT_EQ(d.k, 0);
   EXPECT_EQ(LayoutF(-0.5, 0), "-1");
-  EXPECT_EQ(Glibc("%.*f", 0, 0.5), "0");
+  EXPECT_EQ(GlibcWithPrecision("%.*f", 0, 0.5), "0");
 }
 
 // A value just below a tie at the first place must not round up because the
@@ -344,7 +344,7 @@ TEST(BtkDtoaDigits, HalfToNoDigitsRoundsUp) {
 TEST(BtkDtoaDigits, NearTieToNoDigitsIsDecidedExactly) {
   const double below = 0.049999999999999996;  // the double just below 0.05
   EXPECT_EQ(Generate(below, 1, 'f').text, "0");
-  EXPECT_EQ(LayoutF(below, 1), Glibc("%.*f", 1, below));
+  EXPECT_EQ(LayoutF(below, 1), GlibcWithPrecision("%.*f", 1, below));
   EXPECT_EQ(LayoutF(0.05, 1), "0.1");  // 0.05 itself lies above the tie
   EXPECT_EQ(LayoutF(Prev(0.5), 0), "0");
   EXPECT_EQ(LayoutF(Next(0.5), 0), "1");
@@ -353,9 +353,9 @@ TEST(BtkDtoaDigits, NearTieToNoDigitsIsDecidedExactly) {
 // The double fast path's error reaches 2.1 units of 10^(D-16); results
 // closer than that to a rounding boundary must come from the exact path.
 TEST(BtkDtoaDigits, FastPathLeavesCloseCallsToTheExactPath) {
-  EXPECT_EQ(LayoutE(896346.245, 7), Glibc("%.*e", 7, 896346.245));
-  EXPECT_EQ(LayoutF(960310.245, 2), Glibc("%.*f", 2, 960310.245));
-  EXPECT_EQ(LayoutF(991460.605, 2), Glibc("%.*f", 2, 991460.605));
+  EXPECT_EQ(LayoutE(896346.245, 7), GlibcWithPrecision("%.*e", 7, 896346.245));
+  EXPECT_EQ(LayoutF(960310.245, 2), GlibcWithPrecision("%.*f", 2, 960310.245));
+  EXPECT_EQ(LayoutF(991460.605, 2), GlibcWithPrecision("%.*f", 2, 991460.605));
 }
 
 // A value just below a power of ten whose double product rounds up to 10
@@ -370,7 +370,7 @@ TEST(BtkDtoaDigits, JustBelowAPowerOfTenRoundsToNothing) {
     double v = c.value;
     int32_t decimals = c.decimals;
     EXPECT_EQ(Generate(v, decimals, 'f').text, "0") << v;
-    EXPECT_EQ(LayoutF(v, decimals), Glibc("%.*f", decimals, v));
+    EXPECT_EQ(LayoutF(v, decimals), GlibcWithPrecision("%.*f", decimals, v));
   }
 }
 
@@ -382,8 +382,8 @@ TEST(BtkDtoaDigits, FixedModeKeepsTheFractionOfLargeValues) {
   EXPECT_EQ(d.text, "10000000000000005");
   EXPECT_EQ(d.k, 15);
   EXPECT_EQ(LayoutF(1000000000000001.5, 0), "1000000000000002");
-  EXPECT_EQ(LayoutF(1000000000000001.5, 0), Glibc("%.*f", 0, 1000000000000001.5));
-  EXPECT_EQ(LayoutF(4503599627370495.5, 3), Glibc("%.*f", 3, 4503599627370495.5));
+  EXPECT_EQ(LayoutF(1000000000000001.5, 0), GlibcWithPrecision("%.*f", 0, 1000000000000001.5));
+  EXPECT_EQ(LayoutF(4503599627370495.5, 3), GlibcWithPrecision("%.*f", 3, 4503599627370495.5));
 }
 
 // Values outside the callers' range still stay inside the buffer and the

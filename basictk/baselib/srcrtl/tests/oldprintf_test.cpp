@@ -59,7 +59,7 @@ std::string Old(const char* format, ...) {
   return text != nullptr ? text : "<null>";
 }
 
-std::string Glibc(const char* format, ...) {
+std::string GlibcInBuffer(const char* format, ...) {
   va_list args;
   va_start(args, format);
   char buffer[512];
@@ -264,7 +264,7 @@ TEST(OldFormatterAgainstGlibc, RandomSpecifications) {
         if (c == 'c') v = 'a' + (int)(rng() % 26);
         std::string spec = prefix + c;
         ours = Old(spec.c_str(), v);
-        theirs = Glibc(spec.c_str(), v);
+        theirs = GlibcInBuffer(spec.c_str(), v);
         if (c != 'c') {
           std::string long_spec = prefix + "l" + c;  // our long is 32 bits
           ASSERT_EQ(Old(long_spec.c_str(), v), theirs) << long_spec;
@@ -275,7 +275,7 @@ TEST(OldFormatterAgainstGlibc, RandomSpecifications) {
         char c = kIntConversions[rng() % 6];
         int64_t v = (int64_t)(((uint64_t)rng() << 32) | rng());
         ours = Old((prefix + "ll" + c).c_str(), v);
-        theirs = Glibc((prefix + "ll" + c).c_str(), (long long)v);
+        theirs = GlibcInBuffer((prefix + "ll" + c).c_str(), (long long)v);
         ASSERT_EQ(Old((prefix + "I64" + c).c_str(), v), theirs) << prefix << "I64" << c;
         break;
       }
@@ -284,13 +284,13 @@ TEST(OldFormatterAgainstGlibc, RandomSpecifications) {
         double v = std::ldexp((double)rng() / 4294967296.0, (int)(rng() % 120) - 60);
         if (rng() % 2) v = -v;
         ours = Old((prefix + c).c_str(), v);
-        theirs = Glibc((prefix + c).c_str(), v);
+        theirs = GlibcInBuffer((prefix + c).c_str(), v);
         break;
       }
       default: {
         std::string word(rng() % 10, 'w');
         ours = Old((prefix + "s").c_str(), word.c_str());
-        theirs = Glibc((prefix + "s").c_str(), word.c_str());
+        theirs = GlibcInBuffer((prefix + "s").c_str(), word.c_str());
         break;
       }
     }

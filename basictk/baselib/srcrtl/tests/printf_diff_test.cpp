@@ -37,7 +37,7 @@ enum { kMaxArgs = 6 };
 
 using Formatter = std::string (*)(const char* format, ...);
 
-std::string Glibc(const char* format, ...) {
+std::string GlibcPeer(const char* format, ...) {
   va_list va, again;
   va_start(va, format);
   va_copy(again, va);
@@ -307,7 +307,7 @@ struct Strings {
 };
 
 void ExpectAgree(const Case& c) {
-  std::string peer = Run(Glibc, c.format, c.args);
+  std::string peer = Run(GlibcPeer, c.format, c.args);
   ASSERT_EQ(Run(Ours, c.format, c.args), peer) << "format \"" << c.format << "\"";
   // Formats and texts are ASCII, so the 16-bit engine prints them too.
   ASSERT_EQ(Run(OursWide, c.format, c.args), peer) << "16-bit, format \"" << c.format << "\"";
@@ -372,7 +372,7 @@ TEST(PrintfDifferential, LongFixedAndScientificTexts) {
   const char* formats[] = {"%.120f", "%.350f", "%.509e", "%.520e", "%.800g", "%#.60g", "%.17g", "%.16e", "%.0f"};
   for (int i = 0; i < 300; i++) {
     double v = values.Double();
-    for (const char* format : formats) ASSERT_EQ(F(format, v), Glibc(format, v)) << format << " of " << v;
+    for (const char* format : formats) ASSERT_EQ(F(format, v), GlibcPeer(format, v)) << format << " of " << v;
   }
 }
 
@@ -407,7 +407,7 @@ TEST(PrintfDifferential, FixedStyleAtTheEdgesOfItsShortPath) {
       for (int p = 0; p <= 19; p++) {
         for (const char* format : formats) {
           const std::string ours = F(format, p, v);
-          ASSERT_EQ(ours, Glibc(format, p, v)) << format << " " << p << " of " << v;
+          ASSERT_EQ(ours, GlibcPeer(format, p, v)) << format << " " << p << " of " << v;
           std::string numbered = std::string("%2$") + (format + 1);
           numbered.replace(numbered.find('*'), 1, "*1$");
           ASSERT_EQ(F(numbered.c_str(), p, v), ours) << numbered;
@@ -480,34 +480,34 @@ TEST(PrintfDepartures, EachIsDeliberate) {
   char* null_text = nullptr;
   const Departure cases[] = {
       // Zero padding applies to every piece, not only to numbers.
-      {F("%05s", "ab"), Glibc("%05s", "ab"), "000ab", "   ab"},
-      {F("%05f", NAN), Glibc("%05f", NAN), "00nan", "  nan"},
+      {F("%05s", "ab"), GlibcPeer("%05s", "ab"), "000ab", "   ab"},
+      {F("%05f", NAN), GlibcPeer("%05f", NAN), "00nan", "  nan"},
       // A lone '.' sets no precision.
-      {F("%.d", 0), Glibc("%.d", 0), "0", ""},
-      {F("%.f", 2.5), Glibc("%.f", 2.5), "2.500000", "2"},
+      {F("%.d", 0), GlibcPeer("%.d", 0), "0", ""},
+      {F("%.f", 2.5), GlibcPeer("%.f", 2.5), "2.500000", "2"},
       // %p always writes "0x" and the digits.
-      {F("%p", nullptr), Glibc("%p", nullptr), "0x0", "(nil)"},
-      {F("%+p", (void*)0x10), Glibc("%+p", (void*)0x10), "0x10", "+0x10"},
+      {F("%p", nullptr), GlibcPeer("%p", nullptr), "0x0", "(nil)"},
+      {F("%+p", (void*)0x10), GlibcPeer("%+p", (void*)0x10), "0x10", "+0x10"},
       // Only "%%" directly is the literal.
-      {F("%5%"), Glibc("%5%"), "", "%"},
+      {F("%5%"), GlibcPeer("%5%"), "", "%"},
       // Magnitudes below 1e-30 print as zero, without a sign.
-      {F("%e", 1e-31), Glibc("%e", 1e-31), "0.000000e+00", "1.000000e-31"},
-      {F("%g", 5e-324), Glibc("%g", 5e-324), "0", "4.94066e-324"},
-      {F("%f", -0.0), Glibc("%f", -0.0), "0.000000", "-0.000000"},
-      {F("%+.2f", -1e-40), Glibc("%+.2f", -1e-40), "+0.00", "-0.00"},
+      {F("%e", 1e-31), GlibcPeer("%e", 1e-31), "0.000000e+00", "1.000000e-31"},
+      {F("%g", 5e-324), GlibcPeer("%g", 5e-324), "0", "4.94066e-324"},
+      {F("%f", -0.0), GlibcPeer("%f", -0.0), "0.000000", "-0.000000"},
+      {F("%+.2f", -1e-40), GlibcPeer("%+.2f", -1e-40), "+0.00", "-0.00"},
       // Not-a-number never has a '-'.
-      {F("%f", -NAN), Glibc("%f", -NAN), "nan", "-nan"},
+      {F("%f", -NAN), GlibcPeer("%f", -NAN), "nan", "-nan"},
       // A tie to no digits at all rounds up.
-      {F("%.0f", 0.5), Glibc("%.0f", 0.5), "1", "0"},
+      {F("%.0f", 0.5), GlibcPeer("%.0f", 0.5), "1", "0"},
       // l is 32 bits.
-      {F("%ld", (int64_t)1 << 32 | 7), Glibc("%ld", (int64_t)1 << 32 | 7), "7", "4294967303"},
+      {F("%ld", (int64_t)1 << 32 | 7), GlibcPeer("%ld", (int64_t)1 << 32 | 7), "7", "4294967303"},
       // The null string's text is cut by the precision.
-      {F("%.3s", null_text), Glibc("%.3s", null_text), "(nu", ""},
+      {F("%.3s", null_text), GlibcPeer("%.3s", null_text), "(nu", ""},
       // An invalid specification ends the output, literal text before it
       // included.
-      {F("abc%yd"), Glibc("abc%yd"), "", "abc%yd"},
-      {F("%'d", 1000), Glibc("%'d", 1000), "", "1000"},
-      {F("%a", 1.0), Glibc("%a", 1.0), "", "0x1p+0"},
+      {F("abc%yd"), GlibcPeer("abc%yd"), "", "abc%yd"},
+      {F("%'d", 1000), GlibcPeer("%'d", 1000), "", "1000"},
+      {F("%a", 1.0), GlibcPeer("%a", 1.0), "", "0x1p+0"},
   };
   for (const Departure& d : cases) {
     EXPECT_EQ(d.ours, d.expected_ours);

@@ -39,7 +39,7 @@ struct Recorder {
 };
 const btk_sink_ops kRecorderOps = {Recorder::Write, Recorder::Flush, nullptr, nullptr};
 
-int32_t Stream(Recorder* recorder, const char* format, ...) {
+int32_t RecordStream(Recorder* recorder, const char* format, ...) {
   btk_scan_source record = {recorder, nullptr, nullptr, nullptr};
   va_list va;
   va_start(va, format);
@@ -50,7 +50,7 @@ int32_t Stream(Recorder* recorder, const char* format, ...) {
 
 TEST(PrintfStream, PiecesGoToWriteAndEveryCallFlushesOnce) {
   Recorder r;
-  EXPECT_EQ(Stream(&r, "ab%+5dcd%-20s|", 7, "x"), 30);
+  EXPECT_EQ(RecordStream(&r, "ab%+5dcd%-20s|", 7, "x"), 30);
   EXPECT_EQ(r.Text(), "ab   +7cdx                   |");
   EXPECT_EQ(r.flushes, 1);
   // Padding comes in runs of 16.
@@ -58,11 +58,11 @@ TEST(PrintfStream, PiecesGoToWriteAndEveryCallFlushesOnce) {
   EXPECT_EQ(r.writes, expected);
 
   Recorder bad;
-  EXPECT_EQ(Stream(&bad, "x%dy%q", 1), 2);
+  EXPECT_EQ(RecordStream(&bad, "x%dy%q", 1), 2);
   EXPECT_EQ(bad.Text(), "x1");
   EXPECT_EQ(bad.flushes, 1);
   Recorder empty;
-  EXPECT_EQ(Stream(&empty, ""), 0);
+  EXPECT_EQ(RecordStream(&empty, ""), 0);
   EXPECT_TRUE(empty.writes.empty());
   EXPECT_EQ(empty.flushes, 1);
 }

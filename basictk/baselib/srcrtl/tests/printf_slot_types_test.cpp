@@ -43,17 +43,17 @@ const struct {
 // address of an exactly sized heap copy, so that a read past its end is
 // seen. In the expected text "{1}" stands for the first argument's address
 // in decimal, "{2i}" for the second one's read as a 32-bit int.
-struct Arg {
+struct SlotArg {
   uint64_t number;
   const char* text;
 };
 struct SlotCase {
   const char* format;
-  Arg args[3];
+  SlotArg args[3];
   const char* want;
 };
 
-const SlotCase kCases[] = {
+const SlotCase kSlotCases[] = {
     // A slot read as a number is no pointer for a later string or count.
     {"%x %1$s", {{0x1234, nullptr}}, "1234 (null)"},
     {"%lld|%1$s", {{0x1234, nullptr}}, "4660|(null)"},
@@ -102,7 +102,7 @@ std::string Lengthen(const char* text, bool full) {
 }
 
 TEST(PrintfSlotTypes, ASlotIsAPointerOnlyWhenReadAsOne) {
-  for (const SlotCase& c : kCases) {
+  for (const SlotCase& c : kSlotCases) {
     for (bool full : {false, true}) {
       std::unique_ptr<char[]> copies[3];
       uint64_t slots[3];
