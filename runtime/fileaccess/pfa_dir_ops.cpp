@@ -1,6 +1,8 @@
 // Making directories (with their missing parents) and temporary
 // directories, and deleting directory trees: the whole tree must pass the
-// removal check before anything is deleted.
+// removal check before anything is deleted. A link is removed as a link and
+// never entered, nor its mode changed: what it points at may lie outside
+// the tree, or hold the tree itself.
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
@@ -33,6 +35,15 @@ void type_entry(pfa* entry) {
   if (entry->obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(entry);
 }
 
+// Removes a link itself: a link to a directory as a directory, any other
+// as a file.
+int32_t remove_link(pfa* link) {
+  if (link->obj_type != PFA_OBJ_DIR) return pfa_delete_file(link, 0);
+  const int32_t status = pfaloc_call_F(link, PfaRemoveDir);
+  if (status == PFA_E_NO_ERROR) pfa_drop_from_dir_cache(link);
+  return status;
+}
+
 // Deletes what the directory holds, and the directory when asked; the last
 // entry's status.
 int32_t delete_tree(pfa* dir, bool itself) {
@@ -41,6 +52,10 @@ int32_t delete_tree(pfa* dir, bool itself) {
   PfaLocal entry;
   while (pfa_dir_read_next(dir, &entry) == PFA_E_NO_ERROR) {
     type_entry(&entry);
+    if (pfa_is_link(&entry) != 0) {
+      result = remove_link(&entry);
+      continue;
+    }
     if (pfa_access(&entry, 2) != 1) pfa_chmod(&entry, 0777);
     result = entry.h.obj_type == PFA_OBJ_DIR ? delete_tree(&entry, true) : pfa_delete_file(&entry, 0);
   }
@@ -83,6 +98,8 @@ extern "C" int32_t pfa_tree_passes_removal(pfa* dir, int32_t force) {
   PfaLocal entry;
   while (answer == 1 && pfa_dir_read_next(dir, &entry) == PFA_E_NO_ERROR) {
     type_entry(&entry);
+    // Removing a link asks nothing of what it points at.
+    if (pfa_is_link(&entry) != 0) continue;
     answer = pfa_access(&entry, 2) == 1 ? 1 : 0;
     int32_t mode = 0;
     bool mode_read = false;
@@ -139,6 +156,12 @@ extern "C" int32_t pfa_delete_dir(pfa* h, int32_t recursive, int32_t itself, int
   if (is_root(h)) {
     dbg_err_crash_fmt("pfa_delete_dir_low", "refusing to delete root dir");
     return PFA_E_NOT_ALLOWED;
+  }
+  // A link named itself goes as a link; emptying one would empty what it
+  // points at.
+  if (pfa_is_link(h) != 0) {
+    if (itself == 0) return recursive != 0 ? PFA_E_NOT_ALLOWED : PFA_E_NO_ERROR;
+    return remove_link(h);
   }
   if (force != 0 && pfa_chmod(h, 0777) != PFA_E_NO_ERROR) return PFA_E_NO_ACCESS;
   if (pfa_access(h, 2) != 1) return PFA_E_NO_ACCESS;

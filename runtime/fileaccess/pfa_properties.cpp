@@ -1,6 +1,6 @@
 // File properties of a handle as checked wrappers of its location's
 // methods: times, mode, size, owners, free space, hiding and the
-// read-only state.
+// read-only state; and whether it is a link.
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
@@ -8,6 +8,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_props.h"
+#include "runtime/fileaccess/pfafs_props.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ extern "C" int32_t pfa_get_file_size(pfa* h, int32_t* size) {
 extern "C" int32_t pfa_get_file_owners(pfa* h, char* owner, char* group, char* second_owner) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
   return pfaloc_call_FPPP(h, PfaGetOwners, owner, group, second_owner);
+}
+
+extern "C" int32_t pfa_is_link(pfa* h) {
+  // Links are a matter of the Windows location alone; the method table has
+  // no question for them.
+  if (!pfa_is_valid(h) || (h->loc_type != PfaStdFilesystem && h->loc_type != PfaUNC)) return 0;
+  return pfafs_is_link(h);
 }
 
 extern "C" int32_t pfa_chmod(pfa* h, int32_t mode) {

@@ -20,6 +20,11 @@ int32_t pfa_set_file_owners(pfa* h, const char* owner, const char* group);
 int32_t pfa_get_avail_blocks(pfa* h, int32_t* blocks, int32_t* block_size);
 // Free blocks (unsigned) times the block size; -1 first.
 int32_t pfa_get_avail_bytes(pfa* h, double* bytes);
+// 1 when the handle names a symbolic link (on the Windows location, a name
+// whose attributes carry FILE_ATTRIBUTE_REPARSE_POINT), else 0: the tree
+// walks remove a link as a link and never enter it. Other locations have
+// no links.
+int32_t pfa_is_link(pfa* h);
 // Hides a dot-file (other names answer 1).
 int32_t pfa_make_file_hidden(pfa* h);
 

@@ -1,6 +1,7 @@
 // Moving and copying directory trees. A move inside one location is the
 // location's own; between locations, or where the store cannot move, it is
 // a copy and a removal of the source. A failed copy removes what it made.
+// No link to a directory is entered: a tree holding one is not copied.
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
@@ -74,6 +75,12 @@ int32_t transfer_entries(pfa* source, pfa* made, int32_t mode) {
   while (status == PFA_E_NO_ERROR && pfa_dir_read_next(source, &entry) == PFA_E_NO_ERROR) {
     if (entry.h.obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(&entry);
     if (entry.h.obj_type == PFA_OBJ_DIR) {
+      // Entering a link would copy what lies outside the tree, or the tree
+      // itself without end.
+      if (pfa_is_link(&entry) != 0) {
+        status = PFA_E_NOT_ALLOWED;
+        break;
+      }
       int32_t entry_mode = 0;
       pfa_get_mode(&entry, &entry_mode);
       pfa_chmod(&entry, 0777);

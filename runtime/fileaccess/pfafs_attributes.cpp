@@ -1,10 +1,11 @@
 // Windows attributes of a name, the permission mode derived from them and
-// its setter, and hiding a file.
+// its setter, whether the name is a link, and hiding a file.
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/reparse.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_loc.h"
@@ -63,6 +64,14 @@ extern "C" int32_t pfafs_get_mode(pfa* h, void* out) {
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM)) == 0) mode |= 0100000;
   *static_cast<int32_t*>(out) = mode;
   return PFA_E_NO_ERROR;
+}
+
+extern "C" int32_t pfafs_is_link(pfa* h) {
+  char name[PFA_NAME_SIZE + 8];
+  if (pfafs_os_name(h, name) != PFA_E_NO_ERROR || name[0] == '\0') return 0;
+  drop_trailing_delimiter(name);
+  const int32_t attributes = pfafs_get_file_attributes(name);
+  return attributes != -1 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? 1 : 0;
 }
 
 extern "C" int32_t pfafs_chmod(pfa* h, int32_t mode) {

@@ -19,6 +19,9 @@ int32_t pfafs_os_name(pfa* h, char* out);
 // SetFileAttributesW, its answer.
 int32_t pfafs_get_file_attributes(const char* name);
 int32_t pfafs_set_file_attributes(const char* name, int32_t attributes);
+// 1 when the name is a symbolic link (its attributes carry
+// FILE_ATTRIBUTE_REPARSE_POINT), else 0; a trailing '\' is no matter.
+int32_t pfafs_is_link(pfa* h);
 // 1 for "BAT", "COM", "EXE", "DLL" in any letter case.
 int32_t pfafs_is_exec_extension(const char* ext);
 

@@ -1,11 +1,14 @@
 // The Windows location's recursive wildcard search: every entry of a tree
 // whose name, extension and version match an upper-cased pattern, at any
-// depth below 260, presented as a pseudo directory.
+// depth below 260, presented as a pseudo directory. A link is a match like
+// any entry but is not searched: what it points at lies outside the tree,
+// or holds the tree itself.
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_props.h"
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileaccess/pfa_search.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -37,7 +40,7 @@ extern "C" int32_t pfafs_search_a_dir(pfa* dir, const char* pattern, pfa*** resu
   for (int32_t i = 0; i < count; i++) {
     pfa* entry = entries[i];
     entries[i] = nullptr;
-    if (entry->obj_type == PFA_OBJ_DIR) {
+    if (entry->obj_type == PFA_OBJ_DIR && pfa_is_link(entry) == 0) {
       pfa* sub = pfa_duplicate(entry);
       if (sub != nullptr) xar_alloc_or_append(&subdirs, 1, sizeof(pfa*), 16, &sub);
     }
