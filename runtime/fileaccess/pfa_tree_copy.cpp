@@ -1,7 +1,11 @@
 // Moving and copying directory trees. A move inside one location is the
 // location's own; between locations, or where the store cannot move, it is
-// a copy and a removal of the source. A failed copy removes what it made.
-// No link to a directory is entered: a tree holding one is not copied.
+// a copy of the whole tree and then a removal of the source, so that a
+// failure leaves every file in the source. A failed copy removes what it
+// made, and only that. No link to a directory is entered and the layer
+// cannot make one at the target: a tree holding one is not copied, and such
+// a link is not moved between locations. A link to a file is copied as the
+// file it points at.
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
@@ -62,8 +66,10 @@ void hand_over(pfa* source, pfa* made, pfa* target) {
   }
 }
 
-// Copies (or moves) every entry of the source into the made directory.
-int32_t transfer_entries(pfa* source, pfa* made, int32_t mode) {
+// Copies every entry of the source into the made directory; *made_it tells
+// whether the directory was made here (and so may be removed again).
+int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
+  *made_it = false;
   int32_t status = pfa_open_dir(source);
   if (status != PFA_E_NO_ERROR) return status;
   status = pfa_make_dir(made);
@@ -71,6 +77,7 @@ int32_t transfer_entries(pfa* source, pfa* made, int32_t mode) {
     pfa_close(source);
     return status;
   }
+  *made_it = true;
   PfaLocal entry;
   while (status == PFA_E_NO_ERROR && pfa_dir_read_next(source, &entry) == PFA_E_NO_ERROR) {
     if (entry.h.obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(&entry);
@@ -86,23 +93,15 @@ int32_t transfer_entries(pfa* source, pfa* made, int32_t mode) {
       pfa_chmod(&entry, 0777);
       PfaLocal inside;
       pfa_copy_pro_file(made, &inside);
-      status = pfa_move_or_copy_dir(&entry, &inside, mode);
+      status = pfa_move_or_copy_dir(&entry, &inside, kCopy);
       // A copy leaves the source as it found it.
-      if (mode == kCopy) pfa_chmod(&entry, entry_mode);
+      pfa_chmod(&entry, entry_mode);
       continue;
     }
     PfaLocal file;
     pfa_copy_pro_file(made, &file);
     status = pfa_copy_type_and_version(&entry, &file, 0);
-    if (status != PFA_E_NO_ERROR) break;
-    if (mode == kCopy) {
-      status = pfa_copy_file(&entry, 0, &file, 0);
-    } else {
-      int32_t entry_mode = 0;
-      pfa_get_mode(&entry, &entry_mode);
-      pfa_chmod(&entry, 0777);
-      status = pfa_move_file(&entry, &file);
-    }
+    if (status == PFA_E_NO_ERROR) status = pfa_copy_file(&entry, 0, &file, 0);
   }
   pfa_close(source);
   return status;
@@ -153,16 +152,21 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
       hand_over(source, &made, target);
       return PFA_E_NO_ERROR;
     }
-    // The store could not move it: copy, then remove the source.
+    // The store could not move it: copy the whole tree, then remove the
+    // source. A link stays: its mode and its removal would not be its own.
     if (status != PFA_E_NOT_ALLOWED) return status;
+    if (pfa_is_link(source) != 0) return PFA_E_NOT_ALLOWED;
     if (pfa_tree_passes_removal(source, 1) != 1) return PFA_E_NO_ACCESS;
     pfa_chmod(source, 0777);
   }
-  status = transfer_entries(source, &made, mode);
+  bool made_it = false;
+  status = copy_entries(source, &made, &made_it);
   if (status != PFA_E_NO_ERROR) {
-    pfa_remove_dir(&made, 1, 1);
+    // Only copies are there: every file is still in the source.
+    if (made_it) pfa_remove_dir(&made, 1, 1);
   } else {
     if (mode_read) pfa_chmod(&made, source_mode);
+    // Every file arrived: now the source may go.
     if (mode == kMove) status = pfa_remove_dir(source, 1, 1);
   }
   if (mode == kMove) {

@@ -1,6 +1,7 @@
 // Tree operations that must lose nothing, on real folders through the
-// public calls: symbolic links met by every tree walk (remove, empty,
-// copy, move, the recursive search). Each case is the files before, the call, its status
+// public calls: a move between location types that fails part way, and
+// symbolic links met by every tree walk (remove, empty, copy, move, the
+// recursive search). Each case is the files before, the call, its status
 // and the files after, every file compared with its bytes.
 #include <dirent.h>
 #include <stdio.h>
@@ -182,6 +183,63 @@ void run(const std::vector<Case>& cases) {
 int32_t move_dir(const std::string& from, const std::string& to) { return pfa_move_dir(Handle(from), Handle(to)); }
 int32_t copy_dir(const std::string& from, const std::string& to) { return pfa_copy_dir(Handle(from), Handle(to)); }
 
+// The fixture of the moves between location types: a folder of two files
+// and a sub-folder on the drive, and a folder on the share to move it into.
+const std::string kLong(100, 'x');
+const std::string kSub = "sub" + std::string(147, 's');  // too long at the share, not on the drive
+
+Tree move_fixture() {
+  return {{"drive", kDir},
+          {"drive/src", kDir},
+          {"drive/src/a.txt", "alpha"},
+          {"drive/src/b.prt.1", std::string(5000, 'b')},
+          {"drive/src/sub", kDir},
+          {"drive/src/sub/c.txt", "gamma"},
+          {"net", kDir},
+          {"net/srv", kDir},
+          {"net/srv/share", kDir},
+          {"net/srv/share/" + kLong, kDir}};
+}
+
+Call move_src_to_share = [](const Folder& f) { return move_dir(f.drive("src"), Folder::share(kLong + "/landed")); };
+
+TEST(PfaTreeSafety, AMoveBetweenLocationTypesLeavesEveryFileInOnePlace) {
+  const Tree base = move_fixture();
+  const std::string landed = "net/srv/share/" + kLong + "/landed";
+  run({
+      {"every file arrives: the source goes", base, move_src_to_share, PFA_E_NO_ERROR,
+       moved(base, "drive/src", landed)},
+      {"a sub-folder whose name is too long at the target: nothing moves",
+       with(without(base, "drive/src/sub"), {{"drive/src/" + kSub, kDir}, {"drive/src/" + kSub + "/c.txt", "gamma"}}),
+       move_src_to_share, PFA_E_INVALID_NAME,
+       with(without(base, "drive/src/sub"), {{"drive/src/" + kSub, kDir}, {"drive/src/" + kSub + "/c.txt", "gamma"}})},
+      {"a folder of its name there already at the target: nothing moves",
+       with(base, {{landed, kDir}, {landed + "/src", kDir}}), move_src_to_share, PFA_E_EXIST,
+       with(base, {{landed, kDir}, {landed + "/src", kDir}})},
+      {"a link to a folder in the tree: nothing moves, the link is not entered",
+       with(base,
+            {{"drive/other", kDir}, {"drive/other/keep.txt", "keep"}, {"drive/src/sub/out", link_to("../../other")}}),
+       move_src_to_share, PFA_E_NOT_ALLOWED,
+       with(base,
+            {{"drive/other", kDir}, {"drive/other/keep.txt", "keep"}, {"drive/src/sub/out", link_to("../../other")}})},
+      {"the source a link itself: it stays, and so does what it points at",
+       with(base, {{"drive/to_src", link_to("src")}}),
+       [](const Folder& f) { return move_dir(f.drive("to_src"), Folder::share(kLong + "/landed")); }, PFA_E_NOT_ALLOWED,
+       with(base, {{"drive/to_src", link_to("src")}})},
+  });
+}
+
+TEST(PfaTreeSafety, AMoveThatCannotReadAFileMovesNothing) {
+  // A file the caller may not read stops the copy after the files before
+  // it were copied: the copies go, the source stays whole.
+  const Tree base = with(move_fixture(), {{"drive/src/sub/secret.txt", "[0400] secret"}});
+  Folder folder;
+  make(folder.root(), base);
+  ASSERT_EQ(chown((folder.root() / "drive/src/sub/secret.txt").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(move_src_to_share(folder), PFA_E_NO_ACCESS);
+  EXPECT_EQ(snapshot(folder.root().path()), base);
+}
+
 // A tree t with a file at two depths and a link inside it, beside a folder
 // other/ that it must not touch.
 Tree link_fixture(const std::string& link_target) {
@@ -259,6 +317,8 @@ TEST(PfaTreeSafety, NoTreeWalkEntersALink) {
         {"move on the drive (a rename: the link moves as a link)", base,
          [](const Folder& f) { return move_dir(f.drive("t"), f.drive("renamed")); }, PFA_E_NO_ERROR,
          moved(base, "drive/t", "drive/renamed")},
+        {"move to the share", base, [](const Folder& f) { return move_dir(f.drive("t"), Folder::share("t")); },
+         PFA_E_NOT_ALLOWED, base},
         {"search", base,
          [](const Folder& f) {
            int32_t status = 0;
