@@ -14,7 +14,11 @@
 namespace {
 
 // The file becomes the directory of that name below its own directory.
+// When the name does not join the path the handle stays as it was:
+// without its base name it would name its parent, and a walk would list
+// the parent again in its place, without end.
 int32_t make_directory(pfa* h) {
+  const pfa before = *h;  // the name and its components live in the record
   char name[PFA_NAME_SIZE];
   int32_t status = pfa_get_file_name(h, PFA_NAME_BASE | PFA_NAME_EXT | PFA_NAME_VERSION, name);
   if (status != PFA_E_NO_ERROR) name[0] = '\0';
@@ -26,7 +30,10 @@ int32_t make_directory(pfa* h) {
   h->obj_type = PFA_OBJ_DIR;
   if (name[0] != '\0') {
     step = pfa_dir_join_text(h, name, h);
-    if (status == PFA_E_NO_ERROR) status = step;
+    if (step != PFA_E_NO_ERROR) {
+      *h = before;
+      return step;
+    }
   }
   step = pfa_put_component(h, PFA_COMP_EXT, obj_type_get_ext(PFA_OBJ_DIR));
   return status != PFA_E_NO_ERROR ? status : step;

@@ -331,6 +331,26 @@ TEST(PfaTreeSafety, NoTreeWalkEntersALink) {
   }
 }
 
+TEST(PfaTreeSafety, AWalkMeetingANameTooLongAsAFolderEnds) {
+  // \\srv\share\s\A\B fits as a file name but not as a folder name: typed
+  // as a folder without its last element, it named A, and the walk listed A
+  // again in its place until the stack ran out.
+  const std::string a = "s/" + std::string(107, 'a'), b = a + "/" + std::string(137, 'b');
+  const Tree base = {{"net", kDir},
+                     {"net/srv", kDir},
+                     {"net/srv/share", kDir},
+                     {"net/srv/share/s", kDir},
+                     {"net/srv/share/" + a, kDir},
+                     {"net/srv/share/" + b, kDir},
+                     {"net/srv/share/" + b + "/c.txt", "c"}};
+  run({
+      {"remove", base, [](const Folder&) { return pfa_remove_dir(Handle(Folder::share("s")), 1, 1); }, PFA_E_ERROR,
+       base},
+      {"copy", base, [](const Folder&) { return copy_dir(Folder::share("s"), Folder::share("copy")); }, PFA_E_NOT_VALID,
+       base},
+  });
+}
+
 TEST(PfaTreeSafety, TheLinkTestAsksTheNameItself) {
   Folder folder;
   make(folder.root(), link_fixture("../../other"));
