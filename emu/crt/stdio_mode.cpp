@@ -1,6 +1,7 @@
-// Windows stream mode strings: "r", "w" or "a", then "+", "t" or "b", and
-// the hints c/n (commit), S/R (access pattern), T (short-lived) and
-// D (temporary), each group at most once; spaces are skipped.
+// Windows stream mode strings: "r", "w" or "a", then "+", "t" or "b", "x"
+// (after "w" only: fail when the file exists), and the hints c/n (commit),
+// S/R (access pattern), T (short-lived) and D (temporary), each group at
+// most once; spaces are skipped.
 #include <errno.h>
 
 #include "emu/crt/crt_errno.h"
@@ -21,7 +22,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
   }
   char kind = *mode;
   bool plus = false, text_or_binary = false, commit = false, pattern = false, short_lived = false;
-  bool binary = false, temporary = false;
+  bool binary = false, temporary = false, exclusive = false;
   for (++mode; *mode != '\0'; ++mode) {
     bool* group;
     switch (*mode) {
@@ -38,6 +39,13 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
       case 'R': group = &pattern; break;
       case 'T': group = &short_lived; break;
       case 'D': group = &temporary; break;
+      case 'x':
+        if (kind != 'w') {
+          errno = CRT_EINVAL;
+          return -1;
+        }
+        group = &exclusive;
+        break;
       default: errno = CRT_EINVAL; return -1;  // also the ",ccs=" suffix
     }
     if (*group) {
@@ -46,6 +54,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
     }
     *group = true;
   }
+  if (exclusive) access |= _O_EXCL;
   out->oflag = access | (plus ? _O_RDWR : kind == 'r' ? _O_RDONLY : _O_WRONLY) | (binary ? _O_BINARY : _O_TEXT);
   out->stdio_mode[0] = kind;
   out->stdio_mode[1] = plus ? '+' : '\0';

@@ -23,7 +23,8 @@ int32_t pfa_delete_dir(pfa* h, int32_t recursive, int32_t itself, int32_t force)
 int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode);
 int32_t pfa_copy_dir(pfa* source, pfa* target);
 // Mode 0 plain, 1 the latest version, 2 to the next free version of the
-// new name, 3 every version.
+// new name, 3 every version (2 when there is none, 7 when its folder cannot
+// be listed; the handle is then left as it was).
 int32_t pfa_rename_file(pfa* h, const char* new_name, int32_t mode);
 // Turns the chunk of *count bytes into the bytes to write (in place).
 typedef int32_t (*pfa_copy_filter_fn)(char* chunk, int32_t* count);

@@ -37,6 +37,12 @@ int32_t rename_plain(pfa* h, const char* new_name) {
 int32_t rename_every_version(pfa* h, const char* new_name) {
   int32_t* list = nullptr;
   const int32_t count = pfa_get_versions(h, &list);
+  // Nothing to rename: a folder that cannot be listed, or no version at
+  // all. The handle keeps its name.
+  if (count <= 0) {
+    xar_free(&list);
+    return count < 0 ? PFA_E_NO_ACCESS : PFA_E_NOT_FOUND;
+  }
   const int32_t own = h->version;
   h->version = 0;
   char stem[PFA_NAME_SIZE + 8], renamed[PFA_NAME_SIZE + 8], old_name[PFA_NAME_SIZE + 16];

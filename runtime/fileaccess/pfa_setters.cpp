@@ -11,6 +11,12 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_version.h"
 
+namespace {
+
+int32_t component_length(const pfa* h, int32_t index) { return h->ranges[index].end - h->ranges[index].start; }
+
+}  // namespace
+
 extern "C" int32_t pfa_put_version(pfa* h, int32_t version) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
   h->version = static_cast<int16_t>(version);
@@ -44,8 +50,16 @@ extern "C" int32_t pfa_put_loc_type(pfa* h, int32_t type) {
 
 extern "C" int32_t pfa_copy_type_and_version(pfa* from, pfa* to, int32_t version_mode) {
   if (!pfa_is_valid(from) || !pfa_is_valid(to)) return PFA_E_NOT_VALID;
-  pfa_copy_component(from, to, PFA_COMP_NAME);
-  pfa_copy_component(from, to, PFA_COMP_EXT);
+  // A name that does not fit at the target is refused whole, before either
+  // part is copied: a half-copied name would name another file there.
+  const int32_t name_grows = component_length(from, PFA_COMP_NAME) - component_length(to, PFA_COMP_NAME);
+  const int32_t ext_grows = component_length(from, PFA_COMP_EXT) - component_length(to, PFA_COMP_EXT);
+  if (to->ranges[PFA_COMP_COUNT - 1].end + name_grows + ext_grows >= PFA_NAME_SIZE) return PFA_E_NOT_VALID;
+  // The part that shrinks goes first, so the name fits at every step.
+  const int32_t first = ext_grows < 0 ? PFA_COMP_EXT : PFA_COMP_NAME;
+  const int32_t second = first == PFA_COMP_EXT ? PFA_COMP_NAME : PFA_COMP_EXT;
+  if (pfa_copy_component(from, to, first) != PFA_E_NO_ERROR || pfa_copy_component(from, to, second) != PFA_E_NO_ERROR)
+    return PFA_E_NOT_VALID;
   to->obj_type = from->obj_type;
   if (version_mode == 0) {
     to->version = from->version;

@@ -9,10 +9,13 @@
 extern "C" {
 #endif
 
+// The highest version a file can have (the handle keeps 16 bits).
+#define PFA_VERSION_MAX 32767
+
 // The version the handle resolves to under the mode (0 the handle's own,
-// 1 the latest, 2 the next) into *out: 0; 2 when none exists; 7 when the
-// directory cannot be listed; 9 for a null output or another mode; 11 for
-// an invalid handle.
+// 1 the latest, 2 the next) into *out: 0; 2 when none exists; 6 for the
+// next one past PFA_VERSION_MAX; 7 when the directory cannot be listed; 9
+// for a null output or another mode; 11 for an invalid handle.
 int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* out);
 // The same for a name ("name.ext") in a directory handle, the location
 // asked first when ask_location is non-zero; the directory is listed and

@@ -123,6 +123,7 @@ extern "C" int32_t pfa_find_version_in_dir(pfa* dir, const char* name, int32_t m
       if (mode == kLatest) return PFA_E_NOT_FOUND;
       found = 1;
     } else if (found > 0) {
+      if (mode == kNext && found >= PFA_VERSION_MAX) return PFA_E_NO_SPACE;
       if (mode == kNext) found++;
     } else if (mode == kNext) {
       found = 2;

@@ -1,4 +1,4 @@
-// The probe-file write test of a directory: a file written, closed and
+// The probe-file write test of a directory: a new file made, closed and
 // deleted, the directory's times set back afterwards.
 #include <string.h>
 
@@ -38,11 +38,13 @@ extern "C" int32_t pfafs_dir_write_test(const char* dir_text) {
     return 0;
   pfa_put_obj_type(g_probe, PFA_OBJ_OTHER);
   // An existing "write.acc" is never touched: the probe takes a version.
+  // The probe is made only as a new file ("x"), so a file of the user's
+  // under either name is neither truncated nor deleted: it fails the test.
   if (pfa_access(g_probe, 0) == 1) pfa_put_version(g_probe, 937);
   int32_t answer = 0;
   bool left_behind = false;
   pfa_dir_cache_hold(dir);
-  if (pfa_fopen(g_probe, 0, "w") == PFA_E_NO_ERROR) {
+  if (pfa_fopen(g_probe, 0, "wx") == PFA_E_NO_ERROR) {
     pfa_close(g_probe);
     left_behind = pfa_delete_file(g_probe, 0) != PFA_E_NO_ERROR;
     answer = 1;

@@ -11,6 +11,7 @@
 #include "runtime/fileaccess/pfa_props.h"
 #include "runtime/fileaccess/pfa_scan.h"
 #include "runtime/fileaccess/pfa_search.h"
+#include "runtime/fileaccess/pfafs_listing.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_case.h"
@@ -107,9 +108,20 @@ extern "C" int32_t pfafs_wildcard_search(pfa* dir, const char16_t* pattern, pfa*
     return PFA_E_ERROR;
   }
   *results = pfafs_search_results{count, 0, matches, pfa_duplicate(dir)};
-  pfa* made = nullptr;
-  if (pfa_make_wildcard_dir(dir, pattern, results, &made) != PFA_E_NO_ERROR) {
+  // The pseudo directory's stream object is a directory stream holding the
+  // results, so that the directory reads and close serve it like a listing.
+  auto* stream = static_cast<pfafs_dir_stream*>(memmgr_getmem(sizeof(pfafs_dir_stream)));
+  if (stream == nullptr) {
     pfafs_free_search_results(results);
+    dbg_info_msg("pfafs_wildcard_search", "couldn't make dir");
+    return PFA_E_ERROR;
+  }
+  memset(stream, 0, sizeof *stream);
+  stream->search = results;
+  pfa* made = nullptr;
+  if (pfa_make_wildcard_dir(dir, pattern, stream, &made) != PFA_E_NO_ERROR) {
+    pfafs_free_search_results(results);
+    memmgr_freemem(stream);
     dbg_info_msg("pfafs_wildcard_search", "couldn't make dir");
     return PFA_E_ERROR;
   }

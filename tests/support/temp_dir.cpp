@@ -1,6 +1,7 @@
 // A test's temporary folder: made with mkdtemp, removed depth first.
 #include "tests/support/temp_dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdio.h>
@@ -67,4 +68,41 @@ bool RemoveTree(const std::string& path) {
       FTW_DEPTH | FTW_PHYS);
   struct stat st;
   return lstat(path.c_str(), &st) != 0;
+}
+
+namespace {
+
+void collect_tree(const std::string& path, const std::string& rel, std::map<std::string, std::string>* out) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return;
+  for (dirent* entry; (entry = readdir(dir)) != nullptr;) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string full = path + "/" + name, key = rel.empty() ? name : rel + "/" + name;
+    struct stat st;
+    if (lstat(full.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      (*out)[key] = "<dir>";
+      collect_tree(full, key, out);
+    } else if (S_ISREG(st.st_mode)) {
+      const int fd = open(full.c_str(), O_RDONLY);
+      std::string bytes = fd < 0 ? "<unreadable>" : "";
+      char buffer[65536];
+      for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<size_t>(n));
+      if (fd >= 0) close(fd);
+      (*out)[key] = bytes;
+    } else {
+      (*out)[key] = "<other>";
+    }
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> TreeContents(const std::string& path) {
+  std::map<std::string, std::string> out;
+  collect_tree(path, "", &out);
+  return out;
 }

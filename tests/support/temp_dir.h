@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 
 class TempDir {
@@ -31,6 +32,12 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Every entry below a folder by its path relative to it ('/' between
+// folders): a file's bytes, a folder as "<dir>", anything else as
+// "<other>". Links are not followed. Tests of operations that move or
+// delete compare it before and after.
+std::map<std::string, std::string> TreeContents(const std::string& path);
 
 // Removes a tree, first making its folders writable so that read-only
 // entries go too; true when nothing of it is left.

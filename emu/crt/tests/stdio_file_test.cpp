@@ -108,6 +108,40 @@ TEST_F(CrtFileTest, NamesTranslateThroughTheDriveTable) {
   EXPECT_EQ(_wfopen(u"T:\\bad\xD800", u"w"), nullptr);  // an unpaired surrogate
 }
 
+// "x" after "w" makes the file only when it does not exist: an existing
+// file, of any letter case, is neither opened nor truncated.
+TEST_F(CrtFileTest, ExclusiveCreateRefusesAnExistingFile) {
+  ASSERT_TRUE(dir_.touch("old.txt", 0644, "keep"));
+  struct Case {
+    const char* name;
+    const char* mode;
+    int error;  // 0: opens
+  } cases[] = {
+      {"T:\\new.txt", "wx", 0},
+      {"T:\\new2.txt", "w+bx", 0},
+      {"T:\\old.txt", "wx", CRT_EEXIST},
+      {"T:\\OLD.TXT", "wbx", CRT_EEXIST},
+      {"T:\\old.txt", "ax", CRT_EINVAL},
+      {"T:\\old.txt", "rx", CRT_EINVAL},
+      {"T:\\new3.txt", "wxx", CRT_EINVAL},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    FILE* f = crt_fopen(c.name, c.mode);
+    EXPECT_EQ(f != nullptr, c.error == 0) << c.name << " " << c.mode;
+    if (f != nullptr) {
+      EXPECT_EQ(crt_fwrite("made", 1, 4, f), 4u);
+      crt_fclose(f);
+    } else {
+      EXPECT_EQ(errno, c.error) << c.name << " " << c.mode;
+    }
+  }
+  EXPECT_EQ(Bytes("old.txt"), "keep");
+  EXPECT_EQ(Bytes("new.txt"), "made");
+  EXPECT_EQ(Bytes("new2.txt"), "made");
+  EXPECT_EQ(Bytes("new3.txt"), "<missing>");
+}
+
 TEST_F(CrtFileTest, ReadOnlyFileRefusesWritingEvenForRoot) {
   ASSERT_TRUE(dir_.touch("ro.txt", 0444, "keep"));
   for (const char* mode : {"w", "a", "r+", "w+b"}) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,35 @@ TEST(PfaAccessTest, SambaShareUsesTheProbeAndKeepsTheFolderTimes) {
   pfa_set_dir_cache_mode(mode);
   EXPECT_EQ(pfa_dir_cache_get_writable("q:\\share\\"), -1) << "the listing went with the trust";
   EXPECT_EQ(pfa_access(h, 2), 0);
+}
+
+// The probe is made only as a new file: a user's file under either probe
+// name is neither written nor deleted. With both names taken the test
+// cannot probe and answers 0.
+TEST(PfaAccessTest, ProbeNeverTouchesAUsersFile) {
+  using Tree = std::map<std::string, std::string>;
+  const struct {
+    Tree before;
+    int32_t writable;
+  } rows[] = {
+      {{}, 1},
+      {{{"write.acc", "keep"}}, 1},
+      {{{"write.acc.937", "user"}}, 1},
+      {{{"write.acc", "keep"}, {"write.acc.937", "user"}}, 0},
+      {{{"WRITE.ACC", "keep"}, {"Write.Acc.937", "user"}}, 0},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    Drive q(DRIVE_REMOTE, "Samba");
+    // A folder of its own per row: no answer kept from another row.
+    const std::string share = "share" + std::to_string(n++);
+    ASSERT_TRUE(q.dir.mkdir(share));
+    for (const auto& [name, bytes] : row.before) ASSERT_TRUE(q.dir.touch(share + "/" + name, 0644, bytes));
+    Handle h("q:\\" + share + "\\");
+    ASSERT_NE(h.h, nullptr);
+    EXPECT_EQ(pfa_access(h, 2), row.writable) << share;
+    EXPECT_EQ(TreeContents(q.dir / share), row.before) << share;
+  }
 }
 
 TEST(PfaGetModeTest, ModeFromAttributesAndChmodSeenByStat) {

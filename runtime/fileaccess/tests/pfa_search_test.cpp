@@ -38,43 +38,71 @@ std::vector<std::string> lines_of(const std::string& command) {
   return out;
 }
 
-// The pseudo directory's search results are given back by hand: no
-// listing reads them here.
-void free_wildcard_dir(pfa* h) {
-  pfafs_free_search_results(static_cast<pfafs_search_results*>(h->stream->handle));
-  h->stream->handle = nullptr;
-  pfa_free_stream(&h->stream);
-  h->flags &= ~PFA_FLAG_OPEN;
-  pfa_free_pro_file(&h);
+// The last element of an entry's full name, lower-cased.
+std::string pfasearch_leaf(pfa* entry) {
+  char full[PFA_NAME_SIZE + 8] = {};
+  pfa_get_full_name(entry, full);
+  std::string name = full;
+  if (!name.empty() && name.back() == '\\') name.pop_back();
+  name = name.substr(name.find_last_of('\\') + 1);
+  for (char& ch : name) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+  return name;
 }
 
-TEST(PfafsWildcardSearch, FindsWhatFindInameFindsAtAnyDepth) {
-  TempDir dir;
-  dir.mkdir("a");
-  dir.mkdir("a/b");
-  dir.mkdir("a/b/c.prt");
-  for (const char* f : {"top.prt", "TOP2.PRT", "x.asm", "a/in.prt", "a/b/deep.Prt", "a/b/no.prt.txt"}) dir.touch(f);
-  pfa* top = parsed_or_null("c:" + dir.path() + "/");
-  ASSERT_NE(top, nullptr);
-  pfa* result = nullptr;
-  ASSERT_EQ(pfafs_wildcard_search(top, u"*.prt", &result), PFA_E_NO_ERROR);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(pfa_is_wildcard_dir(result), 1);
-  EXPECT_EQ(pfa_is_wildcard_dir(top), 0);
-  auto* found = static_cast<pfafs_search_results*>(result->stream->handle);
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < found->count; i++) {
-    char full[PFA_NAME_SIZE + 8] = {};
-    pfa_get_full_name(found->matches[i], full);
-    std::string name = full;
-    if (!name.empty() && name.back() == '\\') name.pop_back();
-    name = name.substr(name.find_last_of('\\') + 1);
-    for (char& ch : name) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
-    names.push_back(name);
+// The search result handle is read and closed through the public directory
+// calls, as any directory is; the tree is left as it was.
+TEST(PfafsWildcardSearch, ReadsWhatFindInameFindsAtAnyDepthAndCloses) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> dirs, files;
+    const char16_t* pattern;
+    const char* find_pattern;
+  } cases[] = {
+      {"files and a folder on three levels",
+       {"a", "a/b", "a/b/c.prt"},
+       {"top.prt", "TOP2.PRT", "x.asm", "a/in.prt", "a/b/deep.Prt", "a/b/no.prt.txt"},
+       u"*.prt",
+       "*.prt"},
+      {"no match", {"a"}, {"x.asm", "a/y.drw"}, u"*.prt", "*.prt"},
+      {"a deep tree",
+       {"d1", "d1/d2", "d1/d2/d3", "d1/d2/d3/d4", "d1/d2/d3/d4/d5", "d1/d2/d3/d4/d5/d6", "e"},
+       {"d1/a.asm", "d1/d2/b.ASM", "d1/d2/d3/c.asm", "d1/d2/d3/d4/d.asm", "d1/d2/d3/d4/d5/e.asm",
+        "d1/d2/d3/d4/d5/d6/f.asm", "d1/d2/d3/d4/d5/d6/g.prt", "e/h.asm", "i.asm"},
+       u"*.ASM",
+       "*.asm"},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    for (const char* d : k.dirs) ASSERT_TRUE(dir.mkdir(d)) << k.what;
+    for (const char* f : k.files) ASSERT_TRUE(dir.touch(f)) << k.what;
+    const std::string tree = "cd " + dir.path() + " && find . | sort";
+    const std::vector<std::string> before = lines_of(tree);
+    pfa* top = parsed_or_null("c:" + dir.path() + "/");
+    ASSERT_NE(top, nullptr) << k.what;
+    pfa* result = nullptr;
+    ASSERT_EQ(pfafs_wildcard_search(top, k.pattern, &result), PFA_E_NO_ERROR) << k.what;
+    ASSERT_NE(result, nullptr) << k.what;
+    EXPECT_EQ(pfa_is_wildcard_dir(result), 1) << k.what;
+    EXPECT_EQ(pfa_is_wildcard_dir(top), 0) << k.what;
+    PfaHandle entry;
+    std::vector<std::string> names;
+    int32_t status = PFA_E_NO_ERROR;
+    while ((status = pfa_dir_read_next(result, entry)) == PFA_E_NO_ERROR && names.size() < 100)
+      names.push_back(pfasearch_leaf(entry));
+    EXPECT_EQ(status, PFA_E_QUIT) << k.what;
+    EXPECT_EQ(pfa_dir_read_next(result, entry), PFA_E_QUIT) << k.what << ": the end stays the end";
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, lines_of("cd " + dir.path() + " && find . -mindepth 1 -iname '" + k.find_pattern +
+                              "' -printf '%f\\n' | tr A-Z a-z"))
+        << k.what;
+    EXPECT_EQ(pfa_close(result), PFA_E_NO_ERROR) << k.what;
+    EXPECT_EQ(pfa_dir_read_next(result, entry), PFA_E_INACTIVE) << k.what;
+    pfa_free_pro_file(&result);
+    pfa_free_pro_file(&top);
+    EXPECT_EQ(lines_of(tree), before) << k.what;
   }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, lines_of("cd " + dir.path() + " && find . -mindepth 1 -iname '*.prt' -printf '%f\\n' | tr A-Z a-z"));
-  free_wildcard_dir(result);
+  pfa* top = parsed_or_null("c:/");
+  pfa* result = nullptr;
   EXPECT_EQ(pfafs_wildcard_search(top, nullptr, &result), PFA_E_INVALID_INPUT);
   pfa_free_pro_file(&top);
 }

@@ -1,6 +1,11 @@
 // Directory operations by narrow name: replace one directory by another,
 // remove a directory or empty it.
+#include <string.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 
@@ -8,6 +13,27 @@ namespace {
 
 constexpr int32_t kNoHandle = 9;
 constexpr int32_t kNotFound = 2;
+
+bool is_delim(char c) { return c == '\\' || c == '/'; }
+
+// True when the two directories are one, or one holds the other, by their
+// absolute names (letter case ignored where the location ignores it).
+bool nested_dirs(pfa* a, pfa* b) {
+  if (a->loc_type != b->loc_type) return false;
+  char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
+  // A name that cannot be made absolute or built cannot be told apart.
+  if (pfa_make_absolute(a) != PFA_E_NO_ERROR || pfa_make_absolute(b) != PFA_E_NO_ERROR ||
+      pfa_get_full_name(a, x) != PFA_E_NO_ERROR || pfa_get_full_name(b, y) != PFA_E_NO_ERROR)
+    return true;
+  remove_dir_delim(x, 1);
+  remove_dir_delim(y, 1);
+  const char* shorter = strlen(x) <= strlen(y) ? x : y;
+  const char* longer = shorter == x ? y : x;
+  const size_t n = strlen(shorter);
+  const bool sensitive = pfa_loc_is_case_sensitive(a) != 0;
+  if ((sensitive ? strncmp(shorter, longer, n) : btk_strnicmp(shorter, longer, n)) != 0) return false;
+  return longer[n] == '\0' || is_delim(longer[n]) || (n > 0 && is_delim(shorter[n - 1]));
+}
 
 }  // namespace
 
@@ -17,12 +43,17 @@ extern "C" int32_t dir_replace_by_name(const char* old_dir, const char* new_dir)
   int32_t status = kNoHandle;
   if (from != nullptr && to != nullptr) {
     // The new directory goes before the old one moves in: without the old
-    // one nothing would take its place, so nothing is removed then.
+    // one nothing would take its place, so nothing is removed then. The
+    // removal would take the old one with it when they are one or the new
+    // one holds it, and the move cannot go into itself: refused. A new
+    // directory that stays would take the old one inside: nothing moves.
     if (pfa_access_low(from, 0, 0) != 1) {
       status = kNotFound;
+    } else if (nested_dirs(from, to)) {
+      status = PFA_E_NOT_ALLOWED;
     } else {
-      pfa_remove_dir(to, 1, 0);
-      status = pfa_move_dir(from, to);
+      status = pfa_access_low(to, 0, 0) == 1 ? pfa_remove_dir(to, 1, 0) : PFA_E_NO_ERROR;
+      if (status == PFA_E_NO_ERROR) status = pfa_move_dir(from, to);
     }
   }
   if (from != nullptr) pfa_free_pro_file(&from);

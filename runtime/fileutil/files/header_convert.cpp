@@ -1,7 +1,11 @@
 // The repair copy of a damaged model file: the next version of the name,
-// streamed in chunks with every CR LF turned into LF. The copy reports a
-// failed write or close so that the damaged version is kept unless the new
-// one is complete.
+// made as a new file and streamed in chunks with every CR LF turned into
+// LF. The copy reports a failed write or close so that the damaged version
+// is kept unless the new one is complete.
+#include <string.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
@@ -31,6 +35,13 @@ int32_t copy_stripped(pfa* source, pfa* target) {
   delete[] in;
   delete[] out;
   return status;
+}
+
+// The source as opened and the target name the same file.
+bool same_file(const pfa* source, const pfa* target) {
+  char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(source, x) != PFA_E_NO_ERROR || pfa_get_full_name(target, y) != PFA_E_NO_ERROR) return true;
+  return pfa_loc_is_case_sensitive(source) != 0 ? strcmp(x, y) == 0 : btk_stricmp(x, y) == 0;
 }
 
 }  // namespace
@@ -70,8 +81,15 @@ extern "C" int32_t header_convert(pfa* source, pfa* target, int32_t* status, cha
     if (status != nullptr) *status = read_status;
     return 0;
   }
-  pfa_set_next_version(target);
-  result = pfa_fopen(target, 0, "wb");
+  // The copy goes to a file that did not exist: a version answer that
+  // names the source or another existing version would otherwise have the
+  // open truncate it.
+  result = pfa_set_next_version(target);
+  if (result == PFA_E_NO_ERROR && same_file(source, target)) result = PFA_E_EXIST;
+  if (result == PFA_E_NO_ERROR) {
+    result = pfa_fopen(target, 0, "wbx");
+    if (result != PFA_E_NO_ERROR && pfa_access(target, 0) == 1) result = PFA_E_EXIST;
+  }
   if (result != PFA_E_NO_ERROR) {
     pfa_close(source);
     if (status != nullptr) *status = result;

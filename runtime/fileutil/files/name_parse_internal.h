@@ -2,6 +2,10 @@
 #pragma once
 #include <stdint.h>
 
+// pfa_split_wname without the location type, a version after ';' read as
+// one after '.'.
+int32_t fileutil_split_wname(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
+                             int32_t* version);
 // Splits a name with the file access layer's parser: 100 with "couldn't
 // parse" or "name too long" (a base name over 65 units) reported under the
 // reporter's name. Base holds 261 units.

@@ -9,6 +9,7 @@
 #include "runtime/fileutil/files/name_parse_internal.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/text/pro_format.h"
+#include "runtime/text/pro_strutil.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
@@ -26,12 +27,44 @@ void point(char16_t** out, char16_t* buffer) {
   if (out != nullptr) *out = buffer[0] != u'\0' ? buffer : nullptr;
 }
 
+// A name whose last element reads "name.ext;N" with N a version number the
+// layer's parser accepts, handed over as "name.ext.N": the parser itself
+// reads a version only after a '.'.
+const char16_t* with_dot_version(const char16_t* name, char16_t* copy) {
+  const size_t length = pro_wcslen(name);
+  if (length >= FILEUTIL_OS_PART_UNITS) return name;
+  size_t element = length;
+  while (element > 0 && name[element - 1] != u'\\' && name[element - 1] != u'/') --element;
+  const char16_t* mark = pro_wcsrchr(name + element, u';');
+  if (mark == nullptr || pro_wcschr(name + element, u'|') != nullptr) return name;
+  // The ';' follows the extension's dot (a leading dot is part of the name).
+  const char16_t* dot = pro_wcschr(name + element + 1, u'.');
+  if (dot == nullptr || dot > mark || pro_wcschr(mark, u'.') != nullptr) return name;
+  char digits[16];
+  size_t n = 0;
+  for (const char16_t* p = mark + 1; *p != u'\0'; ++p) {
+    if (*p >= 0x80 || n + 1 >= sizeof digits) return name;
+    digits[n++] = static_cast<char>(*p);
+  }
+  digits[n] = '\0';
+  if (pro_parse_short(digits) == 0) return name;
+  memcpy(copy, name, (length + 1) * sizeof(char16_t));
+  copy[mark - name] = u'.';
+  return copy;
+}
+
 }  // namespace
+
+int32_t fileutil_split_wname(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
+                             int32_t* version) {
+  char16_t copy[FILEUTIL_OS_PART_UNITS];
+  return pfa_split_wname(with_dot_version(name, copy), directory, nullptr, base, extension, version);
+}
 
 int32_t fileutil_split_base(const char* reporter, const char16_t* name, char16_t* directory, char16_t* base,
                             char16_t* extension, int32_t* version) {
   // The layer's parser refuses 260 units or more, so the base name fits.
-  if (pfa_split_wname(name, directory, nullptr, base, extension, version) != 0) {
+  if (fileutil_split_wname(name, directory, base, extension, version) != 0) {
     dbg_err_crash_fmt(reporter, "couldn't parse");
     return FILEUTIL_PARSE_FAILED;
   }

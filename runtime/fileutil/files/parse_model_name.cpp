@@ -74,7 +74,7 @@ extern "C" int32_t parse_model_name(const char16_t* name, char16_t* directory, c
   }
   char16_t dir[FILEUTIL_OS_PART_UNITS], base[FILEUTIL_OS_PART_UNITS], ext[FILEUTIL_OS_PART_UNITS];
   int32_t number = 0;
-  if (pfa_split_wname(name, dir, nullptr, base, ext, &number) != 0) {
+  if (fileutil_split_wname(name, dir, base, ext, &number) != 0) {
     dbg_err_crash_fmt("parse_model_name", "couldn't parse");
     return FILEUTIL_BAD_NAME;
   }

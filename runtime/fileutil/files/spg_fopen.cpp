@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/pfafs.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/pfafs_stream.h"
@@ -38,6 +40,14 @@ void append_version(std::u16string* name, int32_t version) {
 
 FILE* open_narrow(const char* name, const char* mode) { return pfafs_fopen_and_invalidate(name, mode); }
 
+// Whether the file exists under the name or the name in lower case, the
+// two forms the opener tries.
+bool exists_either_case(const char* name) {
+  char lowered[FILEUTIL_NARROW_NAME_BYTES];
+  pro_str_tolower(name, lowered);
+  return btk_access(name, 0) == 0 || btk_access(lowered, 0) == 0;
+}
+
 }  // namespace
 
 extern "C" FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char* mode) {
@@ -55,6 +65,8 @@ extern "C" FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char
   int32_t v = version;
   if (v == 0) {
     v = pro_get_highest_version(copy.c_str());
+    // Past the last version there is no next one to write.
+    if (mode[0] == 'w' && v >= PFA_VERSION_MAX) return nullptr;
     if (mode[0] == 'w')
       v = v > 0 ? v + 1 : 1;
     else if (mode[0] == 'r' && v < 1)
@@ -68,8 +80,11 @@ extern "C" FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char
   if (!to_narrow(copy, path)) return nullptr;
   FILE* stream = open_narrow(path, mode);
   if (stream == nullptr && version < 0) v = pro_get_highest_version(copy.c_str());
-  // Version 1 is also the plain name.
-  if (stream == nullptr && v == 1) {
+  // Version 1 is also the plain name, but only where name.1 does not
+  // exist: a name.1 that cannot be opened must not send a writer on to
+  // the plain file.
+  const bool plain_stands_in = v == 1 && stream == nullptr && !exists_either_case(path);
+  if (plain_stands_in) {
     pfafs_strip_version(path, plain);
     stream = open_narrow(plain, mode);
   }
@@ -77,7 +92,7 @@ extern "C" FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char
     pro_str_tolower(path, path);
     stream = open_narrow(path, mode);
   }
-  if (stream == nullptr && v == 1) {
+  if (stream == nullptr && plain_stands_in) {
     pro_str_tolower(plain, plain);
     stream = open_narrow(plain, mode);
   }

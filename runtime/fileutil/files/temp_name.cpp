@@ -23,8 +23,11 @@ constexpr size_t kKeptBytes = 272;
 // name character by '_' and lower-cases the letters: true when a byte was
 // replaced (lower-casing alone does not count).
 bool make_portable(char* candidate, size_t prefix_length) {
-  char* element = strrchr(candidate, '/');
-  if (element == nullptr) element = strrchr(candidate, '\\');
+  // The element starts after the later separator of either kind: the
+  // generator joins with '\' a directory that may be written with '/'.
+  char* slash = strrchr(candidate, '/');
+  char* backslash = strrchr(candidate, '\\');
+  char* element = slash == nullptr || (backslash != nullptr && backslash > slash) ? backslash : slash;
   element = element != nullptr ? element + 1 : candidate;
   const size_t length = strlen(element);
   bool replaced = false;

@@ -18,6 +18,8 @@ bool narrow(const char16_t* text, char* buffer, int32_t size) {
   return pro_wcs_to_mbs_buf(text, buffer, size) == PRO_WCS_BUF_DONE;
 }
 
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
 }  // namespace
 
 // Out is written before the directory check: a 0 can come with a name.
@@ -38,9 +40,13 @@ extern "C" int32_t pro_temp_name_w(const char16_t* directory, const char16_t* pr
     return 0;
   }
   // The generator falls back to another directory when the one asked for
-  // cannot be used.
-  if (directory != nullptr && strncmp(name, dir, strlen(dir)) != 0) return 0;
-  return 1;
+  // cannot be used. The name must lie in the directory itself: after the
+  // directory's text comes a separator, unless the text ends with one.
+  if (directory == nullptr) return 1;
+  const size_t length = strlen(dir);
+  if (strncmp(name, dir, length) != 0) return 0;
+  if (length == 0 || is_separator(dir[length - 1]) || is_separator(name[length])) return 1;
+  return 0;
 }
 
 extern "C" int32_t temp_file_name_w(char16_t* out, const char16_t* directory, const char16_t* extension) {

@@ -1,13 +1,16 @@
 // The model file header check and repair on fixture files in a temporary
 // current directory: the check's decision and release text, the repaired
-// copy against Python's bytes.replace, versions, and the messages of a
-// file and a directory walk.
+// copy against Python's bytes.replace, versions, a repair in a folder its
+// user cannot list, and the messages of a file and a directory walk.
 #include <stdio.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
 #include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/tests/as_nobody.h"
 #include "runtime/fileutil/tests/compare_dir.h"
 #include "tests/support/child_run.h"
 
@@ -263,6 +267,65 @@ TEST_F(HeaderTest, RepairRefusedWithoutWritePermission) {
   chmod((dir_ / "locked").c_str(), 0755);
   EXPECT_EQ(console.err, "part.prt.1: no write permission to convert file.\n");
   EXPECT_EQ(read("locked/part.prt.1"), kUgc + "2001\r\n");
+}
+
+// In a folder its user may write but not list, the next version is only a
+// guess: the repair writes a new file that is neither the damaged version
+// nor another existing one, and deletes the damaged version only after
+// that copy is complete. Run as nobody, whom the folder's bits bind.
+TEST_F(HeaderTest, RepairInAnUnlistableFolderKeepsEveryVersion) {
+  using Tree = std::map<std::string, std::string>;
+  const std::string damaged = kUgc + "2001\r\ndata\r\n";
+  const std::string converting =
+      ": Zoz/AZADIVAD Release 2001 file.\n  Invalid file format detected. File is being converted.....\n";
+  const struct {
+    const char* file;
+    Tree before;
+    int32_t convert_status;  // of header_convert_names on the file; -1: not called
+    const char* outcome;     // the repair's last message
+    Tree after;              // empty: as before
+  } rows[] = {
+      {"v.prt.3", {{"v.prt.1", "older"}, {"v.prt.3", damaged}}, PFA_E_EXIST, "...conversion failed\n", {}},
+      {"u.prt.1", {{"u.prt.1", damaged}}, PFA_E_EXIST, "...conversion failed\n", {}},
+      {"w.prt.3",
+       {{"w.prt.3", damaged}},
+       -1,
+       "  ...File has been converted to w.prt.1\n",
+       {{"w.prt.1", kUgc + "2001\ndata\n"}}},
+  };
+  std::string expected;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const std::string folder = "f" + std::to_string(i);
+    ASSERT_TRUE(dir_.mkdir(folder));
+    for (const auto& [name, bytes] : rows[i].before) ASSERT_TRUE(dir_.touch(folder + "/" + name, 0644, bytes));
+    ASSERT_EQ(chmod((dir_ / folder).c_str(), 0733), 0);
+    if (rows[i].convert_status >= 0) expected += "0 " + std::to_string(rows[i].convert_status) + "\n";
+    expected += rows[i].file + converting + rows[i].outcome;
+  }
+  ASSERT_TRUE(give_to_nobody(dir_.path()));
+  std::string seen;
+  ASSERT_TRUE(run_as_nobody(
+      [&] {
+        std::string out;
+        for (size_t i = 0; i < std::size(rows); ++i) {
+          const std::string name = "f" + std::to_string(i) + "/" + rows[i].file;
+          if (rows[i].convert_status >= 0) {
+            int32_t status = -1;
+            const std::string full = "c:" + (dir_ / name);
+            const int32_t copied = header_convert_names(full.c_str(), full.c_str(), &status, nullptr);
+            out += std::to_string(copied) + " " + std::to_string(status) + "\n";
+          }
+          console.err.clear();
+          header_check_tree(handle(name), 0, 0);
+          out += console.err;
+        }
+        return out;
+      },
+      &seen));
+  EXPECT_EQ(seen, expected);
+  for (size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(TreeContents(dir_ / ("f" + std::to_string(i))), rows[i].after.empty() ? rows[i].before : rows[i].after)
+        << rows[i].file;
 }
 
 TEST_F(HeaderTest, DirectoryWalkVisitsFilesAndSubdirectoriesOnRequest) {

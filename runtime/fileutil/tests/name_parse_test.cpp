@@ -366,6 +366,43 @@ TEST(ModelNames, InstancesAndLimits) {
   EXPECT_EQ(u"prt", of(extension));
 }
 
+// The parsers over the file access layer read a version after ';' as they
+// read one after '.'; a ';' that is no version mark stays in the name.
+TEST(ModelNames, VersionAfterSemicolon) {
+  struct Row {
+    std::u16string name;
+    std::u16string directory, base, extension, version;
+    int32_t model_status;
+    std::u16string instance, model;
+  } rows[] = {
+      {u"a<b>.prt;7", u"", u"a<b>", u"prt", u"7", 0, u"a", u"b"},
+      {u"a<b>.prt.7", u"", u"a<b>", u"prt", u"7", 0, u"a", u"b"},
+      {u"c:\\d\\bolt.asm;12", u"c:\\d\\", u"bolt", u"asm", u"12", 0, u"", u"bolt"},
+      {u"c:/d;3/bolt.asm;12", u"c:\\d;3\\", u"bolt", u"asm", u"12", 0, u"", u"bolt"},
+      {u"bolt.prt;0", u"", u"bolt", u"prt;0", u"", 1, u"", u""},  // no version: 0 is none
+      {u"bolt.prt;x", u"", u"bolt", u"prt;x", u"", 1, u"", u""},
+      {u"bolt;7", u"", u"bolt;7", u"", u"", 0, u"", u"bolt;7"},  // only after the extension's dot
+      {u".cfg;7", u"", u".cfg;7", u"", u"", 0, u"", u".cfg;7"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(narrow(row.name));
+    char16_t *d = nullptr, *n = nullptr, *e = nullptr, *v = nullptr;
+    ASSERT_EQ(0, parse_filename(row.name.c_str(), &d, &n, &e, &v));
+    EXPECT_EQ(row.directory, d != nullptr ? std::u16string(d) : u"");
+    EXPECT_EQ(row.base, n != nullptr ? std::u16string(n) : u"");
+    EXPECT_EQ(row.extension, e != nullptr ? std::u16string(e) : u"");
+    EXPECT_EQ(row.version, v != nullptr ? std::u16string(v) : u"");
+
+    char16_t directory[261], instance[66], model[66], extension[261];
+    int32_t number = -1;
+    EXPECT_EQ(row.model_status, parse_model_name(row.name.c_str(), directory, instance, model, extension, &number));
+    EXPECT_EQ(row.instance, std::u16string(instance));
+    EXPECT_EQ(row.model, std::u16string(model));
+    EXPECT_EQ(row.model_status == 0 ? row.extension : u"", std::u16string(extension));
+    EXPECT_EQ(row.model_status == 0 && !row.version.empty() ? std::stoi(narrow(row.version)) : 0, number);
+  }
+}
+
 TEST(InstanceFilename, Pointers) {
   struct Row {
     std::u16string name;

@@ -14,6 +14,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_F(ScriptedGenerator, LastElementPastThePrefixBecomesPortable) {
       {{"T:\\tmp\\Pre~X9"}, "Pr~", nullptr, "T:\\tmp\\Pre_x9", 1},
       {{"T:\\tmp\\ABC"}, nullptr, nullptr, "T:\\tmp\\abc", 1},
       {{"T:\\tmp\\a b.c-d_e"}, nullptr, ".tmp", "T:\\tmp\\a_b_c-d_e.tmp", 1},
-      {{"T:\\a/B\\C"}, nullptr, nullptr, "T:\\a/b_c", 1},  // '/' ends the directory first
+      {{"T:\\a/B\\C"}, nullptr, nullptr, "T:\\a/B\\c", 1},  // the later separator ends the directory
+      {{"T:/a\\B/C"}, nullptr, nullptr, "T:/a\\B/c", 1},
       {{"T:\\tmp\\\xC3\xA9"}, nullptr, nullptr, "T:\\tmp\\__", 1},
       // A name that had a character replaced is tested; one that only lost
       // its capitals is taken as the generator's own.
@@ -174,6 +176,76 @@ TEST_F(ScriptedGenerator, TextsBeyondTheirBuffersAreRefused) {
   EXPECT_EQ(pro_temp_name_w(nullptr, pre39.c_str(), ext258.c_str(), wide), 1);
   EXPECT_EQ(ascii(wide), "T:\\tmp\\a" + std::string(258, 'e'));
   EXPECT_EQ(pro_temp_name_w(nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(ScriptedGenerator, WideFormWantsTheNameInsideTheDirectory) {
+  const struct {
+    const char16_t* directory;
+    const char* candidate;
+    int32_t result;
+  } cases[] = {
+      {u"T:\\tmp", "T:\\tmp\\a", 1},   // the name in the directory
+      {u"T:/tmp", "T:/tmp\\a", 1},     // joined with a backslash
+      {u"T:/tmp/", "T:/tmp/a", 1},     // a directory that ends with its separator
+      {u"T:\\tmp", "T:\\tmpx\\a", 0},  // a sibling that only begins with the directory's text
+      {u"T:/tmp", "T:/tmp_a", 0},      // a name beside the directory
+      {u"T:\\tmp", "\\a", 0},          // the generator's fallback
+  };
+  for (const auto& c : cases) {
+    script_ = Script{{c.candidate}};
+    char16_t out[FILEUTIL_DIR_BUF] = u"";
+    EXPECT_EQ(pro_temp_name_w(c.directory, nullptr, u"", out), c.result) << c.candidate;
+    EXPECT_EQ(ascii(out), c.candidate) << "out is written whatever the check says";
+  }
+}
+
+// The entries of the drive's folder, each with its size.
+std::vector<std::string> tempname_listing(const TempDrive& drive) {
+  return OutputLines(RunShell("cd '" + drive.dir().path() + "' && find . -printf '%p %s\\n' | sort").out);
+}
+
+// The generator joins a directory and its name with '\'; a directory
+// written with '/' keeps the name inside it, in both forms.
+TEST(TempNames, StayInsideADirectoryWrittenWithSlashes) {
+  TmpVariable tmp;
+  TempDrive drive;
+  ASSERT_TRUE(drive.mkdir("data"));
+  ASSERT_TRUE(drive.mkdir("data/d"));
+  ASSERT_TRUE(drive.touch("data/d/keep.txt"));
+  const struct {
+    const char* directory;
+    const char* prefix;
+    const char* head;  // what the name begins with: the directory, its separator, the prefix
+  } cases[] = {
+      {"T:\\data\\d", "Pre", "T:\\data\\d\\Pre"},  // Windows form
+      {"T:/data/d", "Pre", "T:/data/d\\Pre"},      // Linux form
+      {"T:/data/d/", "Pre", "T:/data/d/Pre"},      // with its separator
+      {"T:\\data/d", nullptr, "T:\\data/d\\"},     // mixed, no prefix
+      {"T:/data\\d", "x", "T:/data\\d\\x"},        // mixed
+  };
+  for (const char* tmp_value : {"T:\\data", static_cast<const char*>(nullptr)}) {
+    tmp_value != nullptr ? setenv("TMP", tmp_value, 1) : unsetenv("TMP");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.directory) + " TMP " + (tmp_value != nullptr ? tmp_value : "unset"));
+      const std::vector<std::string> before = tempname_listing(drive);
+      char out[FILEUTIL_DIR_BUF] = "";
+      ASSERT_EQ(pro_temp_name(c.directory, c.prefix, ".tmp", out), 1);
+      const std::string name = out, head = c.head;
+      ASSERT_EQ(name.substr(0, head.size()), head) << name;
+      ASSERT_GT(name.size(), head.size() + 4) << name;
+      const std::string serial = name.substr(head.size(), name.size() - head.size() - 4);
+      EXPECT_EQ(serial.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_-"), std::string::npos) << name;
+      EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+
+      char16_t wide[FILEUTIL_DIR_BUF] = u"";
+      const std::u16string prefix = c.prefix != nullptr ? u16(c.prefix) : u"";
+      EXPECT_EQ(
+          pro_temp_name_w(u16(c.directory).c_str(), c.prefix != nullptr ? prefix.c_str() : nullptr, nullptr, wide), 1);
+      EXPECT_EQ(ascii(wide).substr(0, head.size()), head) << ascii(wide);
+      EXPECT_EQ(tempname_listing(drive), before) << "a name is made, no file";
+      EXPECT_EQ(TmpVariable::now(), tmp_value != nullptr ? tmp_value : "(unset)");
+    }
+  }
 }
 
 TEST(TempNames, UniqueAndPortableOverTenThousandCalls) {

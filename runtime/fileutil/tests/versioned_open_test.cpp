@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,57 @@ TEST_F(Versions, DirectoriesByName) {
   EXPECT_EQ(1, dir_remove_by_name_w(u"V:\\new", 0));
   EXPECT_FALSE(on_disk("new"));
   EXPECT_EQ(0, dir_remove_by_name("V:\\new", 0));
+}
+
+// A directory never replaces itself, its parent or its child, and a new
+// directory that cannot be removed keeps the old one out: each refusal has
+// its status and leaves every file as it was.
+TEST_F(Versions, ReplacingDirectoriesLosesNothing) {
+  using Tree = std::map<std::string, std::string>;
+  const Tree before = {{"P", "<dir>"},   {"P/a.txt", "a"}, {"P/child", "<dir>"}, {"P/child/b.txt", "b"}, {"Q", "<dir>"},
+                       {"Q/c.txt", "c"}, {"R", "<dir>"},   {"R/ro.txt", "r"},    {"R/sub", "<dir>"}};
+  const struct {
+    const char *old_dir, *new_dir;
+    int32_t status;
+    Tree after;  // empty: as before
+  } rows[] = {
+      {"V:\\P", "V:\\P", PFA_E_NOT_ALLOWED, {}},
+      {"v:\\p\\", "V:\\P", PFA_E_NOT_ALLOWED, {}},
+      {"V:\\P\\child", "V:\\P", PFA_E_NOT_ALLOWED, {}},
+      {"V:\\P", "V:\\P\\child", PFA_E_NOT_ALLOWED, {}},
+      {"V:\\P", "V:\\P\\child\\deeper", PFA_E_NOT_ALLOWED, {}},
+      {"V:\\Q", "V:\\R", PFA_E_NO_ACCESS, {}},  // R holds a read-only file
+      {"V:\\Q",
+       "V:\\P\\child",
+       PFA_E_NO_ERROR,
+       {{"P", "<dir>"},
+        {"P/a.txt", "a"},
+        {"P/child", "<dir>"},
+        {"P/child/c.txt", "c"},
+        {"R", "<dir>"},
+        {"R/ro.txt", "r"},
+        {"R/sub", "<dir>"}}},
+      {"V:\\P\\child",
+       "V:\\Q",
+       PFA_E_NO_ERROR,
+       {{"P", "<dir>"},
+        {"P/a.txt", "a"},
+        {"Q", "<dir>"},
+        {"Q/b.txt", "b"},
+        {"R", "<dir>"},
+        {"R/ro.txt", "r"},
+        {"R/sub", "<dir>"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.old_dir) + " -> " + row.new_dir);
+    TempDir fresh;
+    ASSERT_EQ(0, emu_drive_map('V', fresh.path().c_str()));
+    for (const auto& [name, bytes] : before)
+      ASSERT_TRUE(bytes == "<dir>" ? fresh.mkdir(name) : fresh.touch(name, name == "R/ro.txt" ? 0444 : 0644, bytes));
+    ASSERT_EQ(TreeContents(fresh.path()), before);
+    EXPECT_EQ(row.status, dir_replace_by_name(row.old_dir, row.new_dir));
+    EXPECT_EQ(TreeContents(fresh.path()), row.after.empty() ? before : row.after);
+  }
 }
 
 }  // namespace
