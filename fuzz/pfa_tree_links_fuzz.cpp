@@ -1,0 +1,296 @@
+// Fuzz target of the tree operations that remove and move, pfa_remove_dir,
+// pfa_empty_dir, pfa_move_dir and pfa_copy_dir, over fuzz-made trees on a
+// drive and on a share that hold symbolic links: to folders and files out
+// of the trees, to their ancestors (loops), into the trees, and to nothing.
+//
+// Input: an entry count byte, then per entry a kind byte (modulo 6:
+// folder, file, link, read-only file, read-only folder, link), a parent
+// byte (among the two tree roots and the folders made so far), a byte whose
+// high bit pads the name by its low bits (names too long at the share), and
+// for a link a target byte; then an operation count byte and per operation
+// a kind byte (bits 0-2 modulo 5: recursive remove, empty, move, copy,
+// plain remove; bit 3 force), an operand byte (any folder or link of the
+// trees, their roots included) and a destination byte (a folder of the
+// trees; bit 7 a new name below it).
+//
+// Checked after every operation: nothing outside the trees changes (the
+// folder beside them, read-only files and folders included, byte for byte
+// and mode for mode, and the folders that hold the trees); a move or a copy
+// loses no file of the trees (every file's bytes are still found in them);
+// a remove or an empty keeps every file that does not lie below its
+// operand by name, so a link goes as a link and what it points at stays.
+#include <dirent.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emu/win32/path.h"
+#include "fuzz/fuzz_support.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_ops.h"
+#include "runtime/fileaccess/pfa_parse.h"
+
+namespace {
+
+using qev_fuzz::fail;
+
+// Path relative to the scratch folder -> "/" (folder), "-> T" (link) or
+// "[mode] bytes" (file).
+using Tree = std::map<std::string, std::string>;
+
+void snapshot_into(const std::string& root, const std::string& rel, Tree* tree) {
+  DIR* d = opendir((root + "/" + rel).c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+  closedir(d);
+  for (const std::string& name : names) {
+    const std::string child = rel.empty() ? name : rel + "/" + name;
+    const std::string path = root + "/" + child;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = readlink(path.c_str(), target, sizeof target);
+      (*tree)[child] = "-> " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+    } else if (S_ISDIR(st.st_mode)) {
+      (*tree)[child] = "/";
+      snapshot_into(root, child, tree);
+    } else {
+      std::string bytes = "[" + std::to_string(st.st_mode & 07777) + "] ";
+      if (FILE* f = fopen(path.c_str(), "rb")) {
+        for (int c; (c = getc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
+        fclose(f);
+      }
+      (*tree)[child] = bytes;
+    }
+  }
+}
+
+Tree snapshot(const std::string& root, const std::string& rel) {
+  Tree tree;
+  snapshot_into(root, rel, &tree);
+  return tree;
+}
+
+// The scratch folder: outside/ (never to change), drive/ (reached as
+// "c:<scratch>/drive/...") and net/ (the network root, net/srv/share/...
+// being "\\srv\share\...").
+struct Scratch {
+  std::string root;
+  Tree outside;
+};
+
+const Scratch& scratch() {
+  static const Scratch s = [] {
+    Scratch made{qev_fuzz::scratch_dir("fuzz_tree_links"), {}};
+    const std::string& r = made.root;
+    for (const char* dir : {"outside", "outside/sub", "outside/rodir", "drive", "net", "net/srv", "net/srv/share"})
+      if (mkdir((r + "/" + dir).c_str(), 0755) != 0) fail("cannot make", dir);
+    for (const char* file : {"outside/keep.txt", "outside/ro.txt", "outside/sub/deep.txt", "outside/rodir/in.txt"}) {
+      FILE* f = fopen((r + "/" + file).c_str(), "wb");
+      if (f == nullptr) fail("cannot write", file);
+      fprintf(f, "outside %s\n", file);
+      fclose(f);
+    }
+    chmod((r + "/outside/ro.txt").c_str(), 0444);
+    chmod((r + "/outside/rodir").c_str(), 0555);
+    if (emu_set_network_root((r + "/net").c_str()) != 0) fail("no network root");
+    made.outside = snapshot(r, "outside");
+    // The scratch folder goes at exit: its read-only folder must not stop a
+    // user whom the bits bind. The name outlives the statics.
+    static char rodir[4096];
+    snprintf(rodir, sizeof rodir, "%s/outside/rodir", r.c_str());
+    atexit([] { chmod(rodir, 0755); });
+    return made;
+  }();
+  return s;
+}
+
+// The two trees of an input: below drive/ and below net/srv/share/.
+const char* const kAreas[] = {"drive", "net/srv/share"};
+
+// The name the layer takes for a folder of the trees ("drive/t1/x" or
+// "net/srv/share/s1/x"), with a trailing separator.
+std::string pfa_name(const std::string& rel) {
+  if (rel.rfind("drive/", 0) == 0) return "c:" + scratch().root + "/" + rel + "/";
+  std::string name = "\\\\srv\\share\\" + rel.substr(strlen("net/srv/share/")) + "\\";
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+// A handle parsed from a name; null when the name does not parse.
+struct Handle {
+  pfa* h = nullptr;
+  explicit Handle(const std::string& name) {
+    pfa_alloc_pro_file(&h);
+    if (h != nullptr && pfa_parse_to_pro_file(h, name.c_str()) != PFA_E_NO_ERROR) pfa_free_pro_file(&h);
+  }
+  ~Handle() { pfa_free_pro_file(&h); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+};
+
+// What the trees hold now, by path relative to the scratch folder.
+Tree trees() {
+  Tree all;
+  for (const char* area : kAreas) {
+    const Tree t = snapshot(scratch().root, area);
+    all.insert(t.begin(), t.end());
+  }
+  return all;
+}
+
+bool is_below(const std::string& rel, const std::string& top) { return rel == top || rel.rfind(top + "/", 0) == 0; }
+
+void check_outside(const char* after) {
+  const Scratch& s = scratch();
+  if (snapshot(s.root, "outside") != s.outside) fail("a file outside the trees changed", after);
+  for (const char* area : kAreas) {
+    struct stat st;
+    if (lstat((s.root + "/" + area).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      fail("a folder holding the trees went", after);
+  }
+}
+
+// Removes both trees, their read-only folders made writable first; links
+// are neither followed nor entered.
+void clear_trees() {
+  namespace fs = std::filesystem;
+  for (const char* area : kAreas) {
+    std::error_code error;
+    const fs::path top = scratch().root + "/" + area;
+    for (auto it = fs::recursive_directory_iterator(top, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+      if (it->is_directory() && !it->is_symlink()) chmod(it->path().c_str(), 0755);
+    for (const auto& entry : fs::directory_iterator(top, error)) fs::remove_all(entry.path(), error);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Scratch& s = scratch();
+  static unsigned run = 0;
+  ++run;
+  qev_fuzz::Input in(data, size);
+  // Fresh tree roots for every input: no listing of an earlier input is
+  // cached under their names.
+  const std::string drive_root = "drive/t" + std::to_string(run);
+  const std::string share_root = "net/srv/share/s" + std::to_string(run);
+  std::vector<std::string> dirs = {drive_root, share_root}, entries = dirs;
+  for (const std::string& dir : dirs)
+    if (mkdir((s.root + "/" + dir).c_str(), 0755) != 0) fail("cannot make", dir);
+
+  std::vector<std::pair<std::string, mode_t>> read_only;
+  const int count = in.byte() % 17;
+  for (int i = 0; i < count; i++) {
+    const uint8_t kind = in.byte() % 6, parent = in.byte(), pad = in.byte();
+    std::string name = "e" + std::to_string(i);
+    if (pad & 0x80) name += std::string(pad & 0x7f, 'n');
+    if (kind == 1 || kind == 3) name += i % 2 == 0 ? ".txt" : ".prt.1";
+    const std::string rel = dirs[parent % dirs.size()] + "/" + name;
+    const std::string path = s.root + "/" + rel;
+    bool made = false;
+    if (kind == 0 || kind == 4) {
+      made = mkdir(path.c_str(), 0755) == 0;
+      if (made) dirs.push_back(rel);
+    } else if (kind == 1 || kind == 3) {
+      if (FILE* f = fopen(path.c_str(), "wb")) {
+        // Bytes of its own, so that a copy of it is found by them.
+        fprintf(f, "file %u.%d\n", run, i);
+        made = fclose(f) == 0;
+      }
+    } else {
+      const uint8_t pick = in.byte();
+      const std::string fixed[] = {s.root + "/outside",
+                                   s.root + "/outside/ro.txt",
+                                   s.root + "/outside/rodir",
+                                   s.root,
+                                   s.root + "/drive",
+                                   s.root + "/" + drive_root,
+                                   ".",
+                                   "..",
+                                   "nowhere"};
+      const size_t n_fixed = sizeof fixed / sizeof fixed[0];
+      const size_t choice = pick % (n_fixed + entries.size());
+      const std::string target = choice < n_fixed ? fixed[choice] : s.root + "/" + entries[choice - n_fixed];
+      made = symlink(target.c_str(), path.c_str()) == 0;
+    }
+    if (made) entries.push_back(rel);
+    if (made && (kind == 3 || kind == 4)) read_only.emplace_back(rel, kind == 3 ? 0444 : 0555);
+  }
+  // Read-only entries last, so that their folders took their children.
+  for (const auto& [rel, mode] : read_only) chmod((s.root + "/" + rel).c_str(), mode);
+
+  const int ops = in.byte() % 5;
+  for (int k = 0; k < ops; k++) {
+    const uint8_t op = in.byte(), operand = in.byte(), destination = in.byte();
+    // The operands as the trees are now, by name: folders and links (never
+    // a name through a link), and the real folders to move or copy into.
+    const Tree before = trees();
+    std::vector<std::string> operands, folders;
+    for (const auto& [rel, what] : before) {
+      if (what == "/") {
+        operands.push_back(rel);
+        folders.push_back(rel);
+      } else if (what.rfind("-> ", 0) == 0) {
+        operands.push_back(rel);
+      }
+    }
+    if (operands.empty() || folders.empty()) break;
+    const std::string x = operands[operand % operands.size()];
+    std::string d = folders[destination % folders.size()];
+    if (destination & 0x80) d += "/n" + std::to_string(k);
+    const int kind = (op & 7) % 5;
+    // A copy into its own folder copies its copy again, level by level,
+    // until the names are too long: slow, and no matter of links.
+    if (kind == 3 && is_below(d, x)) continue;
+    const int32_t force = (op & 8) != 0 ? 1 : 0;
+    const std::string what = std::to_string(kind) + (force ? " forced " : " ") + x + " -> " + d;
+    {
+      Handle a(pfa_name(x)), b(pfa_name(d));
+      const bool moves = kind == 2 || kind == 3;
+      if (a.h != nullptr && (b.h != nullptr || !moves)) {
+        switch (kind) {
+          case 0: pfa_remove_dir(a.h, 1, force); break;
+          case 1: pfa_empty_dir(a.h, force); break;
+          case 2: pfa_move_dir(a.h, b.h); break;
+          case 3: pfa_copy_dir(a.h, b.h); break;
+          default: pfa_remove_dir(a.h, 0, force); break;
+        }
+      }
+    }
+    check_outside(what.c_str());
+    const Tree after = trees();
+    if (kind == 2 || kind == 3) {
+      // Every file's bytes are still somewhere in the trees.
+      std::set<std::string> now;
+      for (const auto& [rel, bytes] : after)
+        if (bytes.rfind("[", 0) == 0) now.insert(bytes.substr(bytes.find(']') + 2));
+      for (const auto& [rel, bytes] : before)
+        if (bytes.rfind("[", 0) == 0 && now.count(bytes.substr(bytes.find(']') + 2)) == 0)
+          fail("a move or copy lost a file", what + ": " + rel);
+    } else {
+      // Only what lies below the operand may go.
+      for (const auto& [rel, bytes] : before) {
+        if (is_below(rel, x) || bytes.rfind("[", 0) != 0) continue;
+        const auto it = after.find(rel);
+        if (it == after.end() || it->second != bytes)
+          fail("a remove took a file beside its operand", what + ": " + rel);
+      }
+    }
+  }
+  clear_trees();
+  return 0;
+}
