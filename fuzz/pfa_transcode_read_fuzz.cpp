@@ -2,18 +2,17 @@
 // pieces of fuzz-chosen sizes over a file the input makes, with a
 // fuzz-chosen encoding, positions taken and set again.
 //
-// Input: one byte choosing the handle's encoding, one byte for the count of
-// operations, then per operation one byte (bits 0-1: byte read, line read,
-// take a position, go back to a position taken; the other bits choose n
-// from 1 to 63, or 4096), then the file's bytes (0x1A, 0x1C and 0x7F taken
-// as blanks).
+// Input: one byte choosing the handle's encoding, one byte (bit 7: the
+// file is spelled in the alphabet below, one token per input byte; bits
+// 0-5: the count of operations), then per operation one byte (bits 0-1:
+// byte read, line read, take a position, go back to a position taken; the
+// other bits choose n from 1 to 63, or 4096), then the file's bytes.
 //
-// Checked: every read gives 0 with 0 < count <= n (a line NUL-ended when
-// shorter than n), 5 with count 0 at the end, or 11 with count 0 for a
-// raw line too short for its first character; everything delivered, in
-// order, is what one read of 4096-byte pieces gives; and, over well-formed
-// text, after going back to a position taken after a line feed, the rest
-// read is the rest from there.
+// Checked: every read gives 0 with 0 < count <= n (a line read at most
+// n - 1 bytes and a NUL, so none for n 1), or 5 with count 0 at the end;
+// everything delivered, in order, is what one read of 4096-byte pieces
+// gives; and, over well-formed text, after going back to a position taken
+// after a line feed, the rest read is the rest from there.
 #include <iconv.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,7 +30,14 @@ using qev_fuzz::fail;
 namespace {
 
 const int32_t kEncodings[] = {
-    PFA_ENC_UNSET, PFA_ENC_RAW, PFA_ENC_STREAM_NATIVE, PFA_ENC_SESSION_LEGACY, 1, 2, 3, 4, 5, 37, 47, 49, 60};
+    PFA_ENC_UNSET, PFA_ENC_RAW, PFA_ENC_STREAM_NATIVE, PFA_ENC_SESSION_LEGACY, 1, 2, 3, 4, 5, 11, 37, 47, 49, 60};
+
+// Tokens of a file: escape-run openers and closers (alone and as UTF-16LE
+// units), the bytes IBM tables swap, line ends, lead bytes of one, two and
+// three bytes (complete or not) and bytes no encoding starts with.
+const char* const kReadTokens[] = {"\x01", "\x02", " ",        "A",     "\x1A",     "\x1C", "\x7F",     "\n",
+                                   "\r",   "\xE9", "\xA4\xA2", "\xA4",  "\x82\xA0", "\x82", "\xC3\xA9", "\xE3\x81",
+                                   "\x80", "\xFF", "\x01\x00", " \x00", "\n\x00",   "\x00"};
 
 pfa* open_file(const std::string& path, int32_t encoding) {
   pfa* h = pfa_open_name(path.c_str(), "r", 0);
@@ -46,13 +52,15 @@ bool read_piece(pfa* h, bool line, int32_t n, std::string* out) {
   int32_t count = -1;
   const int32_t status = line ? pfa_read_line(h, n, &count, buf.data()) : pfa_read_file(h, n, &count, buf.data());
   if (buf[static_cast<size_t>(n)] != '#') fail("wrote past n");
-  if (status == PFA_E_QUIT || status == PFA_E_NOT_VALID) {
-    if (count != 0) fail("end or refusal with bytes", std::to_string(count));
-    return status == PFA_E_NOT_VALID && line;
+  if (status == PFA_E_QUIT) {
+    if (count != 0) fail("end with bytes", std::to_string(count));
+    return false;
   }
   if (status != PFA_E_NO_ERROR) fail("read status", std::to_string(status));
-  if (count <= 0 || count > n) fail("count", std::to_string(count) + " of " + std::to_string(n));
-  if (line && count < n && buf[static_cast<size_t>(count)] != '\0') fail("line without NUL");
+  // A line keeps a byte for its NUL: a line of one byte is empty.
+  const int32_t most = line ? n - 1 : n;
+  if (count < (most > 0 ? 1 : 0) || count > most) fail("count", std::to_string(count) + " of " + std::to_string(n));
+  if (line && buf[static_cast<size_t>(count)] != '\0') fail("line without NUL");
   out->append(buf.data(), static_cast<size_t>(count));
   return true;
 }
@@ -100,15 +108,16 @@ bool well_formed(const pfa_stream* s, const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qev_fuzz::Input input(data, size);
   const int32_t encoding = kEncodings[input.byte() % (sizeof kEncodings / sizeof kEncodings[0])];
-  const int ops = input.byte() % 64;
+  const uint8_t shape = input.byte();
+  const int ops = shape % 64;
   std::vector<uint8_t> op(static_cast<size_t>(ops));
   for (uint8_t& o : op) o = input.byte();
-  // The control bytes that IBM code page tables swap (0x1A, 0x1C, 0x7F)
-  // convert one way through the converters' ASCII path and another through
-  // the table, by what surrounds them: not a property of the reader.
   std::string bytes = input.rest();
-  for (char& c : bytes)
-    if (c == 0x1A || c == 0x1C || c == 0x7F) c = ' ';
+  if (shape & 0x80) {
+    std::string spelled;
+    for (unsigned char c : bytes) spelled += kReadTokens[c % (sizeof kReadTokens / sizeof kReadTokens[0])];
+    bytes = spelled;
+  }
   const std::string& path = qev_fuzz::input_file("qev_fuzz_pfa_transcode", bytes);
 
   pfa* whole = open_file(path, encoding);

@@ -7,10 +7,12 @@
 //
 // Checked: a negative n (and n 0 for pfu_fgets) gives 16 and stores
 // nothing; nothing is written past n bytes (exact heap buffers); pfu_fread
-// gives 1 with 0 < count <= n (count 0 only for n 0) or 3 with count 0;
-// pfu_fgets gives a terminated line of at most n - 1 bytes, ending in a
-// newline for 1, of n - 1 bytes for 11; and everything delivered, followed
-// by the rest read at the end, is the file (CR dropped in text mode).
+// gives 1 with 0 < count <= n (count 0 only for n 0) or 3 with count < n,
+// a count above 0 only in text mode (a direct read that met the end after
+// its bytes); pfu_fgets gives a terminated line of at most n - 1 bytes,
+// ending in a newline for 1, of n - 1 bytes for 11; and everything
+// delivered, followed by the rest read at the end, is the file (CR dropped
+// in text mode).
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         continue;
       }
       if (got < 0 || got > n) fail("pfu_fread: count out of range");
-      if (status == PF_OK ? (got == 0 && n > 0) : (status != PF_EOF || got != 0))
+      if (status == PF_OK ? (got == 0 && n > 0) : (status != PF_EOF || got >= n || (got > 0 && mode != PFU_TEXT)))
         fail("pfu_fread: status and count disagree", std::to_string(status) + " " + std::to_string(got));
       delivered.append(out.get(), (size_t)got);
     }
@@ -84,7 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   char rest[700];
   int32_t got = 0;
-  while (pfu_fread(stream, sizeof rest, &got, rest) == PF_OK) delivered.append(rest, (size_t)got);
+  PF_Status status = PF_OK;
+  while (status == PF_OK) {
+    status = pfu_fread(stream, sizeof rest, &got, rest);
+    delivered.append(rest, (size_t)got);
+  }
   if (delivered != expected) fail("the whole stream differs from the file");
   pfu_fclose(&stream);
   return 0;

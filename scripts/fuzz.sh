@@ -15,7 +15,9 @@
 # adds -DQEV_TESTS=ON: its clang build is this one).
 #
 # The targets whose work depends on the running mode run twice: "unicode",
-# and "legacy" (BTK_UNICODE_DISABLED, code page 932, LANG=japanese). Each run
+# and "legacy" (BTK_UNICODE_DISABLED, code page 932, LANG=japanese); the
+# stream readers and writers also run a third time, "custom" ("Unicode"
+# under the custom language that LANG=C.UTF-8 gives). Each run
 # starts from the checked-in seeds (fuzz/corpus/<target>) and the inputs
 # gathered by earlier runs in <build-dir>/fuzz-corpus/<target>, where it
 # adds what it finds new. An input that crashes, breaks a check, leaks or
@@ -51,6 +53,7 @@ if [ "${1:-}" = "--one" ]; then
   case $mode in
     unicode) set -- "$@" -u BTK_UNICODE_DISABLED -u EMU_ACP LANG=en_US.UTF-8 ;;
     legacy) set -- "$@" BTK_UNICODE_DISABLED=1 EMU_ACP=932 LANG=japanese ;;
+    custom) set -- "$@" -u BTK_UNICODE_DISABLED -u EMU_ACP LANG=C.UTF-8 ;;
   esac
   corpus=$build/fuzz-corpus/$target
   findings=$build/fuzz-findings
@@ -100,7 +103,8 @@ touch "$start"
 trap 'rm -f "$start"' EXIT
 for target in $targets; do
   case $target in
-    printf | scanf | utf | strings | casecmp | language | japanese | locale_file | obj_type_from_ext_w | build_full_name | portable_path | string_list_split | add_to_user_path | trail_variables | ptime_format_date_time | pfa_parse_name | pfa_split_wname | pfa_first_bytes | pfa_fscanf | pfa_split_instance | pfa_transcode_read) modes="unicode legacy" ;;
+    printf | scanf | utf | strings | casecmp | language | japanese | locale_file | obj_type_from_ext_w | build_full_name | portable_path | string_list_split | add_to_user_path | trail_variables | ptime_format_date_time | pfa_parse_name | pfa_split_wname | pfa_first_bytes | pfa_fscanf | pfa_split_instance) modes="unicode legacy" ;;
+    pfa_transcode_read | pfa_transcode_write) modes="unicode legacy custom" ;;
     *) modes="unicode" ;;
   esac
   for mode in $modes; do echo "$target $mode"; done

@@ -236,9 +236,9 @@ int32_t pfa_get_file_size(pfa* h, int32_t* size);
 // Closes an open handle: 0, 10 when it is not open, 11 when invalid.
 int32_t pfa_close(pfa* h);
 
-// Reads up to n bytes into buf, stopping after a newline, converted from
-// the file's encoding to the program's narrow encoding when they differ
-// (pfa_transfer.h); a NUL follows the bytes when fewer than n were read.
+// Reads up to n - 1 bytes into buf and a NUL after them, as fgets does,
+// stopping after a newline, converted from the file's encoding to the
+// program's narrow encoding when they differ (pfa_transfer.h).
 // *count (may be null) gets the bytes read. 0, 5 at end of file with
 // nothing read, 11 for an invalid or directory handle, 10 for a closed one.
 int32_t pfa_read_line(pfa* h, int32_t n, int32_t* count, char* buf);

@@ -47,14 +47,18 @@ extern "C" int32_t pfa_and_copy(pfa* source, pfa* target, const char* key, int32
   bool had_tail = false;
   for (;;) {
     int32_t got = 0;
-    // Chunks are filled to their size, so only the last one has a tail.
+    // Chunks are filled to their size: a tail before the last chunk comes
+    // from a key length that does not divide it, and is reported.
     const int32_t status = pfa_coder_read_full(source, kChunk, &got, buffer);
     if (status == PFA_E_QUIT) return PFA_E_NO_ERROR;
     if (status != PFA_E_NO_ERROR) return PFA_E_ERROR;
     if (had_tail) dbg_err_crash_fmt(kName, "read size problem");
-    // The cipher works on whole blocks, whatever the key length.
-    const int32_t whole = got / kBlock * kBlock;
-    had_tail = whole != got;
+    // The chunk is ciphered up to the largest multiple of the key length
+    // in it; the cipher itself takes whole blocks only, so a block cut by
+    // that multiple stays as it is with the tail beyond.
+    const int32_t multiple = got / key_length * key_length;
+    const int32_t whole = multiple / kBlock * kBlock;
+    had_tail = multiple != got;
     if (whole > 0) {
       if (direction == 0)
         twofish_block_encrypt(&c, &k, buffer, whole * 8, buffer);

@@ -20,6 +20,25 @@ bool partial_character(pfa_stream* s) {
   return btk_uconv_from_utf16(s->native_conv, &out, room, &none, none, false) == 68;
 }
 
+// Whether the unit is the byte again when converted back: the byte is a
+// character of the program's encoding on its own.
+bool stands_alone(pfa_stream* s, char16_t unit, char byte) {
+  char back[4];
+  char* out = back;
+  const char16_t* units = &unit;
+  const int32_t status = btk_uconv_from_utf16(s->native_conv, &out, back + sizeof back, &units, &unit + 1, true);
+  return status == 0 && out == back + 1 && back[0] == byte;
+}
+
+// Puts the byte in front of the pending bytes, delivered before anything
+// else; false when they have no room left.
+bool keep_pending(pfa_stream* s, char byte) {
+  if (s->pending == nullptr) s->pending = s->pending_end = s->pending_bytes + sizeof s->pending_bytes;
+  if (s->pending == s->pending_bytes) return false;
+  *--s->pending = static_cast<unsigned char>(byte);
+  return true;
+}
+
 }  // namespace
 
 extern "C" int32_t pfa_fgetc(pfa* h) {
@@ -34,7 +53,10 @@ extern "C" int32_t pfa_fgetc(pfa* h) {
 }
 
 // The byte goes back into the pivot as the unit it stands for in the
-// program's encoding; the pivot never gives room below its start.
+// program's encoding; the pivot never gives room below its start. A byte
+// that is no character on its own (a piece of a multibyte one) would come
+// back as other bytes from a unit: it waits among the pending bytes as it
+// is.
 extern "C" int32_t pfa_ungetc(int32_t c, pfa* h) {
   const int32_t check = pfa_transfer_check(h);
   if (check != PFA_E_NO_ERROR) return check;
@@ -44,17 +66,20 @@ extern "C" int32_t pfa_ungetc(int32_t c, pfa* h) {
       dbg_err_crash_fmt("pfa_ungetc", "partial chars in buffer, how to push this one?");
       return PFA_E_ERROR;
     }
+    const char byte = static_cast<char>(c);
+    const char* bytes = &byte;
+    char16_t converted[2];
+    char16_t* out = converted;
+    const int32_t status = btk_uconv_to_utf16(s->native_conv, &out, converted + 1, &bytes, &byte + 1, true);
+    if (status == 68) {
+      dbg_err_crash_fmt("pfa_ungetc", "need to put back a surrogate?");
+      return PFA_E_ERROR;
+    }
+    if (status != 0 || out != converted + 1 || !stands_alone(s, converted[0], byte))
+      return keep_pending(s, byte) ? PFA_E_NO_ERROR : PFA_E_ERROR;
     if (s->pivot_read > s->pivot) {
-      char16_t* unit = s->pivot_read - 1;
-      const char byte = static_cast<char>(c);
-      const char* bytes = &byte;
-      char16_t converted[2];
-      char16_t* out = converted;
-      const int32_t status = btk_uconv_to_utf16(s->native_conv, &out, converted + 1, &bytes, &byte + 1, true);
-      if (status == 68) dbg_err_crash_fmt("pfa_ungetc", "need to put back a surrogate?");
-      if (status != 0 || out != converted + 1) return PFA_E_ERROR;
-      *unit = converted[0];
-      s->pivot_read = unit;
+      s->pivot_read[-1] = converted[0];
+      --s->pivot_read;
       return PFA_E_NO_ERROR;
     }
     if (s->pivot_fill > s->pivot) {

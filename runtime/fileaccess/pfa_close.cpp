@@ -6,6 +6,7 @@
 #include "runtime/fileaccess/pfa_enc_internal.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_transfer_internal.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ extern "C" int32_t pfa_close(pfa* h) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
   // An open flag without a stream block is no open stream either.
   if ((h->flags & PFA_FLAG_OPEN) == 0 || h->stream == nullptr) return PFA_E_INACTIVE;
+  // Text the converters held back goes out first, through the substitute
+  // where one serves the handle; the stream closes even when it cannot.
+  const int32_t held = h->obj_type == PFA_OBJ_DIR ? PFA_E_NO_ERROR : pfa_write_held_text(h);
   int32_t result = PFA_E_NO_ERROR;
   if ((h->flags & PFA_FLAG_SUBSTITUTE) != 0) {
     h->flags &= ~PFA_FLAG_SUBSTITUTE;
@@ -62,5 +66,5 @@ extern "C" int32_t pfa_close(pfa* h) {
   h->flags &= ~PFA_FLAG_OPEN;
   pfa_update_remote_count(h, 0);
   pfa_free_stream(&h->stream);
-  return result;
+  return result != PFA_E_NO_ERROR ? result : held;
 }

@@ -36,35 +36,53 @@ int32_t location_fopen(pfa* h, char* name, const char* mode, const Hints& hints)
                               const_cast<char16_t*>(hints.model_name), hints.dependency, hints.flags);
 }
 
-// Appending text keeps the encoding of what is there: the file is opened
-// for reading first, its mark (or the session's legacy encoding) decides
-// the stream for writing, so no second mark is written. 16 when the file
-// cannot be opened for reading or its converters cannot be made for lack
-// of memory: the append would otherwise go out in another encoding, after
-// a mark of its own, or untranscoded.
+// Appending text keeps the encoding of what is there: its mark (or the
+// session's legacy encoding) decides the stream for writing, so no second
+// mark is written. read_head reads up to 4 bytes from the start of the
+// existing text and answers whether it could.
+template <class ReadHead>
+int32_t decide_append_encoding(pfa* h, ReadHead read_head) {
+  int32_t encoding = h->encoding;
+  char head[4] = {};
+  if (encoding == PFA_ENC_UNSET) {
+    int32_t got = 0;
+    if (!read_head(head, &got)) return PFA_E_NO_ERROR;
+    int32_t kind = 0;
+    const int32_t length = btk_uconv_detect_bom(&kind, head, got);
+    if (length >= 2)
+      encoding = kind;
+    else
+      encoding = btk_lang_legacy_encoding(btk_lang_current_id());
+  }
+  return pfa_decide_transcoding(h->stream, encoding, 0, head, nullptr);
+}
+
+// The file is opened for reading first to see what is there. 16 when the
+// file cannot be opened for reading or its converters cannot be made for
+// lack of memory: the append would otherwise go out in another encoding,
+// after a mark of its own, or untranscoded.
 int32_t keep_append_encoding(pfa* h, const Hints& hints) {
   char name[PFA_NAME_SIZE] = {};
   const int32_t probe = location_fopen(h, name, "r", hints);
   if (probe != PFA_E_NO_ERROR) return probe == PFA_E_OUT_OF_MEMORY ? probe : PFA_E_NO_ERROR;
-  int32_t encoding = h->encoding;
-  char head[4] = {};
-  int32_t got = 0;
-  bool decide = true;
-  if (encoding == PFA_ENC_UNSET) {
-    decide = pfaloc_call_FLPPI(h, PfaReadFile, head, &got, 4) == PFA_E_NO_ERROR;
-    if (decide) {
-      int32_t kind = 0;
-      const int32_t length = btk_uconv_detect_bom(&kind, head, got);
-      if (length >= 2)
-        encoding = kind;
-      else
-        encoding = btk_lang_legacy_encoding(btk_lang_current_id());
-    }
-  }
-  const int32_t status = decide ? pfa_decide_transcoding(h->stream, encoding, 0, head, nullptr) : PFA_E_NO_ERROR;
+  const int32_t status = decide_append_encoding(
+      h, [h](char* head, int32_t* got) { return pfaloc_call_FLPPI(h, PfaReadFile, head, got, 4) == PFA_E_NO_ERROR; });
   pfaloc_call_FL(h, PfaCloseFile);
   h->stream->handle = nullptr;
   return status;
+}
+
+// The same for a substitute that stands for the file (the enciphered-file
+// layer's holds its plain text): its start is read through the opened
+// handle, and its position, where the append goes on, put back.
+int32_t keep_substitute_append_encoding(pfa* h) {
+  return decide_append_encoding(h, [h](char* head, int32_t* got) {
+    int32_t pos = 0, start = 0;
+    if (pfaloc_call_FLP(h, PfaGetFilePosition, &pos) != PFA_E_NO_ERROR) return false;
+    const bool read = pfaloc_call_FLP(h, PfaSetFilePosition, &start) == PFA_E_NO_ERROR &&
+                      pfaloc_call_FLPPI(h, PfaReadFile, head, got, 4) == PFA_E_NO_ERROR;
+    return pfaloc_call_FLP(h, PfaSetFilePosition, &pos) == PFA_E_NO_ERROR && read;
+  });
 }
 
 // Opens through the substitute that a before-open callback handed over.
@@ -85,7 +103,12 @@ int32_t open_substitute(pfa* h, pfa* substitute, int32_t version_mode, const cha
   if (result == PFA_E_NO_ERROR) {
     h->flags |= PFA_FLAG_SUBSTITUTE | PFA_FLAG_OPEN;
     h->stream->handle = substitute;
-    return PFA_E_NO_ERROR;
+    if (h->stream->binary || strchr(mode, 'a') == nullptr || !own_block) return PFA_E_NO_ERROR;
+    const int32_t decided = keep_substitute_append_encoding(h);
+    // Short of memory for the converters: closed again, which disposes of
+    // the substitute as any close does.
+    if (decided != PFA_E_NO_ERROR) pfa_close(h);
+    return decided;
   }
   dbg_info_msg("pfa_fopen", "bad alt result = %d", result);
   if (own_block) pfa_free_stream(&h->stream);

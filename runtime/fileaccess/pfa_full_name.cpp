@@ -78,11 +78,9 @@ extern "C" int32_t pfa_get_full_name_flags(pfa* h, char* out, int32_t lower) {
   return pfa_get_full_name_low(h, out, lower, PFA_NAME_ALL);
 }
 
-// Single location parts (a name without its host, as the operating system
-// takes it) go through the standard file system's split.
+// The location bits all or none: single location parts (a name without its
+// host, as the operating system takes it) come from
+// pfa_get_file_name_mixed_case.
 extern "C" int32_t pfa_get_file_name(pfa* h, int32_t flags, char* out) {
-  const int32_t location = flags & PFA_NAME_LOCATION;
-  if (location != 0 && location != PFA_NAME_LOCATION && pfa_is_valid(h) && h->loc_type == PfaStdFilesystem)
-    return pfa_get_file_name_mixed_case(h, flags, out, pfa_case_rule(h));
   return pfa_get_full_name_low(h, out, pfa_case_rule(h), flags);
 }

@@ -30,6 +30,12 @@ extern "C" int32_t pfa_deliver_pending(pfa_stream* s, char** out, char* out_end)
   return 0;
 }
 
+int32_t pfa_flush_native_output(pfa_stream* s, char** out, char* out_end) {
+  if (s->native_conv == nullptr) return 0;
+  const char16_t* none = s->pivot_read;
+  return btk_uconv_from_utf16(s->native_conv, out, out_end, &none, none, true) == 68 ? 68 : 0;
+}
+
 extern "C" void pfa_convert_pivot_to_output(pfa* h, int32_t to_newline, char** out, char* out_end, int32_t* status) {
   pfa_stream* s = h->stream;
   if (pfa_deliver_pending(s, out, out_end) == 68 || drain(s, out, out_end) == 68) {

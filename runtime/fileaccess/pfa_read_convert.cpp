@@ -107,14 +107,15 @@ First first_read(Reader& r, int32_t n, int32_t* skip) {
       r.result = 20;
       return First::kDone;
     }
+    const int32_t room = static_cast<int32_t>(r.out_end - r.out);
     int32_t after = r.got - bom;
-    if (after > n) {
-      move_to(r.h, r.at[bom + n]);
-      after = n;
+    if (after > room) {
+      move_to(r.h, r.at[bom + room]);
+      after = room;
     }
     memcpy(r.out, r.raw + bom, static_cast<size_t>(after > 0 ? after : 0));
     r.out += after > 0 ? after : 0;
-    if (after < n && r.result == PFA_E_NO_ERROR) r.result = 20;
+    if (after < room && r.result == PFA_E_NO_ERROR) r.result = 20;
     if (r.result == 20 && r.line && after == 1 && r.out[-1] == '\n') r.result = PFA_E_NO_ERROR;
     return First::kDone;
   }
@@ -143,7 +144,8 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
   r.s = h->stream;
   r.line = stop == '\n';
   r.buf = r.out = buf;
-  r.out_end = buf + n;
+  // A line keeps the last byte of buf for its NUL.
+  r.out_end = buf + n - (r.line ? 1 : 0);
   pfa_stream* s = r.s;
   for (;;) {
     const bool was_reading = pfa_set_direction(h, PfaReadFile) == 1;
@@ -158,6 +160,7 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
       if (r.out == before && r.got == 0 && r.keep == 0) {
         if (r.result != PFA_E_NO_ERROR && r.result != PFA_E_QUIT)
           dbg_err_crash_fmt(kName, "unexpected result %d", r.result);
+        pfa_flush_native_output(s, &r.out, r.out_end);
         break;
       }
       // Bytes taken back for want of the rest of a character, or held by
@@ -202,7 +205,11 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
     bool flush = false;
     if (r.result != PFA_E_NO_ERROR || got < 0) {
       r.got = 0;
-      if (pending_in == 0 && r.keep == 0) break;
+      if (pending_in == 0 && r.keep == 0) {
+        // The end of the text: an escape run left open is ordinary text.
+        pfa_flush_native_output(s, &r.out, r.out_end);
+        break;
+      }
       if (pending_in != 0) dbg_err_crash_fmt(kName, "partial chars at end of input?");
       flush = true;
     } else {

@@ -46,9 +46,26 @@ bool cuts_multibyte_lines() {
   return language == 1 || lang_is_custom_language(language);
 }
 
+// The length of the whole characters at the start of a raw line that
+// filled its buffer, walked by their lead bytes up to a NUL. A first
+// character that does not fit is taken as its lead byte alone, so that a
+// read always moves on.
+int32_t whole_characters(const char* line, int32_t got) {
+  int32_t at = 0;
+  while (at < got && line[at] != '\0') {
+    const int32_t length = btk_mb_char_len(static_cast<unsigned char>(line[at]));
+    if (at + length > got) return at > 0 ? at : 1;
+    at += length;
+  }
+  return got;
+}
+
 // The raw read of a line or of bytes after what the transcoding reader
-// delivered (done bytes). In a Japanese or custom session a line that
-// ends inside a multibyte character gives those bytes back to the file.
+// delivered (done bytes). A line keeps one byte of buf for its NUL, as the
+// location's line read does. In a Japanese or custom session a line that
+// filled its buffer inside a multibyte character gives those bytes back to
+// the file; a line that ended at a line feed or at the end of the file
+// keeps every byte, since its last character can never become whole.
 int32_t read_raw(pfa* h, bool line, int32_t n, int32_t* count, char* buf, int32_t done) {
   const bool cut_check = line && cuts_multibyte_lines();
   int32_t start = 0;
@@ -56,35 +73,18 @@ int32_t read_raw(pfa* h, bool line, int32_t n, int32_t* count, char* buf, int32_
   int32_t got = 0;
   const int32_t size = n - done;
   int32_t result = PFA_E_NO_ERROR;
-  if (line && size > 1) result = pfaloc_call_FLPPI(h, PfaFgets, buf + done, &got, size);
+  if (!line)
+    result = pfaloc_call_FLPPI(h, PfaReadFile, buf + done, &got, size);
+  else if (size > 1)
+    result = pfaloc_call_FLPPI(h, PfaFgets, buf + done, &got, size);
   if (got < 0) got = 0;
-  // A line read fills all n bytes: the location's line read keeps one for
-  // its terminator, so the last byte is read on its own.
-  if (!line || (result == PFA_E_NO_ERROR && got == size - 1 && (got == 0 || buf[done + got - 1] != '\n'))) {
-    int32_t more = 0;
-    const int32_t status = pfaloc_call_FLPPI(h, PfaReadFile, buf + done + got, &more, size - got);
-    if (more > 0) got += more;
-    if (got == 0 || status != PFA_E_QUIT) result = status;
-  }
   *count = done + got;
-  if (cut_check && result == PFA_E_NO_ERROR) {
-    int32_t at = 0;
-    while (at < got && buf[done + at] != '\0') {
-      const int32_t length = btk_mb_char_len(static_cast<unsigned char>(buf[done + at]));
-      if (at + length > got) break;
-      at += length;
-    }
-    if (at < got && buf[done + at] != '\0') {
-      if (at == 0) {
-        // Not even the first character is whole: nothing is taken.
-        pfaloc_call_FLP(h, PfaSetFilePosition, &start);
-        buf[done] = '\0';
-        *count = done;
-        return done > 0 ? PFA_E_NO_ERROR : PFA_E_NOT_VALID;
-      }
-      pfaloc_call_FLPIII(h, PfaFseek, buf + done, at - got, start, at);
-      *count = done + at;
-    }
+  if (cut_check && result == PFA_E_NO_ERROR && got > 0 && got == size - 1 && buf[done + got - 1] != '\n') {
+    const int32_t whole = whole_characters(buf + done, got);
+    // The location reads the whole part again from the line's start; when
+    // it cannot, the file stands after the line and every byte is kept.
+    if (whole < got && pfaloc_call_FLPIII(h, PfaFseek, buf + done, whole - got, start, whole) == PFA_E_NO_ERROR)
+      *count = done + whole;
   }
   if (result == PFA_E_QUIT && done > 0) result = PFA_E_NO_ERROR;
   return result;
@@ -104,6 +104,12 @@ extern "C" int32_t pfa_read_file_low(pfa* h, int32_t n, int32_t* count, char* bu
   *count = 0;
   if (n < 0 || buf == nullptr) return PFA_E_INVALID_INPUT;
   const bool line = stop == '\n';
+  // A line keeps one byte for its NUL, as fgets does: a line of one byte
+  // is empty.
+  if (line && n == 1) {
+    buf[0] = '\0';
+    return PFA_E_NO_ERROR;
+  }
   pfa_stream* s = h->stream;
   pfa_decide_transcoding(s, h->encoding, 1, nullptr, nullptr);
   // A file of the enciphered-file layer is read through that layer only.

@@ -57,7 +57,7 @@ int32_t rewrite(pfa* h, const char* first, pfa* temp) {
   int32_t read = PFA_E_NO_ERROR;
   while (status == PFA_E_NO_ERROR) {
     int32_t count = 0;
-    read = pfa_read_line(h, kLine, &count, line);
+    read = pfa_read_line(h, kLine + 1, &count, line);
     if (read != PFA_E_NO_ERROR) break;
     line[count] = '\0';
     status = pfa_write_file(temp, count, line);
@@ -76,7 +76,7 @@ int32_t rewrite(pfa* h, const char* first, pfa* temp) {
 // Reads the first line of the open h into line: its count, -1 on failure.
 int32_t first_line(pfa* h, char* line) {
   int32_t count = 0;
-  const int32_t status = pfa_read_line(h, kLine, &count, line);
+  const int32_t status = pfa_read_line(h, kLine + 1, &count, line);
   if (status != PFA_E_NO_ERROR && status != PFA_E_QUIT) return -1;
   line[count] = '\0';
   return count;

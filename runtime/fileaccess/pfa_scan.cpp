@@ -20,7 +20,7 @@ bool sound(const pfa_scan_buffer* sb) {
 // one byte more than its size, so the text always ends in a NUL.
 int32_t fill(pfa* h, pfa_scan_buffer* sb, int32_t from) {
   int32_t count = 0;
-  const int32_t status = pfa_read_line(h, sb->size - from, &count, sb->data + from);
+  const int32_t status = pfa_read_line(h, sb->size - from + 1, &count, sb->data + from);
   if (count < 0) count = 0;
   sb->held = from + count;
   sb->data[sb->held] = '\0';
@@ -34,7 +34,7 @@ extern "C" int32_t pfa_fscanf(pfa* h, const char* format, ...) {
   if (check != PFA_E_NO_ERROR) return check;
   char line[kScanLine + 1];
   int32_t count = 0;
-  const int32_t status = pfa_read_line(h, kScanLine, &count, line);
+  const int32_t status = pfa_read_line(h, kScanLine + 1, &count, line);
   if (status != PFA_E_NO_ERROR && status != PFA_E_QUIT) return status;
   line[count > 0 && count <= kScanLine ? count : 0] = '\0';
   if (format == nullptr) return PFA_E_ERROR;

@@ -43,6 +43,15 @@ inline bool pfa_stream_will_transcode(const pfa* h) {
   return h->stream->decided ? h->stream->file_conv != nullptr : h->encoding != PFA_ENC_RAW;
 }
 
+// At the end of the text: what the native converter still holds (an escape
+// run never closed) is delivered as ordinary characters; 68 when some did
+// not fit and waits for the next read.
+int32_t pfa_flush_native_output(pfa_stream* s, char** out, char* out_end);
+// When writing ends (the stream closes): what the converters still hold (an
+// escape run never closed, a character cut at the end of the last write) is
+// converted as it stands and written. 0, or the location's failed write.
+int32_t pfa_write_held_text(pfa* h);
+
 // One raw read for the transcoding reader: up to want bytes into raw by the
 // location's method, from the file offset base (where the location stands),
 // with the file offset of each byte in at[0, got) and the offset after them

@@ -82,7 +82,7 @@ extern "C" char16_t* pfa_fgetws(char16_t* output, int32_t capacity, pfa* h) {
   for (;;) {
     const int32_t remaining = capacity - used;
     int32_t count = 0;
-    const int32_t status = pfa_read_line(h, remaining - 1, &count, g_line);
+    const int32_t status = pfa_read_line(h, remaining, &count, g_line);
     if (status == PFA_E_QUIT && used == 0) return nullptr;
     if (status != PFA_E_NO_ERROR && status != PFA_E_QUIT) {
       char name[PFA_NAME_SIZE] = "";

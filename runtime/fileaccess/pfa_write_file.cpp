@@ -83,3 +83,25 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   }
   return PFA_E_NO_ERROR;
 }
+
+int32_t pfa_write_held_text(pfa* h) {
+  pfa_stream* s = h->stream;
+  if (s == nullptr || s->last_op != PfaWriteFile || !pfa_stream_transcodes(s)) return PFA_E_NO_ERROR;
+  char out[kPfaPivotUnits];
+  char16_t pivot[kPfaPivotUnits];
+  char16_t* pivot_read = pivot;
+  char16_t* pivot_write = pivot;
+  const char* none = out;
+  for (;;) {
+    char* o = out;
+    const int32_t status =
+        btk_uconv_transcode(s->file_conv, &o, out + kPfaPivotUnits, s->native_conv, &none, none, pivot, &pivot_read,
+                            &pivot_write, pivot + kPfaPivotUnits, false, true, false);
+    if (status != 0 && status != 68) dbg_info_msg("pfa_write_held_text", "uerr = %d", status);
+    if (o > out) {
+      const int32_t written = write_bytes(h, out, static_cast<int32_t>(o - out), pfa_remote_flag(h));
+      if (written != PFA_E_NO_ERROR) return written;
+    }
+    if (status != 68 || o == out) return PFA_E_NO_ERROR;
+  }
+}

@@ -65,7 +65,7 @@ bool runs_as_program(const char* name) {
 // location when the name has none.
 bool directory_text(pfa* h, int32_t form, char* out) {
   const int32_t flags = form == kOsForm ? PFA_NAME_DEVICE | PFA_NAME_PATH : PFA_NAME_LOCATION;
-  if (pfa_get_file_name(h, flags, out) != PFA_E_NO_ERROR) return false;
+  if (pfa_get_file_name_mixed_case(h, flags, out, pfa_case_rule(h)) != PFA_E_NO_ERROR) return false;
   if (out[0] != '\0') return true;
   pfa* cur = pfa_get_cur_dir();
   return cur != nullptr && pfa_get_location_string(cur, out, nullptr) == PFA_E_NO_ERROR;

@@ -26,7 +26,8 @@ void drop_trailing_delimiter(char* name) {
 }  // namespace
 
 extern "C" int32_t pfafs_os_name(pfa* h, char* out) {
-  return h->loc_type == PfaUNC ? pfa_get_full_name(h, out) : pfa_get_file_name(h, kOsName, out);
+  return h->loc_type == PfaUNC ? pfa_get_full_name(h, out)
+                               : pfa_get_file_name_mixed_case(h, kOsName, out, pfa_case_rule(h));
 }
 
 extern "C" int32_t pfafs_get_file_attributes(const char* name) {

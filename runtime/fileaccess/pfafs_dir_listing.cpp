@@ -72,7 +72,8 @@ extern "C" int32_t pfafs_dir_open(pfa* h, pfa_stream* s, void* /*location*/, voi
   }
   if (pfa_is_on_local_host(h) == 0) return PFA_E_CANT_OPEN;
   char name[PFA_NAME_SIZE + 8];
-  const int32_t status = h->loc_type == PfaUNC ? pfa_get_full_name(h, name) : pfa_get_file_name(h, kOsName, name);
+  const int32_t status = h->loc_type == PfaUNC ? pfa_get_full_name(h, name)
+                                               : pfa_get_file_name_mixed_case(h, kOsName, name, pfa_case_rule(h));
   if (status != PFA_E_NO_ERROR) return PFA_E_INVALID_NAME;
   if (missing_directory(name)) return PFA_E_CANT_OPEN;
   pfafs_listing* listing = pfafs_list_dir(name, static_cast<const char*>(pattern), times != nullptr ? 1 : 0);

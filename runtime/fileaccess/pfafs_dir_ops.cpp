@@ -15,13 +15,15 @@ constexpr int32_t kOsName = PFA_NAME_DEVICE | PFA_NAME_PATH | PFA_NAME_BASE | PF
 
 // The OS name on type 1, the full name on type 4.
 int32_t name_of(pfa* h, char* out) {
-  return h->loc_type == PfaUNC ? pfa_get_full_name(h, out) : pfa_get_file_name(h, kOsName, out);
+  return h->loc_type == PfaUNC ? pfa_get_full_name(h, out)
+                               : pfa_get_file_name_mixed_case(h, kOsName, out, pfa_case_rule(h));
 }
 
 // A directory's name as MoveFileEx takes it: without the trailing separator.
 bool move_name(pfa* h, char* out) {
-  const int32_t status =
-      h->loc_type == PfaUNC ? pfa_get_full_name(h, out) : pfa_get_file_name(h, PFA_NAME_DEVICE | PFA_NAME_PATH, out);
+  const int32_t status = h->loc_type == PfaUNC
+                             ? pfa_get_full_name(h, out)
+                             : pfa_get_file_name_mixed_case(h, PFA_NAME_DEVICE | PFA_NAME_PATH, out, pfa_case_rule(h));
   if (status != PFA_E_NO_ERROR) return false;
   const size_t n = strlen(out);
   if (n > 0) out[n - 1] = '\0';

@@ -33,7 +33,8 @@ bool is_directory_name(char* name) {
 
 extern "C" int32_t pfafs_is_folder(pfa* h) {
   char name[PFA_NAME_SIZE];
-  if (pfa_get_file_name(h, kOsNameParts, name) != PFA_E_NO_ERROR || name[0] == '\0') return 0;
+  if (pfa_get_file_name_mixed_case(h, kOsNameParts, name, pfa_case_rule(h)) != PFA_E_NO_ERROR || name[0] == '\0')
+    return 0;
   return is_directory_name(name) ? PFA_E_EXIST : 0;
 }
 

@@ -23,7 +23,8 @@ bool reads(const char* mode) { return mode[0] == 'r' || mode[0] == 'R'; }
 
 // The name the file system opens: the OS name (form 1) or the full name.
 bool name_of(pfa* h, int32_t form, char* out) {
-  const int32_t status = form == 1 ? pfa_get_file_name(h, kOsName, out) : pfa_get_full_name(h, out);
+  const int32_t status =
+      form == 1 ? pfa_get_file_name_mixed_case(h, kOsName, out, pfa_case_rule(h)) : pfa_get_full_name(h, out);
   return status == PFA_E_NO_ERROR && out[0] != '\0';
 }
 

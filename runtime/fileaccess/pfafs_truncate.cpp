@@ -17,7 +17,8 @@ int32_t truncate_by(pfa* h, pfa_stream* s, const int32_t* length, bool full_name
   // A descriptor stream is not cut here: it has no C stream to reopen.
   if (object->file == nullptr) return PFA_E_ERROR;
   char name[PFA_NAME_SIZE];
-  const int32_t named = full_name ? pfa_get_full_name(h, name) : pfa_get_file_name(h, kOsName, name);
+  const int32_t named =
+      full_name ? pfa_get_full_name(h, name) : pfa_get_file_name_mixed_case(h, kOsName, name, pfa_case_rule(h));
   if (named != PFA_E_NO_ERROR || name[0] == '\0') return PFA_E_INVALID_NAME;
   char16_t wide[PFA_NAME_SIZE];
   if (btk_str_to_wstr(wide, name) == nullptr) return PFA_E_INVALID_NAME;

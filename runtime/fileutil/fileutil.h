@@ -680,6 +680,7 @@ typedef struct Lzw_uncompress_state {
   uint8_t carry[16];     // bytes of an incomplete group
   int32_t carry_length;  // 0-16
   int32_t flush;         // decode the carry as the last, partial group
+  int32_t max_width;     // the header's largest code width, 9-16
 } Lzw_uncompress_state;
 
 // The reader's callbacks: the capacity of a buffer, and a buffer of at least
@@ -689,8 +690,9 @@ typedef void* (*uncompress_grow_fn)(void* buffer, int32_t new_size, void* ctx, c
 
 // Decodes one piece into *out from its start: the bytes written, or -1
 // after an error (every later call of the stream gives -1 too). The first
-// piece holds the three header bytes; ptrs is the caller's area of 65537
-// pointers, *work a work area or null (one is taken from the free list).
+// piece holds the three header bytes (a largest code width outside 9-16 is
+// an error); ptrs is the caller's area of 65537 pointers, *work a work area
+// or null (one is taken from the free list).
 int32_t uncompress_buffer(const uint8_t* in, int32_t len, uint8_t** out, Lzw_uncompress_state** state, uint8_t*** ptrs,
                           uint8_t** work, uncompress_size_fn size, uncompress_grow_fn grow, void* ctx, clump* owner);
 // Decodes the codes still held, frees the state (*state null) and gives the
@@ -698,8 +700,9 @@ int32_t uncompress_buffer(const uint8_t* in, int32_t len, uint8_t** out, Lzw_unc
 int32_t uncompress_buffer_finish(uint8_t** out, Lzw_uncompress_state** state, uint8_t*** ptrs, uint8_t** work,
                                  uncompress_size_fn size, uncompress_grow_fn grow, void* ctx);
 // Unpacks the codes of the input (or of the carry, when flushing) into
-// codes; their number, or -1 for a clear code among narrower codes of a
-// group read whole.
+// codes, widths growing up to the state's largest width; their number, or
+// -1 for a clear code among codes narrower than that width in a group read
+// whole.
 int32_t uncompress_read_codes(const uint8_t** in, int32_t* remaining, int32_t* mode16, uint16_t* codes,
                               int32_t block_mode, Lzw_uncompress_state* state, int32_t* u, int32_t* v, uint8_t* carry,
                               int32_t* carry_length, int32_t flush);

@@ -1,6 +1,6 @@
 // The reader's code unpacking: whole groups of eight codes at widths 9-15,
 // plain two-byte codes at 16, and the carry that holds an incomplete group
-// from one piece to the next.
+// from one piece to the next. Widths grow up to the stream's largest.
 #include <string.h>
 
 #include "runtime/fileutil/fileutil.h"
@@ -42,9 +42,12 @@ void unpack_group(int32_t w, const uint8_t* group, uint16_t* codes) {
 struct Width {
   int32_t w, u, v;
   int32_t* mode16;
+  int32_t top;  // the largest width
   // After a group at a width below 16: drops the zero codes that closed the
-  // group before the width grew; the codes kept.
+  // group before the width grew; the codes kept. At the largest width the
+  // codes stay as wide to the end of the run.
   int32_t after_group() {
+    if (w >= top) return 8;
     u += 8;
     if (u <= v) return 8;
     const int32_t kept = 8 - (u - v - 1);
@@ -56,6 +59,13 @@ struct Width {
   }
 };
 
+// Where the first clear code of the n codes is, or -1.
+int32_t clear_index(const uint16_t* codes, int32_t n) {
+  for (int32_t i = 0; i < n; i++)
+    if (codes[i] == kClear) return i;
+  return -1;
+}
+
 }  // namespace
 
 extern "C" int32_t uncompress_read_codes(const uint8_t** in, int32_t* remaining, int32_t* mode16, uint16_t* codes,
@@ -64,8 +74,10 @@ extern "C" int32_t uncompress_read_codes(const uint8_t** in, int32_t* remaining,
   if (state == nullptr || remaining == nullptr || mode16 == nullptr || codes == nullptr || u == nullptr ||
       v == nullptr || carry == nullptr || carry_length == nullptr)
     return -1;
-  Width width{state->code_width, *u, *v, mode16};
-  if (width.w < 9 || width.w > 16 || *carry_length < 0 || *carry_length > width.w) return -1;
+  Width width{state->code_width, *u, *v, mode16, state->max_width};
+  if (width.top < 9 || width.top > 16 || width.w < 9 || width.w > width.top || *carry_length < 0 ||
+      *carry_length > width.w)
+    return -1;
   int32_t n = 0;
   if (flush) {
     // The last, partial group: the codes its bytes hold whole.
@@ -134,13 +146,22 @@ extern "C" int32_t uncompress_read_codes(const uint8_t** in, int32_t* remaining,
       unpack_group(w, at, codes + n);
       at += w;
       rem -= w;
-      n += width.after_group();
+      const int32_t kept = width.after_group();
       if (width.w != w) changed = true;
-    }
-    if (block_mode) {
-      // The clear code is taken only among 16-bit codes.
-      for (int32_t i = 0; i < n; i++)
-        if (codes[i] == kClear) return -1;
+      if (block_mode) {
+        // The clear code is taken only among codes of the largest width
+        // (16-bit codes above); the zero codes after it fill its group.
+        const int32_t clear = clear_index(codes + n, kept);
+        if (clear >= 0 && w < width.top) return -1;
+        if (clear >= 0) {
+          n += clear + 1;
+          width.w = 9;
+          width.u = 256;
+          width.v = 511;
+          break;
+        }
+      }
+      n += kept;
     }
   }
   state->code_width = width.w;

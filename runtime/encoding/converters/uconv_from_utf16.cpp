@@ -33,6 +33,7 @@ struct FromStep : StepLoop<FromStep, char16_t, char, FromSide> {
   bool opens(char16_t u) const { return u == BTK_RUN_OPEN; }
   Match match(char16_t, int64_t* length) { return match_run(length); }
 
+  bool plain(char16_t u) const { return in_plain_mask(o->from_plain, u); }
   void put_plain(char16_t u) { *(*out)++ = static_cast<char>(u); }
   void put_queued(char byte) { *(*out)++ = byte; }
 };

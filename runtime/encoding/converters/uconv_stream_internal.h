@@ -19,6 +19,11 @@ inline bool direct_row(const btkUConverter* o) {
   return (o->row >= BTK_ENC_UTF8 && o->row <= BTK_ENC_UTF32BE) || btk_encoding_table[o->row].stateful;
 }
 
+// Whether c is in an ASCII mask of the object (to_plain or from_plain).
+inline bool in_plain_mask(const uint64_t* mask, uint32_t c) {
+  return c < 0x80 && ((mask[c >> 6] >> (c & 63)) & 1) != 0;
+}
+
 // Two segments read as one: held[0] (from earlier calls), then the caller's
 // input. Positions are (segment, pointer).
 template <typename Char>
@@ -63,10 +68,11 @@ enum class Match {
 constexpr int32_t kRunWindow = 17;  // elements after the 0x01: 16 characters and the 0x02
 
 // The loop of one step, for both directions (In the input's element, Out
-// the output's). Plain ASCII goes straight to the output; a stretch of other
-// text goes to ICU in one piece; runs and escapes are matched where they
-// open and written from the side's queue. What is still open at the end of
-// the input is held in the side for the next call. Step provides:
+// the output's). ASCII that the table maps to itself goes straight to the
+// output; a stretch of other text goes to ICU in one piece; runs and
+// escapes are matched where they open and written from the side's queue.
+// What is still open at the end of the input is held in the side for the
+// next call. Step provides:
 //   bool opens(c): c (the element at s.p, unsigned) may open a run, an
 //     escape or a euro byte;
 //   Match match(c, int64_t* length): what opens at s.p;
@@ -74,6 +80,7 @@ constexpr int32_t kRunWindow = 17;  // elements after the 0x01: 16 characters an
 //     through ICU, leaving s.p where ICU stopped;
 //   int32_t drain_icu(): output that ICU could not write in an earlier call;
 //   void update_holding(): whether ICU holds an incomplete character;
+//   bool plain(c): c is ASCII that the table maps to itself;
 //   void put_plain(c), void put_queued(Out value): one element out.
 template <class Step, typename In, typename Out, class Side>
 struct StepLoop {
@@ -122,7 +129,9 @@ struct StepLoop {
         *length = k + 1;
         return Match::kComplete;
       }
-      if (k == kRunWindow || u < 0x20 || u > 0x9F) return Match::kFail;
+      // A run holds characters U+0020-U+009F: an ASCII element that the
+      // table maps to another character stands for none of them.
+      if (k == kRunWindow || u < 0x20 || u > 0x9F || (u < 0x80 && !self().plain(u))) return Match::kFail;
     }
     return Match::kFail;
   }
@@ -206,7 +215,7 @@ struct StepLoop {
           // Not a run or an escape: an ordinary character.
         }
       }
-      if (c >= 0x80 || holding || pending != nullptr) {
+      if (!self().plain(c) || holding || pending != nullptr) {
         if (pending == nullptr) pending = s.p;
         // The stretch takes every element up to the next one that may open
         // a run, an escape or a euro byte, in one tight loop.

@@ -40,6 +40,7 @@ struct ToStep : StepLoop<ToStep, char, char16_t, ToSide> {
     *(*out)++ = unit;
     if (offsets != nullptr) *(*offsets)++ = offset;
   }
+  bool plain(unsigned char c) const { return in_plain_mask(o->to_plain, c); }
   void put_plain(unsigned char c) { put(c, offset_of(s.p)); }
   void put_queued(char16_t unit) { put(unit, queue_offset); }
 

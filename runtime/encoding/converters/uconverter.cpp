@@ -53,6 +53,33 @@ void install_callbacks(btkUConverter* o, UErrorCode* error) {
   ucnv_setFromUCallBack(o->converter, from_callback, from, nullptr, nullptr, error);
 }
 
+// Converts each ASCII byte, and each unit below 0x80, on its own through
+// the converter with its callbacks, and marks those that come out as
+// themselves (an IBM table, for one, swaps 0x1A, 0x1C and 0x7F).
+void find_plain(btkUConverter* o) {
+  UConverter* c = o->converter;
+  for (uint32_t b = 0; b < 0x80; ++b) {
+    const uint64_t bit = uint64_t{1} << (b & 63);
+    const char byte = static_cast<char>(b);
+    const char* bytes = &byte;
+    UChar units[2];
+    UChar* u = units;
+    UErrorCode e = U_ZERO_ERROR;
+    ucnv_toUnicode(c, &u, units + 2, &bytes, &byte + 1, nullptr, true, &e);
+    if (U_SUCCESS(e) && u == units + 1 && units[0] == b) o->to_plain[b >> 6] |= bit;
+    ucnv_resetToUnicode(c);
+
+    const UChar unit = static_cast<UChar>(b);
+    const UChar* in = &unit;
+    char out[4];
+    char* w = out;
+    e = U_ZERO_ERROR;
+    ucnv_fromUnicode(c, &w, out + sizeof out, &in, &unit + 1, nullptr, true, &e);
+    if (U_SUCCESS(e) && w == out + 1 && static_cast<unsigned char>(out[0]) == b) o->from_plain[b >> 6] |= bit;
+    ucnv_resetFromUnicode(c);
+  }
+}
+
 }  // namespace
 
 btkUConverter::btkUConverter(btk_encoding_id id, int32_t substitution_mode) : mode(substitution_mode) {
@@ -73,7 +100,9 @@ btkUConverter::btkUConverter(btk_encoding_id id, int32_t substitution_mode) : mo
   if (to_context == nullptr || from_context == nullptr || U_FAILURE(error)) {
     btk_uconv_give_back(converter, row);
     converter = nullptr;
+    return;
   }
+  find_plain(this);
 }
 
 btkUConverter::~btkUConverter() {

@@ -66,6 +66,11 @@ class btkUConverter : public btkObject {
   int32_t mode = 0;
   uint8_t euro_byte = 0;
   uint8_t second_euro_byte = 0;
+  // The ASCII bytes (units) that the table maps to themselves, bit c of
+  // word c / 64, found once at open: only these skip ICU, so that no
+  // result depends on where the input was cut.
+  uint64_t to_plain[2] = {};
+  uint64_t from_plain[2] = {};
 
   // Bytes to UTF-16, and UTF-16 to bytes.
   btk_uconv_side<char, kHeldBytes, char16_t, kQueuedUnits> to;

@@ -128,7 +128,7 @@ extern "C" int32_t langLoadExtTbl(const char* path, int32_t append) {
   Section section = Section::kBeforeLocale;
   while (section != Section::kDone) {
     int32_t count = 0;
-    const int32_t status = tk_pfa_read_line(file, kLineBytes, &count, line);
+    const int32_t status = tk_pfa_read_line(file, kLineBytes + 1, &count, line);
     if (status == 1 || count <= 0) break;
     line[count] = '\0';
     section = take_line(section, line, path);

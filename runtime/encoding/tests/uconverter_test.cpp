@@ -1,7 +1,8 @@
 // The streaming converter object: its factory and the converter cache,
 // escape runs and character escapes split across calls, euro bytes,
-// substitution modes, pending counts, offsets, and streaming over every
-// split of the input against glibc iconv.
+// substitution modes, ASCII by the row's table wherever the input is cut,
+// pending counts, offsets, and streaming over every split of the input
+// against glibc iconv.
 #include "runtime/encoding/converters/uconverter.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,84 @@ TEST_F(UConverterObject, StreamingAgreesWithIconv) {
     for (size_t i = 1; i < units.size(); ++i) every_unit.push_back(i);
     Object b(r.row, 0);
     EXPECT_EQ(hex(from_utf16(b.p, units, every_unit, 1).bytes), hex(bytes));
+  }
+}
+
+// Some tables map ASCII control bytes to other controls (the IBM ones swap
+// 0x1A, 0x1C and 0x7F): every ASCII byte and unit converts as the row's ICU
+// table says, whole, cut anywhere and one element at a time, in each
+// substitution mode.
+TEST_F(UConverterObject, AsciiConvertsByTheTableWhereverCut) {
+  const struct {
+    btk_encoding_id row;
+    const char* other;  // one character outside ASCII, in the row's bytes
+  } rows[] = {
+      {BTK_ENC_SJIS, "\x82\xA0"}, {30, "\xA1"}, {37, "\xE9"}, {BTK_ENC_GBK, "\xD6\xD0"}, {BTK_ENC_EUC_JP, "\xA4\xA2"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(btk_encoding_table[r.row].icu_name);
+    // Every ASCII byte but those that open a run or an escape, with the
+    // other character between them now and then.
+    std::string bytes;
+    for (int b = 0x02; b < 0x80; ++b) {
+      if (b == '=') continue;
+      bytes.push_back(static_cast<char>(b));
+      if (b % 9 == 0) bytes += r.other;
+    }
+    bytes += "\x1A\x1C\x7F";
+    UErrorCode e = U_ZERO_ERROR;
+    UConverter* icu = ucnv_open(btk_encoding_table[r.row].icu_name, &e);
+    ASSERT_TRUE(U_SUCCESS(e));
+    std::u16string units(bytes.size(), u'\0');
+    units.resize(static_cast<size_t>(ucnv_toUChars(icu, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                                                   static_cast<int32_t>(bytes.size()), &e)));
+    ucnv_close(icu);
+    ASSERT_TRUE(U_SUCCESS(e));
+    std::vector<size_t> every_byte;
+    for (size_t i = 1; i < bytes.size(); ++i) every_byte.push_back(i);
+    std::vector<size_t> every_unit;
+    for (size_t i = 1; i < units.size(); ++i) every_unit.push_back(i);
+    for (int32_t mode : {int32_t{BTK_SUBST_STRICT}, int32_t{BTK_SUBST_ESCAPE}, int32_t{26}}) {
+      SCOPED_TRACE(mode);
+      Object whole_to(r.row, mode);
+      EXPECT_EQ(hex(to_utf16(whole_to.p, bytes, {}, 512).units), hex(units));
+      Object whole_from(r.row, mode);
+      EXPECT_EQ(hex(from_utf16(whole_from.p, units, {}, 512).bytes), hex(bytes));
+      Object each_to(r.row, mode);
+      EXPECT_EQ(hex(to_utf16(each_to.p, bytes, every_byte, 1).units), hex(units));
+      Object each_from(r.row, mode);
+      EXPECT_EQ(hex(from_utf16(each_from.p, units, every_unit, 1).bytes), hex(bytes));
+    }
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      Object o(r.row, 0);
+      EXPECT_EQ(hex(to_utf16(o.p, bytes, {cut}, 64).units), hex(units)) << "bytes cut at " << cut;
+    }
+    for (size_t cut = 0; cut <= units.size(); ++cut) {
+      Object o(r.row, 0);
+      EXPECT_EQ(hex(from_utf16(o.p, units, {cut}, 64).bytes), hex(bytes)) << "units cut at " << cut;
+    }
+  }
+}
+
+// An escape run holds characters U+0020-U+009F. A byte or unit that the
+// table maps to another character stands for none of them, so the run does
+// not form and the table converts it: both directions then agree, and text
+// written through a run reads back the same.
+TEST_F(UConverterObject, RunsHoldOnlyWhatTheTableKeeps) {
+  const struct {
+    std::string bytes;
+    std::u16string units;
+  } cases[] = {
+      {"\x01\x41\x7F\x02", u"\x01\x41\x1A\x02"},  // byte 7F is U+001A: no run
+      {"\x01\x41\x1C\x02", u"\x01\x41\x7F\x02"},  // unit 7F is byte 1C: no run
+      {"\x01\x41\x42\x02", u"\x01\x41\x42\x02"},  // a run, copied as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(hex(c.bytes));
+    Object to(BTK_ENC_SJIS, 0);
+    EXPECT_EQ(hex(to_utf16(to.p, c.bytes, {}, 64).units), hex(c.units));
+    Object from(BTK_ENC_SJIS, 0);
+    EXPECT_EQ(hex(from_utf16(from.p, c.units, {}, 64).bytes), hex(c.bytes));
   }
 }
 

@@ -2,6 +2,10 @@
 // copy, and the local host name.
 #include <gcrypt.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "binding/startup/services/tk_services.h"
@@ -16,8 +20,9 @@ namespace {
 
 using namespace coder_test;
 
-// libgcrypt's Twofish in electronic code book mode over the whole 16-byte
-// blocks of the text; the tail stays as it is.
+// libgcrypt's Twofish in electronic code book mode: in each chunk of
+// 0x4000 bytes, over the whole 16-byte blocks inside the largest multiple
+// of the key length; the rest stays as it is.
 std::string peer_cipher(const std::string& key, const std::string& text, bool encipher) {
   gcry_check_version(nullptr);
   gcry_cipher_hd_t hd = nullptr;
@@ -25,9 +30,11 @@ std::string peer_cipher(const std::string& key, const std::string& text, bool en
   EXPECT_EQ(gcry_cipher_open(&hd, algo, GCRY_CIPHER_MODE_ECB, 0), 0u);
   EXPECT_EQ(gcry_cipher_setkey(hd, key.data(), key.size()), 0u);
   std::string out = text;
-  const size_t whole = text.size() / 16 * 16;
-  if (whole > 0) {
-    auto* p = reinterpret_cast<unsigned char*>(out.data());
+  for (size_t at = 0; at < text.size(); at += 0x4000) {
+    const size_t count = std::min<size_t>(0x4000, text.size() - at);
+    const size_t whole = count / key.size() * key.size() / 16 * 16;
+    if (whole == 0) continue;
+    auto* p = reinterpret_cast<unsigned char*>(out.data() + at);
     EXPECT_EQ(encipher ? gcry_cipher_encrypt(hd, p, whole, nullptr, 0) : gcry_cipher_decrypt(hd, p, whole, nullptr, 0),
               0u);
   }
@@ -68,6 +75,57 @@ TEST(PfaAndCopy, ASixteenByteKeyOverAHundredBytesLeavesTheLastFour) {
   const std::string out = read_file(dir / "out");
   EXPECT_EQ(out.substr(96), plain.substr(96));
   EXPECT_EQ(out.substr(0, 96), peer_cipher(key, plain.substr(0, 96), true));
+}
+
+// The plain text is one 16-byte block over and over: in electronic code
+// book mode each enciphered block is then the same, so the output shows
+// which ranges were enciphered, whatever the key length.
+TEST(PfaAndCopy, EnciphersTheWholeBlocksInsideEachChunksKeyMultiple) {
+  TempDir dir;
+  const std::string block = "0123456789abcdef";
+  struct AndCopyRange {
+    size_t from, to;
+  };
+  const struct {
+    size_t key_length, size;
+    std::vector<AndCopyRange> enciphered;
+    int32_t tails_reported;
+  } cases[] = {
+      {16, 100, {{0, 96}}, 0},
+      {32, 100, {{0, 96}}, 0},
+      {32, 48, {{0, 32}}, 0},
+      {24, 50, {{0, 48}}, 0},
+      {20, 50, {{0, 32}}, 0},
+      {17, 33, {{0, 16}}, 0},
+      {32, 2 * 0x4000 + 7, {{0, 0x8000}}, 0},
+      {24, 0x4000, {{0, 16368}}, 0},
+      {24, 0x4000 + 50, {{0, 16368}, {0x4000, 0x4000 + 48}}, 1},
+      {20, 3 * 0x4000, {{0, 16368}, {0x4000, 0x4000 + 16368}, {0x8000, 0x8000 + 16368}}, 2},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE("key " + std::to_string(k.key_length) + " size " + std::to_string(k.size));
+    const std::string key = random_bytes(k.key_length, static_cast<uint32_t>(k.size));
+    std::string plain;
+    while (plain.size() < k.size) plain += block;
+    plain.resize(k.size);
+    write_file(dir / "plain", plain);
+    std::string expected_reports;
+    for (int32_t i = 0; i < k.tails_reported; ++i) expected_reports += serious("pfa_and_copy", "read size problem");
+    PfaReports reports(1);
+    ASSERT_EQ(cipher_by_name(dir / "plain", dir / "ciphered", key, 0), PFA_E_NO_ERROR);
+    EXPECT_EQ(reports.take(), expected_reports);
+    const std::string ciphered = read_file(dir / "ciphered");
+    ASSERT_EQ(ciphered.size(), plain.size());
+    const std::string enciphered_block = ciphered.substr(0, 16);
+    EXPECT_NE(enciphered_block, block);
+    std::string expected = plain;
+    for (const AndCopyRange& r : k.enciphered)
+      for (size_t at = r.from; at < r.to; at += 16) expected.replace(at, 16, enciphered_block);
+    EXPECT_EQ(ciphered, expected);
+    ASSERT_EQ(cipher_by_name(dir / "ciphered", dir / "back", key, 1), PFA_E_NO_ERROR);
+    EXPECT_EQ(reports.take(), expected_reports);
+    EXPECT_EQ(read_file(dir / "back"), plain);
+  }
 }
 
 TEST(PfaAndCopy, RoundTripsEveryKeyLengthAndSize) {

@@ -111,13 +111,17 @@ TEST_F(PfaFile, LinesBytesAndTheEnd) {
   EXPECT_EQ(pfa_read_line(h, 8, &count, buf), PFA_E_NO_ERROR);
   EXPECT_EQ(count, 4);
   EXPECT_STREQ(buf, "one\n");
-  // A read that fills its limit stores no terminator.
+  // A line keeps the last byte of its limit for the terminator, as fgets
+  // does: a limit of 1 reads nothing.
   memset(buf, '#', sizeof buf);
+  EXPECT_EQ(pfa_read_line(h, 1, &count, buf), PFA_E_NO_ERROR);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(std::string(buf, 2), std::string("\0#", 2));
   EXPECT_EQ(pfa_read_line(h, 6, &count, buf), PFA_E_NO_ERROR);
-  EXPECT_EQ(count, 6);
-  EXPECT_EQ(std::string(buf, 7), "longer#");
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(std::string(buf, 7), std::string("longe\0#", 7));
   EXPECT_EQ(pfa_read_line(h, 15, &count, buf), PFA_E_NO_ERROR);
-  EXPECT_STREQ(buf, " line\n");
+  EXPECT_STREQ(buf, "r line\n");
   // An embedded zero byte is counted, not taken for the end.
   EXPECT_EQ(pfa_read_line(h, 15, &count, buf), PFA_E_NO_ERROR);
   EXPECT_EQ(count, 4);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
@@ -330,6 +331,33 @@ TEST(PfaFullName, SplitLocationIsRefusedAndReported) {
   EXPECT_NE(reports.take().find("can't split location"), std::string::npos);
   EXPECT_EQ(pfa_get_full_name_low(p.h, nullptr, 0, PFA_NAME_ALL), PFA_E_NOT_VALID);
   EXPECT_EQ(pfa_get_full_name_low(nullptr, out, 0, PFA_NAME_ALL), PFA_E_NOT_VALID);
+}
+
+TEST(PfaFullName, FileNamesTakeTheLocationPartsAllOrNone) {
+  ParseHandle p;
+  ASSERT_EQ(pfa_parse_to_pro_file(p.h, "c:\\d\\f.prt"), PFA_E_NO_ERROR);
+  ASSERT_EQ(p.h->loc_type, PfaStdFilesystem);
+  const struct {
+    int32_t flags, status;
+    const char* name;
+  } cases[] = {
+      {PFA_NAME_HOST, PFA_E_INVALID_INPUT, ""},
+      {PFA_NAME_HOST | 24, PFA_E_INVALID_INPUT, ""},
+      {PFA_NAME_PATH | 24, PFA_E_INVALID_INPUT, ""},
+      {PFA_NAME_DEVICE | PFA_NAME_PATH | 56, PFA_E_INVALID_INPUT, ""},
+      {PFA_NAME_LOCATION | 24, PFA_E_NO_ERROR, "c:\\d\\f.prt"},
+      {24, PFA_E_NO_ERROR, "f.prt"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.flags);
+    PfaReports reports;
+    char out[PFA_NAME_SIZE] = "junk";
+    EXPECT_EQ(pfa_get_file_name(p.h, k.flags, out), k.status);
+    EXPECT_STREQ(out, k.name);
+    char16_t wide[PFA_NAME_SIZE] = u"junk";
+    EXPECT_EQ(pfa_get_file_wname(p.h, k.flags, wide), k.status);
+    EXPECT_EQ(reports.take().find("can't split location") != std::string::npos, k.status != PFA_E_NO_ERROR);
+  }
 }
 
 TEST(PfaFullName, SingleLocationPartsOnTheStandardFileSystem) {

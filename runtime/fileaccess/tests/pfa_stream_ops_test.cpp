@@ -134,6 +134,40 @@ TEST_F(PfaStreamOps, PushBackNeverGoesBelowThePivot) {
   pfa_dispose(&h);
 }
 
+// A byte pushed back that is no character on its own (a piece of a
+// multibyte one in UTF-8) is read again as it is, not as the bytes of a
+// character it might stand for.
+TEST_F(PfaStreamOps, PushBackOfAPieceOfACharacter) {
+  const struct {
+    const char* what;
+    int32_t encoding;
+    std::string bytes;
+    int32_t reads;  // bytes read before the push-back
+    int32_t back;
+    std::string rest;  // read after it
+  } cases[] = {
+      {"windows-1252, the last byte of an e acute", 37, "\xE9z", 2, 0xA9, "\xA9z"},
+      {"Shift-JIS, the last byte of a kanji", kShiftJis, "\x93\xFAz", 3, 0xA5, "\xA5z"},
+      {"windows-1252, a lead byte after a letter", 37, "a!", 1, 0xC3, "\xC3!"},
+      {"windows-1252, a letter after an e acute", 37, "\xE9z", 2, 'q', "qz"},
+  };
+  const std::string name = dir / "piece.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(name, c.bytes);
+    pfa* h = open_with(name, "r", c.encoding);
+    ASSERT_NE(h, nullptr);
+    PfaReports reports(1);
+    for (int32_t i = 0; i < c.reads; ++i) EXPECT_GE(pfa_fgetc(h), 0);
+    EXPECT_EQ(pfa_ungetc(c.back, h), PFA_E_NO_ERROR);
+    std::string rest;
+    for (int32_t b; (b = pfa_fgetc(h)) >= 0;) rest.push_back(static_cast<char>(b));
+    EXPECT_EQ(rest, c.rest);
+    EXPECT_EQ(reports.take(), "");
+    pfa_dispose(&h);
+  }
+}
+
 TEST_F(PfaStreamOps, HandleChecks) {
   const std::string name = dir / "checks.txt";
   write_bytes(name, "x");

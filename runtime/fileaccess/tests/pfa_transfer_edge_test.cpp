@@ -22,10 +22,11 @@ using namespace pfa_transfer_test;
 
 namespace {
 
+// A line of at most n bytes: read into n + 1 bytes, one for the NUL.
 std::string line_of(pfa* h, int32_t n, int32_t* status = nullptr) {
   std::string buf(static_cast<size_t>(n) + 1, '#');
   int32_t count = 0;
-  const int32_t result = pfa_read_line(h, n, &count, buf.data());
+  const int32_t result = pfa_read_line(h, n + 1, &count, buf.data());
   if (status != nullptr) *status = result;
   return buf.substr(0, static_cast<size_t>(count));
 }
@@ -102,21 +103,21 @@ TEST_F(PfaTransferEdge, BinaryStreamsAndRawHandlesAreNeverTranscoded) {
 }
 
 // A line whose buffer ends inside a character gives the whole characters,
-// ended by a NUL; the cut one comes first in the next read.
+// ended by a NUL in the buffer's last byte at the latest; the cut one comes
+// first in the next read.
 TEST_F(PfaTransferEdge, LinesCutInsideACharacterKeepItForTheNextRead) {
   pfa* h = open_with(file(iconv_from_utf16("UTF-16LE", u"a\u00E9\u20AC\U0001F600\n")), "r", 2);
   struct Step {
     int32_t n;
     std::string line;
-  } steps[] = {{4, "a\xC3\xA9"}, {4, "\xE2\x82\xAC"}, {5, "\xF0\x9F\x98\x80\n"}};
+  } steps[] = {{5, "a\xC3\xA9"}, {4, "\xE2\x82\xAC"}, {5, "\xF0\x9F\x98\x80"}, {2, "\n"}};
   for (const Step& s : steps) {
     std::string buf(static_cast<size_t>(s.n), '#');
     int32_t count = 0;
     ASSERT_EQ(pfa_read_line(h, s.n, &count, buf.data()), PFA_E_NO_ERROR);
     EXPECT_EQ(buf.substr(0, static_cast<size_t>(count)), s.line);
-    if (count < s.n) {
-      EXPECT_EQ(buf[static_cast<size_t>(count)], '\0');
-    }
+    ASSERT_LT(count, s.n);
+    EXPECT_EQ(buf[static_cast<size_t>(count)], '\0');
   }
   EXPECT_EQ(line_of(h, 8), "");
   pfa_dispose(&h);
@@ -168,9 +169,9 @@ TEST_F(PfaTransferEdge, BadHandlesAndArguments) {
   pfa_dispose(&h);
 }
 
-// In a Japanese or custom session a raw line never ends inside a
-// multibyte character: the cut bytes go back to the file, and a buffer too
-// small for the first character takes nothing (11) and loses nothing.
+// In a Japanese or custom session a raw line that fills its buffer never
+// ends inside a multibyte character: the cut bytes go back to the file,
+// and a buffer too small for the first character takes its lead byte.
 TEST_F(PfaTransferEdge, RawLinesOfMultibyteSessionsGiveCutCharactersBack) {
   const int32_t language = lang_get_session_language();
   if (language != 1 && !lang_is_custom_language(language)) GTEST_SKIP() << "session language " << language;
@@ -179,8 +180,8 @@ TEST_F(PfaTransferEdge, RawLinesOfMultibyteSessionsGiveCutCharactersBack) {
     int32_t n;
     int32_t status;
     std::string line;
-  } steps[] = {{2, PFA_E_NOT_VALID, ""},  {4, PFA_E_NO_ERROR, "\xE6\x97\xA5"}, {3, PFA_E_NO_ERROR, "\xE6\x9C\xAC"},
-               {8, PFA_E_NO_ERROR, "\n"}, {8, PFA_E_NO_ERROR, "ab\n"},         {8, PFA_E_QUIT, ""}};
+  } steps[] = {{4, PFA_E_NO_ERROR, "\xE6\x97\xA5"}, {2, PFA_E_NO_ERROR, "\xE6"}, {2, PFA_E_NO_ERROR, "\x9C\xAC"},
+               {8, PFA_E_NO_ERROR, "\n"},           {8, PFA_E_NO_ERROR, "ab\n"}, {8, PFA_E_QUIT, ""}};
   for (const Step& s : steps) {
     int32_t status = -1;
     EXPECT_EQ(line_of(h, s.n, &status), s.line) << s.n;

@@ -49,23 +49,25 @@ inline pfa* open_with(const std::string& name, const char* mode, int32_t encodin
 }
 
 // Everything read in pieces of n bytes until the end, by lines or bytes.
+// A line is read into a buffer of n + 1 bytes, one of them for the NUL.
 // Each piece is checked: never more than n bytes, a line piece NUL-ended
-// when shorter than n and holding at most one line feed, at its end.
+// and holding at most one line feed, at its end.
 inline std::string read_all(pfa* h, bool line, int32_t n, std::string* trouble) {
   std::string all;
-  std::string buf(static_cast<size_t>(n) + 1, '#');
+  const size_t size = static_cast<size_t>(n) + (line ? 1 : 0);
+  std::string buf(size + 1, '#');
   for (int guard = 0; guard < 1000000; ++guard) {
     int32_t count = -1;
-    buf.assign(static_cast<size_t>(n) + 1, '#');
-    const int32_t status = line ? pfa_read_line(h, n, &count, buf.data()) : pfa_read_file(h, n, &count, buf.data());
+    buf.assign(size + 1, '#');
+    const int32_t status = line ? pfa_read_line(h, n + 1, &count, buf.data()) : pfa_read_file(h, n, &count, buf.data());
     if (status == PFA_E_QUIT && count == 0) return all;
     if (status != PFA_E_NO_ERROR || count < 0 || count > n) {
       *trouble += "status " + std::to_string(status) + " count " + std::to_string(count) + "; ";
       return all;
     }
     const std::string piece = buf.substr(0, static_cast<size_t>(count));
-    if (buf[static_cast<size_t>(n)] != '#') *trouble += "wrote past n; ";
-    if (line && count < n && buf[static_cast<size_t>(count)] != '\0') *trouble += "no NUL; ";
+    if (buf[size] != '#') *trouble += "wrote past n; ";
+    if (line && buf[static_cast<size_t>(count)] != '\0') *trouble += "no NUL; ";
     if (line) {
       const size_t feed = piece.find('\n');
       if (feed != std::string::npos && feed + 1 != piece.size()) *trouble += "line feed inside; ";

@@ -17,7 +17,8 @@ using namespace pfa_transfer_test;
 
 namespace {
 
-// A step: n > 0 reads at most n bytes, n < 0 a line of at most -n bytes.
+// A step: n > 0 reads at most n bytes, n < 0 a line of at most -n bytes
+// (into -n + 1 bytes with its NUL).
 struct Case {
   const char* what;
   int32_t encoding;
@@ -27,16 +28,19 @@ struct Case {
 
 std::string read_step(pfa* h, int32_t step, bool* ended, std::string* trouble) {
   const int32_t n = step > 0 ? step : -step;
-  std::string buf(static_cast<size_t>(n) + 1, '#');
+  const size_t size = static_cast<size_t>(n) + (step > 0 ? 0 : 1);
+  std::string buf(size + 1, '#');
   int32_t count = -1;
-  const int32_t status = step > 0 ? pfa_read_file(h, n, &count, buf.data()) : pfa_read_line(h, n, &count, buf.data());
+  const int32_t status =
+      step > 0 ? pfa_read_file(h, n, &count, buf.data()) : pfa_read_line(h, n + 1, &count, buf.data());
   if (status == PFA_E_QUIT && count == 0) {
     *ended = true;
     return "";
   }
   if (status != PFA_E_NO_ERROR || count <= 0 || count > n)
     *trouble += "status " + std::to_string(status) + " count " + std::to_string(count) + "; ";
-  if (buf[static_cast<size_t>(n)] != '#') *trouble += "wrote past n; ";
+  if (step < 0 && count >= 0 && count <= n && buf[static_cast<size_t>(count)] != '\0') *trouble += "no NUL; ";
+  if (buf[size] != '#') *trouble += "wrote past n; ";
   return count > 0 ? buf.substr(0, static_cast<size_t>(count)) : "";
 }
 
@@ -71,6 +75,54 @@ const Case kUnicodeCases[] = {
 TEST(PfaTransferPieces, UnicodeSession) {
   TempDir dir;
   for (const Case& c : kUnicodeCases) expect_pieces_as_whole(c, dir / "pieces.txt");
+}
+
+// Some tables map ASCII controls to other controls (the IBM ones swap 0x1A,
+// 0x1C and 0x7F): a file reads as its table says whole, in lines of 13 and
+// byte by byte, and text written whole or a character at a time gives the
+// table's bytes.
+TEST(PfaTransferPieces, ControlBytesByTheTable) {
+  const struct {
+    const char* what;
+    int32_t encoding;
+    std::string bytes;
+    std::string text;  // UTF-8
+    bool writes;       // the text written gives the bytes again
+  } files[] = {
+      {"Shift-JIS, a byte no table maps", 47, "\x1A\xFF\x19\x1A\x1A", "\x1C\xC3\xBF\x19\x1C\x1C", false},
+      {"Shift-JIS", 47, "a\x1A\x1C\x7F\n\x82\xA0\x7F\x1A\nb\x1C", "a\x1C\x7F\x1A\n\xE3\x81\x82\x1A\x1C\nb\x7F", true},
+      {"Thai", 30, "\x1A\x1C\xA1\x7F\n\x7F", "\x1C\x7F\xE0\xB8\x81\x1A\n\x1A", true},
+      {"windows-1252", 37, "\x1A\x1C\xE9\x7F\n\x7F", "\x1A\x1C\xC3\xA9\x7F\n\x7F", true},
+  };
+  TempDir dir;
+  const std::string name = dir / "controls.txt";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    write_bytes(name, f.bytes);
+    for (const auto& [line, n] : {std::pair{false, 4096}, std::pair{true, 13}, std::pair{false, 1}}) {
+      pfa* h = open_with(name, "r", f.encoding);
+      std::string trouble;
+      EXPECT_EQ(read_all(h, line, n, &trouble), f.text) << (line ? "lines of " : "bytes of ") << n;
+      EXPECT_EQ(trouble, "");
+      pfa_dispose(&h);
+    }
+    if (!f.writes) continue;
+    for (bool whole : {true, false}) {
+      pfa* h = open_with(name, "w", f.encoding);
+      if (whole) {
+        EXPECT_EQ(pfa_write_file(h, static_cast<int32_t>(f.text.size()), f.text.data()), PFA_E_NO_ERROR);
+      } else {
+        // One character a call.
+        for (size_t at = 0, n = 1; at < f.text.size(); at += n) {
+          const unsigned char lead = static_cast<unsigned char>(f.text[at]);
+          n = lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+          EXPECT_EQ(pfa_write_file(h, static_cast<int32_t>(n), f.text.data() + at), PFA_E_NO_ERROR);
+        }
+      }
+      pfa_dispose(&h);
+      EXPECT_EQ(file_bytes(name), f.bytes) << (whole ? "written whole" : "written a character at a time");
+    }
+  }
 }
 
 // A position taken before each line and set again reads that line again,

@@ -117,9 +117,9 @@ TEST_F(PfaTransfer, LineReadsEndOnWholeCharacters) {
     const std::string name = make(c);
     for (int32_t n : {4, 5, 6, 7, 8, 13}) {
       pfa* h = open_with(name, "r", c.encoding);
-      std::string buf(static_cast<size_t>(n), '#');
+      std::string buf(static_cast<size_t>(n) + 1, '#');
       int32_t count = 0;
-      while (pfa_read_line(h, n, &count, buf.data()) == PFA_E_NO_ERROR && count > 0)
+      while (pfa_read_line(h, n + 1, &count, buf.data()) == PFA_E_NO_ERROR && count > 0)
         expect_whole_characters(buf.substr(0, static_cast<size_t>(count)), n, c.label);
       pfa_dispose(&h);
     }
@@ -138,25 +138,25 @@ TEST_F(PfaTransfer, PositionsTakenBeforeLinesFindThemAgain) {
       for (;;) {
         int32_t pos = -1;
         ASSERT_EQ(pfa_get_file_position(h, &pos), PFA_E_NO_ERROR);
-        std::string buf(static_cast<size_t>(n), '#');
+        std::string buf(static_cast<size_t>(n) + 1, '#');
         int32_t count = 0;
-        if (pfa_read_line(h, n, &count, buf.data()) != PFA_E_NO_ERROR) break;
+        if (pfa_read_line(h, n + 1, &count, buf.data()) != PFA_E_NO_ERROR) break;
         lines.emplace_back(pos, buf.substr(0, static_cast<size_t>(count)));
       }
       ASSERT_GT(lines.size(), 3u) << c.label;
       for (size_t k = 0; k < lines.size(); ++k) {
         const size_t i = (k * 7) % lines.size();
         ASSERT_EQ(pfa_set_file_position(h, lines[i].first), PFA_E_NO_ERROR);
-        std::string buf(static_cast<size_t>(n), '#');
+        std::string buf(static_cast<size_t>(n) + 1, '#');
         int32_t count = 0;
-        ASSERT_EQ(pfa_read_line(h, n, &count, buf.data()), PFA_E_NO_ERROR) << c.label << " n " << n;
+        ASSERT_EQ(pfa_read_line(h, n + 1, &count, buf.data()), PFA_E_NO_ERROR) << c.label << " n " << n;
         EXPECT_EQ(buf.substr(0, static_cast<size_t>(count)), lines[i].second)
             << c.label << " n " << n << " line " << i << " at " << lines[i].first;
       }
       ASSERT_EQ(pfa_rewind_file(h), PFA_E_NO_ERROR);
-      std::string buf(static_cast<size_t>(n), '#');
+      std::string buf(static_cast<size_t>(n) + 1, '#');
       int32_t count = 0;
-      ASSERT_EQ(pfa_read_line(h, n, &count, buf.data()), PFA_E_NO_ERROR);
+      ASSERT_EQ(pfa_read_line(h, n + 1, &count, buf.data()), PFA_E_NO_ERROR);
       EXPECT_EQ(buf.substr(0, static_cast<size_t>(count)), lines[0].second) << c.label;
       int32_t pos = -1;
       ASSERT_EQ(pfa_rewind_file(h), PFA_E_NO_ERROR);

@@ -57,7 +57,7 @@ TEST_F(PfafsDisk, FileSystemFoldersAreExistingDirectories) {
     PfaHandle probe;
     parse(probe, "d:\\sub");
     char name[PFA_NAME_SIZE];
-    pfa_get_file_name(probe, PFA_NAME_DEVICE | PFA_NAME_PATH | PFA_NAME_BASE, name);
+    pfa_get_file_name_mixed_case(probe, PFA_NAME_DEVICE | PFA_NAME_PATH | PFA_NAME_BASE, name, pfa_case_rule(probe));
     if (strncmp(name, "d:", 2) != 0) GTEST_SKIP() << "the file name does not hold its drive yet: " << name;
   }
   const struct {

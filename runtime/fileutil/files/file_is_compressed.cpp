@@ -33,7 +33,7 @@ extern "C" int32_t file_is_compressed(pfa* stream, int32_t* offset) {
   char line[kLineBytes + 1];
   for (;;) {
     int32_t count = 0;
-    if (pfa_read_line(stream, kLineBytes, &count, line) != PFA_E_NO_ERROR) return 0;
+    if (pfa_read_line(stream, kLineBytes + 1, &count, line) != PFA_E_NO_ERROR) return 0;
     if (count < 0 || count > kLineBytes) return 0;
     if (!starts_with(line, count, "#Zed/") && !starts_with(line, count, "#ZV/")) continue;
     if (pfa_get_file_position(stream, offset) != PFA_E_NO_ERROR) return 0;

@@ -19,7 +19,7 @@ bool ends_in_cr_lf(const char* line, int32_t count) {
 // One piece of a line of at most limit bytes, terminated; the read's status.
 int32_t read_piece(pfa* stream, int32_t limit, char* line, int32_t* count) {
   *count = 0;
-  const int32_t status = pfa_read_line(stream, limit, count, line);
+  const int32_t status = pfa_read_line(stream, limit + 1, count, line);
   if (*count < 0 || *count > limit) *count = 0;
   line[*count] = '\0';
   return status;

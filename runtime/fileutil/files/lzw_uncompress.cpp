@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kClear = 256;
-constexpr int32_t kFull = 65536;
 constexpr int32_t kPointers = 65537;
 constexpr int32_t kWorkReserve = 0x10000;
 constexpr int32_t kWorkSize = 0x100000;
@@ -42,9 +41,10 @@ Lzw_uncompress_state* start_stream(const uint8_t* header, uint8_t*** ptrs, uint8
   s->work_begin = *work;
   s->block_mode = header[2] & 0x80;
   s->ok = 1;
-  // Codes wider than 16 bits cannot be read, and narrower limits would
-  // change where the widths grow: only a largest width of 16 is decoded.
-  if ((header[2] & 0x1F) != 16 || s->codes == nullptr || s->lengths == nullptr || s->work_begin == nullptr) s->ok = 0;
+  // Codes grow up to the header's width: 9-16 bits can be read.
+  s->max_width = header[2] & 0x1F;
+  if (s->max_width < 9 || s->max_width > 16 || s->codes == nullptr || s->lengths == nullptr || s->work_begin == nullptr)
+    s->ok = 0;
   s->next_code = s->block_mode ? 257 : 256;
   s->code_width = 9;
   s->code_count = s->block_mode ? 256 : 255;
@@ -136,7 +136,9 @@ struct Decoder {
       const uint8_t* str = s->strings[c];
       if (str == nullptr) return false;
       const int32_t len = s->lengths[c];
-      if (s->next_code >= kFull) {
+      // The dictionary holds 2^width entries at most; then it stays as it
+      // is until a clear.
+      if (s->next_code >= 1 << s->max_width) {
         if (!s->full) {
           s->full = 1;
           *s->work_end = str[0];  // completes the last entry

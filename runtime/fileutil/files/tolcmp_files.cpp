@@ -50,7 +50,7 @@ void tolcmp_close(pfa** file) {
 extern "C" int32_t tolcmp_next_line(pfa* file, char* buffer) {
   for (;;) {
     int32_t count = 0;
-    if (pfa_read_line(file, TOLCMP_LINE_SIZE - 1, &count, buffer) != 0) return TOLCMP_END;
+    if (pfa_read_line(file, TOLCMP_LINE_SIZE, &count, buffer) != 0) return TOLCMP_END;
     buffer[count >= 0 && count < TOLCMP_LINE_SIZE ? count : TOLCMP_LINE_SIZE - 1] = '\0';
     const char* at = buffer;
     while (*at == ' ' || *at == '\t') ++at;

@@ -33,10 +33,13 @@ double line_tolerance(int32_t line_number, double tol, double first_value) {
   }
 }
 
+// Only a distance that exceeds the limit is a difference: the NaN of
+// inf - inf exceeds nothing, so a value agrees with itself.
+bool exceeds(double a, double b, double limit) { return fabs(a - b) > limit; }
+
 bool pair_differs(double a, double b, double tol) {
   const double hi = fmax(fabs(a), fabs(b)), lo = fmin(fabs(a), fabs(b));
-  const double d = fabs(a - b);
-  return lo <= tol ? !(d <= tol) : !(d <= tol * hi);
+  return exceeds(a, b, lo <= tol ? tol : tol * hi);
 }
 
 // Row r of the matrix from the line's first three reals (missing ones 0).
@@ -74,8 +77,7 @@ extern "C" int32_t tolcmp_matrix_rows(const double m1[3][3], const double m2[3][
     for (int32_t c = 0; c < 3; ++c) {
       const double s1 = sqrt(fabs(m1[r][r] * m1[c][c])), s2 = sqrt(fabs(m2[r][r] * m2[c][c]));
       const double hi = fmax(s1, s2), lo = fmin(s1, s2);
-      const double d = fabs(m1[r][c] - m2[r][c]);
-      if (lo <= kTiny ? !(d <= tol) : !(d <= tol * hi)) differs = true;
+      if (exceeds(m1[r][c], m2[r][c], lo <= kTiny ? tol : tol * hi)) differs = true;
     }
     if (!differs) continue;
     char text1[160], text2[160];

@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,45 @@ TEST_F(HeaderTest, CheckFindsTheDamagedLine) {
       pfa_read_file(h, 4, &count, first);
       EXPECT_EQ(std::string(first, 4), c.content.substr(0, 4));
     }
+    pfa_close(h);
+  }
+}
+
+// Where raw lines are walked by multibyte lead bytes (a custom language in
+// "Unicode" mode, a Japanese "Legacy" session), a lead byte before a line
+// feed or at a piece's end leaves every later line to the check; this
+// program runs again under each session.
+TEST(HeaderCheckSessions, LeadBytesBeforeLineEnds) {
+  const std::vector<std::string> sessions[] = {
+      {"LANG=C.UTF-8"},
+      {"BTK_UNICODE_DISABLED=1", "EMU_ACP=932", "LANG=japanese"},
+  };
+  for (const auto& env : sessions) {
+    const ChildResult r = RunSelf("HeaderTest.DISABLED_LeadBytesBeforeLineEnds", ExactEnvironment(env));
+    EXPECT_TRUE(RanOneAndPassed(r)) << env.back() << "\n" << r.out;
+  }
+}
+
+TEST_F(HeaderTest, DISABLED_LeadBytesBeforeLineEnds) {
+  const struct {
+    std::string content;
+    int32_t needs_repair;
+  } cases[] = {
+      {"#UGC caf\xE9\n#Zoz/AZADIVAD\r\n", 1},
+      {"#UGC caf\xE9\n#Zoz/AZADIVAD\n", 0},
+      {"#UGC caf\xE9\r\n", 1},
+      // A two-byte character across the end of the first 80-byte piece.
+      {"#UGC " + std::string(74, 'x') + "\xA4\xA2 1\n#Zoz/AZADIVAD\r\n", 1},
+      {"#UGC 1\nx\xE9\n#Zoz/AZADIVAD\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    write("m.prt", c.content);
+    pfa* h = handle("m.prt");
+    ASSERT_EQ(pfa_fopen(h, 0, "rb"), 0);
+    char release[HEADER_RELEASE_SIZE] = "";
+    int32_t status = -1;
+    EXPECT_EQ(header_check(h, &status, release), c.needs_repair) << c.content;
+    EXPECT_EQ(status, 0) << c.content;
     pfa_close(h);
   }
 }

@@ -1,6 +1,7 @@
 // The compress format against the peers: what our writer makes, `gzip -dc`
 // and `compress -dc` give back; what `compress -c` makes, our reader gives
 // back in any pieces; and our own round trip.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,6 +87,47 @@ TEST(LzwPeers, VariantBoundaryAndOddPieces) {
   const Bytes stream = compress_pieces(random, {0x20000, 1, 3, 64001, 7, 0x20000, 65537}, 2);
   expect_peers_give_back(stream, random, "random in odd pieces");
   expect_we_give_back(stream, random, "random in odd pieces", kReadPieces);
+}
+
+// compress -b 9 ... -b 16: codes grow up to the header's width and no
+// further, the full dictionary of each width is used, and the clear codes
+// that follow it (the random stretches lower the ratio) start it again. At
+// 9 bits the peer's writer makes one entry more than 9-bit codes hold once
+// its dictionary fills, and its own reader refuses that stream: its 9-bit
+// stream stays short of the fill (the fill and the clear at 9 bits are in
+// the reader's own tests).
+TEST(LzwPeers, PeerStreamsOfEveryWidthDecode) {
+  if (system("command -v compress >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the compress command (package ncompress) is not installed";
+  const Bytes mixed = mixed_corpus(360000, 29);
+  const struct {
+    int32_t bits;
+    size_t size;
+  } widths[] = {{9, 400},     {10, 360000}, {11, 360000}, {12, 360000},
+                {13, 360000}, {14, 360000}, {15, 360000}, {16, 360000}};
+  for (const auto& row : widths) {
+    const Bytes input(mixed.begin(), mixed.begin() + row.size);
+    const bool fills = row.size == mixed.size();
+    const std::string what = "compress -b " + std::to_string(row.bits);
+    const Bytes stream = peer_compress(input, "-b " + std::to_string(row.bits));
+    ASSERT_GT(stream.size(), 3u) << what;
+    EXPECT_EQ(stream[2], 0x80 | row.bits) << what;
+    expect_we_give_back(stream, input, what, {{0x7FFFFFFF}, {0x20000}});
+    // In pieces of 7 bytes the state is seen every few codes.
+    int32_t widest = 0, clears = 0, last_next = 0;
+    bool filled = false;
+    const Decoded d = uncompress_pieces(stream, {7}, [&](const Lzw_uncompress_state& s) {
+      widest = std::max(widest, s.code_width);
+      filled = filled || s.next_code >= 1 << row.bits;
+      if (s.next_code < last_next) ++clears;
+      last_next = s.next_code;
+    });
+    EXPECT_TRUE(d.ok) << what;
+    EXPECT_TRUE(d.bytes == input) << what << ": " << d.bytes.size() << " of " << input.size();
+    EXPECT_EQ(widest, fills ? row.bits : 9) << what;
+    EXPECT_EQ(filled, fills) << what;
+    EXPECT_EQ(clears > 0, fills) << what;
+  }
 }
 
 TEST(LzwPeers, PeerStreamsDecodeInAnyPieces) {

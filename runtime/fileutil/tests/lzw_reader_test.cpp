@@ -150,33 +150,82 @@ TEST(LzwReader, RefusedStarts) {
   EXPECT_EQ(state, nullptr);
   EXPECT_EQ(reports.take(), "uncompress_buffer:  Invalid args\nuncompress_buffer:  Invalid args\n");
 
-  // A largest width other than 16 is never decoded, in any piece.
-  Bytes narrow = good;
-  narrow[2] = 0x0C;
-  EXPECT_EQ(uncompress_buffer(narrow.data(), static_cast<int32_t>(narrow.size()), &out, &state, &ptrs, &work,
-                              uncompress_output_size, uncompress_grow_output, nullptr, nullptr),
-            -1);
-  ASSERT_NE(state, nullptr);
-  EXPECT_EQ(uncompress_buffer(good.data(), static_cast<int32_t>(good.size()), &out, &state, &ptrs, &work,
-                              uncompress_output_size, uncompress_grow_output, nullptr, nullptr),
-            -1);
-  EXPECT_EQ(
-      uncompress_buffer_finish(&out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output, nullptr), 0);
-  EXPECT_EQ(state, nullptr);
-  EXPECT_EQ(reports.take(), std::string(kBad) + kBad);
+  // A largest width outside 9-16 is never decoded, in any piece.
+  for (const uint8_t flags : {0x08, 0x11, 0x9F}) {
+    Bytes wrong = good;
+    wrong[2] = flags;
+    EXPECT_EQ(uncompress_buffer(wrong.data(), static_cast<int32_t>(wrong.size()), &out, &state, &ptrs, &work,
+                                uncompress_output_size, uncompress_grow_output, nullptr, nullptr),
+              -1)
+        << int{flags};
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(uncompress_buffer(good.data(), static_cast<int32_t>(good.size()), &out, &state, &ptrs, &work,
+                                uncompress_output_size, uncompress_grow_output, nullptr, nullptr),
+              -1)
+        << int{flags};
+    EXPECT_EQ(
+        uncompress_buffer_finish(&out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output, nullptr),
+        0);
+    EXPECT_EQ(state, nullptr);
+    EXPECT_EQ(reports.take(), std::string(kBad) + kBad) << int{flags};
+  }
   uncompress_free_output(&out);
   memmgr_freemem_and_null(reinterpret_cast<void**>(&ptrs));
 }
 
-// A file of the peer with 12-bit codes is refused, not decoded wrongly.
-TEST(LzwReader, PeerStreamOfTwelveBitsRefused) {
-  const Bytes input = words_corpus(20000);
-  const Bytes stream = peer_compress(input, "-b12");
-  ASSERT_GT(stream.size(), 3u);
-  EXPECT_EQ(stream[2] & 0x1F, 12);
-  const Decoded d = uncompress_pieces(stream, {stream.size()});
-  EXPECT_FALSE(d.ok);
-  EXPECT_TRUE(d.bytes.empty());
+// A largest width of 9 by hand: 9-bit codes past the full dictionary
+// (entries F-511), which stays as it is, and the clear among them.
+struct NineBitText {
+  std::vector<int> codes;
+  std::string text;
+};
+
+// 290 letters, then the entries 511 (the last, completed by the code after
+// the dictionary filled), 300 and F: entry F + i is letters i and i + 1.
+NineBitText nine_bit_letters(int first) {
+  NineBitText t;
+  auto letter = [](int i) { return static_cast<char>('a' + i % 26); };
+  for (int i = 0; i < 290; i++) {
+    t.codes.push_back(letter(i));
+    t.text += letter(i);
+  }
+  for (int entry : {511, 300, first}) {
+    t.codes.push_back(entry);
+    t.text += letter(entry - first);
+    t.text += letter(entry - first + 1);
+  }
+  return t;
+}
+
+TEST(LzwReader, NineBitStreams) {
+  const NineBitText plain = nine_bit_letters(256);
+  const NineBitText block = nine_bit_letters(257);
+  // The clear as the third code of its group, five zero codes after it;
+  // then a new dictionary from 257.
+  NineBitText cleared = block;
+  while (cleared.codes.size() % 8 != 2) {
+    cleared.codes.push_back('z');
+    cleared.text += 'z';
+  }
+  for (int c : {256, 0, 0, 0, 0, 0, 0x41, 0x42, 257}) cleared.codes.push_back(c);
+  cleared.text += "ABAB";
+  const struct {
+    const char* what;
+    Bytes stream;
+    std::string text;
+  } cases[] = {
+      {"past a full dictionary", stream9(0x09, plain.codes), plain.text},
+      {"block mode past a full dictionary", stream9(0x89, block.codes), block.text},
+      {"clear after the full dictionary", stream9(0x89, cleared.codes), cleared.text},
+      {"clear in the first group", stream9(0x89, {0x61, 0x62, 256, 0, 0, 0, 0, 0, 0x63, 0x64, 0x65}), "abcde"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<size_t>& pieces : {std::vector<size_t>{c.stream.size()}, std::vector<size_t>{5}}) {
+      const Decoded d = uncompress_pieces(c.stream, pieces);
+      EXPECT_TRUE(d.ok) << c.what << " pieces " << pieces[0];
+      EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), c.text) << c.what << " pieces " << pieces[0];
+    }
+  }
 }
 
 // Cutting a stream short loses only the codes the missing bytes complete.

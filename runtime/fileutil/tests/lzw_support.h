@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,9 +114,13 @@ struct Decoded {
   std::vector<int32_t> results;  // of each call, the end operation's last
 };
 
+// Sees the reader's state after each call of a piece.
+using StateWatch = std::function<void(const Lzw_uncompress_state&)>;
+
 // Our reader as the decompressing copy drives it, over pieces of the
 // stream; every call's bytes are appended.
-inline Decoded uncompress_pieces(const Bytes& stream, const std::vector<size_t>& sizes) {
+inline Decoded uncompress_pieces(const Bytes& stream, const std::vector<size_t>& sizes,
+                                 const StateWatch& watch = nullptr) {
   Decoded d;
   auto* out = static_cast<uint8_t*>(uncompress_grow_output(nullptr, 0x180000, nullptr, nullptr));
   auto** ptrs = static_cast<uint8_t**>(memmgr_getmem(0x80008));
@@ -128,6 +133,7 @@ inline Decoded uncompress_pieces(const Bytes& stream, const std::vector<size_t>&
     d.results.push_back(n);
     if (n < 0) d.ok = false;
     if (n > 0) d.bytes.insert(d.bytes.end(), out, out + n);
+    if (watch && state != nullptr) watch(*state);
     at += len;
   }
   const int32_t n =

@@ -114,6 +114,42 @@ TEST_F(TolcmpFixedTest, MatricesCompareByTheirDiagonals) {
   EXPECT_EQ(compare({{10, {"1.0\n", "1.0\n"}}, {11, {"0.0 1.0 0.0 5.0 6.0 7.0 8.0\n", "0.0 1.0 0.0\n"}}}), 0);
 }
 
+TEST_F(TolcmpFixedTest, FileComparedWithItselfAgrees) {
+  // "2E994" reads as infinity: inf - inf is NaN, which exceeds no
+  // tolerance, on plain lines, through the scale and in the matrices.
+  const struct {
+    int line;
+    const char* text;
+  } cases[] = {
+      {5, "2E994\n"},
+      {5, "-2E994 1.0 2E994\n"},
+      {2, "2E994 1.0\n"},                  // scale infinite
+      {7, "2E994\n"},                      // under the base scale
+      {23, "2E994\n"},                     // at least 2e-5
+      {26, "-2E994\n"},                    // in degrees
+      {10, "2E994 0.0 0.0\n"},             // an infinite diagonal
+      {11, "0.0 1.0 -2E994\n"},            // off the diagonal
+      {17, "2E994 2E994 2E994\n"},         // both
+      {18, "1e308 -1e308 1e308\n"},        // finite, the products overflow
+      {5, "1.7976931348623157e308 0.0\n"}  // the largest finite value
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = base_lines();
+    lines[c.line - 1] = c.text;
+    write("self.txt", join(lines));
+    remove((dir_ / "dbgfile.dat").c_str());
+    EXPECT_EQ(tolerance_compare_fixed_layout("self.txt", "self.txt"), 0) << "line " << c.line << ": " << c.text;
+    EXPECT_FALSE(exists("dbgfile.dat")) << "line " << c.line << ": " << c.text;
+  }
+  // Two files holding the same infinite numbers agree too, and a finite
+  // difference beside them is still found.
+  EXPECT_EQ(compare({{5, {"2E994 1.0\n", "2E994 1.0\n"}}, {16, {"2E994 0.0 0.0\n", "2E994 0.0 0.0\n"}}}), 0);
+  EXPECT_EQ(compare({{5, {"2E994 1.0\n", "2E994 1.1\n"}}}), 1);
+  EXPECT_EQ(compare({{16, {"2E994 0.0 0.0\n", "2E994 0.0 0.0\n"}}, {17, {"0.0 1.0 0.0\n", "0.0 1.1 0.0\n"}}}), 1);
+  EXPECT_NE(read("dbgfile.dat").find("\nLine: 17 Differ"), std::string::npos);
+  EXPECT_EQ(read("dbgfile.dat").find("\nLine: 16 Differ"), std::string::npos);
+}
+
 TEST_F(TolcmpFixedTest, DirectivesSetTheOneTolerance) {
   const struct {
     const char* head;

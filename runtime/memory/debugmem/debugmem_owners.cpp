@@ -23,11 +23,11 @@ int32_t compare_owners(const void* a, const void* b) {
 // that fits, 0 for an over-long one (read to its end), -1 at the end.
 int32_t read_line(pfa* file, char* line) {
   int32_t count = 0;
-  if (tk_pfa_read_line(file, kLineBytes - 1, &count, line) != 0 || count <= 0) return -1;
+  if (tk_pfa_read_line(file, kLineBytes, &count, line) != 0 || count <= 0) return -1;
   line[count] = '\0';
   if (line[count - 1] == '\n' || count < kLineBytes - 1) return 1;
   char rest[kLineBytes];
-  while (tk_pfa_read_line(file, kLineBytes - 1, &count, rest) == 0 && count > 0)
+  while (tk_pfa_read_line(file, kLineBytes, &count, rest) == 0 && count > 0)
     if (rest[count - 1] == '\n' || count < kLineBytes - 1) break;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "emu/crt/crt_time.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 namespace {
@@ -24,7 +25,9 @@ extern "C" int32_t nt_timing_sample(nt_timing_record* record) {
   int64_t start = g_timing_start.load();
   if (start == -1 && g_timing_start.compare_exchange_strong(start, now)) start = now;
   record->milliseconds = static_cast<int32_t>((now - start) * 1000);
-  record->ticks = static_cast<int32_t>(clock());
+  // The C runtime's clock counts milliseconds, the unit of the other field:
+  // a wait on the sum of the two adds like to like.
+  record->ticks = crt_clock();
   record->reserved1 = 0;
   record->reserved2 = 0;
   return record->milliseconds;

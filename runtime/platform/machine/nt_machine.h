@@ -7,7 +7,8 @@ extern "C" {
 #endif
 
 // One timing sample: milliseconds since the first sample of the process
-// (in whole seconds, times 1000), the processor clock's ticks, two fields 0.
+// (in whole seconds, times 1000), the C runtime's clock ticks (wall-clock
+// milliseconds since the process started), two fields 0.
 typedef struct nt_timing_record {
   int32_t milliseconds;
   int32_t ticks;

@@ -40,11 +40,10 @@ int32_t pro_add_to_user_path(const char* directory);
 // Not for two threads at once: the handles live in process-wide variables.
 // 1 when the service's state is anything but stopped (paused counts).
 int32_t nt_service_is_running(const char* name);
-// The stop request's result; 1 also when the manager or the service cannot
-// be opened.
-int32_t nt_service_stop(const char* name);
-// The start's result; 1 also when the manager or the service cannot be
+// The stop request's result; 0 when the manager or the service cannot be
 // opened.
+int32_t nt_service_stop(const char* name);
+// The start's result; 0 when the manager or the service cannot be opened.
 int32_t nt_service_start(const char* name);
 int32_t nt_service_exists(const char* name);
 // An automatic own-process service under the local system account.

@@ -40,8 +40,10 @@ extern "C" int32_t nt_service_is_running(const char* name) {
   return queried && status.dwCurrentState != SERVICE_STOPPED ? 1 : 0;
 }
 
+// A manager or service that does not open is a failure, as for the
+// other operations: the caller must not take it for a done request.
 extern "C" int32_t nt_service_stop(const char* name) {
-  if (!open_all(name)) return 1;
+  if (!open_all(name)) return 0;
   SERVICE_STATUS status{};
   const BOOL stopped = ControlService(g_service, SERVICE_CONTROL_STOP, &status);
   close_both();
@@ -49,7 +51,7 @@ extern "C" int32_t nt_service_stop(const char* name) {
 }
 
 extern "C" int32_t nt_service_start(const char* name) {
-  if (!open_all(name)) return 1;
+  if (!open_all(name)) return 0;
   const BOOL started = btk_StartService(g_service, 0, nullptr);
   close_both();
   return started ? 1 : 0;

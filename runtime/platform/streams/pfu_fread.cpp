@@ -93,15 +93,18 @@ extern "C" PF_Status pfu_fread(PF_File_Ptr stream, int32_t wanted, int32_t* deli
   if (stream->pending != 0) msg_report_fatal("pfu_fread", "logic fault.");
   stream->pending = 0;
   stream->offset = 0;
+  const bool direct = stream->buffer_size / 2 < wanted - total;
+  if (direct && (stream->mode == PFU_TEXT || stream->kind == PFU_INET_Socket)) {
+    // The last read's status: 3 comes with the bytes read before the end.
+    const PF_Status status = read_direct_repeated(stream, out, wanted, &total);
+    *delivered = total;
+    return status;
+  }
   PF_Status status;
-  if (stream->buffer_size / 2 < wanted - total) {
-    if (stream->mode == PFU_TEXT || stream->kind == PFU_INET_Socket) {
-      status = read_direct_repeated(stream, out, wanted, &total);
-    } else {
-      int32_t got = 0;
-      status = pfu_read_internal(stream, out + total, wanted - total, &got);
-      total += got;
-    }
+  if (direct) {
+    int32_t got = 0;
+    status = pfu_read_internal(stream, out + total, wanted - total, &got);
+    total += got;
   } else {
     // Fill the buffer; a text chunk of CRs alone delivers nothing, so
     // read again until a byte comes or the data ends.

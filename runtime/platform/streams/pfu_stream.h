@@ -86,6 +86,9 @@ PF_Status pfu_fclose(PF_File_Ptr* stream);
 PF_Status pfu_fflush(PF_File_Ptr stream);
 
 // Reading, writing and positioning.
+// 1 with the bytes delivered, 3 with none at the end of data; a text or
+// socket read larger than half the buffer reads until the count or the end
+// and answers 3 also with the bytes it found before the end.
 PF_Status pfu_fread(PF_File_Ptr stream, int32_t wanted, int32_t* delivered, void* buffer);
 PF_Status pfu_fwrite(PF_File_Ptr stream, int32_t count, const void* bytes);
 PF_Status pfu_fseek(PF_File_Ptr stream, int32_t offset, int32_t origin);

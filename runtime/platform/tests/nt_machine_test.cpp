@@ -3,7 +3,9 @@
 #include <string.h>
 #include <time.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,16 @@ TEST(Machine, TimeAndTimingSamples) {
   EXPECT_EQ(record.reserved2, 0);
   nt_timing_record later;
   EXPECT_GE(nt_timing_sample(&later), first) << "the start is set once";
+}
+
+TEST(Machine, TimingTicksAreWallMilliseconds) {
+  // A sleeping process spends no processor time: only a wall clock counts
+  // the sleep.
+  nt_timing_record before, after;
+  nt_timing_sample(&before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  nt_timing_sample(&after);
+  EXPECT_GE(after.ticks - before.ticks, 30);
 }
 
 TEST(Machine, ComputerNameWhenItFits) {

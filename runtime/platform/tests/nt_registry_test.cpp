@@ -320,22 +320,27 @@ class NtServices : public ::testing::Test {
   void TearDown() override { emu_services_reset(); }
 };
 
-TEST_F(NtServices, WithoutTheManager) {
-  int32_t state = 9;
-  EXPECT_EQ(1, nt_service_stop("Spooler"));
-  EXPECT_EQ(1, nt_service_start("Spooler"));
-  EXPECT_EQ(0, nt_service_is_running("Spooler"));
-  EXPECT_EQ(0, nt_service_exists("Spooler"));
-  EXPECT_EQ(0, nt_service_create("Spooler", "C:\\s.exe"));
-  EXPECT_EQ(0, nt_service_delete("Spooler"));
-  EXPECT_EQ(0, nt_service_state("Spooler", &state));
-  EXPECT_EQ(0, state);
-  // An unknown service on a working manager: the same answers.
-  emu_services_set_available(TRUE);
-  EXPECT_EQ(1, nt_service_stop("Nothing"));
-  EXPECT_EQ(1, nt_service_start("Nothing"));
-  EXPECT_EQ(0, nt_service_is_running("Nothing"));
-  EXPECT_EQ(0, nt_service_delete("Nothing"));
+// Nothing that does not open passes for done: every answer is a failure.
+TEST_F(NtServices, WithoutTheManagerOrTheService) {
+  struct Case {
+    BOOL manager;
+    const char* name;
+  };
+  const Case cases[] = {{FALSE, "Spooler"}, {TRUE, "Nothing"}};
+  for (const Case& c : cases) {
+    emu_services_reset();
+    emu_services_set_available(c.manager);
+    int32_t state = 9;
+    EXPECT_EQ(0, nt_service_stop(c.name)) << c.name;
+    EXPECT_EQ(0, nt_service_start(c.name)) << c.name;
+    EXPECT_EQ(0, nt_service_is_running(c.name)) << c.name;
+    EXPECT_EQ(0, nt_service_exists(c.name)) << c.name;
+    EXPECT_EQ(0, nt_service_delete(c.name)) << c.name;
+    EXPECT_EQ(0, nt_service_state(c.name, &state)) << c.name;
+    EXPECT_EQ(0, state) << c.name;
+  }
+  emu_services_reset();
+  EXPECT_EQ(0, nt_service_create("Spooler", "C:\\s.exe")) << "no manager, no new service";
 }
 
 TEST_F(NtServices, EveryStateButStoppedCountsAsRunning) {

@@ -48,7 +48,10 @@ class PfuStream : public ::testing::Test {
       all.append(buf.data(), got);
       if (st != PF_OK) {
         EXPECT_EQ(st, PF_EOF);
-        EXPECT_EQ(got, 0);
+        // Only a text read larger than half the buffer ends with bytes.
+        if (s->mode != PFU_TEXT || s->buffer_size / 2 >= chunk) {
+          EXPECT_EQ(got, 0);
+        }
         return all;
       }
     }
@@ -211,6 +214,40 @@ TEST_F(PfuStream, ReadingPastTheEndAndChangingDirection) {
   }
   EXPECT_EQ(pfu_fclose(&s), PF_OK);
   EXPECT_EQ(slurp(at("four")), "abcdz");
+}
+
+// A text read larger than half the buffer repeats reads until the end and
+// answers that end with the bytes before it; a binary or buffered read
+// answers 1 for its bytes and the next read 3.
+TEST_F(PfuStream, ReadsThatMeetTheEndAnswerAsTheirLastRead) {
+  spill(at("crlf"), "ab\r\ncd");
+  struct Case {
+    int32_t mode, size, before;  // before: a first read of that many bytes
+    PF_Status status;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {PFU_TEXT, 0, 0, PF_EOF, "ab\ncd"},     // direct, unbuffered
+      {PFU_TEXT, 8, 0, PF_EOF, "ab\ncd"},     // direct: 10 is above half of 8
+      {PFU_TEXT, 8, 2, PF_EOF, "\ncd"},       // buffered bytes first, then direct
+      {PFU_TEXT, 512, 0, PF_OK, "ab\ncd"},    // buffered
+      {PFU_BINARY, 0, 0, PF_OK, "ab\r\ncd"},  // one direct read
+      {PFU_BINARY, 8, 2, PF_OK, "\r\ncd"},    // buffered bytes first, then one read
+      {PFU_BINARY, 512, 0, PF_OK, "ab\r\ncd"},
+  };
+  for (const Case& c : cases) {
+    PF_File_Ptr s = open("crlf", PFU_READ, c.mode, c.size);
+    char buf[10];
+    int32_t got = -1;
+    if (c.before > 0) {
+      ASSERT_EQ(pfu_fread(s, c.before, &got, buf), PF_OK);
+    }
+    EXPECT_EQ(pfu_fread(s, 10, &got, buf), c.status) << c.mode << " " << c.size << " " << c.before;
+    EXPECT_EQ(std::string(buf, got), c.bytes) << c.mode << " " << c.size << " " << c.before;
+    EXPECT_EQ(pfu_fread(s, 10, &got, buf), PF_EOF);
+    EXPECT_EQ(got, 0);
+    pfu_fclose(&s);
+  }
 }
 
 TEST_F(PfuStream, LinesAndTheirLimits) {

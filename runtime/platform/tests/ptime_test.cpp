@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <string.h>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -300,6 +301,22 @@ TEST_F(PtimeSleep, DelayTargetsRunModesAndFailedSamples) {
   EXPECT_EQ(spg_delay(5, nullptr, nullptr, nullptr), -1);
   samples_left = 0;
   EXPECT_EQ(spg_delay(5, nullptr, nullptr, nullptr), -1);
+  set_run_mode(mode);
+}
+
+// On the real clock. Both counters of a sample are milliseconds, but the
+// first steps by 1000 at each whole second, which can end a wait up to a
+// second early; from 11 tenths on the wait still lasts at least the tenths
+// as milliseconds.
+TEST(PtimeRealDelay, WaitsAtLeastAsManyMillisecondsAsTenths) {
+  const int32_t mode = get_run_mode();
+  set_run_mode(0);
+  const int32_t tenths = 12;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(spg_delay(tenths, nullptr, nullptr, nullptr), 0);
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, tenths);
   set_run_mode(mode);
 }
 

@@ -46,8 +46,8 @@ std::string gcrypt_decipher(const std::string& body) {
 }
 
 // Written and read through the layer by name.
-int32_t write_through(const std::string& name, const std::string& bytes) {
-  pfa* h = pfa_open_name(name.c_str(), "wb", 0);
+int32_t write_through(const std::string& name, const std::string& bytes, const char* mode = "wb") {
+  pfa* h = pfa_open_name(name.c_str(), mode, 0);
   if (h == nullptr) return -1;
   int32_t status = pfa_write_file(h, static_cast<int32_t>(bytes.size()), bytes.data());
   const int32_t closed = pfa_close(h);
@@ -167,6 +167,26 @@ TEST_F(PfacInstalled, AppendingToAnEncipheredFileKeepsItsPlainText) {
     pfa_dispose(&h);
     EXPECT_EQ(read_file(dir / name).substr(0, 4), kMagic);
     EXPECT_EQ(read_through(dir / name), before + "second line\n");
+  }
+}
+
+TEST_F(PfacInstalled, TextAppendsReadBackAsOnAPlainFile) {
+  TempDir dir;
+  // The plain file is the reference: the append goes out in the encoding
+  // of the text already there, behind its mark, never with a second one.
+  const char* const first_modes[] = {"w", "wb", "a"};
+  for (const char* first : first_modes) {
+    SCOPED_TRACE(first);
+    for (const char* name : {"plain.txt", "text.sec"}) {
+      remove((dir / name).c_str());
+      ASSERT_EQ(write_through(dir / name, "one\n", first), PFA_E_NO_ERROR);
+      ASSERT_EQ(write_through(dir / name, "two\n", "a"), PFA_E_NO_ERROR);
+    }
+    const std::string plain = read_file(dir / "plain.txt");
+    ASSERT_GE(plain.size(), 8u);
+    EXPECT_EQ(plain.substr(plain.size() - 8), "one\ntwo\n");
+    EXPECT_EQ(read_file(dir / "text.sec").substr(0, 4), kMagic);
+    EXPECT_EQ(read_through(dir / "text.sec"), plain);
   }
 }
 
