@@ -1,16 +1,14 @@
-// A directory of 20,000 entries listed 100 times through the
-// directory-listing cache (the listing kept and lent), the same listing
-// dropped after each read (read from the location every time), and
-// Python's os.scandir listing it 100 times in one process (its figure
-// includes the interpreter's start).
-#include <stdio.h>
-#include <unistd.h>
-
+// A directory of 20,000 entries listed 100 times, in two rows against
+// Python's os.scandir listing it 100 times: ours through the
+// directory-listing cache (the listing kept and lent), and ours with the
+// listing dropped after each read (read from the location every time).
+// Python runs in one child started before the timing and asked on a pipe,
+// so only its listings are timed.
 #include <string>
 
 #include "bench/many_files_dir.h"
-#include "bench/program_peer.h"
 #include "bench/peer_timing.h"
+#include "bench/piped_child.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_open.h"
@@ -18,8 +16,6 @@
 namespace {
 
 constexpr int kListings = 100;
-
-using program_peer::run_shell;
 
 // The entries of one listing of the directory, or -1.
 int list_once(const char* name, bool drop) {
@@ -34,7 +30,7 @@ int list_once(const char* name, bool drop) {
   return n;
 }
 
-void BM_DirCache_vs_Uncached_and_Python(benchmark::State& state) {
+void DirCache_vs_Python(benchmark::State& state, bool cached) {
   ManyFilesDir dir([](int i) { return ManyFilesDir::numbered("part", i, ".prt"); });
   if (!dir.map_drive_s()) {
     state.SkipWithError("no drive");
@@ -42,25 +38,32 @@ void BM_DirCache_vs_Uncached_and_Python(benchmark::State& state) {
   }
   pfa_dir_cache_add_always("S:\\");
   const int expected = list_once("S:\\", true);
-  const std::string python = "python3 -c 'import os,sys\nfor _ in range(" + std::to_string(kListings) +
-                             "): n = sum(1 for e in os.scandir(sys.argv[1]))' " + dir.path();
-  peer_timing::Rounds<3> rounds(state);
+  Child python({"python3", "-c",
+                "import os,sys\n"
+                "for line in sys.stdin:\n"
+                "  for _ in range(" +
+                    std::to_string(kListings) +
+                    "): n = sum(1 for e in os.scandir(line.strip()))\n"
+                    "  print(n, flush=True)\n"});
+  const std::string ask = dir.path() + "\n";
+  peer_timing::Rounds<2> rounds(state);
   for (auto _ : state) {
     rounds.Run(
         [&] {
           for (int i = 0; i < kListings; ++i)
-            if (list_once("S:\\", false) != expected) state.SkipWithError("cached listing count");
+            if (list_once("S:\\", !cached) != expected) state.SkipWithError("listing count");
         },
         [&] {
-          for (int i = 0; i < kListings; ++i)
-            if (list_once("S:\\", true) != expected) state.SkipWithError("uncached listing count");
-        },
-        [&] {
-          if (run_shell(python) != 0) state.SkipWithError("python3 failed");
+          if (python.Ask(ask.c_str()) != expected) state.SkipWithError("python count");
         });
   }
-  rounds.Report(state, kListings, {"uncached", "python"});
+  rounds.Report(state, kListings, {"python"});
+  pfa_dir_cache_drop("S:\\");
 }
-BENCHMARK(BM_DirCache_vs_Uncached_and_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_DirCache_cached_vs_Python(benchmark::State& state) { DirCache_vs_Python(state, true); }
+void BM_DirCache_uncached_vs_Python(benchmark::State& state) { DirCache_vs_Python(state, false); }
+BENCHMARK(BM_DirCache_cached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DirCache_uncached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -28,15 +28,22 @@ namespace {
 using namespace peer_timing;
 
 // Texts of about 4 KB of UTF-8: an ASCII path-like text, a mix of Chinese
-// names and ASCII as in the parts library, Chinese only, and emoji only
-// (four-byte sequences; not in code page 936, so for the UTF forms only).
+// names and ASCII as in the parts library, Chinese only, emoji only
+// (four-byte sequences; not in code page 936, so for the UTF forms only),
+// Latin text with accents (two-byte sequences among ASCII) and Cyrillic
+// text (runs of two-byte sequences); the last two for the UTF forms only.
 std::u16string Text16(int kind) {
-  const std::u16string piece = kind == 0   ? u"GBLib/joint_fasten/bolt/GB_T5782-2000.prt "
-                               : kind == 1 ? u"\u516D\u89D2\u5934\u87BA\u6813 GB/T 5782-2000 M12x80 "
-                               : kind == 2 ? u"\u516D\u89D2\u5934\u87BA\u6813\u6807\u51C6\u4EF6\u5E93"
-                                           : u"\U0001F600\U0001F44D\U0001F680\U0001F389\U0001F30D\U0001F9E9";
+  const std::u16string piece =
+      kind == 0   ? u"GBLib/joint_fasten/bolt/GB_T5782-2000.prt "
+      : kind == 1 ? u"\u516D\u89D2\u5934\u87BA\u6813 GB/T 5782-2000 M12x80 "
+      : kind == 2 ? u"\u516D\u89D2\u5934\u87BA\u6813\u6807\u51C6\u4EF6\u5E93"
+      : kind == 3 ? u"\U0001F600\U0001F44D\U0001F680\U0001F389\U0001F30D\U0001F9E9"
+      : kind == 5
+          ? u"\u0431\u043E\u043B\u0442 \u0448\u0435\u0441\u0442\u0438\u0433\u0440\u0430\u043D\u043D\u044B\u0439 "
+          : u"Sechskantschraube Gr\u00F6\u00DFe M12, \u00E9crou \u00E0 embase, tornillo de cabeza "
+            u"hexagonal, arandela \u00F1, \u015Bruba, l\u00E5sm\u00F6tter ";
   std::u16string text;
-  while (text.size() < (kind == 0 ? 4096u : 1600u)) text += piece;
+  while (text.size() < (kind == 0 || kind == 4 ? 4096u : kind == 5 ? 2200u : 1600u)) text += piece;
   return text;
 }
 
@@ -362,11 +369,11 @@ void BM_EmuUtf16ToUtf8(benchmark::State& state) {
       IcuToUtf8(text, out));
 }
 
-// Arguments: 0 ASCII, 1 mixed, 2 Chinese, 3 emoji.
-BENCHMARK(BM_Utf8ToUtf16)->DenseRange(0, 3);
-BENCHMARK(BM_Utf16ToUtf8)->DenseRange(0, 3);
-BENCHMARK(BM_Utf8ToUtf16Alloc)->DenseRange(0, 3);
-BENCHMARK(BM_Utf16ToUtf8Alloc)->DenseRange(0, 3);
+// Arguments: 0 ASCII, 1 mixed, 2 Chinese, 3 emoji, 4 Latin, 5 Cyrillic.
+BENCHMARK(BM_Utf8ToUtf16)->DenseRange(0, 5);
+BENCHMARK(BM_Utf16ToUtf8)->DenseRange(0, 5);
+BENCHMARK(BM_Utf8ToUtf16Alloc)->DenseRange(0, 5);
+BENCHMARK(BM_Utf16ToUtf8Alloc)->DenseRange(0, 5);
 BENCHMARK(BM_Utf16ToCp936)->DenseRange(1, 2);
 BENCHMARK(BM_Cp936ToUtf16)->DenseRange(1, 2);
 BENCHMARK(BM_Utf8ToCp936)->ArgsProduct({{1, 2}, {0, 1}});
@@ -374,7 +381,7 @@ BENCHMARK(BM_Cp936ToUtf8)->ArgsProduct({{1, 2}, {0, 1, 2}});
 BENCHMARK(BM_Cp936ToGb2312)->ArgsProduct({{1, 2}, {0, 1, 2}});
 BENCHMARK(BM_StreamCp936ToUtf16)->DenseRange(0, 2);
 BENCHMARK(BM_StreamUtf16ToCp936)->DenseRange(0, 2);
-BENCHMARK(BM_EmuUtf8ToUtf16)->DenseRange(0, 3);
-BENCHMARK(BM_EmuUtf16ToUtf8)->DenseRange(0, 3);
+BENCHMARK(BM_EmuUtf8ToUtf16)->DenseRange(0, 5);
+BENCHMARK(BM_EmuUtf16ToUtf8)->DenseRange(0, 5);
 
 }  // namespace

@@ -1,21 +1,31 @@
-// pfa_scandir with a pattern over a directory of 20,000 files against find
-// -iname and Python's os.scandir with fnmatch on the same directory; and
-// pfa_copy_dir of a tree of 5,000 files against cp -r. The peers run as
-// processes, so their figures include the start of the interpreter or the
-// program.
+// pfa_scandir with a pattern over a directory of 20,000 files against
+// Python's os.scandir with fnmatch on the same directory, asked on a pipe
+// so that the interpreter starts once, before the timing; our listing
+// served by the directory-listing cache and read every time, in rows of
+// their own. And pfa_copy_dir of a tree of 5,000 files, and of one flat
+// folder of 1,000 and of 10,000 files (the cost per file should not grow
+// with the folder), against the work of `cp -r` done in this process (walk,
+// mkdir, open, read, write, close): a program started per copy would time
+// its start too.
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "bench/many_files_dir.h"
-#include "bench/program_peer.h"
 #include "bench/peer_timing.h"
-#include "tests/support/temp_dir.h"
+#include "bench/piped_child.h"
+#include "bench/program_peer.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -31,46 +41,79 @@ pfa* parsed(const std::string& name) {
   return h;
 }
 
-void BM_Scandir_pattern_vs_find_and_Python(benchmark::State& state) {
+void Scandir_pattern_vs_Python(benchmark::State& state, bool cached) {
   // Half the names match "*.prt" (in either letter case), half do not.
   ManyFilesDir dir([](int i) {
     return i % 2 ? ManyFilesDir::numbered("part", i, ".prt") : ManyFilesDir::numbered("draw", i, ".drw");
   });
   pfa* h = parsed("c:" + dir.path() + "/");
-  const std::string python =
-      "python3 -c 'import os,sys,fnmatch; print(len([e.name for e in os.scandir(sys.argv[1]) "
-      "if fnmatch.fnmatch(e.name.lower(), \"*.prt\")]))' " +
-      dir.path();
-  const std::string find = "find " + dir.path() + " -mindepth 1 -maxdepth 1 -iname '*.prt'";
-  peer_timing::Rounds<3> rounds(state);
+  char key[PFA_NAME_SIZE] = {};
+  pfa_get_dir_cache_name(h, key);
+  Child python({"python3", "-c",
+                "import os,sys,fnmatch\n"
+                "for line in sys.stdin:\n"
+                "  print(len([e.name for e in os.scandir(line.strip()) "
+                "if fnmatch.fnmatch(e.name.lower(), '*.prt')]), flush=True)\n"});
+  const std::string ask = dir.path() + "\n";
+  peer_timing::Rounds<2> rounds(state);
   for (auto _ : state) {
     rounds.Run(
         [&] {
+          if (!cached) pfa_dir_cache_drop(key);
           int32_t count = 0;
           pfa** array = nullptr;
           if (pfa_scandir_patterns(h, PFA_SCAN_FILES, u"*.prt", &count, &array, 3) != 0 || count != kEntries / 2)
             state.SkipWithError("pfa_scandir count");
         },
         [&] {
-          if (run_shell(find) != 0) state.SkipWithError("find failed");
-        },
-        [&] {
-          if (run_shell(python) != 0) state.SkipWithError("python3 failed");
+          if (python.Ask(ask.c_str()) != kEntries / 2) state.SkipWithError("python count");
         });
   }
-  rounds.Report(state, kEntries, {"find", "python"});
+  rounds.Report(state, kEntries, {"python"});
   pfa_free_pro_file(&h);
 }
-BENCHMARK(BM_Scandir_pattern_vs_find_and_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
-void BM_TreeCopy_vs_cp(benchmark::State& state) {
-  TempDir dir;
-  dir.mkdir("src");
-  for (int d = 0; d < 50; d++) {
-    const std::string sub = "src/d" + std::to_string(d);
-    dir.mkdir(sub);
-    for (int i = 0; i < kTreeFiles / 50; i++) dir.touch(sub + "/f" + std::to_string(i) + ".txt", 0644, "0123456789");
+void BM_Scandir_pattern_cached_vs_Python(benchmark::State& state) { Scandir_pattern_vs_Python(state, true); }
+void BM_Scandir_pattern_uncached_vs_Python(benchmark::State& state) { Scandir_pattern_vs_Python(state, false); }
+BENCHMARK(BM_Scandir_pattern_cached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_Scandir_pattern_uncached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+
+// What `cp -r from to` does for a tree of folders and regular files: the
+// folders made with the source's mode, the files copied through a buffer.
+bool cp_r(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (stat(from.c_str(), &st) != 0 || mkdir(to.c_str(), st.st_mode & 07777) != 0) return false;
+  DIR* d = opendir(from.c_str());
+  if (d == nullptr) return false;
+  bool ok = true;
+  static char buffer[128 * 1024];
+  while (const dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0'))) continue;
+    const std::string src = from + "/" + e->d_name, dst = to + "/" + e->d_name;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = false;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      ok = cp_r(src, dst) && ok;
+      continue;
+    }
+    const int in = open(src.c_str(), O_RDONLY);
+    const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777);
+    ssize_t got = 0;
+    while (in >= 0 && out >= 0 && (got = read(in, buffer, sizeof buffer)) > 0)
+      if (write(out, buffer, (size_t)got) != got) got = -1;
+    ok = ok && in >= 0 && out >= 0 && got == 0;
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
   }
+  closedir(d);
+  return ok;
+}
+
+// Copies dir/src to a new folder per round, ours and the peer's, removed
+// again outside the timing.
+void Copy_vs_cp(benchmark::State& state, TempDir& dir, int files) {
   pfa* source = parsed("c:" + dir.path() + "/src/");
   int round = 0;
   peer_timing::Rounds<2> rounds(state);
@@ -85,15 +128,37 @@ void BM_TreeCopy_vs_cp(benchmark::State& state) {
           pfa_free_pro_file(&target);
         },
         [&] {
-          if (run_shell("cp -r " + (dir / "src") + " " + peer) != 0) state.SkipWithError("cp failed");
+          if (!cp_r(dir / "src", peer)) state.SkipWithError("the peer's copy failed");
         });
     state.PauseTiming();
     run_shell("rm -rf " + ours + " " + peer);
     state.ResumeTiming();
   }
-  rounds.Report(state, kTreeFiles, {"cp"});
+  rounds.Report(state, files, {"cp_r"});
   pfa_free_pro_file(&source);
 }
+
+void BM_TreeCopy_vs_cp(benchmark::State& state) {
+  TempDir dir;
+  dir.mkdir("src");
+  for (int d = 0; d < 50; d++) {
+    const std::string sub = "src/d" + std::to_string(d);
+    dir.mkdir(sub);
+    for (int i = 0; i < kTreeFiles / 50; i++) dir.touch(sub + "/f" + std::to_string(i) + ".txt", 0644, "0123456789");
+  }
+  Copy_vs_cp(state, dir, kTreeFiles);
+}
 BENCHMARK(BM_TreeCopy_vs_cp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// ours_ns is the cost per file: the row of 10,000 files against that of
+// 1,000 shows whether it grows with the folder.
+void BM_FlatCopy_vs_cp(benchmark::State& state) {
+  const int files = (int)state.range(0);
+  TempDir dir;
+  dir.mkdir("src");
+  for (int i = 0; i < files; i++) dir.touch("src/f" + std::to_string(i) + ".txt", 0644, "0123456789");
+  Copy_vs_cp(state, dir, files);
+}
+BENCHMARK(BM_FlatCopy_vs_cp)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

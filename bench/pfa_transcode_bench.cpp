@@ -1,10 +1,14 @@
 // pfa_read_file and pfa_read_line over 64 MiB of text in UTF-8 and in
 // UTF-16LE (both with their mark) against fread and fgets of the same file
-// followed by iconv to UTF-8, and pfa_write_file of UTF-8 text into a
-// UTF-16LE file against iconv and fwrite; interleaved. Each operation opens
-// the file, reads or writes it whole and closes it. In the "Unicode" mode
-// the UTF-8 file passes unchanged (the peer then only reads); the UTF-16LE
-// file goes through both converters.
+// followed by iconv to UTF-8 (peer), and against Python reading the same
+// file as text, decoded, in blocks of as many characters or line by line
+// (python; one child started before the timing, asked on a pipe); and
+// pfa_write_file of UTF-8 text into a UTF-16LE file against iconv and
+// fwrite; interleaved. Each operation opens the file, reads or writes it
+// whole and closes it. In the "Unicode" mode the UTF-8 file passes
+// unchanged (the stdio peer then only reads); the UTF-16LE file goes
+// through both converters. The language settings are pinned for the run
+// (pinned_env.cpp): the session language changes what a line read does.
 #include <errno.h>
 #include <iconv.h>
 #include <stdio.h>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
+#include "bench/piped_child.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_transfer.h"
 
@@ -109,37 +114,68 @@ struct PeerReader {
   }
 };
 
+// Reads "<path> <encoding> <line|block>" lines; answers with the lines or
+// the characters read.
+const char kPythonReader[] =
+    "import sys\n"
+    "for request in sys.stdin:\n"
+    "    path, encoding, how = request.split()\n"
+    "    n = 0\n"
+    "    with open(path, encoding=encoding) as f:\n"
+    "        if how == 'line':\n"
+    "            for line in f: n += 1\n"
+    "        else:\n"
+    "            while True:\n"
+    "                block = f.read(4096)\n"
+    "                if not block: break\n"
+    "                n += len(block)\n"
+    "    print(n, flush=True)\n";
+
+// What the Python reader answers for the text: its lines or its characters.
+long python_expected(bool line) {
+  long n = 0;
+  for (const char c : utf8_text()) n += line ? c == '\n' : ((unsigned char)c & 0xC0) != 0x80;
+  return n;
+}
+
 void BM_Read(benchmark::State& state) {
   const int form = (int)state.range(0);
   const bool line = state.range(1) != 0;
   std::vector<char> buf(kChunk + 1);
   size_t ours = 0, peer = 0;
-  peer_timing::Compare(
-      state, 1,
-      [&] {
-        pfa* h = pfa_open_name(file_of(form).c_str(), "r", 0);
-        pfa_put_encode(h, PFA_ENC_UNSET);
-        int32_t got = 0;
-        ours = 0;
-        while ((line ? pfa_read_line(h, kChunk, &got, buf.data()) : pfa_read_file(h, kChunk, &got, buf.data())) ==
-               PFA_E_NO_ERROR)
-          ours += (size_t)got;
-        pfa_dispose(&h);
-      },
-      [&] {
-        FILE* f = fopen(file_of(form).c_str(), "rb");
-        fseek(f, form == 0 ? 3 : 2, SEEK_SET);
-        PeerReader reader(form);
-        if (line) {
-          while (fgets(buf.data(), kChunk, f) != nullptr) reader.take(buf.data(), strlen(buf.data()));
-        } else {
-          size_t got;
-          while ((got = fread(buf.data(), 1, kChunk, f)) > 0) reader.take(buf.data(), got);
-        }
-        peer = reader.total;
-        fclose(f);
-      });
-  if (ours != utf8_text().size() || (peer != utf8_text().size() && !(line && form == 1)))
+  long python = 0;
+  static Child python_reader({"python3", "-c", kPythonReader});
+  const std::string request = file_of(form) + (form == 0 ? " utf-8-sig " : " utf-16 ") + (line ? "line\n" : "block\n");
+  peer_timing::Rounds<3> rounds(state);
+  for (auto _ : state)
+    rounds.Run(
+        [&] {
+          pfa* h = pfa_open_name(file_of(form).c_str(), "r", 0);
+          pfa_put_encode(h, PFA_ENC_UNSET);
+          int32_t got = 0;
+          ours = 0;
+          while ((line ? pfa_read_line(h, kChunk, &got, buf.data()) : pfa_read_file(h, kChunk, &got, buf.data())) ==
+                 PFA_E_NO_ERROR)
+            ours += (size_t)got;
+          pfa_dispose(&h);
+        },
+        [&] {
+          FILE* f = fopen(file_of(form).c_str(), "rb");
+          fseek(f, form == 0 ? 3 : 2, SEEK_SET);
+          PeerReader reader(form);
+          if (line) {
+            while (fgets(buf.data(), kChunk, f) != nullptr) reader.take(buf.data(), strlen(buf.data()));
+          } else {
+            size_t got;
+            while ((got = fread(buf.data(), 1, kChunk, f)) > 0) reader.take(buf.data(), got);
+          }
+          peer = reader.total;
+          fclose(f);
+        },
+        [&] { python = python_reader.Ask(request.c_str()); });
+  rounds.Report(state, 1, {"peer", "python"});
+  if (ours != utf8_text().size() || (peer != utf8_text().size() && !(line && form == 1)) ||
+      python != python_expected(line))
     state.SkipWithError("short read");
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)utf8_text().size());
 }

@@ -8,7 +8,8 @@
 //   asked on a pipe, so its start-up is not timed; `find` is started for
 //   each walk (its start-up is a millisecond or two).
 // - pfu_copy_file of 256 MiB against `cp` of the same file to another
-//   target.
+//   target, and against a loop of plain 512-byte read and write calls
+//   (ours copies in pieces of that size).
 // Counters: ours_ns and <peer>_ns per walk or copy, ratio_<peer> = ours /
 // peer; entries = what each walk saw (all agree, or the run fails).
 #include <benchmark/benchmark.h>
@@ -60,6 +61,20 @@ const char kPythonWalker[] =
     "        n = scan(top)\n"
     "    print(n + 1, flush=True)\n";  // the top counts as one, as in ours
 
+// Copies source to target with read and write calls of 512 bytes; false
+// when a call fails.
+bool copy_in_512_byte_pieces(const std::string& source, const std::string& target) {
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = in >= 0 && out >= 0;
+  char piece[512];
+  for (ssize_t got; ok && (got = read(in, piece, sizeof piece)) != 0;)
+    ok = got > 0 && write(out, piece, (size_t)got) == got;
+  if (in >= 0) close(in);
+  if (out >= 0) ok = close(out) == 0 && ok;
+  return ok;
+}
+
 int32_t count_entry(void* user, const char*, PF_Stat*, int32_t) {
   ++*static_cast<long*>(user);
   return 0;
@@ -106,18 +121,19 @@ void BM_CopyFile_256MiB(benchmark::State& state) {
     }
   }
   const std::string ours_source = "c:" + source, ours_target = "c:" + scratch.path + "/ours";
-  const std::string peer_target = scratch.path + "/peer";
+  const std::string peer_target = scratch.path + "/peer", loop_target = scratch.path + "/loop";
   bool copied = true;
-  Rounds<2> rounds(state);
+  Rounds<3> rounds(state);
   for (auto _ : state) {
     rounds.Run([&] { copied = copied && pfu_copy_file(ours_source.c_str(), ours_target.c_str(), 0) == PF_OK; },
                [&] {
                  Child({"cp", source, peer_target}).CountLinesAndWait();
-               });
+               },
+               [&] { copied = copied && copy_in_512_byte_pieces(source, loop_target); });
   }
-  rounds.Report(state, 1, {"cp"});
-  copied =
-      copied && fs::file_size(scratch.path + "/ours") == (256u << 20) && fs::file_size(peer_target) == (256u << 20);
+  rounds.Report(state, 1, {"cp", "rw512"});
+  for (const std::string& target : {scratch.path + "/ours", peer_target, loop_target})
+    copied = copied && fs::file_size(target) == (256u << 20);
   if (!copied) state.SkipWithError("a copy failed");
 }
 BENCHMARK(BM_CopyFile_256MiB)->Unit(benchmark::kMillisecond)->Iterations(5);

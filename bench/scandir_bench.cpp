@@ -1,17 +1,16 @@
 // pro_scandir of a directory of 20,000 entries, sorted by name, against
-// Python's os.scandir (sorted) and find -maxdepth 1 | sort on the same
-// directory. The peers run as processes, so their figures include the
-// start of the interpreter and of the pipeline.
-#include <stdio.h>
+// Python's os.scandir (sorted), asked on a pipe so that the interpreter
+// starts once, before the timing, and only its listing is timed. Two rows:
+// our listing served by the directory-listing cache, and read from the
+// directory every time (the kept listing dropped before each read).
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "bench/many_files_dir.h"
-#include "bench/program_peer.h"
 #include "bench/peer_timing.h"
+#include "bench/piped_child.h"
+#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {
@@ -20,35 +19,36 @@ constexpr int kEntries = ManyFilesDir::kEntries;
 
 int by_name(const pro_dirent* a, const pro_dirent* b) { return strcmp(a->name, b->name); }
 
-// Runs the shell command with its output thrown away; its exit status.
-using program_peer::run_shell;
-
-void BM_Scandir_vs_Python_and_find(benchmark::State& state) {
+void Scandir_vs_Python(benchmark::State& state, bool cached) {
   ManyFilesDir dir([](int i) { return ManyFilesDir::numbered("part", i, ".prt." + std::to_string(i % 7 + 1)); });
   if (!dir.map_drive_s()) {
     state.SkipWithError("no drive");
     return;
   }
-  const std::string python =
-      "python3 -c 'import os,sys; print(len(sorted(e.name for e in os.scandir(sys.argv[1]))))' " + dir.path();
-  const std::string find = "find " + dir.path() + " -mindepth 1 -maxdepth 1 | sort";
-  peer_timing::Rounds<3> rounds(state);
+  Child python({"python3", "-c",
+                "import os,sys\n"
+                "for line in sys.stdin:\n"
+                "  print(len(sorted(e.name for e in os.scandir(line.strip()))), flush=True)\n"});
+  const std::string ask = dir.path() + "\n";
+  peer_timing::Rounds<2> rounds(state);
   for (auto _ : state) {
     rounds.Run(
         [&] {
+          if (!cached) pfa_dir_cache_drop("S:\\");
           pro_dirent** list = nullptr;
           if (pro_scandir(u"S:\\", &list, nullptr, by_name, nullptr, nullptr) != kEntries)
             state.SkipWithError("pro_scandir count");
         },
         [&] {
-          if (run_shell(python) != 0) state.SkipWithError("python3 failed");
-        },
-        [&] {
-          if (run_shell(find) != 0) state.SkipWithError("find failed");
+          if (python.Ask(ask.c_str()) != kEntries) state.SkipWithError("python count");
         });
   }
-  rounds.Report(state, kEntries, {"python", "find"});
+  rounds.Report(state, kEntries, {"python"});
 }
-BENCHMARK(BM_Scandir_vs_Python_and_find)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+
+void BM_Scandir_cached_vs_Python(benchmark::State& state) { Scandir_vs_Python(state, true); }
+void BM_Scandir_uncached_vs_Python(benchmark::State& state) { Scandir_vs_Python(state, false); }
+BENCHMARK(BM_Scandir_cached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_Scandir_uncached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace

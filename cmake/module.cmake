@@ -4,6 +4,11 @@
 # (btk_statics) to the runner at load, and runs the tear-down at unload.
 set(QEV_PLUGIN_SOURCES ${CMAKE_SOURCE_DIR}/plugin/module/module_statics.cpp)
 
+# Relative relocations packed into a bitmap where the linker can: the
+# loader then walks a few kilobytes instead of some 300 KB of entries.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QEV_HAS_PACK_RELATIVE_RELOCS)
+
 # qev_add_module(<target> VERSION_SCRIPT <map> [SOURCES <extra sources>])
 function(qev_add_module target)
   cmake_parse_arguments(M "" "VERSION_SCRIPT" "SOURCES" ${ARGN})
@@ -16,6 +21,9 @@ function(qev_add_module target)
   target_link_libraries(${target} PRIVATE btk_statics binding_api binding_startup
     $<TARGET_PROPERTY:plugin_objects,INTERFACE_LINK_LIBRARIES>)
   target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT})
+  if(QEV_HAS_PACK_RELATIVE_RELOCS)
+    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
   if(NOT QEV_SANITIZE)
     # Sanitizer runtimes resolve from the loading program, so only plain
     # builds can insist on a fully resolved module.

@@ -32,17 +32,19 @@ std::string call_args(const Row& r) {
 
 void write_binding(std::ostream& o, const Row& r) {
   std::string ret = r.is_void ? "void" : "int32_t";
-  o << "static tk_binding_cell cell_" << r.name << " = {\"" << r.entry << "\", \"" << r.report << "\", nullptr};\n";
+  const std::string names = "\"" + r.entry + "\", \"" + r.report + "\"";
+  o << "static tk_binding_cell cell_" << r.name << ";\n";
   o << "extern \"C\" " << ret << " " << r.name << "(" << param_list(r.params) << ") {\n";
   if (plain(r)) {
     std::string args;
     for (size_t k = 0; k < r.params.size(); ++k) args += ", a" + std::to_string(k + 1);
-    o << "  return forward<" << r.fail << ">(&cell_" << r.name << args << ");\n}\n\n";
+    o << "  return forward<" << r.fail << ">(&cell_" << r.name << ", " << names << args << ");\n}\n\n";
     return;
   }
   // The directory is read at every call, before the lookup.
   if (r.dir_pos >= 0) o << "  const char* dir = tk_get_" << r.dir_kind << "_dir();\n";
-  o << "  auto host = (" << host_type(host_letters(r)) << ")tk_binding_resolve(&cell_" << r.name << ");\n";
+  o << "  auto host = (" << host_type(host_letters(r)) << ")tk_binding_resolve(&cell_" << r.name << ", " << names
+    << ");\n";
   o << "  if (host == nullptr) return" << (r.is_void ? "" : " " + std::to_string(r.fail)) << ";\n";
   if (r.is_void) {
     o << "  host(" << call_args(r) << ");\n";
@@ -62,8 +64,8 @@ void write_binding(std::ostream& o, const Row& r) {
 const char* const kForward =
     "namespace {\n\n"
     "template <int32_t Fail, typename... A>\n"
-    "int32_t forward(tk_binding_cell* cell, A... a) {\n"
-    "  auto host = reinterpret_cast<int32_t (*)(int32_t, A...)>(tk_binding_resolve(cell));\n"
+    "int32_t forward(tk_binding_cell* cell, const char* entry, const char* report, A... a) {\n"
+    "  auto host = reinterpret_cast<int32_t (*)(int32_t, A...)>(tk_binding_resolve(cell, entry, report));\n"
     "  if (host == nullptr) return Fail;\n"
     "  return host(tk_app_id, a...);\n"
     "}\n\n"

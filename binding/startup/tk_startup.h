@@ -61,17 +61,17 @@ ProTkStatus tk_init_run_mode(void);
 // Binary search of the stored host table; the function or null.
 void* tk_lookup_host_func(const char* name);
 
-// A binding's own cell: its host entry name, the name its report uses, and the
-// host function once found (never cleared after that).
+// A binding's own cell: the host function once found (never cleared after
+// that). It holds no pointer the loader must fix, so the cells cost nothing
+// until used; the names come with each call.
 typedef struct tk_binding_cell {
-  const char* entry;
-  const char* report;
   void* func;
 } tk_binding_cell;
 
-// Fills an empty cell by lookup; when still empty makes the serious-error
-// report and returns null. The caller then returns its failure value.
-void* tk_binding_resolve(tk_binding_cell* cell);
+// Fills an empty cell by looking up the host entry name; when still empty
+// makes the serious-error report under the report name and returns null.
+// The caller then returns its failure value.
+void* tk_binding_resolve(tk_binding_cell* cell, const char* entry, const char* report);
 
 #ifdef __cplusplus
 }

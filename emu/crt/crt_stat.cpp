@@ -24,10 +24,13 @@ bool ends_with_separator(const char* name) {
 int stat_name(const char* name, struct _stat64* out) {
   if (name == nullptr || out == nullptr) return crt_fail(CRT_EINVAL);
   if (has_wildcard(name)) return crt_fail(CRT_ENOENT);
-  char* path = crt_linux_path(name);
-  if (path == nullptr) return -1;
+  // The translation has mostly read the status already.
+  emu_path_probe probe;
+  DWORD error = ERROR_SUCCESS;
+  char* path = emu_path_to_linux_dup_probe(name, &error, &probe);
+  if (path == nullptr) return crt_fail_from_win32(error);
   struct stat st;
-  int rc = stat(path, &st);
+  int rc = emu_path_probe_stat(path, &probe, 1, &st);
   if (rc != 0) {
     int err = errno;
     free(path);

@@ -91,6 +91,10 @@ int32_t crt_ungetc(int32_t c, FILE* stream);
 /* Reads up to size - 1 bytes, through the first LF; null at end of input
    with nothing read, on an error, or for size < 1. */
 char* crt_fgets(char* buffer, int32_t size, FILE* stream);
+/* The same line read for lines that may hold zero bytes: the bytes read
+   (0 at the end of the input), the buffer always terminated when size > 0;
+   -1 with EINVAL for a null stream, a negative size or a null buffer. */
+int32_t crt_fgets_counted(char* buffer, int32_t size, FILE* stream);
 /* 0 on success, EOF on failure. */
 int32_t crt_fputs(const char* text, FILE* stream);
 /* A null stream flushes every stream. 0 or EOF. */

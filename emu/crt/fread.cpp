@@ -1,5 +1,5 @@
 // fread and _fread_nolock. Binary streams read through glibc directly; text
-// streams byte by byte so that CR LF pairs become LF.
+// streams through the block reader, which turns CR LF pairs into LF.
 #include <errno.h>
 #include <stdint.h>
 
@@ -14,13 +14,7 @@ extern "C" size_t _fread_nolock(void* buffer, size_t size, size_t count, FILE* s
   }
   crt_stream* entry = crt_stream_find(stream);
   if (entry == nullptr || (entry->flags & CRT_STREAM_TEXT) == 0) return fread_unlocked(buffer, size, count, stream);
-  unsigned char* out = static_cast<unsigned char*>(buffer);
-  size_t total = size * count, got = 0;
-  while (got < total) {
-    int c = crt_getc_locked(stream, entry);
-    if (c == EOF) break;
-    out[got++] = static_cast<unsigned char>(c);
-  }
+  const size_t got = crt_read_bytes_locked(stream, entry, static_cast<char*>(buffer), size * count, false);
   return got / size;  // a part of an element read at the end is dropped
 }
 

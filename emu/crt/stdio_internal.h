@@ -68,6 +68,12 @@ FILE* crt_pipe_stream(int32_t fd, const crt_open_mode* mode);
 // the stream's entry or null): in text mode a CR directly followed by LF
 // reads as the LF alone. The byte, or EOF.
 int crt_getc_locked(FILE* file, const crt_stream* entry);
+// Up to room bytes into out with the stream locked by the caller, the
+// same bytes crt_getc_locked gives one at a time, but taken from glibc's
+// buffer a block at a time: through the first LF when to_lf. The count;
+// fewer than room only after that LF, at the end of the input or on an
+// error.
+size_t crt_read_bytes_locked(FILE* file, const crt_stream* entry, char* out, size_t room, bool to_lf);
 // One 16-bit unit in or out with the stream locked by the caller: the unit,
 // or -1 at end of input or on failure (errno CRT_EILSEQ for a bad sequence).
 int32_t crt_getwc_locked(FILE* file, crt_stream* entry);

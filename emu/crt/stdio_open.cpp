@@ -24,6 +24,14 @@ FILE* crt_stream_over_fd(int32_t fd, const crt_open_mode* mode, uint32_t extra_f
     errno = err;
     return nullptr;
   }
+  // glibc learns the position of a stream over a descriptor only at its
+  // first seek, and until then asks the system for it at every ftell;
+  // a read-only stream of a file is told at once.
+  if (!writes && S_ISREG(st.st_mode)) {
+    const int saved = errno;
+    fseeko(file, 0, SEEK_CUR);
+    errno = saved;
+  }
   crt_stream_insert(entry, file);
   return file;
 }

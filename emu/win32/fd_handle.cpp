@@ -35,6 +35,7 @@ extern "C" HANDLE emu_fd_handle_new(int fd, BOOL is_pipe, BOOL inheritable) {
   o->is_pipe = is_pipe != FALSE ? 1 : 0;
   o->inheritable = inheritable != FALSE ? 1 : 0;
   o->share = nullptr;
+  o->write_kind = 0;
   HANDLE h = emu_handle_alloc(EMU_HANDLE_FILE, o, close_fd_object);
   if (h == nullptr) close_fd_object(o);
   return h;

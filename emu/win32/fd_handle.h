@@ -12,7 +12,8 @@ typedef struct emu_fd_object {
   int fd;
   int is_pipe;
   int inheritable;
-  void* share; /* the file's entry among the open files (file_share.cpp), or null */
+  int write_kind; /* writes: 0 not yet known, 1 cannot raise SIGPIPE, 2 can (pipes, sockets) */
+  void* share;    /* the file's entry among the open files (file_share.cpp), or null */
 } emu_fd_object;
 
 /* Share modes among the handles open on one file. emu_share_acquire

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "emu/win32/file_internal.h"
+#include "emu/win32/path.h"
 
 namespace {
 
@@ -16,20 +17,21 @@ struct CopyRequest {
 
 BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r) {
   emu_file_name from = {nullptr, nullptr, 0, 0}, to = {nullptr, nullptr, 0, 0};
-  DWORD error = emu_file_name_resolve(existing, &from);
-  if (error == ERROR_SUCCESS) error = emu_file_name_resolve(new_name, &to);
+  emu_path_probe from_probe, to_probe;
+  DWORD error = emu_file_name_resolve_probe(existing, &from, &from_probe);
+  if (error == ERROR_SUCCESS) error = emu_file_name_resolve_probe(new_name, &to, &to_probe);
   struct stat src, dst;
   if (error != ERROR_SUCCESS) {
     // the translation's error
-  } else if (stat(from.linux_path, &src) != 0) {
-    error = emu_path_errno_error(errno, from.linux_path);
+  } else if (emu_path_probe_stat(from.linux_path, &from_probe, 1, &src) != 0) {
+    error = emu_path_probe_error(errno, from.linux_path, &from_probe);
   } else if (S_ISDIR(src.st_mode)) {
     error = ERROR_ACCESS_DENIED;
   } else if (from.dir_syntax || to.dir_syntax) {
     error = ERROR_INVALID_NAME;
   } else if (!emu_mode_allows(&src, TRUE, FALSE)) {
     error = ERROR_ACCESS_DENIED;
-  } else if (stat(to.linux_path, &dst) == 0) {
+  } else if (emu_path_probe_stat(to.linux_path, &to_probe, 1, &dst) == 0) {
     if (r.fail_if_exists)
       error = ERROR_FILE_EXISTS;
     else if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "emu/win32/file_internal.h"
@@ -100,16 +101,44 @@ DWORD put_in_place(const char* made, const char* dst_path, BOOL fail_if_exists) 
   return ERROR_SUCCESS;
 }
 
-// "<directory of dst_path>/.emu_copy_XXXXXX", from malloc.
-char* temporary_name(const char* dst_path) {
+// A new file "<directory of dst_path>/.emu_copy_<12 letters>" open for
+// reading and writing, its name (from malloc) in *made; -1 with errno and
+// *made null when out of memory. The letters come from a per-thread
+// generator, so no system call is spent on them; O_EXCL keeps the name
+// unique.
+int make_temporary(const char* dst_path, char** made) {
   const char* slash = strrchr(dst_path, '/');
   const size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - dst_path) : 0;
-  static const char kTail[] = "/.emu_copy_XXXXXX";
+  static const char kTail[] = "/.emu_copy_XXXXXXXXXXXX";
   char* name = static_cast<char*>(malloc(dir_len + sizeof kTail));
-  if (name == nullptr) return nullptr;
+  *made = name;
+  if (name == nullptr) {
+    errno = ENOMEM;
+    return -1;
+  }
   memcpy(name, dst_path, dir_len);
   memcpy(name + dir_len, kTail, sizeof kTail);
-  return name;
+  char* letters = name + dir_len + sizeof kTail - 13;
+  static thread_local uint64_t state = 0;
+  if (state == 0) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    state = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+            reinterpret_cast<uintptr_t>(&state) ^ 0x9E3779B97F4A7C15ull;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // xorshift64*
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    uint64_t bits = state * 0x2545F4914F6CDD1Dull;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int i = 0; i < 12; ++i, bits /= 62) letters[i] = kLetters[bits % 62];
+    const int fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -119,8 +148,8 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
                                     BOOL write_through) {
   const int in = open(src_path, O_RDONLY | O_CLOEXEC);
   if (in < 0) return emu_path_errno_error(errno, src_path);
-  char* made = temporary_name(dst_path);
-  const int out = made != nullptr ? mkostemp(made, O_CLOEXEC) : -1;
+  char* made = nullptr;
+  const int out = make_temporary(dst_path, &made);
   if (out < 0) {
     const DWORD error = made == nullptr ? ERROR_NOT_ENOUGH_MEMORY : emu_path_errno_error(errno, made);
     close(in);

@@ -22,11 +22,19 @@ constexpr int64_t kEpochDifference = 11644473600;
 }  // namespace
 
 extern "C" DWORD emu_stored_attributes(const char* linux_path) {
+  DWORD attributes = 0;
+  emu_stored_attributes_read(linux_path, &attributes);
+  return attributes;
+}
+
+extern "C" int emu_stored_attributes_read(const char* linux_path, DWORD* attributes) {
+  *attributes = 0;
   char text[16];
   const ssize_t n = getxattr(linux_path, kAttributeName, text, sizeof text - 1);
-  if (n <= 0) return 0;
+  if (n < 0) return errno == ENOTSUP ? ENOTSUP : 0;
   text[n] = '\0';
-  return static_cast<DWORD>(strtoul(text, nullptr, 10)) & kStoredBits;
+  *attributes = static_cast<DWORD>(strtoul(text, nullptr, 10)) & kStoredBits;
+  return 0;
 }
 
 extern "C" int emu_stored_attributes_set(const char* linux_path, DWORD attributes) {
@@ -41,7 +49,11 @@ extern "C" int emu_stored_attributes_set(const char* linux_path, DWORD attribute
 }
 
 extern "C" DWORD emu_attributes_of(const char* linux_path, const struct stat* st, BOOL is_root) {
-  DWORD attributes = emu_stored_attributes(linux_path);
+  return emu_attributes_with(linux_path, st, is_root, emu_stored_attributes(linux_path));
+}
+
+extern "C" DWORD emu_attributes_with(const char* linux_path, const struct stat* st, BOOL is_root, DWORD stored) {
+  DWORD attributes = stored;
   if (S_ISDIR(st->st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if ((st->st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
   const char* base = strrchr(linux_path, '/');

@@ -39,6 +39,10 @@ typedef struct emu_file_name {
 /* Resolves name; ERROR_SUCCESS, or the error with nothing to free. */
 DWORD emu_file_name_resolve(const char* name, emu_file_name* out);
 void emu_file_name_free(emu_file_name* name);
+struct emu_path_probe;
+/* emu_file_name_resolve that also keeps in *probe what the translation
+   learnt of the Linux path (internal.h), for the status that follows. */
+DWORD emu_file_name_resolve_probe(const char* name, emu_file_name* out, struct emu_path_probe* probe);
 /* Resolves name and reads the status of what it names (links followed)
    into st: ERROR_SUCCESS, or the error of the translation, of the status
    (emu_path_errno_error) or ERROR_INVALID_NAME for a name written as a
@@ -81,6 +85,8 @@ BOOL emu_name_is_listable(const char* name);
    extended attribute says so, SYSTEM from that attribute, NORMAL when none
    applies. */
 DWORD emu_attributes_of(const char* linux_path, const struct stat* st, BOOL is_root);
+/* The same with the stored bits already read (emu_stored_attributes_read). */
+DWORD emu_attributes_with(const char* linux_path, const struct stat* st, BOOL is_root, DWORD stored);
 /* The attributes of a symbolic link whose target has the given ones
    (reparse.h). */
 DWORD emu_link_attributes(DWORD target_attributes);
@@ -90,6 +96,9 @@ DWORD emu_link_attributes(DWORD target_attributes);
    errno value (ENOTSUP where the file system keeps none). */
 DWORD emu_stored_attributes(const char* linux_path);
 int emu_stored_attributes_set(const char* linux_path, DWORD attributes);
+/* Reads the stored bits into *attributes (0 when none are stored): 0, or
+   ENOTSUP when the file system keeps no such attribute (for any file). */
+int emu_stored_attributes_read(const char* linux_path, DWORD* attributes);
 
 /* Whether the mode bits (owner, group or other, as the process's effective
    ids select; no override for root) allow reading and writing. */

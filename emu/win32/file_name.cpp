@@ -7,14 +7,17 @@
 #include <sys/stat.h>
 
 #include "emu/win32/file_internal.h"
+#include "emu/win32/internal.h"
 #include "emu/win32/path.h"
 
-extern "C" DWORD emu_file_name_resolve(const char* name, emu_file_name* out) {
+extern "C" DWORD emu_file_name_resolve_probe(const char* name, emu_file_name* out, emu_path_probe* probe) {
   *out = emu_file_name{nullptr, nullptr, 0, 0};
+  probe->lstat_state = 0;
+  probe->parent_is_dir = 0;
   DWORD error = ERROR_SUCCESS;
   char* full = emu_path_full_dup(name, &error);
   if (full == nullptr) return error;
-  char* linux_path = emu_path_linux_from_full(full, &error);
+  char* linux_path = emu_path_linux_from_full_probe(full, &error, probe);
   if (linux_path == nullptr) {
     free(full);
     return error;
@@ -28,6 +31,11 @@ extern "C" DWORD emu_file_name_resolve(const char* name, emu_file_name* out) {
   return ERROR_SUCCESS;
 }
 
+extern "C" DWORD emu_file_name_resolve(const char* name, emu_file_name* out) {
+  emu_path_probe unused;
+  return emu_file_name_resolve_probe(name, out, &unused);
+}
+
 extern "C" void emu_file_name_free(emu_file_name* name) {
   free(name->full);
   free(name->linux_path);
@@ -35,9 +43,11 @@ extern "C" void emu_file_name_free(emu_file_name* name) {
 }
 
 extern "C" DWORD emu_file_name_stat(const char* name, emu_file_name* out, struct stat* st) {
-  DWORD error = emu_file_name_resolve(name, out);
+  emu_path_probe probe;
+  DWORD error = emu_file_name_resolve_probe(name, out, &probe);
   if (error != ERROR_SUCCESS) return error;
-  if (stat(out->linux_path, st) != 0) return emu_path_errno_error(errno, out->linux_path);
+  if (emu_path_probe_stat(out->linux_path, &probe, 1, st) != 0)
+    return emu_path_probe_error(errno, out->linux_path, &probe);
   return out->dir_syntax && !S_ISDIR(st->st_mode) ? ERROR_INVALID_NAME : ERROR_SUCCESS;
 }
 

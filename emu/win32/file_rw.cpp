@@ -1,6 +1,7 @@
 // ReadFile and WriteFile on file and pipe handles.
 #include <errno.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,9 +10,39 @@
 
 namespace {
 
-// Writes with SIGPIPE blocked on this thread; a SIGPIPE that the write
-// raises is taken off the thread again, so the process never sees it.
-ssize_t write_without_sigpipe(int fd, const char* bytes, size_t n) {
+// Whether a write to the object may raise SIGPIPE: only pipes and sockets
+// lose their reader. Found once per handle; the descriptor's kind never
+// changes while it is open.
+bool may_raise_sigpipe(emu_fd_object* o) {
+  int kind = __atomic_load_n(&o->write_kind, __ATOMIC_RELAXED);
+  if (kind == 0) {
+    struct stat st;
+    kind = o->is_pipe || fstat(o->fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? 2 : 1;
+    __atomic_store_n(&o->write_kind, kind, __ATOMIC_RELAXED);
+  }
+  return kind == 2;
+}
+
+// Writes all n bytes, retrying after interruptions and short writes: the
+// count written, which is short only when a write failed (errno set) or
+// wrote nothing.
+size_t write_all(int fd, const char* bytes, size_t n) {
+  size_t written = 0;
+  while (written < n) {
+    const ssize_t w = write(fd, bytes + written, n - written);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = EIO;
+      break;
+    }
+    written += static_cast<size_t>(w);
+  }
+  return written;
+}
+
+// write_all with SIGPIPE blocked on this thread; a SIGPIPE that the writes
+// raise is taken off the thread again, so the process never sees it.
+size_t write_all_without_sigpipe(int fd, const char* bytes, size_t n) {
   sigset_t pipe_only, old_mask;
   sigemptyset(&pipe_only);
   sigaddset(&pipe_only, SIGPIPE);
@@ -19,19 +50,16 @@ ssize_t write_without_sigpipe(int fd, const char* bytes, size_t n) {
   sigpending(&pending);
   const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
   pthread_sigmask(SIG_BLOCK, &pipe_only, &old_mask);
-  ssize_t w;
-  do {
-    w = write(fd, bytes, n);
-  } while (w < 0 && errno == EINTR);
+  const size_t written = write_all(fd, bytes, n);
   const int saved = errno;
-  if (w < 0 && saved == EPIPE && !already_pending) {
+  if (written < n && saved == EPIPE && !already_pending) {
     const timespec zero = {0, 0};
     while (sigtimedwait(&pipe_only, nullptr, &zero) < 0 && errno == EINTR) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   errno = saved;
-  return w;
+  return written;
 }
 
 // The checks both calls begin with, the count done cleared first: a file
@@ -74,16 +102,11 @@ extern "C" BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD n, LPDWORD done, LPVOI
   emu_fd_object* o = checked_object(h, buffer, n, done, overlapped);
   if (o == nullptr) return FALSE;
   const char* bytes = static_cast<const char*>(buffer);
-  DWORD written = 0;
-  while (written < n) {
-    ssize_t w = write_without_sigpipe(o->fd, bytes + written, n - written);
-    if (w <= 0) {
-      if (done != nullptr) *done = written;
-      SetLastError(w < 0 && errno == EPIPE ? ERROR_NO_DATA : emu_win32_error_from_errno(w < 0 ? errno : EIO));
-      return FALSE;
-    }
-    written += static_cast<DWORD>(w);
+  const size_t written = may_raise_sigpipe(o) ? write_all_without_sigpipe(o->fd, bytes, n) : write_all(o->fd, bytes, n);
+  if (done != nullptr) *done = static_cast<DWORD>(written);
+  if (written < n) {
+    SetLastError(errno == EPIPE ? ERROR_NO_DATA : emu_win32_error_from_errno(errno));
+    return FALSE;
   }
-  if (done != nullptr) *done = written;
   return TRUE;
 }

@@ -69,9 +69,10 @@ bool without_security(const char16_t* name) {
 }
 
 bool stat_of(const char16_t* name, struct stat* st, DWORD* error) {
-  char* path = emu_path_to_linux_wdup(name, error);
+  emu_path_probe probe;
+  char* path = emu_path_to_linux_wdup_probe(name, error, &probe);
   if (path == nullptr) return false;
-  const bool found = stat(path, st) == 0;
+  const bool found = emu_path_probe_stat(path, &probe, 1, st) == 0;
   free(path);
   if (!found) *error = ERROR_FILE_NOT_FOUND;
   return found;

@@ -2,6 +2,7 @@
 #ifndef EMU_WIN32_INTERNAL_H
 #define EMU_WIN32_INTERNAL_H
 
+#include "emu/win32/path.h"
 #include "emu/win32/types.h"
 
 #ifdef __cplusplus
@@ -35,6 +36,9 @@ DWORD emu_path_state_set_cwd(const char* full);
 /* Linux path for a name already in full Windows form (emu_path_full_dup);
    null with *error set. */
 char* emu_path_linux_from_full(const char* full, DWORD* error);
+/* emu_path_linux_from_full that also fills *probe (path.h), cleared
+   first. */
+char* emu_path_linux_from_full_probe(const char* full, DWORD* error, emu_path_probe* probe);
 
 /* Hands a result text (UTF-8) to a caller's buffer of size units: when it
    fits with its terminator, copies both and returns its length; otherwise

@@ -31,6 +31,8 @@
 #ifndef EMU_WIN32_PATH_H
 #define EMU_WIN32_PATH_H
 
+#include <sys/stat.h>
+
 #include "emu/win32/types.h"
 
 #ifdef __cplusplus
@@ -59,6 +61,31 @@ char* emu_path_full_dup(const char* winname, DWORD* error);
    ERROR_INVALID_NAME. */
 char* emu_path_to_linux_dup(const char* winname, DWORD* error);
 char* emu_path_to_linux_wdup(const char16_t* winname, DWORD* error);
+
+/* What the translation learnt of the path it made, so that the call that
+   asked need not ask the disk again: lstat_state 1 when lstat of the path
+   succeeded (into lst), -1 when it failed with ENOENT, 0 when not known;
+   parent_is_dir 1 when, the path missing, its parent folder (links
+   followed) is known to be a directory. */
+typedef struct emu_path_probe {
+  int lstat_state;
+  int parent_is_dir;
+  struct stat lst;
+} emu_path_probe;
+
+/* emu_path_to_linux_dup and _wdup that also fill *probe (cleared first). */
+char* emu_path_to_linux_dup_probe(const char* winname, DWORD* error, emu_path_probe* probe);
+char* emu_path_to_linux_wdup_probe(const char16_t* winname, DWORD* error, emu_path_probe* probe);
+
+/* The status of linux_path (follow: links followed, as stat; else as
+   lstat), from the probe where it tells, else asked of the disk; 0, or -1
+   with errno. */
+int emu_path_probe_stat(const char* linux_path, const emu_path_probe* probe, int follow, struct stat* st);
+
+/* The Windows error for errno err of the probed path: for ENOENT as
+   emu_missing_path_error, without asking again when the probe knows the
+   parent is a directory. */
+DWORD emu_path_probe_error(int err, const char* linux_path, const emu_path_probe* probe);
 
 /* The same into a caller buffer of outsize bytes (including the terminator);
    ERROR_INSUFFICIENT_BUFFER when it does not fit (nothing is written past

@@ -66,7 +66,11 @@ void pfa_dir_cache_release() {
 }
 
 extern "C" void pfa_dir_cache_uncache_dir(const char* name) {
-  if (name == nullptr || !fresh(&scratch_name)) return;
+  if (name == nullptr) return;
+  // With no listing kept and no trace to print there is nothing to drop:
+  // the name need not be parsed to find its directory.
+  if (pfa_dir_cache_count() == g_pfa_dir_cache_free && !pfa_dir_cache_debug_on()) return;
+  if (!fresh(&scratch_name)) return;
   if (pfa_parse_to_pro_file(scratch_name, name) == PFA_E_NO_ERROR) pfa_dir_cache_uncache_pfa(scratch_name);
   pfa_recycle_pro_file(&scratch_name);
 }

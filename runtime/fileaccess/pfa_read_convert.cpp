@@ -44,6 +44,14 @@ int32_t location_position(pfa* h) {
 
 void move_to(pfa* h, int32_t pos) { pfaloc_call_FLP(h, PfaSetFilePosition, &pos); }
 
+// Bytes of one code unit of the file's encoding: 2 in UTF-16, 4 in UTF-32,
+// else 1.
+int32_t file_unit_bytes(int32_t encoding) {
+  if (encoding == BTK_ENC_UTF16LE || encoding == BTK_ENC_UTF16BE) return 2;
+  if (encoding == BTK_ENC_UTF32LE || encoding == BTK_ENC_UTF32BE) return 4;
+  return 1;
+}
+
 // Converts raw[skip, keep + got) into the empty pivot. Unit offsets are
 // made relative to pivot_pos, the source position of the first byte the
 // converter holds (or of the first input byte).
@@ -198,6 +206,11 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
     }
     if (undecided && r.want < 4) r.want = 4;
     if (r.want > room) r.want = room;
+    // In UTF-16 and UTF-32 the input ends on a whole unit where it can: a
+    // cut unit would go back to the file, at the cost of a seek, at the end
+    // of every read.
+    const int32_t unit = s->decided ? file_unit_bytes(s->file_encoding) : 1;
+    if (unit > 1 && r.want - (r.keep + r.want) % unit >= unit) r.want -= (r.keep + r.want) % unit;
     s->read_method = method;
     int32_t got = 0;
     const int32_t base = r.keep > 0 ? r.at[r.keep] : undecided ? r.probe_pos : s->pivot_pos + s->pivot_raw;

@@ -17,10 +17,14 @@ int32_t position_of(pfa* h) {
 // line feeds stood for CR LF when every line feed did (pairs equal to their
 // number) or none did.
 void count_offsets(const char* raw, int32_t count, int32_t start, bool feeds_are_pairs, int32_t* at) {
+  if (!feeds_are_pairs) {
+    for (int32_t i = 0; i <= count; ++i) at[i] = start + i;
+    return;
+  }
   int32_t pos = start;
   for (int32_t i = 0; i < count; ++i) {
     at[i] = pos;
-    pos += feeds_are_pairs && raw[i] == '\n' ? 2 : 1;
+    pos += raw[i] == '\n' ? 2 : 1;
   }
   at[count] = pos;
 }

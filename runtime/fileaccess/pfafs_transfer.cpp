@@ -56,18 +56,13 @@ extern "C" int32_t pfafs_fgets(pfa* /*h*/, pfa_stream* s, void* buffer_arg, void
   if (object == nullptr || count == nullptr || buffer == nullptr || size < 1) return PFA_E_INVALID_INPUT;
   *count = 0;
   if (object->file != nullptr) {
-    // The line is read a byte at a time, as the C library's line read does,
-    // but counted as read: a zero byte inside the line neither ends the
+    // The line is counted as read: a zero byte inside it neither ends the
     // count nor hides the bytes after it from the caller.
-    int32_t got = 0;
-    while (got < size - 1) {
-      const int32_t c = crt_fgetc(object->file);
-      if (c == EOF) break;
-      buffer[got++] = static_cast<char>(c);
-      if (c == '\n') break;
+    const int32_t got = crt_fgets_counted(buffer, size, object->file);
+    if (got <= 0) {
+      buffer[0] = '\0';
+      return PFA_E_QUIT;
     }
-    buffer[got] = '\0';
-    if (got == 0) return PFA_E_QUIT;
     *count = got;
     return PFA_E_NO_ERROR;
   }

@@ -116,6 +116,9 @@ extern const btk_stdio_record btk_crt_stdio_record;
 // The record of a FILE's descriptor; null for a null FILE or a descriptor
 // outside -2..2047.
 btk_stdio_record* btk_stdio_record_of(FILE* file);
+// One past the highest descriptor whose record has been used: records
+// above it are still zero, so the exit's walk stops there.
+int32_t btk_stdio_records_end(void);
 
 // ---------------------------------------------------------------------------
 // Slot types.

@@ -17,11 +17,11 @@ typedef struct btk_bignum {
   int32_t top;
 } btk_bignum;
 
-// Entry i holds 5^(i+1); 5^325 takes 12 of the 24 words.
-extern btk_bignum btk_pow5_table[BTK_POW5_COUNT];
+// Entry i holds 5^(i+1); 5^325 takes 12 of the 24 words. Built by the
+// compiler, so it is complete before any code runs.
+extern const btk_bignum btk_pow5_table[BTK_POW5_COUNT];
 
-// Fills btk_pow5_table on the first call and does nothing on later ones
-// (safe from several threads); returns 0.
+// Kept for the start-up's call: the table needs no filling; returns 0.
 int32_t btk_pow5_table_init(void);
 
 // The helpers return 0, or -1 (leaving the result unspecified but never

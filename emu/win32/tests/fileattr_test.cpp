@@ -66,6 +66,10 @@ TEST_F(FileAttributes, HiddenDriveRootIsNotHidden) {
 
 TEST_F(FileAttributes, FailuresSetTheWindowsError) {
   ASSERT_TRUE(tmp.touch("file.txt"));
+  ASSERT_TRUE(tmp.mkdir("Sub"));
+  ASSERT_EQ(symlink((tmp / "Sub").c_str(), (tmp / "sublink").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "nowhere").c_str(), (tmp / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "file.txt").c_str(), (tmp / "filelink").c_str()), 0);
   const struct {
     const char* name;
     DWORD error;
@@ -73,6 +77,13 @@ TEST_F(FileAttributes, FailuresSetTheWindowsError) {
       {"T:\\missing.txt", ERROR_FILE_NOT_FOUND},
       {"T:\\missing\\x.txt", ERROR_PATH_NOT_FOUND},
       {"T:\\file.txt\\x", ERROR_PATH_NOT_FOUND},  // a file used as a directory
+      // The folder of the missing name reached through another spelling or
+      // a link, or not reached at all.
+      {"T:\\SUB\\missing.txt", ERROR_FILE_NOT_FOUND},
+      {"T:\\SUB\\missing\\x.txt", ERROR_PATH_NOT_FOUND},
+      {"T:\\sublink\\missing.txt", ERROR_FILE_NOT_FOUND},
+      {"T:\\dangling\\x.txt", ERROR_PATH_NOT_FOUND},
+      {"T:\\filelink\\x", ERROR_PATH_NOT_FOUND},
       {"T:\\bad?name", ERROR_INVALID_NAME},
       {"Q:\\x", ERROR_PATH_NOT_FOUND},
       {"", ERROR_PATH_NOT_FOUND},

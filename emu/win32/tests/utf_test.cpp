@@ -70,6 +70,35 @@ TEST(Utf, IllFormedUtf8IsRejected) {
   for (const auto& s : bad) EXPECT_EQ(emu_utf8_to_utf16(s.data(), s.size(), nullptr, 0), EMU_UTF_INVALID) << s;
 }
 
+// Latin text (ASCII with two-byte characters, long enough for the runs
+// taken eight bytes at a time): an ill-formed sequence anywhere in it is
+// refused, and every output size keeps whole characters, writes nothing
+// past its end and reports the whole length.
+TEST(Utf, LatinTextIsStrictAtEveryPlaceAndOutputSize) {
+  const std::string latin =
+      "Gr\xc3\xb6\xc3\x9f"
+      "e der Sechskantschraube, \xc3\xa9"
+      "crou \xc3\xa0 embase \xc3\xb1";
+  const std::u16string wide = u"Gr\u00f6\u00dfe der Sechskantschraube, \u00e9crou \u00e0 embase \u00f1";
+  ASSERT_EQ(to16(latin), wide);
+  const std::string bad[] = {"\xc0\x80", "\xc1\xbf", "\xc3",         "\xc3\x28",     "\xc3\xc3",
+                             "\x80",     "\xdf",     "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80"};
+  for (const std::string& b : bad) {
+    for (size_t at = 0; at <= latin.size(); ++at) {
+      if (at > 0 && at < latin.size() && (static_cast<unsigned char>(latin[at]) & 0xC0) == 0x80) continue;
+      const std::string text = latin.substr(0, at) + b + latin.substr(at);
+      EXPECT_EQ(emu_utf8_to_utf16(text.data(), text.size(), nullptr, 0), EMU_UTF_INVALID) << "at " << at;
+    }
+  }
+  for (size_t cap = 0; cap <= wide.size() + 1; ++cap) {
+    std::u16string out(wide.size() + 2, u'#');
+    EXPECT_EQ(emu_utf8_to_utf16(latin.data(), latin.size(), out.data(), cap), wide.size());
+    const size_t kept = cap < wide.size() ? cap : wide.size();
+    EXPECT_EQ(out.substr(0, kept), wide.substr(0, kept)) << "size " << cap;
+    EXPECT_EQ(out.substr(kept), std::u16string(out.size() - kept, u'#')) << "size " << cap;
+  }
+}
+
 TEST(Utf, ShortOutputStopsAtACharacterBoundaryAndReportsTheFullLength) {
   const std::u16string wide = u"a\u00e9\U0001F600";  // 1 + 2 + 4 bytes
   char out[8];

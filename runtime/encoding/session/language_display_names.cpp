@@ -12,9 +12,11 @@
 
 namespace {
 
+// The texts are held in the rows, not pointed to: the table is then plain
+// read-only data that loading the module need not relocate.
 struct Language {
-  const char* code;
-  const char* name;
+  char code[4];
+  char name[28];
 };
 
 // clang-format off

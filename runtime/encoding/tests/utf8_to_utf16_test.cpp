@@ -394,6 +394,19 @@ TEST(Utf8Span, RunsOfFourByteCharactersWithOnePieceAnywhere) {
   runs_with_one_piece_anywhere(chars_of({"a", "b"}), four, illegal);
 }
 
+TEST(Utf8Span, RunsOfTwoByteCharactersWithOnePieceAnywhere) {
+  const std::vector<Utf8Char> two = chars_of(
+      {bytes({0xC3, 0xA9}), bytes({0xC2, 0x80}), bytes({0xDF, 0xBF}), bytes({0xD0, 0x96}), bytes({0xCE, 0xA9})});
+  const std::vector<std::string> illegal = {
+      bytes({0xC0, 0x80}), bytes({0xC1, 0xBF}), bytes({0xC3}), bytes({0xC3, 'x'}),  bytes({0xC3, 0xC3}),
+      bytes({0x80}),       bytes({0xBF, 0x80}), bytes({0xDF}), bytes({0xE0, 0x80}), bytes({0xED, 0xA0, 0x80})};
+  std::vector<Utf8Char> legal = chars_of({"a", bytes({0xE4, 0xB8, 0xAD}), bytes({0xF0, 0x9F, 0x98, 0x80})});
+  legal.insert(legal.end(), two.begin(), two.end());
+  runs_with_one_piece_anywhere(two, legal, illegal);
+  // Latin text: ASCII with a two-byte character now and then.
+  runs_with_one_piece_anywhere(chars_of({"a", "b", "c", bytes({0xC3, 0xA9})}), two, illegal);
+}
+
 TEST(Utf8Bounded, StatusCases) {
   struct Case {
     const char* name;

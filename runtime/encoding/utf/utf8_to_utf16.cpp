@@ -2,10 +2,11 @@
 // decoding that keeps room for a terminator.
 //
 // Each loop first takes the common characters (ASCII eight bytes at a time,
-// runs of three- and of four-byte sequences two at a time, single
-// sequences of two to four bytes) inline while the whole sequence and the
-// room for it are certain, and leaves everything else, errors and the ends
-// of the areas included, to the general path through btk_utf8_seq_to_utf16.
+// runs of two-byte sequences, runs of three- and of four-byte sequences two
+// at a time, single sequences of three and four bytes) inline while the
+// whole sequence and the room for it are certain, and leaves everything
+// else, errors and the ends of the areas included, to the general path
+// through btk_utf8_seq_to_utf16.
 #include <string.h>
 
 #include "runtime/encoding/utf/utf_primitives.h"
@@ -30,6 +31,10 @@ inline uint32_t word_at(const char* p) {
 
 // The eight bytes at p as one word, the first in the low bits.
 inline uint64_t pair_at(const char* p) { return word_at(p) | (uint64_t{word_at(p + 4)} << 32); }
+
+// Whether the word starts with a valid two-byte sequence: 110xxxxx
+// 10xxxxxx with a lead of C2 or more (C0 and C1 only lead overlong forms).
+inline bool is_two_byte(uint32_t word) { return (word & 0xC0E0) == 0x80C0 && (word & 0x1E) != 0; }
 
 // The length of the valid sequence of two to four bytes at p (at least
 // four bytes readable), or 0 for anything else.
@@ -57,7 +62,7 @@ inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, c
     if (n < 8) break;
     const char* const stop = p + n;
     while (p < stop) {
-      const uint32_t word = word_at(p);
+      uint32_t word = word_at(p);
       if ((word & 0x80) == 0) {
         if (ascii_counts) last = 1;
         if (stop - p >= 8 && eight_ascii(p)) {
@@ -68,6 +73,18 @@ inline int32_t fast_decode(char16_t** out, char16_t* out_end, const char** in, c
         }
         *o++ = static_cast<char16_t>(word & 0x7F);
         ++p;
+        continue;
+      }
+      if (is_two_byte(word)) {
+        // Two-byte characters (accented Latin, Greek, Cyrillic), as long
+        // as they follow each other.
+        do {
+          *o++ = static_cast<char16_t>(((word & 0x1F) << 6) | ((word >> 8) & 0x3F));
+          p += 2;
+          last = 2;
+          if (p >= stop) break;
+          word = word_at(p);
+        } while (is_two_byte(word));
         continue;
       }
       if (btk_utf8::is_three_byte_shape(word)) {

@@ -164,6 +164,108 @@ TEST(PfaTransferPieces, PositionsBeforeLinesAfterCrLfPairs) {
   }
 }
 
+// Code points as UTF-8 and in a wide Unicode form (width 2 or 4 bytes, big
+// or little endian).
+std::string cut_utf8(const std::vector<char32_t>& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string cut_wide(const std::vector<char32_t>& text, int width, bool big) {
+  std::string out;
+  auto put = [&](uint32_t unit) {
+    for (int i = 0; i < width; ++i) {
+      const int shift = 8 * (big ? width - 1 - i : i);
+      out += static_cast<char>((unit >> shift) & 0xFF);
+    }
+  };
+  for (char32_t c : text) {
+    if (width == 2 && c >= 0x10000) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(c);
+    }
+  }
+  return out;
+}
+
+// Files of wide units longer than one raw read, with surrogate pairs and
+// line feeds at every alignment against the reader's internal reads: read
+// by lines and by bytes, small and large, each gives the text; a position
+// taken before a line and set again reads that line again.
+TEST(PfaTransferPieces, WideUnitsAcrossInternalReads) {
+  std::vector<char32_t> text;
+  for (int i = 0; i < 300; ++i) {
+    text.insert(text.end(), static_cast<size_t>(i % 5), U'x');
+    text.push_back(i % 3 == 0 ? U'\U0001F600' : U'\u00E9');
+    if (i % 4 == 1) text.push_back(U'\U00010437');
+    for (char ch : std::to_string(i)) text.push_back(static_cast<char32_t>(ch));
+    if (i % 2 == 0) text.push_back(U'\n');
+  }
+  const std::string expected = cut_utf8(text);
+  const struct {
+    const char* what;
+    int32_t encoding;
+    int width;
+    bool big;
+  } forms[] = {
+      {"UTF-16LE", 2, 2, false},
+      {"UTF-16BE", 3, 2, true},
+      {"UTF-32LE", 4, 4, false},
+  };
+  TempDir dir;
+  const std::string name = dir / "wide.txt";
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.what);
+    write_bytes(name, cut_wide(text, f.width, f.big));
+    for (const auto& [line, n] : {std::pair{true, 4096}, std::pair{true, 6}, std::pair{true, 1}, std::pair{false, 4096},
+                                  std::pair{false, 1023}, std::pair{false, 3}}) {
+      pfa* h = open_with(name, "r", f.encoding);
+      std::string trouble;
+      EXPECT_EQ(read_all(h, line, n, &trouble), expected) << (line ? "lines of " : "bytes of ") << n;
+      EXPECT_EQ(trouble, "");
+      pfa_dispose(&h);
+    }
+    pfa* h = open_with(name, "r", f.encoding);
+    std::vector<std::pair<int32_t, std::string>> lines;
+    for (;;) {
+      int32_t pos = -1;
+      ASSERT_EQ(pfa_get_file_position(h, &pos), PFA_E_NO_ERROR);
+      std::string buf(4097, '#');
+      int32_t count = 0;
+      if (pfa_read_line(h, 4096, &count, buf.data()) != PFA_E_NO_ERROR) break;
+      lines.emplace_back(pos, buf.substr(0, static_cast<size_t>(count)));
+    }
+    ASSERT_EQ(lines.size(), 151u);
+    for (size_t i = lines.size(); i-- > 0;) {
+      ASSERT_EQ(pfa_set_file_position(h, lines[i].first), PFA_E_NO_ERROR);
+      std::string buf(4097, '#');
+      int32_t count = 0;
+      EXPECT_EQ(pfa_read_line(h, 4096, &count, buf.data()), PFA_E_NO_ERROR) << i;
+      EXPECT_EQ(buf.substr(0, static_cast<size_t>(count > 0 ? count : 0)), lines[i].second) << i;
+    }
+    pfa_dispose(&h);
+  }
+}
+
 const Case kLegacyCases[] = {
     {"Shift-JIS read as it is, CR LF first", 47, "\r\n\x93", {1}},
     {"windows-1252 into code page 932, CR LF first", 37, "\r\n\x93", {1}},

@@ -34,8 +34,9 @@ void port_exit(void) {
   btk_static_log("port table exit");
   btk_stdio_record* table = btk_stdio_table;
   if (table == nullptr) return;
+  const int32_t end = btk_stdio_records_end();
   btk_stdio_table = nullptr;
-  for (int32_t fd = BTK_STDIO_FIRST_FD; fd < BTK_STDIO_RECORDS + BTK_STDIO_FIRST_FD; ++fd) {
+  for (int32_t fd = BTK_STDIO_FIRST_FD; fd < end; ++fd) {
     delete table[fd].stream;
     table[fd].stream = nullptr;
   }
@@ -72,13 +73,12 @@ extern "C" int32_t btk_port_init(void) {
 
   btk_default_stdio_record = btk_crt_stdio_record;
   btk_default_stdio_record.stream = nullptr;
-  // One block for descriptors -2 to 2047, never freed; the origin is two
-  // records in.
-  btk_stdio_record* block = static_cast<btk_stdio_record*>(malloc(BTK_STDIO_RECORDS * sizeof(btk_stdio_record)));
-  if (block != nullptr) {
-    for (int32_t i = 0; i < BTK_STDIO_RECORDS; ++i) block[i] = btk_default_stdio_record;
-    btk_stdio_table = block - BTK_STDIO_FIRST_FD;
-  }
+  // One block for descriptors -2 to 2047; the origin is two records in.
+  // The block starts zeroed, which the system hands out without touching
+  // its pages; btk_stdio_record_of copies the default record into a record
+  // at its first use, so no load pays for 2050 copies.
+  btk_stdio_record* block = static_cast<btk_stdio_record*>(calloc(BTK_STDIO_RECORDS, sizeof(btk_stdio_record)));
+  if (block != nullptr) btk_stdio_table = block - BTK_STDIO_FIRST_FD;
   FILE* in = wrap_standard_stream(stdin);
   FILE* out = wrap_standard_stream(stdout);
   FILE* err = wrap_standard_stream(stderr);

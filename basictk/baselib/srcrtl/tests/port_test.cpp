@@ -100,7 +100,7 @@ TEST(PortProbe, Run) {
   std::string s = scenario;
   if (s == "first-use") {
     ASSERT_TRUE(LooksUninitialised());
-    EXPECT_EQ(btk_pow5_table[0].word[0], 0u);
+    EXPECT_EQ(btk_pow5_table[0].word[0], 5u) << "the powers of five need no start-up";
     EXPECT_EQ(btk_stdio_table, nullptr);
     // Any entry initialises the table and then reaches the filled slot.
     char* value = btk_getenv("PATH");
@@ -108,7 +108,7 @@ TEST(PortProbe, Run) {
     EXPECT_EQ(value, crt_getenv("PATH"));
     EXPECT_EQ(btk_port_table.getenv, btk_utf8_getenv);
     EXPECT_EQ(btk_port_table.init(), 0);
-    EXPECT_EQ(btk_pow5_table[0].word[0], 5u) << "the powers of five are built at initialisation";
+    EXPECT_EQ(btk_pow5_table[0].word[0], 5u);
     EXPECT_EQ(btk_pow5_table[324].top, 11);
     EXPECT_NE(btk_stdio_table, nullptr);
     ExpectUntouchedSlots();
