@@ -25,6 +25,7 @@ namespace {
 
 using qev_fuzz::exact_copy;
 using qev_fuzz::fail;
+using qev_fuzz::hex;
 using qev_fuzz::Input;
 
 int sign(int32_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
@@ -60,17 +61,6 @@ bool folded(const std::string& s, std::u16string* out) {
   error = U_ZERO_ERROR;
   u_strFoldCase(out->data(), need, units.data(), (int32_t)units.size(), U_FOLD_CASE_DEFAULT, &error);
   return U_SUCCESS(error);
-}
-
-std::string hex(const std::string& s) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    h += digits[c >> 4];
-    h += digits[c & 15];
-    h += ' ';
-  }
-  return h;
 }
 
 // One compare both ways round, and of the first text with itself; each

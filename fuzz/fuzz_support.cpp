@@ -85,6 +85,17 @@ const std::string& scratch_dir(const char* prefix) {
   return g_scratch_dir;
 }
 
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string h;
+  for (unsigned char c : bytes) {
+    h += digits[c >> 4];
+    h += digits[c & 15];
+    h += ' ';
+  }
+  return h;
+}
+
 std::u16string units_of(const std::string& bytes) {
   std::u16string units;
   for (size_t i = 0; i < bytes.size(); i++) {

@@ -29,6 +29,9 @@ const std::string& input_file(const char* prefix, const std::string& bytes);
 // Stops the run when it cannot be made.
 const std::string& scratch_dir(const char* prefix);
 
+// The bytes as two hexadecimal digits and a space each, for messages.
+std::string hex(const std::string& bytes);
+
 // Reads a fuzz input front to back; past its end every read gives zeros.
 class Input {
  public:

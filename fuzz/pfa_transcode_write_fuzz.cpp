@@ -35,6 +35,7 @@
 #include "runtime/encoding/utf/byte_order_mark.h"
 
 using qev_fuzz::fail;
+using qev_fuzz::hex;
 
 namespace {
 
@@ -169,16 +170,6 @@ std::string without_cr_lf(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
-  return out;
-}
-
-std::string hex(const std::string& bytes) {
-  std::string out;
-  char b[4];
-  for (unsigned char c : bytes) {
-    snprintf(b, sizeof b, "%02X ", c);
-    out += b;
-  }
   return out;
 }
 

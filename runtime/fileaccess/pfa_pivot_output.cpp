@@ -14,10 +14,11 @@ constexpr int32_t kMaxBytesPerUnit = 4;
 
 bool ends_line(char16_t u) { return u == u'\n' || u == 0; }
 
-// The output the native converter still holds: 68 while some is left.
-int32_t drain(pfa_stream* s, char** out, char* out_end) {
+// The output the native converter still holds (with flush, also what it
+// keeps for a run or character that may continue): 68 while some is left.
+int32_t drain(pfa_stream* s, char** out, char* out_end, bool flush = false) {
   const char16_t* none = s->pivot_read;
-  return btk_uconv_from_utf16(s->native_conv, out, out_end, &none, none, false) == 68 ? 68 : 0;
+  return btk_uconv_from_utf16(s->native_conv, out, out_end, &none, none, flush) == 68 ? 68 : 0;
 }
 
 }  // namespace
@@ -31,9 +32,7 @@ extern "C" int32_t pfa_deliver_pending(pfa_stream* s, char** out, char* out_end)
 }
 
 int32_t pfa_flush_native_output(pfa_stream* s, char** out, char* out_end) {
-  if (s->native_conv == nullptr) return 0;
-  const char16_t* none = s->pivot_read;
-  return btk_uconv_from_utf16(s->native_conv, out, out_end, &none, none, true) == 68 ? 68 : 0;
+  return s->native_conv != nullptr ? drain(s, out, out_end, true) : 0;
 }
 
 extern "C" void pfa_convert_pivot_to_output(pfa* h, int32_t to_newline, char** out, char* out_end, int32_t* status) {

@@ -125,6 +125,29 @@ TEST(PfaTransferPieces, ControlBytesByTheTable) {
   }
 }
 
+// Every line read to the end, each with the position taken before it.
+void pieces_lines_with_positions(pfa* h, std::vector<std::pair<int32_t, std::string>>* lines) {
+  for (;;) {
+    int32_t pos = -1;
+    ASSERT_EQ(pfa_get_file_position(h, &pos), PFA_E_NO_ERROR);
+    std::string buf(4097, '#');
+    int32_t count = 0;
+    if (pfa_read_line(h, 4096, &count, buf.data()) != PFA_E_NO_ERROR) break;
+    lines->emplace_back(pos, buf.substr(0, static_cast<size_t>(count)));
+  }
+}
+
+// Each position set again, the last first, reads its line again.
+void pieces_expect_lines_found_again(pfa* h, const std::vector<std::pair<int32_t, std::string>>& lines) {
+  for (size_t i = lines.size(); i-- > 0;) {
+    ASSERT_EQ(pfa_set_file_position(h, lines[i].first), PFA_E_NO_ERROR);
+    std::string buf(4097, '#');
+    int32_t count = 0;
+    EXPECT_EQ(pfa_read_line(h, 4096, &count, buf.data()), PFA_E_NO_ERROR) << i;
+    EXPECT_EQ(buf.substr(0, static_cast<size_t>(count > 0 ? count : 0)), lines[i].second) << i;
+  }
+}
+
 // A position taken before each line and set again reads that line again,
 // where CR LF pairs read as LF sit before it.
 TEST(PfaTransferPieces, PositionsBeforeLinesAfterCrLfPairs) {
@@ -144,22 +167,9 @@ TEST(PfaTransferPieces, PositionsBeforeLinesAfterCrLfPairs) {
     write_bytes(name, f.bytes);
     pfa* h = open_with(name, "r", f.encoding);
     std::vector<std::pair<int32_t, std::string>> lines;
-    for (;;) {
-      int32_t pos = -1;
-      ASSERT_EQ(pfa_get_file_position(h, &pos), PFA_E_NO_ERROR);
-      std::string buf(4097, '#');
-      int32_t count = 0;
-      if (pfa_read_line(h, 4096, &count, buf.data()) != PFA_E_NO_ERROR) break;
-      lines.emplace_back(pos, buf.substr(0, static_cast<size_t>(count)));
-    }
+    ASSERT_NO_FATAL_FAILURE(pieces_lines_with_positions(h, &lines));
     ASSERT_GE(lines.size(), 2u);
-    for (size_t i = lines.size(); i-- > 0;) {
-      ASSERT_EQ(pfa_set_file_position(h, lines[i].first), PFA_E_NO_ERROR);
-      std::string buf(4097, '#');
-      int32_t count = 0;
-      EXPECT_EQ(pfa_read_line(h, 4096, &count, buf.data()), PFA_E_NO_ERROR) << i;
-      EXPECT_EQ(buf.substr(0, static_cast<size_t>(count > 0 ? count : 0)), lines[i].second) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(pieces_expect_lines_found_again(h, lines));
     pfa_dispose(&h);
   }
 }
@@ -246,22 +256,9 @@ TEST(PfaTransferPieces, WideUnitsAcrossInternalReads) {
     }
     pfa* h = open_with(name, "r", f.encoding);
     std::vector<std::pair<int32_t, std::string>> lines;
-    for (;;) {
-      int32_t pos = -1;
-      ASSERT_EQ(pfa_get_file_position(h, &pos), PFA_E_NO_ERROR);
-      std::string buf(4097, '#');
-      int32_t count = 0;
-      if (pfa_read_line(h, 4096, &count, buf.data()) != PFA_E_NO_ERROR) break;
-      lines.emplace_back(pos, buf.substr(0, static_cast<size_t>(count)));
-    }
+    ASSERT_NO_FATAL_FAILURE(pieces_lines_with_positions(h, &lines));
     ASSERT_EQ(lines.size(), 151u);
-    for (size_t i = lines.size(); i-- > 0;) {
-      ASSERT_EQ(pfa_set_file_position(h, lines[i].first), PFA_E_NO_ERROR);
-      std::string buf(4097, '#');
-      int32_t count = 0;
-      EXPECT_EQ(pfa_read_line(h, 4096, &count, buf.data()), PFA_E_NO_ERROR) << i;
-      EXPECT_EQ(buf.substr(0, static_cast<size_t>(count > 0 ? count : 0)), lines[i].second) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(pieces_expect_lines_found_again(h, lines));
     pfa_dispose(&h);
   }
 }
