@@ -1,9 +1,10 @@
-// The ordered tolerance compare of two 20 MB files of numbers against
-// `cmp`: the same two files (equal, so both read them to the end), ours
-// cutting every line into tokens and comparing numbers within tolerances,
-// cmp comparing bytes; cmp's time includes its start, small next to 20 MB.
-// The compare's console lines go to a sink. Counters: ours_ns and peer_ns
-// per input byte of one file, ratio = ours / peer (bench/peer_timing.h).
+// The ordered tolerance compare of two 2 MB files of numbers against
+// `numdiff`, which does the same work: both cut every line of the same two
+// files (equal, so both read them to the end) into fields and compare the
+// numbers within an absolute and a relative tolerance. numdiff's time
+// includes its start, small next to 2 MB. The compare's console lines go
+// to a sink. Counters: ours_ns and peer_ns per input byte of one file,
+// ratio = ours / peer (bench/peer_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -25,7 +26,7 @@ namespace {
 
 using namespace peer_timing;
 
-constexpr size_t kSize = 20u * 1000 * 1000;
+constexpr size_t kSize = 2u * 1000 * 1000;
 
 std::string number_file() {
   std::mt19937 rng(114);
@@ -41,17 +42,20 @@ std::string number_file() {
   return text;
 }
 
-int run_cmp(const std::string& a, const std::string& b) {
-  const char* argv[] = {"cmp", "-s", a.c_str(), b.c_str(), nullptr};
+// numdiff quietly, with the tolerances ours is given: 0 when every number
+// agrees, -1 when it could not run.
+int run_numdiff(const std::string& a, const std::string& b) {
+  const char* argv[] = {"numdiff", "-q", "-a", "1e-9", "-r", "1e-9", a.c_str(), b.c_str(), nullptr};
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawnp(&pid, "cmp", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) waitpid(pid, &status, 0);
+  if (posix_spawnp(&pid, "numdiff", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+  waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int drop(void*, int, const char*, size_t n) { return static_cast<int>(n); }
 
-void BM_ToleranceCompare_vs_Cmp(benchmark::State& state) {
+void BM_ToleranceCompare_vs_Numdiff(benchmark::State& state) {
   char dir_template[] = "/tmp/tolcmp_bench_XXXXXX";
   const std::string dir = mkdtemp(dir_template);
   const std::string a = dir + "/a.txt", b = dir + "/b.txt";
@@ -62,6 +66,7 @@ void BM_ToleranceCompare_vs_Cmp(benchmark::State& state) {
     fclose(f);
   }
   const std::string name_a = "c:" + a, name_b = "c:" + b;
+  if (run_numdiff(a, b) != 0) state.SkipWithError("numdiff did not run (scripts/setup.sh installs it)");
   const emu_console_sink previous = emu_console_set_sink(drop, nullptr);
   Compare(
       state, static_cast<double>(text.size()),
@@ -70,13 +75,13 @@ void BM_ToleranceCompare_vs_Cmp(benchmark::State& state) {
           state.SkipWithError("files differ");
       },
       [&] {
-        if (run_cmp(a, b) != 0) state.SkipWithError("cmp failed");
+        if (run_numdiff(a, b) != 0) state.SkipWithError("numdiff found a difference");
       });
   emu_console_set_sink(previous, nullptr);
   unlink(a.c_str());
   unlink(b.c_str());
   rmdir(dir.c_str());
 }
-BENCHMARK(BM_ToleranceCompare_vs_Cmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_ToleranceCompare_vs_Numdiff)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace

@@ -130,6 +130,9 @@ extern "C" int32_t pfa_first_read(pfa* h, const char* bytes, int32_t count, int3
 extern "C" int32_t pfa_set_direction(pfa* h, int32_t op) {
   pfa_stream* s = h->stream;
   if (op == s->last_op) return 1;
+  // What the converters held back when the writing stops goes out where
+  // the writing ended, before the position moves.
+  pfa_write_held_text(h);
   const int32_t previous = s->last_op;
   s->last_op = op;
   const bool transcodes = pfa_stream_transcodes(s);

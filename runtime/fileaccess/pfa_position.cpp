@@ -81,6 +81,7 @@ extern "C" int32_t pfa_set_file_position(pfa* h, int32_t pos) {
   // A position inside the byte-order mark (the start of the file, taken
   // before the first read) is the start of the text.
   if (h->stream->decided && pos < h->stream->bom_length) pos = h->stream->bom_length;
+  pfa_write_held_text(h);
   pfa_reset_transcoder(h, pos);
   return pfaloc_call_FLP(h, PfaSetFilePosition, &pos);
 }
@@ -92,6 +93,7 @@ extern "C" int32_t pfa_rewind_file(pfa* h) {
   if (status != PFA_E_NO_ERROR) return status;
   pfa_stream* s = h->stream;
   int32_t start = s->bom_length;
+  pfa_write_held_text(h);
   const int32_t result = start != 0 ? pfaloc_call_FLP(h, PfaSetFilePosition, &start) : pfaloc_call_FL(h, PfaRewindFile);
   pfa_reset_transcoder(h, result == PFA_E_NO_ERROR ? start : -1);
   return result;
@@ -100,6 +102,7 @@ extern "C" int32_t pfa_rewind_file(pfa* h) {
 extern "C" int32_t pfa_unwind_file(pfa* h) {
   const int32_t status = pfa_transfer_check(h);
   if (status != PFA_E_NO_ERROR) return status;
+  pfa_write_held_text(h);
   const int32_t result = pfaloc_call_FL(h, PfaUnwindFile);
   pfa_reset_transcoder(h, -1);
   return result;
@@ -108,6 +111,7 @@ extern "C" int32_t pfa_unwind_file(pfa* h) {
 extern "C" int32_t pfa_fseek(pfa* h, void* p, int32_t a, int32_t b, int32_t c) {
   const int32_t status = pfa_transfer_check(h);
   if (status != PFA_E_NO_ERROR) return status;
+  pfa_write_held_text(h);
   const int32_t result = pfaloc_call_FLPIII(h, PfaFseek, p, a, b, c);
   pfa_reset_transcoder(h, -1);
   return result;

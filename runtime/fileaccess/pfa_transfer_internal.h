@@ -47,8 +47,9 @@ inline bool pfa_stream_will_transcode(const pfa* h) {
 // run never closed) is delivered as ordinary characters; 68 when some did
 // not fit and waits for the next read.
 int32_t pfa_flush_native_output(pfa_stream* s, char** out, char* out_end);
-// When writing ends (the stream closes): what the converters still hold (an
-// escape run never closed, a character cut at the end of the last write) is
+// When writing ends (the stream closes, turns to reading or moves): what
+// the converters still hold (an escape run never closed, a character cut at
+// the end of the last write, the shift back of a stateful encoding) is
 // converted as it stands and written. 0, or the location's failed write.
 int32_t pfa_write_held_text(pfa* h);
 

@@ -57,14 +57,15 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   char16_t* pivot_write = pivot;
   char* o = out + bom;
   // A character cut at the end of the data stays in the native converter
-  // for the next write; the converters start afresh only at the first.
+  // for the next write, however long the write: the converters are
+  // flushed only when the writing ends (pfa_write_held_text). They start
+  // afresh only at the first write.
   bool reset = deciding;
   bool produced = false;
   for (;;) {
-    const bool flush = src == src_end && produced;
     const int32_t status =
         btk_uconv_transcode(s->file_conv, &o, out + kPfaPivotUnits, s->native_conv, &src, src_end, pivot, &pivot_read,
-                            &pivot_write, pivot + kPfaPivotUnits, reset, flush, false);
+                            &pivot_write, pivot + kPfaPivotUnits, reset, false, false);
     reset = false;
     if (status != 0 && status != 68) dbg_info_msg("pfa_write_file", "uerr = %d", status);
     if (o == out + bom) {

@@ -1,4 +1,5 @@
 // The converter object's step from UTF-16 to bytes.
+#include "runtime/encoding/converters/uconv_fix_ups.h"
 #include "runtime/encoding/converters/uconv_stream_internal.h"
 
 using namespace btk_uconv_stream;
@@ -16,7 +17,21 @@ struct FromStep : StepLoop<FromStep, char16_t, char, FromSide> {
   int32_t convert(const char16_t* from, const char16_t* to, bool end_flush) {
     UErrorCode e = U_ZERO_ERROR;
     const char16_t* src = from;
-    ucnv_fromUnicode(o->converter, out, out_end, &src, to, nullptr, end_flush, &e);
+    if (!undoes_fix_ups(o->row)) {
+      ucnv_fromUnicode(o->converter, out, out_end, &src, to, nullptr, end_flush, &e);
+      return converted(src, e);
+    }
+    // The units go to ICU through a copy with the read's fix-ups undone,
+    // a chunk at a time; ICU's stop in the copy is its stop in the input.
+    char16_t copy[256];
+    while (src < to) {
+      const int64_t n = to - src < 256 ? to - src : 256;
+      for (int64_t i = 0; i < n; ++i) copy[i] = undo_fix_up(o->row, src[i]);
+      const char16_t* c = copy;
+      ucnv_fromUnicode(o->converter, out, out_end, &c, copy + n, nullptr, end_flush && src + n == to, &e);
+      src += c - copy;
+      if (U_FAILURE(e) || c != copy + n) break;
+    }
     return converted(src, e);
   }
 

@@ -1,4 +1,5 @@
 // The converter object's step from bytes to UTF-16.
+#include "runtime/encoding/converters/uconv_fix_ups.h"
 #include "runtime/encoding/converters/uconv_stream_internal.h"
 #include "runtime/encoding/utf/utf_rules.h"
 
@@ -7,25 +8,6 @@ using namespace btk_uconv_stream;
 namespace {
 
 constexpr int32_t kMaxTriples = 26;  // what the held area can hold of one escape
-
-// Units that ICU maps differently from the tables the runtime follows.
-void fix_up(btk_encoding_id row, char16_t* units, int64_t n) {
-  if (row == BTK_ENC_GB2312) {
-    for (int64_t i = 0; i < n; ++i)
-      if (units[i] == 0x2015) units[i] = 0x2014;
-  } else if (row == BTK_ENC_EUC_JP || row == BTK_ENC_EUC_JP_IBM) {
-    for (int64_t i = 0; i < n; ++i) {
-      switch (units[i]) {
-        case 0x00A6: units[i] = 0xFFE4; break;
-        case 0x2014: units[i] = 0x2015; break;
-        case 0x2016: units[i] = 0x2225; break;
-        case 0x2212: units[i] = 0xFF0D; break;
-        case 0x301C: units[i] = 0xFF5E; break;
-        default: break;
-      }
-    }
-  }
-}
 
 using ToSide = decltype(btkUConverter::to);
 

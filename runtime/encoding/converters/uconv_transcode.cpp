@@ -40,25 +40,31 @@ extern "C" int32_t btk_uconv_transcode(btkUConverter* target, char** bytes, char
     *pivot_read = *pivot_write = pivot_begin;
   }
   int32_t status = E_OK;
-  int32_t source_status = E_OK;
+  // The target flushes only after the source, flushed, has given all it
+  // held in this call: a unit the source still holds (the second half of
+  // a pair cut at the pivot's end, or a held run) would otherwise reach a
+  // target that already ended its text.
+  bool source_dry = false;
   bool skip_target = reset;
   for (;;) {
     if (!skip_target) {
-      const bool target_flush = flush && *src == src_end && source_status != E_BUFFER_OVERFLOW;
+      const bool target_flush = flush && source_dry;
       const char16_t* read = *pivot_read;
       status = btk_uconv_from_utf16(target, bytes, bytes_end, &read, *pivot_write, target_flush);
       *pivot_read = const_cast<char16_t*>(read);
       if (status != E_OK) break;
       *pivot_read = *pivot_write = pivot_begin;
+      if (target_flush) break;
     }
     skip_target = false;
-    source_status = btk_uconv_to_utf16(source, pivot_write, pivot_end, src, src_end, flush);
+    const int32_t source_status = btk_uconv_to_utf16(source, pivot_write, pivot_end, src, src_end, flush);
     if (source_status == E_BUFFER_OVERFLOW) continue;
     if (source_status != E_OK) {
       status = source_status;
       break;
     }
-    if (*pivot_write > *pivot_read) continue;
+    source_dry = flush && *src == src_end;
+    if (*pivot_write > *pivot_read || source_dry) continue;
     break;
   }
   if (status == E_OK && flush && terminate) {

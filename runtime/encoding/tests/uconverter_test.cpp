@@ -484,6 +484,17 @@ TEST_F(UConverterObject, JapaneseFixUps) {
     ucnv_close(icu);
     ASSERT_TRUE(U_SUCCESS(status));
     EXPECT_EQ(to_utf16_whole(c.row, std::string(bytes, n)).units, std::u16string(1, c.unit));
+    // Written back, the runtime's unit gives the bytes it was read from,
+    // alone and among other text, wherever the input is cut.
+    const std::u16string text = u"a" + std::u16string(1, c.unit) + u"\u3042" + std::u16string(1, c.unit);
+    const std::string read_from(bytes, static_cast<size_t>(n));
+    const std::string expected = "a" + read_from + "\xA4\xA2" + read_from;  // U+3042 is A4 A2 in both
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      Object o(c.row, 0);
+      const FromResult back = from_utf16(o.p, text, {cut}, 3);
+      EXPECT_EQ(back.status, E_OK);
+      EXPECT_EQ(hex(back.bytes), hex(expected)) << "cut at " << cut;
+    }
   }
   // The EUC-JP second try through Shift-JIS (NEC row 13).
   EXPECT_EQ(to_utf16_whole(BTK_ENC_EUC_JP_IBM, "\xAD\xA1").units, u"\u2460");
@@ -549,6 +560,46 @@ TEST_F(UConverterObject, TranscodesThroughThePivot) {
   } while (status == E_BUFFER_OVERFLOW);
   EXPECT_EQ(status, E_OK);
   EXPECT_EQ(result.size(), units.size());
+}
+
+// Output room for one byte a call, every call flushing: the pivot fills
+// with a character's first half while the source holds its second, and
+// the calls that follow must not end the target's text before both arrive.
+// They give what one call with room for everything gives.
+TEST_F(UConverterObject, APairCutAtThePivotsEndStaysWholeOverFlushedCalls) {
+  const std::string text = "ab\xF0\x9F\x98\x80";
+  for (int32_t encoding : {BTK_ENC_UTF8, BTK_ENC_ISO2022JP})
+    for (int32_t pivot_units : {2, 3, 4}) {
+      SCOPED_TRACE(std::to_string(encoding) + ", pivot " + std::to_string(pivot_units));
+      std::string expected(64, '\0');
+      {
+        Object source(BTK_ENC_UTF8, 0);
+        Object target(encoding, 0x3F);
+        char* b = expected.data();
+        const char* in = text.data();
+        EXPECT_EQ(btk_uconv_transcode(target.p, &b, b + expected.size(), source.p, &in, text.data() + text.size(),
+                                      nullptr, nullptr, nullptr, nullptr, true, true, false),
+                  E_OK);
+        expected.resize(static_cast<size_t>(b - expected.data()));
+      }
+      Object source(BTK_ENC_UTF8, 0);
+      Object target(encoding, 0x3F);
+      char16_t pivot[4];
+      char16_t* read = pivot;
+      char16_t* write = pivot;
+      const char* in = text.data();
+      std::string result;
+      int32_t status = E_BUFFER_OVERFLOW;
+      for (int call = 0; call < 64 && status == E_BUFFER_OVERFLOW; ++call) {
+        char one;
+        char* b = &one;
+        status = btk_uconv_transcode(target.p, &b, &one + 1, source.p, &in, text.data() + text.size(), pivot, &read,
+                                     &write, pivot + pivot_units, call == 0, true, false);
+        result.append(&one, b);
+      }
+      EXPECT_EQ(status, E_OK);
+      EXPECT_EQ(hex(result), hex(expected));
+    }
 }
 
 }  // namespace

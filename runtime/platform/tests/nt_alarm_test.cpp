@@ -115,9 +115,10 @@ TEST_F(Alarm, HundredRoundsLeaveNoThreadOrHandle) {
   ASSERT_TRUE(alarms_ended());
   EXPECT_EQ(g_calls, 0);
   EXPECT_EQ(emu_handle_live_count(), handles);
-  // The last thread may still be leaving the kernel's list.
-  for (int i = 0; i < 1000 && thread_count() != threads; i++) usleep(1000);
-  EXPECT_EQ(thread_count(), threads);
+  // The last thread may still be leaving the kernel's list; a thread of an
+  // earlier test counted at the start may have left meanwhile.
+  for (int i = 0; i < 1000 && thread_count() > threads; i++) usleep(1000);
+  EXPECT_LE(thread_count(), threads);
 }
 
 std::atomic<int> g_signal_seen{0};
