@@ -44,11 +44,6 @@ void OneLevelLists::ClickPart(InstanceNames names) {
   ListModelInstances(path, specs, specRow, names);
 }
 
-void OneLevelLists::ClickSpec() {
-  const int32_t row = SelectedRow(specs);
-  if (row >= 0) SelectRow(specs, specRow, row);
-}
-
 bool OneLevelLists::Choice(CString* path, CString* instance) const {
   const int32_t row = SelectedRow(parts);
   if (row < 0) return false;

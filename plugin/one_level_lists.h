@@ -30,8 +30,6 @@ struct OneLevelLists {
   // A click on the part list (or an arrow key): previews the selected part,
   // erases the previous preview and lists the part's sizes.
   void ClickPart(InstanceNames names);
-  // A click on the size list: remembers the selected row.
-  void ClickSpec();
   // The model path of the selected part and the selected size (empty when
   // none); false when no part row is selected or its name is empty.
   bool Choice(CString* path, CString* instance) const;

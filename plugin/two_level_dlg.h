@@ -4,12 +4,9 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/afx/afx.h"
-#include "plugin/map_hyperlink.h"
-#include "plugin/sort_list_ctrl.h"
-#include "plugin/viewer_ctrl.h"
+#include "plugin/part_dlg.h"
 
-class CAsm2_1Dlg : public CDialog {
+class CAsm2_1Dlg : public CPartDlg {
   DECLARE_DYNAMIC(CAsm2_1Dlg)
 
  public:
@@ -17,26 +14,16 @@ class CAsm2_1Dlg : public CDialog {
   CAsm2_1Dlg(const CString& folder, const CString& list_file, CWnd* parent = nullptr);
   ~CAsm2_1Dlg() override;
 
-  // Removes a model the dialog loaded for its preview from the host's memory.
-  void EraseSessionModel(const CString& name);
-
  protected:
+  // The part dialogs' controls and the model list.
   void DoDataExchange(CDataExchange* exchange) override;
   BOOL OnInitDialog() override;
 
-  void OnMove(int x, int y);
-  void OnClickedInsert();
-  void OnClickCategoryList(NMHDR* notify, LRESULT* result);
-  void OnKeydownCategoryList(NMHDR* notify, LRESULT* result);
-  void OnClickSpecList(NMHDR* notify, LRESULT* result);
-  void OnKeydownSpecList(NMHDR* notify, LRESULT* result);
-  void OnClickedCancel();
+  void OnClickedInsert() override;
+  // A click on the category list.
+  void OnClickFirstList(NMHDR* notify, LRESULT* result) override;
   void OnClickModelList(NMHDR* notify, LRESULT* result);
   void OnKeydownModelList(NMHDR* notify, LRESULT* result);
-  void OnDblclkSpecList(NMHDR* notify, LRESULT* result);
-  // Posted by the key handlers: the list has moved its selection by then.
-  LRESULT OnCategoryListKeyMoved(WPARAM, LPARAM);
-  LRESULT OnSpecListKeyMoved(WPARAM, LPARAM);
   LRESULT OnModelListKeyMoved(WPARAM, LPARAM);
 
   DECLARE_MESSAGE_MAP()
@@ -46,17 +33,11 @@ class CAsm2_1Dlg : public CDialog {
   CString SubListPath(const CString& category) const;
   // A model of a category: folder + CAT + "\" + MODEL.
   CString ModelPath(const CString& category, const CString& model) const;
+  // Shows the model of a category in the viewer, then erases the previous
+  // preview; answers the model's path.
+  CString PreviewModel(const CString& category, const CString& model);
 
-  CPvactivexctrl1 m_viewer;
   int32_t m_nCategoryRow;
-  CString m_strFolder;
-  CString m_strMenuFile;
-  int32_t m_nSpecRow;
-  CMapHyperLink m_link;
-  CString m_strPreviewModel;
-  CString m_strCancelModel;
-  CSortListCtrl m_listCategories;
-  CSortListCtrl m_listSpecs;
   CSortListCtrl m_listModels;
   int32_t m_nModelRow;
 };

@@ -21,7 +21,14 @@ ones, from the repository root; ".." is normalised wherever it stands.
 
 Files under a tests/ (or <name>_tests/) folder, bench/ and fuzz/ sit on top and need no list;
 tests may include the internal headers of the folder they test, fuzz
-targets and benchmarks those of any folder (they drive its inner parts).
+targets, benchmarks and the shared test helpers (tests/support) those of
+any folder (they drive its inner parts). A test folder's own includes are
+checked too: it may include its folder's headers, the public headers of the
+folders that its folder's lists reach (and those of a qev_uses list in the
+test folder's own CMakeLists.txt), those of the top layer, tests/support
+and its own helpers. Refused: an include of another folder's test helpers
+(shared ones go in tests/support), of a folder outside that reach, and a
+loop among the includes of the test folders.
 
 --propose prints, per service folder, the list its includes need now (with
 --write, it puts each list in the folder's CMakeLists.txt, creating the file
@@ -89,6 +96,24 @@ def service_of(path):
 def tests_owner(path):
     """For a file under a tests/ folder, the folder those tests test."""
     m = re.match(r"(.*?)/?(?:\w+_)?tests/", path)
+    return m.group(1) if m else None
+
+
+SUPPORT = "tests/support"
+
+
+def in_folder(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def test_folder(path):
+    """For test code (a file under a tests/ or <name>_tests/ folder, bench/
+    and fuzz/ aside), the outermost such folder it sits in."""
+    if path.startswith(("bench/", "fuzz/")):
+        return None
+    if in_folder(path, SUPPORT):
+        return SUPPORT
+    m = re.match(r"((?:.*?/)?(?:\w+_)?tests)/", path)
     return m.group(1) if m else None
 
 
@@ -216,7 +241,7 @@ def main(argv):
         if target in owner:
             own = owner[target]
             t = tests_owner(f)
-            inside = (a == own or a.startswith(own + "/") or f.startswith(("bench/", "fuzz/"))
+            inside = (a == own or a.startswith(own + "/") or f.startswith(("bench/", "fuzz/", SUPPORT + "/"))
                       or (t is not None and (own == t or own.startswith(t + "/"))))
             if not inside:
                 bad.append("%s:%d: includes \"%s\", internal to %s" % (f, n, written, own))
@@ -230,6 +255,45 @@ def main(argv):
 
     for loop in loops({s: uses[s] & service_set for s in uses}):
         bad.append("a loop among the qev_uses lists of: " + " ".join(loop))
+
+    # Test code: the tests of a folder may include its headers (internal
+    # ones too), the public headers of the folders that its lists and the
+    # test folder's own list (a qev_uses in its CMakeLists.txt) reach and of
+    # the top layer (what runs the toolkit as loaded), the shared helpers in
+    # tests/support and their own helpers; never another folder's test
+    # helpers. tests/support sits on top, as bench/ and fuzz/ do.
+    test_folders = sorted({test_folder(f) for f in files if test_folder(f)})
+    reach = {}
+
+    def may_use(home):
+        if home not in reach:
+            owner = tests_owner(home + "/")
+            todo = sorted({s for s in services if in_folder(s, owner)} | uses.get(home, set()))
+            seen = set(todo) | {s for s in services if layer_of(s) == "top"}
+            while todo:
+                for u in uses.get(todo.pop(), ()):
+                    if u not in seen:
+                        seen.add(u)
+                        todo.append(u)
+            reach[home] = seen
+        return reach[home]
+
+    test_edges = {}
+    for f, n, written, target in includes:
+        home = test_folder(f)
+        if not home:
+            continue
+        there = test_folder(target)
+        if there and there != home:
+            test_edges.setdefault(home, set()).add(there)
+            if not in_folder(target, SUPPORT):
+                bad.append("%s:%d: includes \"%s\", a test helper of %s (shared ones go in %s)"
+                           % (f, n, written, tests_owner(target), SUPPORT))
+        elif not there and not in_folder(f, SUPPORT) and service_of(target) not in may_use(home):
+            bad.append("%s:%d: includes \"%s\": %s is not among the folders the tests of %s may use"
+                       % (f, n, written, service_of(target), tests_owner(f)))
+    for loop in loops(test_edges):
+        bad.append("a loop among the includes of the test folders: " + " ".join(loop))
 
     nlinks = 0
     if links_file:
@@ -257,11 +321,12 @@ def main(argv):
         print("check_layers: " + b)
     if bad:
         print("check_layers: %d includes and %d links checked against the qev_uses lists of %d service folders "
-              "and the layers; %d refused" % (len(includes), nlinks, len(services), len(bad)))
+              "and %d test folders and the layers; %d refused"
+              % (len(includes), nlinks, len(services), len(test_folders), len(bad)))
         return 1
     print("check_layers: %d includes and %d links checked against the qev_uses lists of %d service folders "
-          "and the layers; no loop; %d internal headers included only inside their folder"
-          % (len(includes), nlinks, len(services), len(owner)))
+          "and %d test folders and the layers; no loop; %d internal headers included only inside their folder"
+          % (len(includes), nlinks, len(services), len(test_folders), len(owner)))
     return 0
 
 

@@ -29,6 +29,9 @@ cmake --build build/test
 sh scripts/check_symbols.sh build/test
 phase "sanitized build"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
+# Test programs print their failures only (and what the sanitizers say), so
+# that a failing program's output is short enough to be read whole.
+export GTEST_BRIEF="${GTEST_BRIEF:-1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 phase "sanitized tests"

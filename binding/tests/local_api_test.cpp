@@ -12,7 +12,7 @@
 
 #include "binding/startup/tk_local_api.h"
 #include "binding/tests/module_fixture.h"
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

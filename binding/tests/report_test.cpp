@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "binding/tests/module_fixture.h"
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "binding/tests/module_fixture.h"
-#include "runtime/memory/tests/static_setup_log.h"
 #include "tests/support/child_run.h"
+#include "tests/support/static_setup_log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "binding/tests/module_fixture.h"
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

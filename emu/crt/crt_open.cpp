@@ -95,56 +95,46 @@ int open_wname(const char16_t* name, int oflag, int permission) {
   return path != nullptr ? open_linux(path, oflag, permission) : -1;
 }
 
+// The permission argument, which a caller passes only when oflag creates
+// the file: reading one that was not passed is undefined.
+int creation_permission(int oflag, va_list va) { return (oflag & _O_CREAT) ? va_arg(va, int) : 0; }
+
+bool share_ok(int share) {
+  return share == _SH_DENYRW || share == _SH_DENYWR || share == _SH_DENYRD || share == _SH_DENYNO;
+}
+
 }  // namespace
 
 extern "C" int _open(const char* name, int oflag, ...) {
-  int permission = 0;
-  if (oflag & _O_CREAT) {
-    va_list va;
-    va_start(va, oflag);
-    permission = va_arg(va, int);
-    va_end(va);
-  }
+  va_list va;
+  va_start(va, oflag);
+  const int permission = creation_permission(oflag, va);
+  va_end(va);
   return open_name(name, oflag, permission);
 }
 
 extern "C" int _wopen(const char16_t* name, int oflag, ...) {
-  int permission = 0;
-  if (oflag & _O_CREAT) {
-    va_list va;
-    va_start(va, oflag);
-    permission = va_arg(va, int);
-    va_end(va);
-  }
+  va_list va;
+  va_start(va, oflag);
+  const int permission = creation_permission(oflag, va);
+  va_end(va);
   return open_wname(name, oflag, permission);
-}
-
-static bool share_ok(int share) {
-  return share == _SH_DENYRW || share == _SH_DENYWR || share == _SH_DENYRD || share == _SH_DENYNO;
 }
 
 extern "C" int _sopen(const char* name, int oflag, int share, ...) {
-  int permission = 0;
-  if (oflag & _O_CREAT) {
-    va_list va;
-    va_start(va, share);
-    permission = va_arg(va, int);
-    va_end(va);
-  }
-  if (!share_ok(share)) return crt_fail(CRT_EINVAL);
-  return open_name(name, oflag, permission);
+  va_list va;
+  va_start(va, share);
+  const int permission = creation_permission(oflag, va);
+  va_end(va);
+  return share_ok(share) ? open_name(name, oflag, permission) : crt_fail(CRT_EINVAL);
 }
 
 extern "C" int _wsopen(const char16_t* name, int oflag, int share, ...) {
-  int permission = 0;
-  if (oflag & _O_CREAT) {
-    va_list va;
-    va_start(va, share);
-    permission = va_arg(va, int);
-    va_end(va);
-  }
-  if (!share_ok(share)) return crt_fail(CRT_EINVAL);
-  return open_wname(name, oflag, permission);
+  va_list va;
+  va_start(va, share);
+  const int permission = creation_permission(oflag, va);
+  va_end(va);
+  return share_ok(share) ? open_wname(name, oflag, permission) : crt_fail(CRT_EINVAL);
 }
 
 extern "C" int _creat(const char* name, int permission) {

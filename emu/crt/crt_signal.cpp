@@ -91,7 +91,8 @@ extern "C" int crt_raise(int signal_number) {
 }
 
 extern "C" const char* crt_strerror(int crt_errno) {
-  static const char* const kMessages[] = {
+  // Held in the array, so it needs no relocation at load.
+  static const char kMessages[][36] = {
       "No error",
       "Operation not permitted",
       "No such file or directory",

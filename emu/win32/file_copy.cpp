@@ -21,6 +21,7 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   DWORD error = emu_file_name_resolve_probe(existing, &from, &from_probe);
   if (error == ERROR_SUCCESS) error = emu_file_name_resolve_probe(new_name, &to, &to_probe);
   struct stat src, dst;
+  BOOL target_missing = FALSE;
   if (error != ERROR_SUCCESS) {
     // the translation's error
   } else if (emu_path_probe_stat(from.linux_path, &from_probe, 1, &src) != 0) {
@@ -38,10 +39,12 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
       error = ERROR_SHARING_VIOLATION;  // the copy would replace its own source
     else if (S_ISDIR(dst.st_mode) || (dst.st_mode & S_IWUSR) == 0)
       error = ERROR_ACCESS_DENIED;
+  } else {
+    target_missing = errno == ENOENT;
   }
   if (error == ERROR_SUCCESS)
-    error =
-        emu_copy_file_data(from.linux_path, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel, FALSE);
+    error = emu_copy_file_data(from.linux_path, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
+                               FALSE, target_missing);
   emu_file_name_free(&from);
   emu_file_name_free(&to);
   SetLastError(error);

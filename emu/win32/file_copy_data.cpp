@@ -1,7 +1,9 @@
 // The copy of a file's data under CopyFile and the moves across file
-// systems: written to a new file beside the target and renamed onto it at
-// the end, so that a failed or cancelled copy leaves nothing half made and
-// the old target whole.
+// systems: over an existing target, written to a new file beside it and
+// renamed onto it at the end, so that a failed or cancelled copy leaves the
+// old target whole; a target that was not there is made in place, as
+// Windows does, and removed again when the copy fails. Either way nothing
+// half made stays.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -145,17 +147,22 @@ int make_temporary(const char* dst_path, char** made) {
 
 extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path,
                                     BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                                    BOOL write_through) {
+                                    BOOL write_through, BOOL target_missing) {
   const int in = open(src_path, O_RDONLY | O_CLOEXEC);
   if (in < 0) return emu_path_errno_error(errno, src_path);
+  // The exclusive create never takes a file that appeared since the
+  // caller looked; any refusal goes the long way, whose errors it keeps.
+  int out = target_missing ? open(dst_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+  const bool in_place = out >= 0;
   char* made = nullptr;
-  const int out = make_temporary(dst_path, &made);
+  if (!in_place) out = make_temporary(dst_path, &made);
   if (out < 0) {
     const DWORD error = made == nullptr ? ERROR_NOT_ENOUGH_MEMORY : emu_path_errno_error(errno, made);
     close(in);
     free(made);
     return error;
   }
+  const char* written = in_place ? dst_path : made;
   Progress p{progress, data, cancel};
   p.total = static_cast<int64_t>(src->st_size);
   if (progress != nullptr) {
@@ -168,7 +175,7 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
     const struct timespec times[2] = {src->st_atim, src->st_mtim};
     const DWORD stored = emu_stored_attributes(src_path);
     // The mode last: a read-only mode could refuse the attribute.
-    if ((stored != 0 && emu_stored_attributes_set(made, stored) != 0) || futimens(out, times) != 0 ||
+    if ((stored != 0 && emu_stored_attributes_set(written, stored) != 0) || futimens(out, times) != 0 ||
         fchmod(out, src->st_mode & 07777) != 0 || (write_through && fsync(out) != 0))
       error = emu_win32_error_from_errno(errno);
   }
@@ -176,8 +183,8 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
   if (p.destination != nullptr) CloseHandle(p.destination);
   close(in);
   if (close(out) != 0 && error == ERROR_SUCCESS) error = emu_win32_error_from_errno(errno);
-  if (error == ERROR_SUCCESS) error = put_in_place(made, dst_path, fail_if_exists);
-  if (error != ERROR_SUCCESS) unlink(made);
+  if (error == ERROR_SUCCESS && !in_place) error = put_in_place(made, dst_path, fail_if_exists);
+  if (error != ERROR_SUCCESS) unlink(written);
   free(made);
   return error;
 }

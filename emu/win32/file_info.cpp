@@ -5,8 +5,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "emu/win32/file_internal.h"
 #include "emu/win32/reparse.h"
@@ -19,6 +22,29 @@ constexpr DWORD kStoredBits = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr int64_t kEpochDifference = 11644473600;
 
+// getxattrat (Linux 6.13): the attribute of a name relative to an open
+// directory, without a walk of the whole path. Its number is the same on
+// every architecture; the C library has no wrapper yet.
+#ifdef __NR_getxattrat
+constexpr long kGetxattrat = __NR_getxattrat;
+#else
+constexpr long kGetxattrat = 464;
+#endif
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+std::atomic<bool> g_no_getxattrat{false};
+
+// The stored bits from getxattr's answer.
+int stored_from(ssize_t n, char* text, DWORD* attributes) {
+  if (n < 0) return errno == ENOTSUP ? ENOTSUP : 0;
+  text[n] = '\0';
+  *attributes = static_cast<DWORD>(strtoul(text, nullptr, 10)) & kStoredBits;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" DWORD emu_stored_attributes(const char* linux_path) {
@@ -30,11 +56,20 @@ extern "C" DWORD emu_stored_attributes(const char* linux_path) {
 extern "C" int emu_stored_attributes_read(const char* linux_path, DWORD* attributes) {
   *attributes = 0;
   char text[16];
-  const ssize_t n = getxattr(linux_path, kAttributeName, text, sizeof text - 1);
-  if (n < 0) return errno == ENOTSUP ? ENOTSUP : 0;
-  text[n] = '\0';
-  *attributes = static_cast<DWORD>(strtoul(text, nullptr, 10)) & kStoredBits;
-  return 0;
+  return stored_from(getxattr(linux_path, kAttributeName, text, sizeof text - 1), text, attributes);
+}
+
+extern "C" int emu_stored_attributes_read_at(int dir_fd, const char* name, const char* linux_path, DWORD* attributes) {
+  *attributes = 0;
+  char text[16];
+  if (!g_no_getxattrat.load(std::memory_order_relaxed)) {
+    XattrArgs args{reinterpret_cast<uintptr_t>(text), sizeof text - 1, 0};
+    const long n = syscall(kGetxattrat, dir_fd, name, 0, kAttributeName, &args, sizeof args);
+    // A kernel without the call, or a filter that refuses it: the path.
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return stored_from(n, text, attributes);
+    if (errno == ENOSYS) g_no_getxattrat.store(true, std::memory_order_relaxed);
+  }
+  return stored_from(getxattr(linux_path, kAttributeName, text, sizeof text - 1), text, attributes);
 }
 
 extern "C" int emu_stored_attributes_set(const char* linux_path, DWORD attributes) {

@@ -99,6 +99,10 @@ int emu_stored_attributes_set(const char* linux_path, DWORD attributes);
 /* Reads the stored bits into *attributes (0 when none are stored): 0, or
    ENOTSUP when the file system keeps no such attribute (for any file). */
 int emu_stored_attributes_read(const char* linux_path, DWORD* attributes);
+/* The same for the entry `name` of the open directory dir_fd, whose whole
+   Linux path is linux_path (read through where the kernel cannot read
+   relative to a directory). */
+int emu_stored_attributes_read_at(int dir_fd, const char* name, const char* linux_path, DWORD* attributes);
 
 /* Whether the mode bits (owner, group or other, as the process's effective
    ids select; no override for root) allow reading and writing. */
@@ -114,12 +118,16 @@ uint64_t emu_filetime_get(const FILETIME* in);
 /* Copies the file at src_path (src its status) to dst_path through a new
    file beside it that is renamed onto dst_path at the end (with
    fail_if_exists, only when dst_path does not exist then:
-   ERROR_FILE_EXISTS). Progress and cancelling as CopyFileEx has them
-   (progress may be null). The new file gets the source's mode, stored
+   ERROR_FILE_EXISTS). With target_missing (the caller found no dst_path)
+   the file is first made at dst_path itself by exclusive create, and
+   removed again on failure; when that create is refused, the copy goes
+   through the new file as above. Progress and cancelling as CopyFileEx has
+   them (progress may be null). The new file gets the source's mode, stored
    attributes and last-write time; write_through commits its data first.
    ERROR_SUCCESS or the error, with nothing left behind. */
 DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
-                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through);
+                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through,
+                         BOOL target_missing);
 
 /* The creation time of a file: its birth time when the file system keeps
    one, else its status-change time (st). dirfd and path as for statx

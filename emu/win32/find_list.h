@@ -26,7 +26,9 @@ typedef struct emu_find_list {
   emu_find_entry* entries;
   size_t count;
   size_t capacity;
-  size_t next;
+  char* names;   /* the entries' names, in one block */
+  size_t* order; /* indices of the entries in name order */
+  size_t next;   /* how many of them were handed out */
 } emu_find_list;
 
 /* Reads linux_dir and keeps the names matching pattern (emu_wildcard_match)

@@ -32,17 +32,7 @@ constexpr uint32_t kWatchMask =
 // names are equal ignoring case exactly when their keys are equal.
 std::u32string fold_key(const char* name) {
   std::u32string key;
-  const size_t n = strlen(name);
-  for (size_t i = 0; i < n;) {
-    uint32_t c;
-    size_t len = emu_utf8_decode(name + i, n - i, &c);
-    if (len == 0)
-      c = 0x110000u + static_cast<unsigned char>(name[i]), len = 1;
-    else
-      c = emu_fold_case(c);
-    key.push_back(static_cast<char32_t>(c));
-    i += len;
-  }
+  emu_fold_name(name, [&key](uint32_t c) { key.push_back(static_cast<char32_t>(c)); });
   return key;
 }
 
@@ -110,6 +100,9 @@ struct Cache {
       const ssize_t got = read(fd, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return;
+      // A read takes every whole event that fits: a short one emptied the
+      // queue, and asking again would only hear EAGAIN.
+      const bool drained = static_cast<size_t>(got) <= sizeof buffer - (sizeof(struct inotify_event) + NAME_MAX + 1);
       for (ssize_t at = 0; at < got;) {
         const struct inotify_event* e = reinterpret_cast<const struct inotify_event*>(buffer + at);
         at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
@@ -131,6 +124,7 @@ struct Cache {
         else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
           f->remove(e->name);
       }
+      if (drained) return;
     }
   }
 

@@ -3,6 +3,7 @@
 // machine's resolver cannot be made to do. Closed, the table answers alone.
 #include <arpa/inet.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -37,7 +38,9 @@ struct FixtureRecord {
 static_assert(std::is_trivially_destructible_v<FixtureRecord>);
 
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
-FixtureHost g_hosts[kHosts];
+// kHosts slots, allocated by the first host added and given back when the
+// table is cleared: a module that never uses the fixture carries no table.
+FixtureHost* g_hosts = nullptr;
 thread_local FixtureRecord t_record;
 std::atomic<bool> g_closed{false};
 
@@ -73,10 +76,11 @@ extern "C" DWORD emu_add_host(const char* name, const char* const* aliases, cons
     if (inet_pton(AF_INET, addresses[i], &fresh.addresses[i]) != 1) return ERROR_INVALID_PARAMETER;
   fresh.address_count = address_count;
   pthread_mutex_lock(&g_lock);
+  if (g_hosts == nullptr) g_hosts = static_cast<FixtureHost*>(calloc(kHosts, sizeof(FixtureHost)));
   FixtureHost* slot = nullptr;
-  for (FixtureHost& h : g_hosts)
-    if (h.name[0] != '\0' && strcasecmp(h.name, name) == 0) slot = &h;
-  for (int i = 0; slot == nullptr && i < kHosts; ++i)
+  for (int i = 0; g_hosts != nullptr && i < kHosts; ++i)
+    if (g_hosts[i].name[0] != '\0' && strcasecmp(g_hosts[i].name, name) == 0) slot = &g_hosts[i];
+  for (int i = 0; g_hosts != nullptr && slot == nullptr && i < kHosts; ++i)
     if (g_hosts[i].name[0] == '\0') slot = &g_hosts[i];
   if (slot != nullptr) *slot = fresh;
   pthread_mutex_unlock(&g_lock);
@@ -85,7 +89,8 @@ extern "C" DWORD emu_add_host(const char* name, const char* const* aliases, cons
 
 extern "C" void emu_clear_hosts(void) {
   pthread_mutex_lock(&g_lock);
-  for (FixtureHost& h : g_hosts) h.name[0] = '\0';
+  free(g_hosts);
+  g_hosts = nullptr;
   pthread_mutex_unlock(&g_lock);
 }
 
@@ -97,9 +102,9 @@ extern "C" HOSTENT* emu_host_fixture_find(const char* name) {
   FixtureRecord& r = t_record;
   bool found = false;
   pthread_mutex_lock(&g_lock);
-  for (const FixtureHost& h : g_hosts) {
-    if (!names_host(h, name)) continue;
-    r.host = h;  // the name asked may point into the old record: copy last
+  for (int i = 0; g_hosts != nullptr && i < kHosts; ++i) {
+    if (!names_host(g_hosts[i], name)) continue;
+    r.host = g_hosts[i];  // the name asked may point into the old record: copy last
     found = true;
     break;
   }

@@ -75,8 +75,10 @@ uint32_t emu_fold_case(uint32_t cp);
 }
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "emu/win32/lasterror.h"
+#include "emu/win32/utf.h"
 
 /* A call over its UTF-8 core: calls call with the name as dup makes it
    (UTF-8, malloc) and returns its result, or `failure` with the last error
@@ -98,6 +100,25 @@ R emu_through_name_with(char* (*dup)(const Text*, DWORD*), const Text* name, R f
 template <typename R, typename Call>
 R emu_through_narrow_name(const char16_t* name, R failure, Call a_call) {
   return emu_through_name_with(emu_wide_name_dup, name, failure, a_call);
+}
+
+/* Calls put(c) for each character of a UTF-8 name folded as
+   emu_name_compare_nocase folds it; an ill-formed byte gives 0x110000 plus
+   its value, above every character. Two names are equal ignoring case
+   exactly when they give the same characters. */
+template <typename Put>
+void emu_fold_name(const char* name, Put put) {
+  const size_t n = strlen(name);
+  for (size_t i = 0; i < n;) {
+    uint32_t c;
+    size_t len = emu_utf8_decode(name + i, n - i, &c);
+    if (len == 0)
+      c = 0x110000u + static_cast<unsigned char>(name[i]), len = 1;
+    else
+      c = emu_fold_case(c);
+    put(c);
+    i += len;
+  }
 }
 #endif
 

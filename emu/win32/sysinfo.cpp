@@ -21,17 +21,18 @@ struct VersionFixture {
 } g_version{};
 DWORD g_processor_type = 0;
 
-}  // namespace
-
-extern "C" BOOL GetVersionExW(LPOSVERSIONINFOW info) {
+// The checks and numbers of a version record of either character form
+// (Info, or its extended form InfoEx); the caller writes the text.
+template <typename Info, typename InfoEx>
+bool put_version_numbers(Info* info) {
   if (info == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return false;
   }
   const DWORD size = info->dwOSVersionInfoSize;
-  if (size != sizeof(OSVERSIONINFOW) && size != sizeof(OSVERSIONINFOEXW)) {
+  if (size != sizeof(Info) && size != sizeof(InfoEx)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
+    return false;
   }
   memset(info, 0, size);
   info->dwOSVersionInfoSize = size;
@@ -40,46 +41,27 @@ extern "C" BOOL GetVersionExW(LPOSVERSIONINFOW info) {
   info->dwMinorVersion = fixed ? g_version.minor : kMinor;
   info->dwBuildNumber = fixed ? g_version.build : kBuild;
   info->dwPlatformId = fixed ? g_version.platform : VER_PLATFORM_WIN32_NT;
-  memcpy(info->szCSDVersion, kServicePack, sizeof kServicePack);
-  if (size == sizeof(OSVERSIONINFOEXW)) {
-    LPOSVERSIONINFOEXW ex = reinterpret_cast<LPOSVERSIONINFOEXW>(info);
+  if (size == sizeof(InfoEx)) {
+    InfoEx* ex = reinterpret_cast<InfoEx*>(info);
     ex->wServicePackMajor = 1;
     ex->wProductType = 1;  // a workstation
   }
+  return true;
+}
+
+}  // namespace
+
+extern "C" BOOL GetVersionExW(LPOSVERSIONINFOW info) {
+  if (!put_version_numbers<OSVERSIONINFOW, OSVERSIONINFOEXW>(info)) return FALSE;
+  memcpy(info->szCSDVersion, kServicePack, sizeof kServicePack);
   return TRUE;
 }
 
 extern "C" BOOL GetVersionExA(LPOSVERSIONINFOA info) {
-  if (info == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const DWORD size = info->dwOSVersionInfoSize;
-  const bool extended = size == sizeof(OSVERSIONINFOEXA);
-  if (size != sizeof(OSVERSIONINFOA) && !extended) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  OSVERSIONINFOEXW wide;
-  wide.dwOSVersionInfoSize = extended ? sizeof(OSVERSIONINFOEXW) : sizeof(OSVERSIONINFOW);
-  GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&wide));
-  memset(info, 0, size);
-  info->dwOSVersionInfoSize = size;
-  info->dwMajorVersion = wide.dwMajorVersion;
-  info->dwMinorVersion = wide.dwMinorVersion;
-  info->dwBuildNumber = wide.dwBuildNumber;
-  info->dwPlatformId = wide.dwPlatformId;
-  char* text = emu_utf16_to_utf8_dup(wide.szCSDVersion);
+  if (!put_version_numbers<OSVERSIONINFOA, OSVERSIONINFOEXA>(info)) return FALSE;
+  char* text = emu_utf16_to_utf8_dup(kServicePack);
   if (text != nullptr) emu_acp_text_put(text, info->szCSDVersion, sizeof info->szCSDVersion);
   free(text);
-  if (extended) {
-    LPOSVERSIONINFOEXA ex = reinterpret_cast<LPOSVERSIONINFOEXA>(info);
-    ex->wServicePackMajor = wide.wServicePackMajor;
-    ex->wServicePackMinor = wide.wServicePackMinor;
-    ex->wSuiteMask = wide.wSuiteMask;
-    ex->wProductType = wide.wProductType;
-    ex->wReserved = wide.wReserved;
-  }
   return TRUE;
 }
 

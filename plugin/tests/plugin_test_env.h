@@ -10,7 +10,7 @@
 
 #include "emu/afx/afx_script.h"
 #include "emu/win32/registry.h"
-#include "runtime/memory/tests/static_setup_environment.h"
+#include "tests/support/static_setup_environment.h"
 #include "tests/support/temp_dir.h"
 
 class PluginEnvironment : public ::testing::Environment {

@@ -62,9 +62,17 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
   }
   int32_t status = set_version_by(source, source_mode);
   if (status != PFA_E_NO_ERROR) return status;
-  const bool local_source = pfa_is_on_local_host(source) != 0;
-  if (local_source && pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
-  if (local_source && pfa_access(source, 4) != 1) return PFA_E_NO_ACCESS;
+  if (pfa_is_on_local_host(source) != 0) {
+    // On the Windows location a readable file exists: the existence test
+    // only tells a missing source from an unreadable one.
+    const bool read_first = source->loc_type == PfaStdFilesystem;
+    int32_t readable = read_first ? pfa_access(source, 4) : 0;
+    if (readable != 1) {
+      if (pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
+      if (!read_first) readable = pfa_access(source, 4);
+      if (readable != 1) return PFA_E_NO_ACCESS;
+    }
+  }
   status = set_version_by(target, target_mode);
   if (status != PFA_E_NO_ERROR) return status;
   if (pfa_is_on_local_host(target) != 0) {

@@ -28,8 +28,13 @@ btree* index_tree = nullptr;
 const char* probe = nullptr;
 
 int32_t system_clock() { return static_cast<int32_t>(time(nullptr)); }
-pfa_dir_cache_clock_fn clock_fn = system_clock;
-pfa_dir_cache_close_fn close_fn = pfa_close;
+// The test hooks; null stands for the clock and the closer above, so that
+// the module's load leaves them alone (no relocation).
+pfa_dir_cache_clock_fn clock_fn = nullptr;
+pfa_dir_cache_close_fn close_fn = nullptr;
+
+int32_t clock_now() { return clock_fn != nullptr ? clock_fn() : system_clock(); }
+int32_t close_dir(pfa* dir) { return close_fn != nullptr ? close_fn(dir) : pfa_close(dir); }
 
 const char* key_of(const void* data) {
   const intptr_t n = reinterpret_cast<intptr_t>(data);
@@ -94,7 +99,7 @@ int32_t choose_slot() {
   }
   if (count < g_pfa_dir_cache_max) return -1;
   // An entry used in the current second is never chosen.
-  const int32_t now = clock_fn();
+  const int32_t now = clock_now();
   int32_t oldest = -1;
   for (int32_t i = 0; i < count; ++i) {
     if (lent_out(entries[i]) || entries[i].last_use >= now) continue;
@@ -137,9 +142,9 @@ void pfa_dir_cache_free_index() {
 
 int32_t pfa_dir_cache_count() { return entries != nullptr ? xar_count(&entries) : 0; }
 
-void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock) { clock_fn = clock != nullptr ? clock : system_clock; }
+void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock) { clock_fn = clock; }
 
-void pfa_dir_cache_set_closer(pfa_dir_cache_close_fn close) { close_fn = close != nullptr ? close : pfa_close; }
+void pfa_dir_cache_set_closer(pfa_dir_cache_close_fn close) { close_fn = close; }
 
 int32_t pfa_dir_cache_find(const char* dir) {
   if (index_tree == nullptr || dir == nullptr) return -1;
@@ -152,7 +157,7 @@ int32_t pfa_dir_cache_find(const char* dir) {
 int32_t pfa_dir_cache_remove(int32_t i) {
   pfa_dir_cache_entry& e = entries[i];
   if (e.dir_pfa != nullptr && (e.dir_pfa->flags & PFA_FLAG_OPEN) != 0) {
-    const int32_t status = close_fn(e.dir_pfa);
+    const int32_t status = close_dir(e.dir_pfa);
     if (status != PFA_E_NO_ERROR) return status;
   }
   if (e.state != kDirCacheFree) delete_rb_btree_key(index_tree, tree_data(i), compare_keys);
@@ -194,7 +199,7 @@ extern "C" int32_t pfa_dir_from_cache(const char* dir, pfa** lent, int32_t* inde
     return 1;
   }
   if (lent != nullptr) {
-    e.last_use = clock_fn();
+    e.last_use = clock_now();
     e.dir_pfa->flags |= PFA_FLAG_STREAM_LENT;
     *lent = e.dir_pfa;
   }

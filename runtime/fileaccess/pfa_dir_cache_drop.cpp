@@ -71,7 +71,11 @@ extern "C" void pfa_dir_cache_uncache_dir(const char* name) {
   // the name need not be parsed to find its directory.
   if (pfa_dir_cache_count() == g_pfa_dir_cache_free && !pfa_dir_cache_debug_on()) return;
   if (!fresh(&scratch_name)) return;
-  if (pfa_parse_to_pro_file(scratch_name, name) == PFA_E_NO_ERROR) pfa_dir_cache_uncache_pfa(scratch_name);
+  // A folder and a file of that name sit in the same directory, so the
+  // disk is not asked which one the name is: every writer calls this per
+  // file, and the answer would not change what is dropped.
+  if (pfa_parse_relative_to(scratch_name, nullptr, name, PFA_PARSE_NO_FOLDER) == PFA_E_NO_ERROR)
+    pfa_dir_cache_uncache_pfa(scratch_name);
   pfa_recycle_pro_file(&scratch_name);
 }
 

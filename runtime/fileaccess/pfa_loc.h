@@ -209,8 +209,9 @@ typedef int32_t (*pfa_loc_fn_FIIIPP)(pfa*, int32_t, int32_t, int32_t, void*, voi
 
 // One row of the method table: the method's name, its calling sequence and
 // whether it works on the handle's stream and so goes to a substitute stream.
+// Names are held in the rows, so the tables need no relocation at load.
 typedef struct pfa_loc_method_info {
-  const char* name;
+  char name[28];
   int32_t code;
   int32_t forward;
 } pfa_loc_method_info;
@@ -223,7 +224,7 @@ extern "C" {
 // ("PLM_CALL_F" ...), indexed by code; the type names, indexed by type
 // (null for type 14).
 extern const pfa_loc_method_info pfa_loc_method_table[PFA_LOC_METHOD_COUNT];
-extern const char* const pfa_loc_sequence_names[PFA_LOC_SEQUENCE_COUNT];
+extern const char pfa_loc_sequence_names[PFA_LOC_SEQUENCE_COUNT][20];
 extern const char* const pfa_loc_type_names[PFA_LOC_TYPE_COUNT];
 
 // Registration. Setup of a type 1 to 14 marks it registered and opens it

@@ -102,7 +102,7 @@ extern "C" const pfa_loc_method_info pfa_loc_method_table[PFA_LOC_METHOD_COUNT] 
     {"PfaWildcardSearch", PLM_CALL_FPP, 0},
 };
 
-extern "C" const char* const pfa_loc_sequence_names[PFA_LOC_SEQUENCE_COUNT] = {
+extern "C" const char pfa_loc_sequence_names[PFA_LOC_SEQUENCE_COUNT][20] = {
     "PLM_CALL_F",       "PLM_CALL_FF",       "PLM_CALL_FFP",       "PLM_CALL_FI",     "PLM_CALL_FII",
     "PLM_CALL_FIP",     "PLM_CALL_FL",       "PLM_CALL_FLFL",      "PLM_CALL_FLFLPP", "PLM_CALL_FLI",
     "PLM_CALL_FLP",     "PLM_CALL_FLPI",     "PLM_CALL_FLPII",     "PLM_CALL_FLPIII", "PLM_CALL_FLPPI",

@@ -20,7 +20,8 @@ std::mutex index_lock;
 std::atomic<Obj_type_info**> id_index{nullptr};
 std::atomic<Obj_type_info**> ext_index{nullptr};
 int32_t ext_index_count = 0;  // written before ext_index is published
-std::atomic<const Obj_type_info*> last_hit{&obj_type_table[0]};
+// The row of the last id found; null until the first search.
+std::atomic<const Obj_type_info*> last_hit{nullptr};
 
 const Obj_type_info* all_file_row() { return &obj_type_table[OBJ_TYPE_ROWS - 1]; }
 
@@ -101,7 +102,7 @@ extern "C" const Obj_type_info* obj_type_get(int32_t id) {
   Obj_type_info** index = id_index.load(std::memory_order_acquire);
   if (index == nullptr) index = build_id_index();
   const Obj_type_info* cached = last_hit.load(std::memory_order_relaxed);
-  if (cached->id == id) return cached;
+  if (cached != nullptr && cached->id == id) return cached;
   if (index == nullptr) {
     const Obj_type_info* row = obj_type_find_row(id);
     return row != nullptr ? row : all_file_row();

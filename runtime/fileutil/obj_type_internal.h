@@ -7,7 +7,15 @@
 #define OBJ_TYPE_ROWS 334
 
 // The rows in table order, writable (obj_type_set_ext); the last is -1.
-extern Obj_type_info obj_type_table[OBJ_TYPE_ROWS];
+// They are filled in from the compiled rows on first use: taking the table
+// as a pointer or walking it in a range loop makes sure they are.
+struct Obj_type_rows {
+  Obj_type_info* rows();
+  operator Obj_type_info*() { return rows(); }
+  Obj_type_info* begin() { return rows(); }
+  Obj_type_info* end() { return rows() + OBJ_TYPE_ROWS; }
+};
+extern Obj_type_rows obj_type_table;
 
 // The row of the id by a scan in table order; null when none.
 Obj_type_info* obj_type_find_row(int32_t id);

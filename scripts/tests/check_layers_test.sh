@@ -9,7 +9,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # A tree of four service folders, three layers (base, text, plugin), with
-# real headers of the repository in them.
+# real headers of the repository in them, and tests of three of them.
 make_tree() {
   t=$1
   rm -rf "$t"
@@ -34,6 +34,17 @@ make_tree() {
   mkdir -p "$t/runtime/memory/memmgr/impl"
   : >"$t/runtime/memory/memmgr/impl/pages.h"
   printf '#include "impl/pages.h"\n' >"$t/runtime/memory/memmgr/memmgr.cpp"
+  # Test code: a helper of the memory tests, a shared one in tests/support
+  # (which may reach internals), the text tests using what text's list
+  # reaches, and the plugin tests a folder their own list names.
+  mkdir -p "$t/tests/support" "$t/runtime/text/tests" "$t/plugin/tests"
+  printf '#include "runtime/memory/memmgr/memmgr_internal.h"\n' >"$t/tests/support/shared.h"
+  printf '#include "runtime/memory/memmgr/memmgr.h"\n' >"$t/runtime/memory/tests/memory_helper.h"
+  printf '#include "memory_helper.h"\n#include "tests/support/shared.h"\n' >"$t/runtime/memory/tests/xarray_test.cpp"
+  printf '#include "runtime/text/text.h"\n#include "runtime/memory/memmgr/memmgr.h"\n#include "tests/support/shared.h"\n' \
+    >"$t/runtime/text/tests/text_test.cpp"
+  echo 'qev_uses(runtime/memory/xarray)' >"$t/plugin/tests/CMakeLists.txt"
+  printf '#include "runtime/memory/xarray/xarray.h"\n#include "plugin/plugin_app.h"\n' >"$t/plugin/tests/plugin_test.cpp"
 }
 
 check() { python3 "$repo/scripts/check_layers.py" --root "$1"; }
@@ -62,6 +73,12 @@ runtime/text/CMakeLists.txt|qev_uses(runtime/memory/memmgr plugin)|qev_uses name
 runtime/memory/memmgr/CMakeLists.txt|qev_uses(runtime/memory/xarray)|a loop among the qev_uses lists of: runtime/memory/memmgr runtime/memory/xarray
 README.md|<!-- check_layers --graph: begin -->stale<!-- check_layers --graph: end -->|README.md: the graph of service folders differs
 runtime/memory/trees/trees.cpp|#include "runtime/memory/memmgr/memmgr.h"|runtime/memory/trees: declares no qev_uses list
+runtime/text/tests/helper_test.cpp|#include "runtime/memory/tests/memory_helper.h"|includes "runtime/memory/tests/memory_helper.h", a test helper of runtime/memory
+runtime/text/tests/sideways_test.cpp|#include "runtime/memory/xarray/xarray.h"|runtime/memory/xarray is not among the folders the tests of runtime/text may use
+runtime/memory/tests/up_test.cpp|#include "plugin/plugin_app.h"|plugin is not among the folders the tests of runtime/memory may use
+runtime/text/tests/inside_test.cpp|#include "runtime/memory/memmgr/memmgr_internal.h"|internal to runtime/memory/memmgr
+plugin/tests/CMakeLists.txt|qev_uses()|runtime/memory/xarray is not among the folders the tests of plugin may use
+tests/support/shared.h|#include "runtime/memory/tests/memory_helper.h"|a loop among the includes of the test folders: runtime/memory/tests tests/support
 '
 printf '%s\n' "$cases" | while IFS='|' read -r file text want; do
   [ -n "$file" ] || continue

@@ -68,25 +68,25 @@ extern "C" int32_t btk_iswalnum(crt_wint_t unit) { return btk_port_table.iswalnu
 extern "C" int32_t btk_iswascii(crt_wint_t unit) { return btk_port_table.iswascii(unit); }
 extern "C" int32_t btk_iswhebrew(crt_wint_t unit) { return btk_port_table.iswhebrew(unit); }
 
+// The permission argument, which a caller passes only when the flags create
+// the file.
+static int32_t port_creation_permission(int32_t flags, va_list va) {
+  return (flags & _O_CREAT) ? va_arg(va, int32_t) : 0;
+}
+
 extern "C" int32_t btk_open(const char* name, int32_t flags, ...) {
-  int32_t permission = 0;
-  if (flags & _O_CREAT) {
-    va_list va;
-    va_start(va, flags);
-    permission = va_arg(va, int32_t);
-    va_end(va);
-  }
+  va_list va;
+  va_start(va, flags);
+  const int32_t permission = port_creation_permission(flags, va);
+  va_end(va);
   return btk_port_table.open(name, flags, permission);
 }
 
 extern "C" int32_t btk_sopen(const char* name, int32_t flags, int32_t share, ...) {
-  int32_t permission = 0;
-  if (flags & _O_CREAT) {
-    va_list va;
-    va_start(va, share);
-    permission = va_arg(va, int32_t);
-    va_end(va);
-  }
+  va_list va;
+  va_start(va, share);
+  const int32_t permission = port_creation_permission(flags, va);
+  va_end(va);
   return btk_port_table.sopen(name, flags, share, permission);
 }
 

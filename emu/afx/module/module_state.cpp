@@ -25,7 +25,11 @@ void name_module_file(AFX_MODULE_STATE* state) {
       map->l_name != nullptr && map->l_name[0] != '\0')
     name = map->l_name;
   if (name != nullptr) {
-    strncpy(state->m_szModuleFile, name, sizeof state->m_szModuleFile - 1);
+    // The name and its terminator only: the rest of the buffer stays as it
+    // is, so that a short name touches one page of it.
+    const size_t n = strnlen(name, sizeof state->m_szModuleFile - 1);
+    memcpy(state->m_szModuleFile, name, n);
+    state->m_szModuleFile[n] = '\0';
     return;
   }
   ssize_t n = readlink("/proc/self/exe", state->m_szModuleFile, sizeof state->m_szModuleFile - 1);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "emu/afx/afx_string.h"
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

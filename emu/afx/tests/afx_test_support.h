@@ -10,7 +10,7 @@
 
 #include "emu/afx/afx.h"
 #include "emu/afx/afx_script.h"
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace afxtest {
 

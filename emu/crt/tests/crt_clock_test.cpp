@@ -14,7 +14,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_time.h"
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

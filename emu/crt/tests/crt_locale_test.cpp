@@ -6,8 +6,8 @@
 #include <string>
 
 #include "emu/crt/crt_locale.h"
-#include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/win32.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/win32.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

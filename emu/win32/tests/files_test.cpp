@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 
@@ -394,6 +394,35 @@ TEST_F(Files, CancelledOrFailedCopyLeavesTheTargetWhole) {
   EXPECT_EQ(Content("dst.bin"), "old target");
   EXPECT_EQ(Content("src.bin").size(), 300000u);
   EXPECT_EQ(Names().size(), 4u);  // nothing half made
+}
+
+// A copy to a name not yet there is made under that name: a failure removes
+// it again, and a finished one is whole, read-only mode included.
+TEST_F(Files, CopyToANewNameLeavesAWholeFileOrNone) {
+  const std::string data(150000, 'n');
+  ASSERT_TRUE(tmp.touch("src.bin", 0444, data));
+  for (DWORD answer : {PROGRESS_CANCEL, PROGRESS_STOP}) {
+    ProgressLog log;
+    log.answer_at_chunk = answer;
+    EXPECT_FALSE(CopyFileExA("T:\\src.bin", "T:\\fresh.bin", RecordProgress, &log, nullptr, 0));
+    EXPECT_EQ(GetLastError(), ERROR_REQUEST_ABORTED);
+    EXPECT_EQ(Names(), std::set<std::string>{"src.bin"}) << answer;
+  }
+  BOOL cancel = TRUE;
+  EXPECT_FALSE(CopyFileExA("T:\\src.bin", "T:\\fresh.bin", nullptr, nullptr, &cancel, COPY_FILE_FAIL_IF_EXISTS));
+  EXPECT_EQ(GetLastError(), ERROR_REQUEST_ABORTED);
+  EXPECT_EQ(Names(), std::set<std::string>{"src.bin"});
+
+  ASSERT_TRUE(CopyFileA("T:\\src.bin", "T:\\Fresh.bin", TRUE));
+  EXPECT_EQ(Content("Fresh.bin"), data);
+  struct stat st;
+  ASSERT_EQ(stat((tmp / "Fresh.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  ASSERT_TRUE(tmp.touch("other.bin", 0644, "other"));
+  EXPECT_FALSE(CopyFileA("T:\\other.bin", "T:\\fresh.BIN", TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(Content("Fresh.bin"), data);
+  EXPECT_EQ(Names(), (std::set<std::string>{"src.bin", "Fresh.bin", "other.bin"}));
 }
 
 TEST_F(Files, MovesAndTheirRefusals) {

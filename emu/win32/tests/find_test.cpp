@@ -7,13 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 #include "emu/win32/reparse.h"
@@ -146,6 +147,59 @@ TEST_F(Find, ListsMatchesInNameOrder) {
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
 }
 
+// The order of a listing is emu_name_compare_nocase's, equal names by their
+// bytes, across letters that fold, characters of every UTF-8 length and
+// names that are prefixes of others.
+TEST_F(Find, OrderFollowsTheCaseFreeComparison) {
+  ASSERT_TRUE(tmp.mkdir("order"));
+  const std::vector<std::string> names = {"a",
+                                          "A",
+                                          "ab",
+                                          "aB",
+                                          "Ab",
+                                          "a_",
+                                          "_x",
+                                          "Zeta",
+                                          "zet",
+                                          "z\xC3\xA9",
+                                          "Z\xC3\x89"
+                                          "b",
+                                          "\xC3\xBF",
+                                          "\xC5\xB8x",
+                                          "\xCE\xB1",
+                                          "\xCE\x91"
+                                          "a",
+                                          "a1",
+                                          "a10",
+                                          "a9",
+                                          "\xE6\x97\xA5",
+                                          "\xF0\x9F\x98\x80",
+                                          "~tilde",
+                                          "0",
+                                          "a.b",
+                                          "A.B.c",
+                                          "\xE2\x84\xAA",
+                                          "k",
+                                          "\xC3\xA0"
+                                          "b",
+                                          "\xC3\x80"
+                                          "a"};
+  for (const std::string& n : names) ASSERT_TRUE(tmp.touch("order/" + n)) << n;
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end(), [](const std::string& x, const std::string& y) {
+    const int c = emu_name_compare_nocase(x.c_str(), y.c_str());
+    return c != 0 ? c < 0 : x < y;
+  });
+  expected.insert(expected.begin(), {".", ".."});
+  EXPECT_EQ(List("T:\\order\\*"), expected);
+  // Spot checks on what the comparison gives: letters fold up, equal names
+  // go by their bytes, a prefix comes first.
+  const std::vector<std::string> got = List("T:\\order\\a*");
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 6),
+            (std::vector<std::string>{"A", "a", "a.b", "A.B.c", "a1", "a10"}));
+}
+
 TEST_F(Find, SearchErrors) {
   using V = std::vector<std::string>;
   EXPECT_EQ(List("T:\\*.none"), V{"error 2"});
@@ -226,6 +280,10 @@ TEST_F(Find, SymbolicLinksAreMarkedAsReparsePoints) {
   ASSERT_EQ(symlink((tmp / "Dir").c_str(), (tmp / "dirlink").c_str()), 0);
   ASSERT_EQ(symlink((tmp / "a.txt").c_str(), (tmp / "filelink").c_str()), 0);
   ASSERT_EQ(symlink((tmp / "gone").c_str(), (tmp / "dangling").c_str()), 0);
+  // A link reads the stored bits of its target.
+  ASSERT_TRUE(tmp.touch("shy.txt", 0644, "123"));
+  ASSERT_EQ(symlink((tmp / "shy.txt").c_str(), (tmp / "shylink").c_str()), 0);
+  const DWORD shy = SetFileAttributesA("T:\\shy.txt", FILE_ATTRIBUTE_HIDDEN) ? FILE_ATTRIBUTE_HIDDEN : 0;
   const struct {
     const char* pattern;
     DWORD attributes;
@@ -235,6 +293,7 @@ TEST_F(Find, SymbolicLinksAreMarkedAsReparsePoints) {
       {"T:\\filelink", FILE_ATTRIBUTE_REPARSE_POINT, 5},  // the target's size
       {"T:\\dangl*", FILE_ATTRIBUTE_REPARSE_POINT, static_cast<DWORD>((tmp / "gone").size())},
       {"T:\\Dir", FILE_ATTRIBUTE_DIRECTORY, 0},
+      {"T:\\shyl*", shy | FILE_ATTRIBUTE_REPARSE_POINT, 3},
   };
   for (const auto& c : cases) {
     WIN32_FIND_DATAA found;

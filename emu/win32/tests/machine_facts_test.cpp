@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "emu/win32/host_name.h"
 #include "emu/win32/win32.h"
 

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 

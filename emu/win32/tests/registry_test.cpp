@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/registry_internal.h"
-#include "emu/win32/tests/scoped_env.h"
-#include "emu/win32/tests/self_child.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 

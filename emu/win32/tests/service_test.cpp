@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/scoped_env.h"
 #include "emu/win32/win32.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

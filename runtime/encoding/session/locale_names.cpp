@@ -7,20 +7,22 @@
 
 namespace {
 
+// The names are held in the rows, so the tables need no relocation at load.
+template <size_t First, size_t Second>
 struct NamePair {
-  const char* first;
-  const char* second;
+  char first[First];
+  char second[Second];
 };
 
 // Language code, country code.
-const NamePair kDefaultCountries[] = {
+const NamePair<3, 3> kDefaultCountries[] = {
     {"en", "US"}, {"ja", "JP"}, {"fr", "FR"}, {"de", "DE"}, {"ru", "RU"}, {"it", "IT"},
     {"es", "ES"}, {"ko", "KR"}, {"zh", "CN"}, {"he", "IL"}, {"el", "EL"}, {"tr", "TR"},
     {"cs", "CZ"}, {"pl", "PL"}, {"hu", "HU"}, {"sl", "SI"}, {"pt", "PT"}, {"sk", "SK"},
 };
 
 // C-library locale name, ICU locale name.
-const NamePair kLocaleNames[] = {
+const NamePair<21, 6> kLocaleNames[] = {
     {"english", "en_US"},
     {"french", "fr_FR"},
     {"italian", "it_IT"},
@@ -61,13 +63,13 @@ const NamePair kLocaleNames[] = {
 }  // namespace
 
 extern "C" const char* btk_locale_default_country(const char* language) {
-  for (const NamePair& pair : kDefaultCountries)
+  for (const auto& pair : kDefaultCountries)
     if (strcmp(pair.first, language) == 0) return pair.second;
   return nullptr;
 }
 
 extern "C" const char* btk_locale_crt_name_of_icu(const char* icu_name) {
-  for (const NamePair& pair : kLocaleNames)
+  for (const auto& pair : kLocaleNames)
     if (strcmp(pair.second, icu_name) == 0) return pair.first;
   return nullptr;
 }

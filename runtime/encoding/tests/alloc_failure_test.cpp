@@ -11,7 +11,7 @@
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/btk_status.h"
-#include "runtime/memory/tests/toolkit_allocs.h"
+#include "tests/support/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

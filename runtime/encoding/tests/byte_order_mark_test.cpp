@@ -7,7 +7,7 @@
 
 #include "runtime/encoding/utf/byte_order_mark.h"
 #include "runtime/encoding/tables/encoding_table.h"
-#include "runtime/encoding/tests/iconv_peer.h"
+#include "tests/support/iconv_peer.h"
 
 namespace {
 

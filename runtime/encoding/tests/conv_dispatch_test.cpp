@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/baselib/btk_status.h"
+#include "tests/support/iconv_peer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runtime/encoding/escapes/inband_escape.h"
-#include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/encoding/utf/utf_primitives.h"
+#include "tests/support/iconv_peer.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/encoding/tests/iconv_peer.h"
+#include "tests/support/iconv_peer.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/tests/memory_test_support.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "tests/support/child_run.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/tests/memory_test_support.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

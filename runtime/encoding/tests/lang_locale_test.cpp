@@ -10,7 +10,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/memory/tests/memory_test_support.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding/tests/iconv_peer.h"
+#include "tests/support/iconv_peer.h"
 
 namespace peer_text {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/encoding/tests/iconv_peer.h"
 #include "tests/support/child_run.h"
+#include "tests/support/iconv_peer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/encoding/tests/iconv_peer.h"
+#include "tests/support/iconv_peer.h"
 
 namespace {
 

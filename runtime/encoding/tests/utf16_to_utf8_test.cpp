@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding/tests/iconv_peer.h"
 #include "runtime/encoding/utf/utf_primitives.h"
+#include "tests/support/iconv_peer.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_props.h"
-#include "runtime/fileaccess/tests/as_nobody.h"
+#include "tests/support/as_nobody.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 #include "tests/support/child_run.h"

@@ -8,9 +8,9 @@
 
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileaccess/tests/as_nobody.h"
 #include "runtime/fileaccess/tests/pfa_coder_files.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
+#include "tests/support/as_nobody.h"
 
 namespace {
 

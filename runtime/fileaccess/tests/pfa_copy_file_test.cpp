@@ -33,6 +33,9 @@ TEST(PfaCopyFile, CopiesEveryByteAndRefusesOpenOrBadHandles) {
   EXPECT_EQ(Read(dir / "target.bin"), bytes) << "the old, longer target is replaced";
 
   pfa* missing = pfa_new_from_name((dir / "missing.bin").c_str());
+  // Write-only: readable by nobody, the super-user included.
+  ASSERT_TRUE(dir.touch("locked.bin", 0200, "locked"));
+  pfa* locked = pfa_new_from_name((dir / "locked.bin").c_str());
   pfa* open = pfa_open_name((dir / "source.bin").c_str(), "r", 0);
   ASSERT_NE(open, nullptr);
   pfa released_copy = *target;
@@ -44,17 +47,17 @@ TEST(PfaCopyFile, CopiesEveryByteAndRefusesOpenOrBadHandles) {
     int32_t to_mode;
     int32_t status;
   } cases[] = {
-      {missing, 0, target, 0, PFA_E_NOT_FOUND},        {open, 0, target, 0, PFA_E_NOT_ALLOWED},
-      {source, 0, open, 0, PFA_E_NOT_ALLOWED},         {nullptr, 0, target, 0, PFA_E_NOT_VALID},
-      {source, 0, &released_copy, 0, PFA_E_NOT_VALID}, {source, 2, target, 0, PFA_E_NOT_VALID},
-      {source, 0, target, 3, PFA_E_NOT_VALID},
+      {missing, 0, target, 0, PFA_E_NOT_FOUND}, {locked, 0, target, 0, PFA_E_NO_ACCESS},
+      {open, 0, target, 0, PFA_E_NOT_ALLOWED},  {source, 0, open, 0, PFA_E_NOT_ALLOWED},
+      {nullptr, 0, target, 0, PFA_E_NOT_VALID}, {source, 0, &released_copy, 0, PFA_E_NOT_VALID},
+      {source, 2, target, 0, PFA_E_NOT_VALID},  {source, 0, target, 3, PFA_E_NOT_VALID},
   };
   for (const Case& k : cases) EXPECT_EQ(pfa_copy_file(k.from, k.from_mode, k.to, k.to_mode), k.status);
   EXPECT_EQ(Read(dir / "target.bin"), bytes) << "a refused copy leaves the target";
 
   EXPECT_EQ(pfa_new_from_name(""), nullptr);
   EXPECT_EQ(pfa_new_from_name(std::string(260, 'n').c_str()), nullptr);
-  for (pfa* h : {source, target, missing, open}) EXPECT_EQ(pfa_dispose(&h), PFA_E_NO_ERROR);
+  for (pfa* h : {source, target, missing, locked, open}) EXPECT_EQ(pfa_dispose(&h), PFA_E_NO_ERROR);
 }
 
 }  // namespace

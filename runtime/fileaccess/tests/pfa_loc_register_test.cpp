@@ -11,8 +11,8 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
-#include "runtime/platform/tests/console_capture.h"
 #include "tests/support/child_run.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

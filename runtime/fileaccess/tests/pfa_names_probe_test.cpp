@@ -107,6 +107,15 @@ TEST(PfaDirCache, WriteThroughAnotherCaseDropsTheListing) {
   EXPECT_EQ(probe(kClean, "cache-case " + dir.path()), "opened=0 key=t:\\box\\ kept=1 after=-1\n");
 }
 
+// Dropping by a folder's name, written without a last separator, drops
+// the listing that holds the folder and keeps the folder's own.
+TEST(PfaDirCache, AFolderNameDropsItsParentListing) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir.path() + "/top").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir.path() + "/top/box").c_str(), 0755), 0);
+  EXPECT_EQ(probe(kClean, "cache-folder " + dir.path()), "kept=1 top=0 box=1\n");
+}
+
 // The lines of text that begin with prefix, and the others.
 std::pair<std::string, std::string> split_lines(const std::string& text, const std::string& prefix) {
   std::string with, without;

@@ -11,7 +11,7 @@
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

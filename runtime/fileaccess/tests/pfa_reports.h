@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/platform/tests/report_scope.h"
+#include "tests/support/report_scope.h"
 
 class PfaReports : public ReportScope {
  public:

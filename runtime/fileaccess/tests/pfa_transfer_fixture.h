@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/encoding/tests/iconv_peer.h"
+#include "tests/support/iconv_peer.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_transfer.h"
 

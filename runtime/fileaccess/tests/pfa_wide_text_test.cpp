@@ -15,7 +15,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "tests/support/child_run.h"
-#include "runtime/encoding/tests/iconv_peer.h"
+#include "tests/support/iconv_peer.h"
 #include "runtime/fileaccess/pfa_wide.h"
 
 namespace {

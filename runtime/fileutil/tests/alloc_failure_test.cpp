@@ -16,7 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
-#include "runtime/memory/tests/toolkit_allocs.h"
+#include "tests/support/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

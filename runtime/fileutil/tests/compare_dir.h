@@ -10,7 +10,7 @@
 
 #include "emu/win32/path.h"
 #include "tests/support/temp_dir.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 // The mark a new report file starts with: it is written as UTF-8 text.
 inline const std::string kMark = "\xEF\xBB\xBF";

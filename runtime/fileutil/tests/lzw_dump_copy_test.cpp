@@ -14,7 +14,7 @@
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/lzw_dump_internal.h"
 #include "runtime/fileutil/tests/lzw_support.h"
-#include "runtime/platform/tests/report_scope.h"
+#include "tests/support/report_scope.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/platform/tests/report_scope.h"
+#include "tests/support/report_scope.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

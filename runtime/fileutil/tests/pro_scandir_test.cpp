@@ -14,7 +14,7 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "emu/win32/path.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
-#include "runtime/platform/tests/console_capture.h"
 #include "tests/support/child_run.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/path.h"
-#include "runtime/fileaccess/tests/as_nobody.h"
 #include "runtime/fileutil/fileutil.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "runtime/memory/pqueue/pqueue.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/sets/sorted_set.h"
-#include "runtime/memory/tests/memory_test_support.h"
+#include "tests/support/memory_test_support.h"
 #include "runtime/memory/trees/btree.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/memory/tests/toolkit_allocs.h"
+#include "tests/support/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/platform/baselib/baselib.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

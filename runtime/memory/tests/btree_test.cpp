@@ -11,7 +11,7 @@
 
 #include "runtime/memory/trees/btree.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/tests/memory_test_support.h"
+#include "tests/support/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/nt_console.h"

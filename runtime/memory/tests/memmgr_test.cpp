@@ -9,9 +9,9 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/traps/trap.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

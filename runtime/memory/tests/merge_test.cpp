@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "runtime/memory/search/search.h"
-#include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
-#include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "runtime/memory/tests/memory_test_support.h"
+#include "tests/support/memory_test_support.h"
 
 namespace memtest {
 

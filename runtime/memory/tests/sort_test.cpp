@@ -14,7 +14,7 @@
 
 #include "runtime/memory/sets/int_array_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/tests/memory_test_support.h"
+#include "tests/support/memory_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "basictk/baselib/inc/dsdatcol.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
+#include "tests/support/layer_stdout_capture.h"
 #include "runtime/memory/traps/trap.h"
 #include "runtime/memory/traps/trap_stack.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/xarray/xarray_access.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/memmgr/pool.h"
-#include "runtime/memory/tests/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/xarray/block_list.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

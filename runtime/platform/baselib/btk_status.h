@@ -158,9 +158,10 @@ enum btk_status_code {
 };
 
 // One row of the status-name table: the rows stand in increasing code order.
+// The name is held in the row, so the table needs no relocation at load.
 typedef struct btk_status_name_row {
   int32_t code;
-  const char* name;
+  char name[32];
 } btk_status_name_row;
 
 enum { BTK_STATUS_NAME_ROWS = 147 };

@@ -20,7 +20,7 @@
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/appname/appname.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "emu/win32/win32.h"
 #include "runtime/platform/devtest/prodevtest.h"
 #include "runtime/platform/dll_load.h"
-#include "runtime/platform/tests/report_scope.h"
 #include "runtime/platform/tests/test_files.h"
+#include "tests/support/report_scope.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/tests/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/tests/test_files.h"
 

@@ -17,10 +17,10 @@
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "runtime/platform/exec/pro_exec.h"
-#include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/tests/exec_fixture.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/fd_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

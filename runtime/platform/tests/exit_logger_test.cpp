@@ -21,9 +21,9 @@
 #include "runtime/platform/logger/logger_state_internal.h"
 #include "runtime/platform/logger/ziv_logger.h"
 #include "runtime/platform/nt_exit.h"
-#include "runtime/platform/tests/console_capture.h"
 #include "runtime/platform/tests/exec_fixture.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

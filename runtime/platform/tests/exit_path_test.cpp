@@ -14,11 +14,11 @@
 #include "binding/startup/report/tk_msg.h"
 #include "emu/crt/crt_signal.h"
 #include "emu/win32/console.h"
-#include "emu/win32/tests/scoped_env.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
 #include "runtime/platform/signals/signal_report_internal.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/tests/test_files.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 #include "runtime/platform/tests/fresh_process.h"
 
 namespace {

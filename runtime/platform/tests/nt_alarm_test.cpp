@@ -13,7 +13,7 @@
 #include "emu/win32/wait_scale.h"
 #include "runtime/platform/alarm/nt_alarm.h"
 #include "runtime/platform/alarm/nt_alarm_internal.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "emu/win32/registry.h"
 #include "emu/win32/service.h"
 #include "emu/win32/sysinfo.h"
-#include "emu/win32/tests/scoped_env.h"
 #include "runtime/platform/netcheck/nt_netcheck.h"
 #include "runtime/platform/netcheck/nt_netcheck_probes.h"
 #include "runtime/platform/registry/nt_registry.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "runtime/platform/nt_console.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

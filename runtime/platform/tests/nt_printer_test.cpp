@@ -14,7 +14,7 @@
 #include "emu/win32/registry.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/printer/nt_printer.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 #include "runtime/platform/tests/test_files.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/console/nt_console_internal.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/platform/nt_console.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

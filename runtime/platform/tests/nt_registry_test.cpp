@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/service.h"
-#include "emu/win32/tests/self_child.h"
+#include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/registry/nt_registry.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/platform/nt_console.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa_print.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

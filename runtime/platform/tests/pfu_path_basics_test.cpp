@@ -6,7 +6,7 @@
 
 #include "emu/win32/lasterror.h"
 #include "runtime/platform/paths/pfu_path.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/os_family.h"
 #include "runtime/platform/paths/pfu_path.h"
-#include "runtime/platform/tests/message_capture.h"
 #include "runtime/platform/tests/pfu_path_fixture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

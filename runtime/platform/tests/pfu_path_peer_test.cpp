@@ -19,7 +19,7 @@
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/paths/pfu_path.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/message_capture.h"
 #include "runtime/platform/tests/pfu_path_fixture.h"
 
 namespace {

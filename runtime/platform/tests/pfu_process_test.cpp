@@ -18,7 +18,7 @@
 #include "emu/win32/console.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/process/pfu_process.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/message_capture.h"
 #include "runtime/platform/tests/test_files.h"
 #include "tests/support/child_run.h"
 

@@ -18,7 +18,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/sockets/pfu_socket.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/message_capture.h"
 #include "runtime/platform/tests/test_files.h"
 #include "runtime/platform/tests/python_peer.h"
 

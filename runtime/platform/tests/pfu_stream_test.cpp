@@ -17,7 +17,7 @@
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/platform/streams/pfu_stream.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/message_capture.h"
 #include "runtime/platform/tests/test_files.h"
 #include "tests/support/child_run.h"
 

@@ -19,7 +19,7 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/notify/pro_notify.h"
-#include "runtime/platform/tests/report_scope.h"
+#include "tests/support/report_scope.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/platform/tests/message_capture.h"
 #include "runtime/platform/tests/ptime_fixture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "emu/win32/console.h"
 #include "emu/win32/exception.h"
 #include "runtime/platform/signals/sig_handler.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/string_lists/pro_string_list_io.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 #include "runtime/platform/trail/trl_variables.h"
 #include "runtime/platform/trail/trl_table.h"
 

@@ -16,7 +16,7 @@
 #include "runtime/text/pro_string_list.h"
 #include "runtime/text/pro_strutil.h"
 #include "runtime/text/pro_wstring.h"
-#include "runtime/memory/tests/toolkit_allocs.h"
+#include "tests/support/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/console.h"
-#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_format_internal.h"
+#include "tests/support/console_sink_capture.h"
 #include "tests/support/temp_file.h"
 
 namespace {

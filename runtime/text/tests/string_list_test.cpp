@@ -17,12 +17,12 @@
 
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/tests/message_capture.h"
 #include "runtime/text/pro_string_list.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"
 #include "runtime/text/tests/fail_allocations.h"
 #include "tests/support/child_run.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

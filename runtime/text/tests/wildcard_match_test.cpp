@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/console.h"
-#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/text/pro_match.h"
+#include "tests/support/console_sink_capture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/memory/memmgr/pool.h"
-#include "runtime/platform/tests/message_capture.h"
+#include "tests/support/message_capture.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/text/pro_wstring_internal.h"

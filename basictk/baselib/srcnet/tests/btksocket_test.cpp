@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcnet/btksocket.h"
-#include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
-#include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
 #include "emu/win32/console.h"
-#include "emu/win32/tests/console_sink_capture.h"
 #include "emu/win32/winsock.h"
+#include "tests/support/abort_hook.h"
+#include "tests/support/console_sink_capture.h"
+#include "tests/support/layer_stdout_capture.h"
 
 namespace {
 

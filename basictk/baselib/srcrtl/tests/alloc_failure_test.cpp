@@ -12,7 +12,7 @@
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/memory/tests/toolkit_allocs.h"
+#include "tests/support/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btkoldprintf.h"
-#include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/abort_hook.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
+#include "tests/support/abort_hook.h"
 
 namespace printf_test {
 

@@ -8,7 +8,7 @@
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
 #include "basictk/baselib/threadlibsrc/thr_statics_set.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
+#include "tests/support/layer_stdout_capture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "tests/support/abort_hook.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 //   names_probe cache-mode    the cache modes and the not-cachable listings
 //   names_probe cache-debug   the trace switch
 //   names_probe cache-case DIR  a write through another letter case drops
+//   names_probe cache-folder DIR  a folder's name drops its parent's listing
 //                             the listing of DIR (a Linux directory)
 //   names_probe cache-write   listings opened from the cache, the hard way
 //                             and with a pattern; reading a file of the
@@ -204,6 +205,26 @@ int cache_case(const char* linux_dir) {
   return 0;
 }
 
+// A folder named without a last separator sits in its parent: that
+// listing goes, the folder's own stays.
+int cache_folder(const char* linux_dir) {
+  emu_drive_map('T', linux_dir);
+  char keys[2][PFA_NAME_SIZE] = {};
+  const char* const dirs[] = {"t:\\top\\", "t:\\top\\box\\"};
+  for (int i = 0; i < 2; ++i) {
+    pfa_dir_cache_add_always(dirs[i]);
+    pfa* dir = pfa_new_dir_from_name(dirs[i]);
+    pfa_open_dir(dir);
+    pfa_get_location_string(dir, keys[i], nullptr);
+    pfa_close(dir);
+    pfa_dispose(&dir);
+  }
+  const bool kept = pfa_dir_cache_find(keys[0]) >= 0 && pfa_dir_cache_find(keys[1]) >= 0;
+  pfa_dir_cache_uncache_dir("T:\\top\\box");
+  printf("kept=%d top=%d box=%d\n", kept, pfa_dir_cache_find(keys[0]) >= 0, pfa_dir_cache_find(keys[1]) >= 0);
+  return 0;
+}
+
 // Opens a file of the recording location in the mode and closes it.
 void open_file(const char* dir, const char* mode) {
   pfa* h = CacheLocation::file(dir, "x", "txt");
@@ -286,11 +307,12 @@ int main(int argc, char** argv) {
   if (what == "cache-mode") return cache_mode();
   if (what == "cache-debug") return printf("on=%d\n", pfa_dir_cache_debug_on()) < 0;
   if (what == "cache-case" && argc == 3) return cache_case(argv[2]);
+  if (what == "cache-folder" && argc == 3) return cache_folder(argv[2]);
   if (what == "cache-write") return cache_write();
   if (what == "cache-stuck") return cache_stuck();
   if (what == "cache-max") return cache_max();
   fprintf(stderr,
           "usage: names_probe home | start DIR | cache-lend | cache-evict | cache-mode | cache-debug | "
-          "cache-case DIR | cache-write | cache-stuck | cache-max\n");
+          "cache-case DIR | cache-folder DIR | cache-write | cache-stuck | cache-max\n");
   return 2;
 }

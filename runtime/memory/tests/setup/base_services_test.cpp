@@ -12,7 +12,7 @@
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "emu/win32/console.h"
-#include "emu/win32/tests/console_sink_capture.h"
+#include "tests/support/console_sink_capture.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

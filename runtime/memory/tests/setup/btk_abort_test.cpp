@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "basictk/baselib/threadlibsrc/tests/abort_hook.h"
 #include "binding/startup/report/tk_abort.h"
 #include "emu/win32/exception.h"
 #include "runtime/platform/baselib/baselib.h"
+#include "tests/support/abort_hook.h"
 
 namespace {
 

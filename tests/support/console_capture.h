@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "emu/win32/debugger.h"
-#include "emu/win32/tests/console_sink_capture.h"
+#include "tests/support/console_sink_capture.h"
 
 class ConsoleCapture : public ConsoleSinkCapture {
  public:

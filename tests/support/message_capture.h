@@ -5,7 +5,7 @@
 #include <string>
 
 #include "binding/startup/report/tk_msg.h"
-#include "runtime/platform/tests/console_capture.h"
+#include "tests/support/console_capture.h"
 
 class MessageCapture {
  public:

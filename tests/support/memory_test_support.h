@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "basictk/baselib/srcrtl/tests/layer_stdout_capture.h"
 #include "emu/win32/console.h"
 #include "emu/win32/exception.h"
-#include "emu/win32/tests/console_sink_capture.h"
 #include "runtime/memory/memmgr/memmgr_crt_internal.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
+#include "tests/support/console_sink_capture.h"
+#include "tests/support/layer_stdout_capture.h"
 
 namespace memtest {
 
