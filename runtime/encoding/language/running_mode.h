@@ -8,10 +8,20 @@
 extern "C" {
 #endif
 
+// The mode's text. Read it through btk_running_mode_is_legacy and set it
+// through the two functions below: they are the one place that knows how
+// the mode is kept.
 extern const char* btk_running_mode;
 
 // True in "Legacy" mode.
 static inline int btk_running_mode_is_legacy(void) { return btk_running_mode[0] == 'L'; }
+
+// "Legacy" when legacy is non-zero, else "Unicode".
+void btk_running_mode_set(int32_t legacy);
+
+// The mode the environment asks for: "Legacy" when BTK_UNICODE_DISABLED is
+// set (to anything), else "Unicode".
+void btk_running_mode_from_environment(void);
 
 // The encoding layer's one-time start-up; returns its status (0 when done).
 int32_t btk_unicode_init(void);

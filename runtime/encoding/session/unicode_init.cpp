@@ -90,7 +90,7 @@ extern "C" int32_t btk_unicode_init(void) {
   for (int i = 0; i < BTK_CHAR_CLASSES; ++i) s.char_classes[i] = crt_wctype(kClassNames[i]);
   for (int i = 0; i < BTK_CHAR_MAPS; ++i) s.char_maps[i] = crt_wctrans(kMapNames[i]);
 
-  btk_running_mode = getenv("BTK_UNICODE_DISABLED") != nullptr ? "Legacy" : "Unicode";
+  btk_running_mode_from_environment();
   if (getenv("BTK_UNICODE_PRINT_INIT_STATUS") != nullptr) btk_startup_report(&work);
 
   btk_free(work.lang_copy);

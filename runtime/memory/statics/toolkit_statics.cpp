@@ -69,8 +69,8 @@ void fill_stream_stdio_record() {
 }
 
 void set_running_mode() {
-  // Repeats the unicode layer's own test with the C runtime's getenv.
-  btk_running_mode = getenv("BTK_UNICODE_DISABLED") != nullptr ? "Legacy" : "Unicode";
+  // Repeats the unicode layer's own test, after the C runtime's start-up.
+  btk_running_mode_from_environment();
 }
 
 void set_runtime_state_flags() {

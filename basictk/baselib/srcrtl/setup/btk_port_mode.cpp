@@ -12,7 +12,7 @@ extern "C" void btk_set_legacy_mode(void) {
   // which agrees with what is written here.
   btk_conv_table_fill(1);
   btk_fill_legacy_slots();
-  btk_running_mode = "Legacy";
+  btk_running_mode_set(1);
 }
 
 extern "C" int32_t btk_iswhebrew_letter(crt_wint_t unit) { return unit >= 0x05D0 && unit <= 0x05EA; }
