@@ -1,6 +1,5 @@
-// The special-character test that decides whether a name needs the file
-// access layer's full parser, and the test for characters no file name may
-// hold.
+// Whether a name holds a character that only the full name parser handles,
+// and whether it holds a character no file name may hold.
 #include <string.h>
 
 #include "runtime/fileutil/fileutil.h"

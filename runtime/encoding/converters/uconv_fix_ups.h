@@ -5,6 +5,7 @@
 // produce the replaced units (GB2312 and the IBM EUC-JP table): the other
 // EUC-JP table reads the runtime's forms itself and writes them directly.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "runtime/encoding/tables/encoding_table.h"
@@ -21,20 +22,22 @@ constexpr FixUp kEucJpFixUps[] = {
     {0x00A6, 0xFFE4}, {0x2014, 0x2015}, {0x2016, 0x2225}, {0x2212, 0xFF0D}, {0x301C, 0xFF5E},
 };
 
+// The row's fix-ups (n of them), or null for a row without any.
+inline const FixUp* fix_ups_of(btk_encoding_id row, size_t* n) {
+  if (row == BTK_ENC_GB2312) return *n = sizeof kGb2312FixUps / sizeof kGb2312FixUps[0], kGb2312FixUps;
+  if (row == BTK_ENC_EUC_JP || row == BTK_ENC_EUC_JP_IBM)
+    return *n = sizeof kEucJpFixUps / sizeof kEucJpFixUps[0], kEucJpFixUps;
+  return *n = 0, nullptr;
+}
+
 // Units ICU produced for the row, changed in place to the runtime's.
 inline void fix_up(btk_encoding_id row, char16_t* units, int64_t n) {
-  const FixUp* begin = nullptr;
-  const FixUp* end = nullptr;
-  if (row == BTK_ENC_GB2312) {
-    begin = kGb2312FixUps, end = kGb2312FixUps + 1;
-  } else if (row == BTK_ENC_EUC_JP || row == BTK_ENC_EUC_JP_IBM) {
-    begin = kEucJpFixUps, end = kEucJpFixUps + sizeof kEucJpFixUps / sizeof kEucJpFixUps[0];
-  }
-  if (begin == nullptr) return;
+  size_t count;
+  const FixUp* f = fix_ups_of(row, &count);
   for (int64_t i = 0; i < n; ++i)
-    for (const FixUp* f = begin; f != end; ++f)
-      if (units[i] == f->icu) {
-        units[i] = f->runtime;
+    for (size_t k = 0; k < count; ++k)
+      if (units[i] == f[k].icu) {
+        units[i] = f[k].runtime;
         break;
       }
 }
@@ -45,9 +48,10 @@ inline bool undoes_fix_ups(btk_encoding_id row) { return row == BTK_ENC_GB2312 |
 // The unit ICU's table of the row writes as the bytes the runtime's unit
 // was read from; other units unchanged.
 inline char16_t undo_fix_up(btk_encoding_id row, char16_t u) {
-  if (row == BTK_ENC_GB2312) return u == 0x2014 ? char16_t{0x2015} : u;
-  for (const FixUp& f : kEucJpFixUps)
-    if (u == f.runtime) return f.icu;
+  size_t count;
+  const FixUp* f = fix_ups_of(row, &count);
+  for (size_t k = 0; k < count; ++k)
+    if (u == f[k].runtime) return f[k].icu;
   return u;
 }
 
