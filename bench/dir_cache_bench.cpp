@@ -3,7 +3,8 @@
 // directory-listing cache (the listing kept and lent), and ours with the
 // listing dropped after each read (read from the location every time).
 // Python runs in one child started before the timing and asked on a pipe,
-// so only its listings are timed.
+// so only its listings are timed. Against the listing read every time,
+// which takes each entry's status, Python stats each entry too.
 #include <string>
 
 #include "bench/many_files_dir.h"
@@ -38,12 +39,13 @@ void DirCache_vs_Python(benchmark::State& state, bool cached) {
   }
   pfa_dir_cache_add_always("S:\\");
   const int expected = list_once("S:\\", true);
+  const std::string status = cached ? "" : " if e.stat()";
   Child python({"python3", "-c",
                 "import os,sys\n"
                 "for line in sys.stdin:\n"
                 "  for _ in range(" +
-                    std::to_string(kListings) +
-                    "): n = sum(1 for e in os.scandir(line.strip()))\n"
+                    std::to_string(kListings) + "): n = sum(1 for e in os.scandir(line.strip())" + status +
+                    ")\n"
                     "  print(n, flush=True)\n"});
   const std::string ask = dir.path() + "\n";
   peer_timing::Rounds<2> rounds(state);

@@ -2,7 +2,9 @@
 // Python's os.scandir (sorted), asked on a pipe so that the interpreter
 // starts once, before the timing, and only its listing is timed. Two rows:
 // our listing served by the directory-listing cache, and read from the
-// directory every time (the kept listing dropped before each read).
+// directory every time (the kept listing dropped before each read). A read
+// from the directory takes each entry's status, so there Python stats each
+// entry too; the kept listing is handed out without any.
 #include <string.h>
 
 #include <string>
@@ -25,10 +27,12 @@ void Scandir_vs_Python(benchmark::State& state, bool cached) {
     state.SkipWithError("no drive");
     return;
   }
+  const std::string status = cached ? "" : " if e.stat()";
   Child python({"python3", "-c",
                 "import os,sys\n"
                 "for line in sys.stdin:\n"
-                "  print(len(sorted(e.name for e in os.scandir(line.strip()))), flush=True)\n"});
+                "  print(len(sorted(e.name for e in os.scandir(line.strip())" +
+                    status + ")), flush=True)\n"});
   const std::string ask = dir.path() + "\n";
   peer_timing::Rounds<2> rounds(state);
   for (auto _ : state) {
