@@ -1,6 +1,8 @@
 // The plug-in's resources: its four dialog templates and the banner bitmap,
 // registered with the module's state while the module loads.
+#include <array>
 #include <iterator>
+#include <span>
 
 #include "emu/afx/afx.h"
 #include "plugin/plugin_texts.h"
@@ -25,47 +27,78 @@ constexpr BYTE kViewerState[42] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
 
-// One-level part dialog.
-const AfxDialogItem kOneLevelItems[] = {
-    {kIdFirstList, "SysListView32", kReportList, nullptr, 19, 20, 239, 328, 0, nullptr, 0, 0},
-    {kIdSpecList, "SysListView32", kReportList, nullptr, 264, 20, 102, 328, 0, nullptr, 0, 0},
-    {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP, kTextInsert, 420, 324, 72, 16, 0, nullptr, 0, 0},
-    {IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP, kTextCancel, 522, 324, 72, 16, 0, nullptr, 0, 0},
-    {kIdViewer, kViewerClass, WS_TABSTOP, nullptr, 385, 22, 236, 192, 0, kViewerState, sizeof kViewerState, 0},
-    {-1, "Button", kGroupBox, kTextSelect, 10, 11, 362, 343, 0, nullptr, 0, 0},
-    {-1, "Button", kGroupBox, kTextPreview, 377, 11, 253, 343, 0, nullptr, 0, 0},
-    {-1, "Button", kGroupBox, nullptr, 384, 17, 240, 199, 0, nullptr, 0, 0},
-    {kIdBanner, "Static", kBanner, nullptr, 384, 228, 240, 78, kIdBannerBitmap, nullptr, 0, 0},
+// Where a control stands, in dialog units.
+struct Box {
+  short x, y, cx, cy;
 };
+
+// The places of the controls every part dialog has.
+struct PartLayout {
+  Box first_list, spec_list, insert, cancel, viewer, select_group, preview_group, viewer_frame, banner;
+};
+
+constexpr AfxDialogItem Control(int id, const char* class_name, DWORD style, const char* text, Box at) {
+  return {id, class_name, style, text, at.x, at.y, at.cx, at.cy, 0, nullptr, 0, 0};
+}
+
+// A part dialog's controls in tab order: the ones they all have, then its
+// own.
+template <typename... Own>
+constexpr std::array<AfxDialogItem, 9 + sizeof...(Own)> PartDialog(const PartLayout& p, const Own&... own) {
+  AfxDialogItem viewer = Control(kIdViewer, kViewerClass, WS_TABSTOP, nullptr, p.viewer);
+  viewer.init_data = kViewerState;
+  viewer.init_size = sizeof kViewerState;
+  AfxDialogItem banner = Control(kIdBanner, "Static", kBanner, nullptr, p.banner);
+  banner.image = kIdBannerBitmap;
+  return {
+      Control(kIdFirstList, "SysListView32", kReportList, nullptr, p.first_list),
+      Control(kIdSpecList, "SysListView32", kReportList, nullptr, p.spec_list),
+      Control(IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP, kTextInsert, p.insert),
+      Control(IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP, kTextCancel, p.cancel),
+      viewer,
+      Control(-1, "Button", kGroupBox, kTextSelect, p.select_group),
+      Control(-1, "Button", kGroupBox, kTextPreview, p.preview_group),
+      Control(-1, "Button", kGroupBox, nullptr, p.viewer_frame),
+      banner,
+      own...,
+  };
+}
+
+// One-level part dialog.
+constexpr PartLayout kOneLevelLayout = {.first_list = {19, 20, 239, 328},
+                                        .spec_list = {264, 20, 102, 328},
+                                        .insert = {420, 324, 72, 16},
+                                        .cancel = {522, 324, 72, 16},
+                                        .viewer = {385, 22, 236, 192},
+                                        .select_group = {10, 11, 362, 343},
+                                        .preview_group = {377, 11, 253, 343},
+                                        .viewer_frame = {384, 17, 240, 199},
+                                        .banner = {384, 228, 240, 78}};
+constexpr auto kOneLevelItems = PartDialog(kOneLevelLayout);
 
 // Two-level category dialog.
-const AfxDialogItem kTwoLevelItems[] = {
-    {kIdFirstList, "SysListView32", kReportList, nullptr, 18, 18, 246, 174, 0, nullptr, 0, 0},
-    {kIdSpecList, "SysListView32", kReportList, nullptr, 270, 18, 102, 330, 0, nullptr, 0, 0},
-    {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP, kTextInsert, 426, 330, 69, 16, 0, nullptr, 0, 0},
-    {IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP, kTextCancel, 528, 330, 69, 16, 0, nullptr, 0, 0},
-    {kIdViewer, kViewerClass, WS_TABSTOP, nullptr, 391, 25, 237, 202, 0, kViewerState, sizeof kViewerState, 0},
-    {-1, "Button", kGroupBox, kTextSelect, 10, 7, 368, 353, 0, nullptr, 0, 0},
-    {-1, "Button", kGroupBox, kTextPreview, 384, 7, 251, 354, 0, nullptr, 0, 0},
-    {-1, "Button", kGroupBox, nullptr, 390, 19, 240, 210, 0, nullptr, 0, 0},
-    {kIdBanner, "Static", kBanner, nullptr, 390, 233, 240, 78, kIdBannerBitmap, nullptr, 0, 0},
-    {kIdModelList, "SysListView32", kReportList, nullptr, 18, 198, 246, 150, 0, nullptr, 0, 0},
-};
+constexpr auto kTwoLevelItems =
+    PartDialog({.first_list = {18, 18, 246, 174},
+                .spec_list = {270, 18, 102, 330},
+                .insert = {426, 330, 69, 16},
+                .cancel = {528, 330, 69, 16},
+                .viewer = {391, 25, 237, 202},
+                .select_group = {10, 7, 368, 353},
+                .preview_group = {384, 7, 251, 354},
+                .viewer_frame = {390, 19, 240, 210},
+                .banner = {390, 233, 240, 78}},
+               Control(kIdModelList, "SysListView32", kReportList, nullptr, {18, 198, 246, 150}));
 
-// Profile dialog with length.
-const AfxDialogItem kProfileItems[] = {
-    {kIdFirstList, "SysListView32", kReportList, nullptr, 19, 20, 239, 292, 0, nullptr, 0, 0},
-    {kIdSpecList, "SysListView32", kReportList, nullptr, 264, 20, 102, 292, 0, nullptr, 0, 0},
-    {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP, kTextInsert, 420, 324, 72, 16, 0, nullptr, 0, 0},
-    {IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP, kTextCancel, 522, 324, 72, 16, 0, nullptr, 0, 0},
-    {kIdViewer, kViewerClass, WS_TABSTOP, nullptr, 385, 22, 236, 192, 0, kViewerState, sizeof kViewerState, 0},
-    {-1, "Button", kGroupBox, kTextSelect, 10, 11, 362, 343, 0, nullptr, 0, 0},
-    {-1, "Button", kGroupBox, kTextPreview, 377, 11, 253, 343, 0, nullptr, 0, 0},
-    {-1, "Button", kGroupBox, nullptr, 384, 17, 240, 199, 0, nullptr, 0, 0},
-    {kIdBanner, "Static", kBanner, nullptr, 384, 228, 240, 78, kIdBannerBitmap, nullptr, 0, 0},
-    {-1, "Static", SS_LEFT, kTextProfileLength, 90, 324, 80, 10, 0, nullptr, 0, 0},
-    {kIdLengthEdit, "Edit", kLengthEdit, nullptr, 168, 324, 80, 12, 0, nullptr, 0, 0},
-};
+// Profile dialog with length: the one-level layout with lists that end
+// above the length field.
+constexpr PartLayout ListsOf(PartLayout layout, short cy) {
+  layout.first_list.cy = cy;
+  layout.spec_list.cy = cy;
+  return layout;
+}
+constexpr auto kProfileItems =
+    PartDialog(ListsOf(kOneLevelLayout, 292), Control(-1, "Static", SS_LEFT, kTextProfileLength, {90, 324, 80, 10}),
+               Control(kIdLengthEdit, "Edit", kLengthEdit, nullptr, {168, 324, 80, 12}));
 
 // Settings dialog.
 const AfxDialogItem kSettingsItems[] = {
@@ -81,9 +114,9 @@ const AfxDialogItem kSettingsItems[] = {
     {-1, "Button", kCentredGroupBox, kTextOtherSettings, 18, 66, 276, 96, 0, nullptr, 0, 0},
 };
 
-template <size_t N>
-constexpr AfxDialogTemplate Dialog(UINT id, const char* caption, short cx, short cy, const AfxDialogItem (&items)[N]) {
-  return {id, caption, kDialogStyle, 0, 0, cx, cy, kFontSong, kFontSize, items, N};
+constexpr AfxDialogTemplate Dialog(UINT id, const char* caption, short cx, short cy,
+                                   std::span<const AfxDialogItem> items) {
+  return {id, caption, kDialogStyle, 0, 0, cx, cy, kFontSong, kFontSize, items.data(), items.size()};
 }
 
 const AfxDialogTemplate kDialogs[] = {

@@ -19,6 +19,15 @@ std::vector<CurrentMessage>& handling() {
   return *stack;
 }
 
+MSG message_of(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m{};
+  m.hwnd = window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  return m;
+}
+
 // Guards against a handler that posts itself for ever.
 constexpr int kMaxPendingRounds = 100000;
 
@@ -40,12 +49,7 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m{};
-  m.hwnd = window;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  posted().push_back(m);
+  posted().push_back(message_of(window, message, wParam, lParam));
 }
 
 LRESULT Notify(Window* control, NMHDR* header, UINT code) {
@@ -64,11 +68,7 @@ LRESULT Command(Window* control, UINT code) {
 }
 
 bool PreTranslate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m{};
-  m.hwnd = window;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
+  MSG m = message_of(window, message, wParam, lParam);
   for (Window* w = Find(window); w != nullptr;) {
     HWND self = w->handle;
     if (w->bound != nullptr && w->bound->PreTranslateMessage(&m)) return true;

@@ -15,6 +15,16 @@ char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' 
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Maps the single-byte characters of the text in place.
+void map_single_bytes(char* text, int32_t length, char (*map)(char)) {
+  CharScanner scan;
+  for (int32_t pos = 0; pos < length;) {
+    const int32_t n = scan.CharLength(text, pos, length);
+    if (n == 1) text[pos] = map(text[pos]);
+    pos += n;
+  }
+}
+
 }  // namespace
 
 int32_t CString::CompareNoCase(const char* text) const {
@@ -40,22 +50,12 @@ int32_t CString::CompareNoCase(const char* text) const {
 }
 
 CString& CString::MakeUpper() {
-  CharScanner scan;
-  for (int32_t pos = 0; pos < length_;) {
-    const int32_t n = scan.CharLength(text_, pos, length_);
-    if (n == 1) text_[pos] = to_upper(text_[pos]);
-    pos += n;
-  }
+  map_single_bytes(text_, length_, to_upper);
   return *this;
 }
 
 CString& CString::MakeLower() {
-  CharScanner scan;
-  for (int32_t pos = 0; pos < length_;) {
-    const int32_t n = scan.CharLength(text_, pos, length_);
-    if (n == 1) text_[pos] = to_lower(text_[pos]);
-    pos += n;
-  }
+  map_single_bytes(text_, length_, to_lower);
   return *this;
 }
 

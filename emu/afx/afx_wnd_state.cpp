@@ -10,6 +10,14 @@ using namespace emuafx::detail;
 namespace emuafx::detail {
 namespace {
 HWND g_focus = nullptr;
+
+// Removes and adds style bits: FALSE when that changes nothing.
+BOOL change_bits(DWORD* style, DWORD remove, DWORD add) {
+  const DWORD changed = (*style & ~remove) | add;
+  if (changed == *style) return FALSE;
+  *style = changed;
+  return TRUE;
+}
 }  // namespace
 
 void SetFocusTo(Window* w) {
@@ -79,20 +87,12 @@ DWORD CWnd::GetExStyle() const {
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
   Window* w = Find(m_hWnd);
-  if (w == nullptr) return FALSE;
-  DWORD style = (w->style & ~remove) | add;
-  if (style == w->style) return FALSE;
-  w->style = style;
-  return TRUE;
+  return w != nullptr ? change_bits(&w->style, remove, add) : FALSE;
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
   Window* w = Find(m_hWnd);
-  if (w == nullptr) return FALSE;
-  DWORD style = (w->ex_style & ~remove) | add;
-  if (style == w->ex_style) return FALSE;
-  w->ex_style = style;
-  return TRUE;
+  return w != nullptr ? change_bits(&w->ex_style, remove, add) : FALSE;
 }
 
 BOOL CWnd::ShowWindow(int command) {

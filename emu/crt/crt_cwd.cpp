@@ -42,22 +42,31 @@ char* drive_cwd(int drive) {
   return full;
 }
 
-char* copy_out(char* full, char* buffer, int size) {
-  size_t len = strlen(full);
+// The caller's buffer when the text of len units and its end fit, a new
+// one of at least size units when none was given; null with errno set.
+template <typename C>
+C* out_buffer(C* buffer, int size, size_t len) {
   if (buffer == nullptr) {
-    size_t bytes = size > 0 && static_cast<size_t>(size) > len ? static_cast<size_t>(size) : len + 1;
-    buffer = static_cast<char*>(malloc(bytes));
+    size_t units = size > 0 && static_cast<size_t>(size) > len ? static_cast<size_t>(size) : len + 1;
+    buffer = static_cast<C*>(malloc(units * sizeof(C)));
     if (buffer == nullptr) errno = CRT_ENOMEM;
   } else if (len >= static_cast<size_t>(size)) {
     buffer = nullptr;
     errno = CRT_ERANGE;
   }
+  return buffer;
+}
+
+// The name copied out (full is freed), narrow or converted to UTF-16.
+char* copy_out(char* full, char* buffer, int size) {
+  size_t len = strlen(full);
+  buffer = out_buffer(buffer, size, len);
   if (buffer != nullptr) memcpy(buffer, full, len + 1);
   free(full);
   return buffer;
 }
 
-char16_t* copy_out_wide(char* full, char16_t* buffer, int size) {
+char16_t* copy_out(char* full, char16_t* buffer, int size) {
   size_t n = strlen(full);
   size_t len = emu_utf8_to_utf16(full, n, nullptr, 0);
   if (len == EMU_UTF_INVALID) {
@@ -65,20 +74,24 @@ char16_t* copy_out_wide(char* full, char16_t* buffer, int size) {
     errno = CRT_EILSEQ;
     return nullptr;
   }
-  if (buffer == nullptr) {
-    size_t units = size > 0 && static_cast<size_t>(size) > len ? static_cast<size_t>(size) : len + 1;
-    buffer = static_cast<char16_t*>(malloc(units * sizeof(char16_t)));
-    if (buffer == nullptr) errno = CRT_ENOMEM;
-  } else if (len >= static_cast<size_t>(size)) {
-    buffer = nullptr;
-    errno = CRT_ERANGE;
-  }
+  buffer = out_buffer(buffer, size, len);
   if (buffer != nullptr) {
     emu_utf8_to_utf16(full, n, buffer, len);
     buffer[len] = 0;
   }
   free(full);
   return buffer;
+}
+
+// The current directory of a drive (0: the current drive) into the buffer.
+template <typename C>
+C* drive_cwd_out(int drive, C* buffer, int size) {
+  if (buffer != nullptr && size <= 0) {
+    errno = CRT_EINVAL;
+    return nullptr;
+  }
+  char* full = drive_cwd(drive);
+  return full != nullptr ? copy_out(full, buffer, size) : nullptr;
 }
 
 }  // namespace
@@ -92,23 +105,9 @@ extern "C" int _chdir(const char* name) {
 
 extern "C" int _wchdir(const char16_t* name) { return crt_through_utf8(name, _chdir); }
 
-extern "C" char* _getdcwd(int drive, char* buffer, int size) {
-  if (buffer != nullptr && size <= 0) {
-    errno = CRT_EINVAL;
-    return nullptr;
-  }
-  char* full = drive_cwd(drive);
-  return full != nullptr ? copy_out(full, buffer, size) : nullptr;
-}
+extern "C" char* _getdcwd(int drive, char* buffer, int size) { return drive_cwd_out(drive, buffer, size); }
 
-extern "C" char16_t* _wgetdcwd(int drive, char16_t* buffer, int size) {
-  if (buffer != nullptr && size <= 0) {
-    errno = CRT_EINVAL;
-    return nullptr;
-  }
-  char* full = drive_cwd(drive);
-  return full != nullptr ? copy_out_wide(full, buffer, size) : nullptr;
-}
+extern "C" char16_t* _wgetdcwd(int drive, char16_t* buffer, int size) { return drive_cwd_out(drive, buffer, size); }
 
 extern "C" char* _getcwd(char* buffer, int size) { return _getdcwd(0, buffer, size); }
 extern "C" char16_t* _wgetcwd(char16_t* buffer, int size) { return _wgetdcwd(0, buffer, size); }
@@ -154,5 +153,5 @@ extern "C" char16_t* _wfullpath(char16_t* buffer, const char16_t* name, size_t s
     crt_fail_from_win32(error);
     return nullptr;
   }
-  return copy_out_wide(full, buffer, isize);
+  return copy_out(full, buffer, isize);
 }

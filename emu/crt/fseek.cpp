@@ -16,6 +16,13 @@ static int32_t seek_locked(FILE* stream, int64_t offset, int32_t origin) {
   return 0;
 }
 
+// The stream's position, or -1 with errno in the C runtime's numbering.
+static off_t tell(FILE* stream) {
+  const off_t at = ftello(stream);
+  if (at < 0) errno = crt_errno_from_linux(errno);
+  return at;
+}
+
 extern "C" int32_t crt_fseek(FILE* stream, int32_t offset, int32_t origin) {
   if (stream == nullptr || (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END)) {
     errno = CRT_EINVAL;
@@ -32,11 +39,8 @@ extern "C" int32_t crt_ftell(FILE* stream) {
     errno = CRT_EINVAL;
     return -1;
   }
-  off_t at = ftello(stream);
-  if (at < 0) {
-    errno = crt_errno_from_linux(errno);
-    return -1;
-  }
+  const off_t at = tell(stream);
+  if (at < 0) return -1;
   if (at > INT32_MAX) {
     errno = CRT_EINVAL;
     return -1;
@@ -49,11 +53,8 @@ extern "C" int32_t crt_fgetpos(FILE* stream, crt_fpos_t* position) {
     errno = CRT_EINVAL;
     return -1;
   }
-  off_t at = ftello(stream);
-  if (at < 0) {
-    errno = crt_errno_from_linux(errno);
-    return -1;
-  }
+  const off_t at = tell(stream);
+  if (at < 0) return -1;
   *position = at;
   return 0;
 }

@@ -28,6 +28,20 @@ char* lookup(const char* name, DWORD* error) {
   return value;
 }
 
+// The value of len units given back: copied with its end when it fits in
+// size units (its length returned), else the size it needs.
+template <typename Copy>
+DWORD give_value(size_t len, DWORD size, const Copy& copy) {
+  if (len >= UINT32_MAX) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  if (len >= size) return static_cast<DWORD>(len + 1);
+  copy();
+  if (len == 0) SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(len);
+}
+
 }  // namespace
 
 extern "C" DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
@@ -41,18 +55,8 @@ extern "C" DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) 
     SetLastError(error);
     return 0;
   }
-  size_t len = strlen(value);
-  DWORD result;
-  if (len >= UINT32_MAX) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    result = 0;
-  } else if (len < size) {
-    memcpy(buffer, value, len + 1);
-    result = static_cast<DWORD>(len);
-    if (len == 0) SetLastError(ERROR_SUCCESS);
-  } else {
-    result = static_cast<DWORD>(len + 1);
-  }
+  const size_t len = strlen(value);
+  const DWORD result = give_value(len, size, [&] { memcpy(buffer, value, len + 1); });
   free(value);
   return result;
 }
@@ -80,15 +84,11 @@ extern "C" DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size
   DWORD result = 0;
   if (len == EMU_UTF_INVALID) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-  } else if (len >= UINT32_MAX) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  } else if (len < size) {
-    emu_utf8_to_utf16(value, vlen, buffer, len);
-    buffer[len] = 0;
-    result = static_cast<DWORD>(len);
-    if (len == 0) SetLastError(ERROR_SUCCESS);
   } else {
-    result = static_cast<DWORD>(len + 1);
+    result = give_value(len, size, [&] {
+      emu_utf8_to_utf16(value, vlen, buffer, len);
+      buffer[len] = 0;
+    });
   }
   free(value);
   return result;

@@ -20,7 +20,7 @@ bool fits(const void* buffer, LPDWORD size, size_t count, DWORD overflow_error) 
   return false;
 }
 
-BOOL put_w(const char16_t* name, LPWSTR buffer, LPDWORD size, DWORD overflow_error, BOOL count_terminator) {
+BOOL put(const char16_t* name, LPWSTR buffer, LPDWORD size, DWORD overflow_error, BOOL count_terminator) {
   const size_t count = emu_u16len(name) + 1;
   if (!fits(buffer, size, count, overflow_error)) return FALSE;
   memcpy(buffer, name, count * sizeof(char16_t));
@@ -28,7 +28,7 @@ BOOL put_w(const char16_t* name, LPWSTR buffer, LPDWORD size, DWORD overflow_err
   return TRUE;
 }
 
-BOOL put_a(const char16_t* name, LPSTR buffer, LPDWORD size, DWORD overflow_error, BOOL count_terminator) {
+BOOL put(const char16_t* name, LPSTR buffer, LPDWORD size, DWORD overflow_error, BOOL count_terminator) {
   // The count includes the terminator, which the conversion carries along.
   const int count = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
   if (count <= 0) {
@@ -41,20 +41,24 @@ BOOL put_a(const char16_t* name, LPSTR buffer, LPDWORD size, DWORD overflow_erro
   return TRUE;
 }
 
-}  // namespace
-
-extern "C" BOOL emu_name_result_w(char16_t* name, LPWSTR buffer, LPDWORD size, DWORD overflow_error,
-                                  BOOL count_terminator) {
+// Hands the name over in the buffer's width and frees it; FALSE for a
+// missing name (its error already set).
+template <typename Unit>
+BOOL give(char16_t* name, Unit* buffer, LPDWORD size, DWORD overflow_error, BOOL count_terminator) {
   if (name == nullptr) return FALSE;
-  const BOOL ok = put_w(name, buffer, size, overflow_error, count_terminator);
+  const BOOL ok = put(name, buffer, size, overflow_error, count_terminator);
   free(name);
   return ok;
 }
 
+}  // namespace
+
+extern "C" BOOL emu_name_result_w(char16_t* name, LPWSTR buffer, LPDWORD size, DWORD overflow_error,
+                                  BOOL count_terminator) {
+  return give(name, buffer, size, overflow_error, count_terminator);
+}
+
 extern "C" BOOL emu_name_result_a(char16_t* name, LPSTR buffer, LPDWORD size, DWORD overflow_error,
                                   BOOL count_terminator) {
-  if (name == nullptr) return FALSE;
-  const BOOL ok = put_a(name, buffer, size, overflow_error, count_terminator);
-  free(name);
-  return ok;
+  return give(name, buffer, size, overflow_error, count_terminator);
 }

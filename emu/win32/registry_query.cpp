@@ -37,34 +37,23 @@ DWORD read_value(HKEY key, const std::string& name, DWORD* type, std::vector<BYT
 
 using namespace emu_reg;
 
-extern "C" LONG RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                 LPDWORD size) {
+namespace {
+
+// Either width's query: the name converted with to_name (a name that does
+// not convert names no value), string data turned to the ANSI code page
+// for the narrow form.
+template <typename Char>
+LONG query_value(HKEY key, const Char* value_name, DWORD (*to_name)(const Char*, DWORD, std::string*), LPDWORD type,
+                 LPBYTE data, LPDWORD size) {
   if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
   try {
     std::string name;
     DWORD t = REG_NONE;
     std::vector<BYTE> bytes;
-    // No value carries a name that is not valid UTF-16.
-    DWORD error = name_from_wide(value_name, ERROR_FILE_NOT_FOUND, &name);
+    DWORD error = to_name(value_name, ERROR_FILE_NOT_FOUND, &name);
     if (error == ERROR_SUCCESS) error = read_value(key, name, &t, &bytes);
-    if (error != ERROR_SUCCESS) return static_cast<LONG>(error);
-    if (type != nullptr) *type = t;
-    return give_data(bytes.data(), static_cast<DWORD>(bytes.size()), data, size);
-  } catch (const std::bad_alloc&) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
-}
-
-extern "C" LONG RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                 LPDWORD size) {
-  if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
-  try {
-    std::string name;
-    DWORD t = REG_NONE;
-    std::vector<BYTE> bytes, narrow;
-    DWORD error = name_from_acp(value_name, ERROR_FILE_NOT_FOUND, &name);
-    if (error == ERROR_SUCCESS) error = read_value(key, name, &t, &bytes);
-    if (error == ERROR_SUCCESS && is_string_type(t)) {
+    if (error == ERROR_SUCCESS && sizeof(Char) == 1 && is_string_type(t)) {
+      std::vector<BYTE> narrow;
       error = data_to_acp(bytes, &narrow);
       bytes.swap(narrow);
     }
@@ -74,4 +63,16 @@ extern "C" LONG RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, 
   } catch (const std::bad_alloc&) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }
+}
+
+}  // namespace
+
+extern "C" LONG RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                 LPDWORD size) {
+  return query_value(key, value_name, name_from_wide, type, data, size);
+}
+
+extern "C" LONG RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                 LPDWORD size) {
+  return query_value(key, value_name, name_from_acp, type, data, size);
 }

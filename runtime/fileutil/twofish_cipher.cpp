@@ -56,66 +56,64 @@ inline uint32_t g1(const Columns* s, uint32_t x) {
   x2 = rotl(x2, 1) ^ (t0 + t1 + k[36 - 2 * (j)]);     \
   x3 = rotr(x3 ^ (t0 + 2 * t1 + k[37 - 2 * (j)]), 1);
 
-// Whole 128-bit blocks; cbc says whether to chain through the IV words
-// (a template argument, so that ECB's loop carries no test of it).
+// One 128-bit block each way. c holds the chaining value (zero without
+// chaining) and becomes the next one when cbc.
 template <bool cbc>
-void encrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_t* in, int32_t bits, uint8_t* out) {
-  uint32_t k[40];
-  memcpy(k, key->subkeys, sizeof k);
-  const Columns* s = reinterpret_cast<const Columns*>(key->sbox_tables);
-  uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-  if constexpr (cbc)
-    c0 = cipher->iv_words[0], c1 = cipher->iv_words[1], c2 = cipher->iv_words[2], c3 = cipher->iv_words[3];
-  for (int32_t done = 0; done < bits; done += 128, in += 16, out += 16) {
-    uint32_t x0 = load(in) ^ k[0] ^ c0, x1 = load(in + 4) ^ k[1] ^ c1;
-    uint32_t x2 = load(in + 8) ^ k[2] ^ c2, x3 = load(in + 12) ^ k[3] ^ c3;
-    uint32_t t0, t1;
-    TWOFISH_ENCRYPT_PAIR(0)
-    TWOFISH_ENCRYPT_PAIR(2)
-    TWOFISH_ENCRYPT_PAIR(4)
-    TWOFISH_ENCRYPT_PAIR(6)
-    TWOFISH_ENCRYPT_PAIR(8)
-    TWOFISH_ENCRYPT_PAIR(10)
-    TWOFISH_ENCRYPT_PAIR(12)
-    TWOFISH_ENCRYPT_PAIR(14)
-    // The standard's last swap undone: the halves that fed the last round
-    // come first.
-    x2 ^= k[4], x3 ^= k[5], x0 ^= k[6], x1 ^= k[7];
-    store(out, x2), store(out + 4, x3), store(out + 8, x0), store(out + 12, x1);
-    if constexpr (cbc) c0 = x2, c1 = x3, c2 = x0, c3 = x1;
-  }
-  if constexpr (cbc)
-    cipher->iv_words[0] = c0, cipher->iv_words[1] = c1, cipher->iv_words[2] = c2, cipher->iv_words[3] = c3;
+inline void encrypt_block(const uint32_t* k, const Columns* s, uint32_t* c, const uint8_t* in, uint8_t* out) {
+  uint32_t x0 = load(in) ^ k[0] ^ c[0], x1 = load(in + 4) ^ k[1] ^ c[1];
+  uint32_t x2 = load(in + 8) ^ k[2] ^ c[2], x3 = load(in + 12) ^ k[3] ^ c[3];
+  uint32_t t0, t1;
+  TWOFISH_ENCRYPT_PAIR(0)
+  TWOFISH_ENCRYPT_PAIR(2)
+  TWOFISH_ENCRYPT_PAIR(4)
+  TWOFISH_ENCRYPT_PAIR(6)
+  TWOFISH_ENCRYPT_PAIR(8)
+  TWOFISH_ENCRYPT_PAIR(10)
+  TWOFISH_ENCRYPT_PAIR(12)
+  TWOFISH_ENCRYPT_PAIR(14)
+  // The standard's last swap undone: the halves that fed the last round
+  // come first.
+  x2 ^= k[4], x3 ^= k[5], x0 ^= k[6], x1 ^= k[7];
+  store(out, x2), store(out + 4, x3), store(out + 8, x0), store(out + 12, x1);
+  if constexpr (cbc) c[0] = x2, c[1] = x3, c[2] = x0, c[3] = x1;
 }
 
 template <bool cbc>
-void decrypt_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_t* in, int32_t bits, uint8_t* out) {
+inline void decrypt_block(const uint32_t* k, const Columns* s, uint32_t* c, const uint8_t* in, uint8_t* out) {
+  // The whole cipher block is read before anything is written, so that
+  // in place it still becomes the next chaining value.
+  const uint32_t i0 = load(in), i1 = load(in + 4), i2 = load(in + 8), i3 = load(in + 12);
+  uint32_t x2 = i0 ^ k[4], x3 = i1 ^ k[5], x0 = i2 ^ k[6], x1 = i3 ^ k[7];
+  uint32_t t0, t1;
+  TWOFISH_DECRYPT_PAIR(0)
+  TWOFISH_DECRYPT_PAIR(2)
+  TWOFISH_DECRYPT_PAIR(4)
+  TWOFISH_DECRYPT_PAIR(6)
+  TWOFISH_DECRYPT_PAIR(8)
+  TWOFISH_DECRYPT_PAIR(10)
+  TWOFISH_DECRYPT_PAIR(12)
+  TWOFISH_DECRYPT_PAIR(14)
+  store(out, x0 ^ k[0] ^ c[0]), store(out + 4, x1 ^ k[1] ^ c[1]);
+  store(out + 8, x2 ^ k[2] ^ c[2]), store(out + 12, x3 ^ k[3] ^ c[3]);
+  if constexpr (cbc) c[0] = i0, c[1] = i1, c[2] = i2, c[3] = i3;
+}
+
+// Whole 128-bit blocks; cbc says whether to chain through the IV words
+// (a template argument, so that ECB's loop carries no test of it).
+template <bool cbc, bool decipher>
+void whole_blocks(Twofish_cipher* cipher, const Twofish_key* key, const uint8_t* in, int32_t bits, uint8_t* out) {
   uint32_t k[40];
   memcpy(k, key->subkeys, sizeof k);
   const Columns* s = reinterpret_cast<const Columns*>(key->sbox_tables);
-  uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-  if constexpr (cbc)
-    c0 = cipher->iv_words[0], c1 = cipher->iv_words[1], c2 = cipher->iv_words[2], c3 = cipher->iv_words[3];
+  uint32_t c[4] = {0, 0, 0, 0};
+  if constexpr (cbc) memcpy(c, cipher->iv_words, sizeof c);
   for (int32_t done = 0; done < bits; done += 128, in += 16, out += 16) {
-    // The whole cipher block is read before anything is written, so that
-    // in place it still becomes the next chaining value.
-    const uint32_t i0 = load(in), i1 = load(in + 4), i2 = load(in + 8), i3 = load(in + 12);
-    uint32_t x2 = i0 ^ k[4], x3 = i1 ^ k[5], x0 = i2 ^ k[6], x1 = i3 ^ k[7];
-    uint32_t t0, t1;
-    TWOFISH_DECRYPT_PAIR(0)
-    TWOFISH_DECRYPT_PAIR(2)
-    TWOFISH_DECRYPT_PAIR(4)
-    TWOFISH_DECRYPT_PAIR(6)
-    TWOFISH_DECRYPT_PAIR(8)
-    TWOFISH_DECRYPT_PAIR(10)
-    TWOFISH_DECRYPT_PAIR(12)
-    TWOFISH_DECRYPT_PAIR(14)
-    store(out, x0 ^ k[0] ^ c0), store(out + 4, x1 ^ k[1] ^ c1);
-    store(out + 8, x2 ^ k[2] ^ c2), store(out + 12, x3 ^ k[3] ^ c3);
-    if constexpr (cbc) c0 = i0, c1 = i1, c2 = i2, c3 = i3;
+    if constexpr (decipher)
+      decrypt_block<cbc>(k, s, c, in, out);
+    else
+      encrypt_block<cbc>(k, s, c, in, out);
   }
-  if constexpr (cbc)
-    cipher->iv_words[0] = c0, cipher->iv_words[1] = c1, cipher->iv_words[2] = c2, cipher->iv_words[3] = c3;
+  if constexpr (cbc) memcpy(cipher->iv_words, c, sizeof c);
 }
 
 // 1-bit cipher feedback, bits numbered from the top bit of byte 0. Each bit
@@ -162,32 +160,35 @@ extern "C" int32_t twofish_cipher_init(Twofish_cipher* cipher, uint8_t mode, con
   return 1;
 }
 
-extern "C" int32_t twofish_block_encrypt(Twofish_cipher* cipher, Twofish_key* key, const uint8_t* input,
-                                         int32_t input_bits, uint8_t* output) {
+namespace {
+
+// The block call of either direction: the key's round subkeys are turned
+// to the direction asked before whole blocks are run.
+int32_t run_blocks(Twofish_cipher* cipher, Twofish_key* key, const uint8_t* input, int32_t input_bits, uint8_t* output,
+                   bool decipher) {
   if (const int32_t refused = check_call(cipher, key, input_bits)) return refused;
   if (cipher->mode == TWOFISH_MODE_CFB1) {
-    feedback_bits(cipher, key, input, input_bits, output, false);
+    feedback_bits(cipher, key, input, input_bits, output, decipher);
     return input_bits;
   }
-  if (key->direction != TWOFISH_DIR_ENCRYPT) twofish_reverse_round_subkeys(key, TWOFISH_DIR_ENCRYPT);
-  if (cipher->mode == TWOFISH_MODE_CBC)
-    encrypt_blocks<true>(cipher, key, input, input_bits, output);
+  const int32_t direction = decipher ? TWOFISH_DIR_DECRYPT : TWOFISH_DIR_ENCRYPT;
+  if (key->direction != direction) twofish_reverse_round_subkeys(key, direction);
+  const bool cbc = cipher->mode == TWOFISH_MODE_CBC;
+  if (decipher)
+    (cbc ? whole_blocks<true, true> : whole_blocks<false, true>)(cipher, key, input, input_bits, output);
   else
-    encrypt_blocks<false>(cipher, key, input, input_bits, output);
+    (cbc ? whole_blocks<true, false> : whole_blocks<false, false>)(cipher, key, input, input_bits, output);
   return input_bits;
+}
+
+}  // namespace
+
+extern "C" int32_t twofish_block_encrypt(Twofish_cipher* cipher, Twofish_key* key, const uint8_t* input,
+                                         int32_t input_bits, uint8_t* output) {
+  return run_blocks(cipher, key, input, input_bits, output, false);
 }
 
 extern "C" int32_t twofish_block_decrypt(Twofish_cipher* cipher, Twofish_key* key, const uint8_t* input,
                                          int32_t input_bits, uint8_t* output) {
-  if (const int32_t refused = check_call(cipher, key, input_bits)) return refused;
-  if (cipher->mode == TWOFISH_MODE_CFB1) {
-    feedback_bits(cipher, key, input, input_bits, output, true);
-    return input_bits;
-  }
-  if (key->direction != TWOFISH_DIR_DECRYPT) twofish_reverse_round_subkeys(key, TWOFISH_DIR_DECRYPT);
-  if (cipher->mode == TWOFISH_MODE_CBC)
-    decrypt_blocks<true>(cipher, key, input, input_bits, output);
-  else
-    decrypt_blocks<false>(cipher, key, input, input_bits, output);
-  return input_bits;
+  return run_blocks(cipher, key, input, input_bits, output, true);
 }

@@ -6,48 +6,38 @@
 #include "runtime/text/btk_utf8_rtl.h"
 
 namespace {
+
 using Name = btk_wide_arg<512>;
+
+// The wide function called on the converted name with the other
+// arguments; -1 without a call when the name does not convert.
+template <auto wide_call, typename... Rest>
+int32_t through_wide(const char* name, Rest... rest) {
+  Name w(name);
+  return w.ok() ? wide_call(w.text(), rest...) : -1;
+}
+
 }  // namespace
 
-extern "C" int32_t btk_utf8_access(const char* name, int32_t mode) {
-  Name w(name);
-  return w.ok() ? _waccess(w.text(), mode) : -1;
-}
+extern "C" int32_t btk_utf8_access(const char* name, int32_t mode) { return through_wide<_waccess>(name, mode); }
 
 extern "C" int32_t btk_utf8_chmod(const char* name, int32_t permission) {
-  Name w(name);
-  return w.ok() ? _wchmod(w.text(), permission) : -1;
+  return through_wide<_wchmod>(name, permission);
 }
 
-extern "C" int32_t btk_utf8_mkdir(const char* name) {
-  Name w(name);
-  return w.ok() ? _wmkdir(w.text()) : -1;
-}
+extern "C" int32_t btk_utf8_mkdir(const char* name) { return through_wide<_wmkdir>(name); }
 
-extern "C" int32_t btk_utf8_rmdir(const char* name) {
-  Name w(name);
-  return w.ok() ? _wrmdir(w.text()) : -1;
-}
+extern "C" int32_t btk_utf8_rmdir(const char* name) { return through_wide<_wrmdir>(name); }
 
-extern "C" int32_t btk_utf8_chdir(const char* name) {
-  Name w(name);
-  return w.ok() ? _wchdir(w.text()) : -1;
-}
+extern "C" int32_t btk_utf8_chdir(const char* name) { return through_wide<_wchdir>(name); }
 
 extern "C" int32_t btk_utf8_creat(const char* name, int32_t permission) {
-  Name w(name);
-  return w.ok() ? _wcreat(w.text(), permission) : -1;
+  return through_wide<_wcreat>(name, permission);
 }
 
-extern "C" int32_t btk_utf8_unlink(const char* name) {
-  Name w(name);
-  return w.ok() ? _wunlink(w.text()) : -1;
-}
+extern "C" int32_t btk_utf8_unlink(const char* name) { return through_wide<_wunlink>(name); }
 
-extern "C" int32_t btk_utf8_remove(const char* name) {
-  Name w(name);
-  return w.ok() ? _wremove(w.text()) : -1;
-}
+extern "C" int32_t btk_utf8_remove(const char* name) { return through_wide<_wremove>(name); }
 
 extern "C" int32_t btk_utf8_rename(const char* from, const char* to) {
   // Both names are converted before the call; each holder keeps its own
@@ -71,16 +61,13 @@ extern "C" int32_t btk_utf8_sopen(const char* name, int32_t flags, int32_t share
 }
 
 extern "C" int32_t btk_utf8_stat64i32(const char* name, struct _stat64i32* status) {
-  Name w(name);
-  return w.ok() ? _wstat64i32(w.text(), status) : -1;
+  return through_wide<_wstat64i32>(name, status);
 }
 
 extern "C" int32_t btk_utf8_stat64(const char* name, struct _stat64* status) {
-  Name w(name);
-  return w.ok() ? _wstat64(w.text(), status) : -1;
+  return through_wide<_wstat64>(name, status);
 }
 
 extern "C" int32_t btk_utf8_utime64(const char* name, struct __utimbuf64* times) {
-  Name w(name);
-  return w.ok() ? _wutime64(w.text(), times) : -1;
+  return through_wide<_wutime64>(name, times);
 }

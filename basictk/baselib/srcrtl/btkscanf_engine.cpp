@@ -75,6 +75,12 @@ int32_t match_literal(btk_scan_source* source, const btk_sink_ops* ops, const ch
   return 1;
 }
 
+// The result when a literal stopped the scan: match_literal's -1 (the
+// input ended) or 0 (a differing byte).
+int32_t stopped_by_literal(int32_t matched, const ScanState& state, int32_t* count) {
+  return matched < 0 ? end_of_input(state, count) : finish(state, count);
+}
+
 void store_count(const btk_scan_spec& spec, int64_t consumed) {
   if (spec.flags & BTK_SCAN_SIZE_8) {
     int8_t v = (int8_t)consumed;
@@ -126,12 +132,8 @@ extern "C" int32_t btk_scan_engine(btk_scan_source* source, const btk_sink_ops* 
 
     if (*f != '%') {
       int32_t matched = match_literal(source, ops, f, length, &state);
-      if (matched < 0) {
-        result = end_of_input(state, count);
-        break;
-      }
-      if (matched == 0) {
-        result = finish(state, count);
+      if (matched <= 0) {
+        result = stopped_by_literal(matched, state, count);
         break;
       }
       f += length;
@@ -151,12 +153,8 @@ extern "C" int32_t btk_scan_engine(btk_scan_source* source, const btk_sink_ops* 
       // "%%" matches one '%'; a longer specification ending in '%' matches
       // its own characters after the first '%'.
       int32_t matched = match_literal(source, ops, spec_text, spec_length, &state);
-      if (matched < 0) {
-        result = end_of_input(state, count);
-        break;
-      }
-      if (matched == 0) {
-        result = finish(state, count);
+      if (matched <= 0) {
+        result = stopped_by_literal(matched, state, count);
         break;
       }
       continue;

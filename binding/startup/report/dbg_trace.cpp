@@ -12,19 +12,23 @@ namespace {
 constexpr int32_t kSmallText = 260;
 constexpr int32_t kUnimplementedCase = 13;
 
+// "NAME:  TEXT TAG" with a name, the text alone on its line without one;
+// no format gives an empty text. One write per line, so that a line of one
+// report never splits.
+void print_tagged(const char* name, const char* format, va_list va, const char* tag) {
+  char small[kSmallText];
+  char* text = format != nullptr ? tk_vformat(small, sizeof small, format, va) : nullptr;
+  tk_console_printf("%s%s%s%s", name != nullptr ? name : "", name != nullptr ? ":  " : "", text != nullptr ? text : "",
+                    name != nullptr ? tag : "\n");
+  tk_format_free(text, small);
+}
+
 }  // namespace
 
 extern "C" int32_t dbg_order_debug_msg_va(const char* name, const char* format, va_list va) {
   if (dbg_err_crash_enabled() == 0) return 0;
   if (get_run_mode() == 0 || name == nullptr) return 1;
-  if (format == nullptr) {
-    tk_console_printf("%s:   (ORDER_DEBUG)\n", name);
-    return 1;
-  }
-  char small[kSmallText];
-  char* text = tk_vformat(small, sizeof small, format, va);
-  tk_console_printf("%s:  %s (ORDER_DEBUG)\n", name, text != nullptr ? text : "");
-  tk_format_free(text, small);
+  print_tagged(name, format, va, " (ORDER_DEBUG)\n");
   return 1;
 }
 
@@ -38,12 +42,7 @@ extern "C" int32_t dbg_order_debug_msg(const char* name, const char* format, ...
 
 extern "C" int32_t dbg_info_msg_va(const char* name, const char* format, va_list va) {
   if (get_run_mode() == 0) return 0;
-  char small[kSmallText];
-  char* text = format != nullptr ? tk_vformat(small, sizeof small, format, va) : nullptr;
-  // One write per line, so that a line of one report never splits.
-  tk_console_printf("%s%s%s%s", name != nullptr ? name : "", name != nullptr ? ":  " : "", text != nullptr ? text : "",
-                    name != nullptr ? " (INFO MESSAGE)\n" : "\n");
-  tk_format_free(text, small);
+  print_tagged(name, format, va, " (INFO MESSAGE)\n");
   return 1;
 }
 

@@ -13,29 +13,37 @@ namespace {
 
 constexpr int32_t kPrintText = 1024;
 
+// The text formatted whole and handed to put; put's result, or -1 when
+// the text could not be formatted.
+template <typename Put>
+int32_t print_formatted(const char* format, va_list va, const Put& put) {
+  char small[kPrintText];
+  char* text = tk_vformat(small, sizeof small, format, va);
+  const int32_t r = text != nullptr ? put(text) : -1;
+  tk_format_free(text, small);
+  return r;
+}
+
 }  // namespace
 
 extern "C" int32_t msg_fprintf(FILE* stream, const char* format, ...) {
   if (stream == nullptr) stream = tk_get_stderr();
-  char small[kPrintText];
   va_list va;
   va_start(va, format);
-  char* text = tk_vformat(small, sizeof small, format, va);
+  const int32_t r = print_formatted(format, va, [stream](const char* text) { return tk_fputs(stream, text); });
   va_end(va);
-  int32_t r = text != nullptr ? tk_fputs(stream, text) : -1;
-  tk_format_free(text, small);
   return r;
 }
 
 extern "C" void msg_pfa_printf(struct pfa* stream, const char* format, ...) {
   if (stream == nullptr) stream = tk_pfa_stderr();
-  char small[kPrintText];
   va_list va;
   va_start(va, format);
-  char* text = tk_vformat(small, sizeof small, format, va);
+  print_formatted(format, va, [stream](const char* text) {
+    tk_pfa_puts(stream, text);
+    return 0;
+  });
   va_end(va);
-  if (text != nullptr) tk_pfa_puts(stream, text);
-  tk_format_free(text, small);
 }
 
 extern "C" void msg_pfa_print_ints(struct pfa* stream, const char* label, const int32_t* values, int32_t count) {

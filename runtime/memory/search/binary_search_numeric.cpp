@@ -4,12 +4,7 @@
 template <typename T>
 static int32_t find_number(int32_t n, const T* values, T key) {
   int32_t position = 0;
-  return search_halving(
-             n, [&](int32_t i) { return key < values[i]   ? -1
-                                        : key > values[i] ? 1
-                                                          : 0; }, &position)
-             ? position
-             : -1;
+  return search_number(values, n, key, &position) ? position : -1;
 }
 
 extern "C" int32_t binary_search_int(int32_t n, const int32_t* values, int32_t key) {

@@ -123,6 +123,16 @@ inline int32_t search_halving(int32_t n, const Compare& compare, int32_t* positi
   return 0;
 }
 
+// The halving over ascending numbers, compared as numbers: 1 when the key
+// is found; *position is the match or the insert position.
+template <typename T>
+inline int32_t search_number(const T* values, int32_t n, T key, int32_t* position) {
+  return search_halving(
+      n, [&](int32_t i) { return key < values[i]   ? -1
+                                 : key > values[i] ? 1
+                                                   : 0; }, position);
+}
+
 // The partition point of [0, n) under a predicate that holds for a first run
 // of items and then no more: the index of the first item for which below(i)
 // is false (n when it holds throughout, 0 for n < 1).

@@ -6,15 +6,6 @@
 
 #define INT_SET_STEP 2
 
-// The halving of the searches with numeric compares: 1 when found;
-// *position is the match or the insert position.
-static int32_t find_int(const int32_t* values, int32_t n, int32_t key, int32_t* position) {
-  return search_halving(
-      n, [&](int32_t i) { return key < values[i]   ? -1
-                                 : key > values[i] ? 1
-                                                   : 0; }, position);
-}
-
 // A set of another element size would be read and written out of step.
 static bool usable(int32_t* const* set, const char* name) {
   if (set == nullptr) {
@@ -32,7 +23,7 @@ extern "C" int32_t int_set_insert(int32_t** set, int32_t value, int32_t unique, 
   if (position != nullptr) *position = 0;
   if (!usable(set, "int_set_insert")) return 0;
   int32_t at = 0;
-  int32_t found = find_int(*set, xar_count(set), value, &at);
+  int32_t found = search_number<int32_t>(*set, xar_count(set), value, &at);
   if (position != nullptr) *position = at;
   if (found && unique) return 1;
   if (*set == nullptr) {
@@ -48,7 +39,7 @@ extern "C" int32_t int_set_add(int32_t** set, int32_t value) { return int_set_in
 extern "C" int32_t int_set_remove(int32_t** set, int32_t value) {
   if (!usable(set, "int_set_remove")) return 0;
   int32_t at = 0;
-  if (!find_int(*set, xar_count(set), value, &at)) return 0;
+  if (!search_number<int32_t>(*set, xar_count(set), value, &at)) return 0;
   xar_remove(set, at, 1);
   return 1;
 }
@@ -56,5 +47,5 @@ extern "C" int32_t int_set_remove(int32_t** set, int32_t value) {
 extern "C" int32_t int_set_contains(int32_t* const* set, int32_t value) {
   if (!usable(set, "int_set_contains")) return 0;
   int32_t at = 0;
-  return find_int(*set, xar_count(set), value, &at);
+  return search_number<int32_t>(*set, xar_count(set), value, &at);
 }

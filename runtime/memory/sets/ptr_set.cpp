@@ -1,17 +1,20 @@
 // Sorted sets of pointers, ordered as unsigned 64-bit numbers.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/sets/set_forms_internal.h"
 #include "runtime/memory/sets/sorted_set.h"
 #include "runtime/memory/xarray/xarray_access.h"
 
 #define PTR_SET_STEP 2
 
-static int32_t find_pointer(const uint64_t* values, int32_t n, uint64_t key, int32_t* position) {
-  return search_halving(
-      n, [&](int32_t i) { return key < values[i]   ? -1
-                                 : key > values[i] ? 1
-                                                   : 0; }, position);
+namespace {
+
+// The set's find-or-insert for one pointer, for the forms.
+auto by_pointer(void* set, const void* pointer) {
+  return [=](int32_t insert, int32_t* found) { return ptr_set_find_or_insert(set, pointer, insert, found); };
 }
+
+}  // namespace
 
 extern "C" int32_t ptr_set_find_or_insert(void* set, const void* pointer, int32_t insert, int32_t* found) {
   if (found != nullptr) *found = 0;
@@ -23,7 +26,7 @@ extern "C" int32_t ptr_set_find_or_insert(void* set, const void* pointer, int32_
   }
   uint64_t key = (uint64_t)(uintptr_t)pointer;
   int32_t at = 0;
-  int32_t present = find_pointer(reinterpret_cast<const uint64_t*>(data), xar_count(set), key, &at);
+  int32_t present = search_number(reinterpret_cast<const uint64_t*>(data), xar_count(set), key, &at);
   if (found != nullptr) *found = present;
   if (present) return at;
   if (!insert) return -1;
@@ -41,24 +44,15 @@ extern "C" int32_t ptr_set_insert(void* set, const void* pointer) {
 }
 
 extern "C" int32_t ptr_set_contains(void* set, const void* pointer) {
-  int32_t found = 0;
-  ptr_set_find_or_insert(set, pointer, 0, &found);
-  return found;
+  return set_forms::found(by_pointer(set, pointer), 0);
 }
 
 extern "C" int32_t ptr_set_find(void* set, const void* pointer) {
   return ptr_set_find_or_insert(set, pointer, 0, nullptr);
 }
 
-extern "C" int32_t ptr_set_add(void* set, const void* pointer) {
-  int32_t found = 0;
-  ptr_set_find_or_insert(set, pointer, 1, &found);
-  return found;
-}
+extern "C" int32_t ptr_set_add(void* set, const void* pointer) { return set_forms::found(by_pointer(set, pointer), 1); }
 
 extern "C" int32_t ptr_set_remove(void* set, const void* pointer) {
-  int32_t found = 0;
-  int32_t at = ptr_set_find_or_insert(set, pointer, 0, &found);
-  if (found) xar_remove(set, at, 1);
-  return found;
+  return set_forms::remove(set, by_pointer(set, pointer));
 }

@@ -1,9 +1,19 @@
 // Sorted sets of fixed-size items in an xarray.
 #include "binding/startup/report/tk_dbg.h"
+#include "runtime/memory/sets/set_forms_internal.h"
 #include "runtime/memory/sets/sorted_set.h"
 #include "runtime/memory/xarray/xarray_access.h"
 
 #define ITEM_SET_STEP 2
+
+namespace {
+
+// The set's find-or-insert for one item, for the forms.
+auto by_item(void* set, const void* item, search_item_compare_fn compare) {
+  return [=](int32_t insert, int32_t* found) { return sorted_xar_find_or_insert(set, item, compare, insert, found); };
+}
+
+}  // namespace
 
 extern "C" int32_t sorted_xar_find_or_insert(void* set, const void* item, search_item_compare_fn compare,
                                              int32_t insert, int32_t* found) {
@@ -31,9 +41,7 @@ extern "C" int32_t sorted_xar_insert(void* set, const void* item, search_item_co
 }
 
 extern "C" int32_t sorted_xar_contains(void* set, const void* item, search_item_compare_fn compare) {
-  int32_t found = 0;
-  sorted_xar_find_or_insert(set, item, compare, 0, &found);
-  return found;
+  return set_forms::found(by_item(set, item, compare), 0);
 }
 
 extern "C" int32_t sorted_xar_find(void* set, const void* item, search_item_compare_fn compare) {
@@ -41,16 +49,11 @@ extern "C" int32_t sorted_xar_find(void* set, const void* item, search_item_comp
 }
 
 extern "C" int32_t sorted_xar_add(void* set, const void* item, search_item_compare_fn compare) {
-  int32_t found = 0;
-  sorted_xar_find_or_insert(set, item, compare, 1, &found);
-  return found;
+  return set_forms::found(by_item(set, item, compare), 1);
 }
 
 extern "C" int32_t sorted_xar_remove(void* set, const void* item, search_item_compare_fn compare) {
-  int32_t found = 0;
-  int32_t at = sorted_xar_find_or_insert(set, item, compare, 0, &found);
-  if (found) xar_remove(set, at, 1);
-  return found;
+  return set_forms::remove(set, by_item(set, item, compare));
 }
 
 extern "C" int32_t xar_sorted_insert_unique(void* set, const void* item, int32_t item_size,

@@ -57,6 +57,18 @@ int32_t run(Request& r, int32_t* status, bool error_status) {
   return ok ? 1 : 0;
 }
 
+// The options of the two console starters, as their callers pass them.
+Request console_request(int32_t wait, int32_t shell, int32_t keep_console, int32_t temp_dir, int32_t hide) {
+  Request r;
+  r.wait = wait != 0;
+  r.shell = shell != 0;
+  r.temp_dir = temp_dir != 0;
+  r.hide = hide != 0;
+  r.hide_window = keep_console == 0;
+  r.flags = 0;
+  return r;
+}
+
 // ".exe" added unless the text ends in it or has a three-letter extension.
 std::string with_exe(const char* text) {
   const size_t n = strlen(text);
@@ -64,10 +76,14 @@ std::string with_exe(const char* text) {
   return std::string(text) + ".exe";
 }
 
-// Formats into the 512-byte area: false when it failed or does not fit.
-bool format_new(char* area, const char* format, va_list args) {
+// Formats into the 512-byte area (texts of up to 511 characters) and
+// hands the command to start; -1 when the text failed or does not fit.
+template <typename Start>
+int32_t start_formatted(const char* format, va_list args, const Start& start) {
+  char area[PRO_EXEC_NEW_COMMAND_SIZE + 1];
   bool too_long = false;
-  return exec_format(area, PRO_EXEC_NEW_COMMAND_SIZE + 1, "pro_exec_command_new", format, args, &too_long);
+  if (!exec_format(area, sizeof area, "pro_exec_command_new", format, args, &too_long)) return -1;
+  return start(area);
 }
 
 }  // namespace
@@ -92,14 +108,8 @@ extern "C" int32_t pro_create_process(const char* command, int32_t wait, int32_t
   char* prepared = pro_quote_program_path(command != nullptr ? command : "");
   if (prepared == nullptr) return 0;
   pro_call_pre_spawn_hook();
-  Request r;
+  Request r = console_request(wait, shell, keep_console, temp_dir, hide);
   r.command = prepared;
-  r.wait = wait != 0;
-  r.shell = shell != 0;
-  r.temp_dir = temp_dir != 0;
-  r.hide = hide != 0;
-  r.hide_window = keep_console == 0;
-  r.flags = 0;
   if (!r.shell) r.line = prepared;
   const int32_t result = run(r, status, false);
   memmgr_freemem(prepared);
@@ -119,7 +129,7 @@ extern "C" int32_t pro_create_process_ex(const char* program, const char* args, 
     if (prepared == nullptr) return 0;
   }
   pro_call_pre_spawn_hook();
-  Request r;
+  Request r = console_request(wait, shell, keep_console, temp_dir, hide);
   std::string application;
   if (program != nullptr) {
     application = with_exe(program);
@@ -129,37 +139,31 @@ extern "C" int32_t pro_create_process_ex(const char* program, const char* args, 
     r.line = with_exe(prepared);
   }
   r.command = prepared != nullptr ? prepared : "";
-  r.wait = wait != 0;
-  r.shell = shell != 0;
-  r.temp_dir = temp_dir != 0;
-  r.hide = hide != 0;
-  r.hide_window = keep_console == 0;
-  r.flags = 0;
   const int32_t result = run(r, status, true);
   memmgr_freemem(prepared);
   return result < 0 ? 0 : result;
 }
 
 extern "C" int32_t pro_exec_command_new(int32_t wait, const char* format, ...) {
-  char area[PRO_EXEC_NEW_COMMAND_SIZE + 1];  // texts of up to 511 characters
   va_list args;
   va_start(args, format);
-  const bool ok = format_new(area, format, args);
+  const int32_t result = start_formatted(format, args, [wait](const char* command) {
+    int32_t status = 0;
+    return pro_create_process_shell(command, wait, 1, 0, &status);
+  });
   va_end(args);
-  if (!ok) return -1;
-  int32_t status = 0;
-  return pro_create_process_shell(area, wait, 1, 0, &status);
+  return result;
 }
 
 extern "C" int32_t pro_exec_command_new_opts(int32_t wait, int32_t shell, int32_t keep_console, int32_t temp_dir,
                                              int32_t* status, const char* format, ...) {
-  char area[PRO_EXEC_NEW_COMMAND_SIZE + 1];  // texts of up to 511 characters
   va_list args;
   va_start(args, format);
-  const bool ok = format_new(area, format, args);
-  va_end(args);
-  if (!ok) return -1;
   // Waiting runs the command directly: the interpreter counts only for a
   // start in the background.
-  return pro_create_process(area, wait, wait != 0 ? 0 : shell, keep_console, temp_dir, status, 0);
+  const int32_t result = start_formatted(format, args, [&](const char* command) {
+    return pro_create_process(command, wait, wait != 0 ? 0 : shell, keep_console, temp_dir, status, 0);
+  });
+  va_end(args);
+  return result;
 }

@@ -54,10 +54,20 @@ HANDLE start(const char* command, int32_t shell, int32_t temp_dir) {
   return process;
 }
 
-// Formats into the 2048-byte area: false when it failed or does not fit.
-bool format_command(char* area, const char* name, const char* format, va_list args) {
+// Formats into the 2048-byte area and starts it; null when the text
+// failed or did not fit.
+HANDLE start_formatted(const char* name, int32_t shell, int32_t temp_dir, const char* format, va_list args) {
+  char area[PRO_EXEC_COMMAND_SIZE];
   bool too_long = false;
-  return exec_format(area, PRO_EXEC_COMMAND_SIZE, name, format, args, &too_long);
+  if (!exec_format(area, PRO_EXEC_COMMAND_SIZE, name, format, args, &too_long)) return nullptr;
+  return start(area, shell, temp_dir);
+}
+
+// 1 with the process's handle closed, 0 when it did not start.
+int32_t started_and_closed(HANDLE process) {
+  if (process == nullptr) return 0;
+  CloseHandle(process);
+  return 1;
 }
 
 }  // namespace
@@ -67,35 +77,29 @@ extern "C" void* pro_start_command_handle(const char* command, int32_t shell, in
 }
 
 extern "C" int32_t pro_start_command(const char* command, int32_t shell, int32_t temp_dir) {
-  HANDLE process = start(command, shell, temp_dir);
-  if (process == nullptr) return 0;
-  CloseHandle(process);
-  return 1;
+  return started_and_closed(start(command, shell, temp_dir));
 }
 
 extern "C" int32_t pro_exec_background_shell(const char* format, ...) {
-  char area[PRO_EXEC_COMMAND_SIZE];
   va_list args;
   va_start(args, format);
-  const bool ok = format_command(area, "pro_exec_background_shell", format, args);
+  HANDLE process = start_formatted("pro_exec_background_shell", 1, 0, format, args);
   va_end(args);
-  return ok ? pro_start_command(area, 1, 0) : 0;
+  return started_and_closed(process);
 }
 
 extern "C" void* pro_exec_background_shell_handle(const char* format, ...) {
-  char area[PRO_EXEC_COMMAND_SIZE];
   va_list args;
   va_start(args, format);
-  const bool ok = format_command(area, "pro_exec_background_shell", format, args);
+  HANDLE process = start_formatted("pro_exec_background_shell", 1, 0, format, args);
   va_end(args);
-  return ok ? pro_start_command_handle(area, 1, 0) : nullptr;
+  return process;
 }
 
 extern "C" int32_t pro_start_background_process(const char* format, ...) {
-  char area[PRO_EXEC_COMMAND_SIZE];
   va_list args;
   va_start(args, format);
-  const bool ok = format_command(area, "pro_start_background_process", format, args);
+  HANDLE process = start_formatted("pro_start_background_process", 0, 1, format, args);
   va_end(args);
-  return ok ? pro_start_command(area, 0, 1) : 0;
+  return started_and_closed(process);
 }

@@ -14,13 +14,28 @@ namespace {
 constexpr int32_t kDclTraceMode = 98765;
 constexpr int32_t kFailed = 100;
 
-// Formats for pro_system_call and its other form: false with the failure
-// reported.
-bool format_system_call(char* area, const char* format, va_list args) {
+// The two system-call forms: the command formatted (a text too long is
+// reported) and run; 100 when it failed or did not fit, else 0. The
+// Windows-95 form runs a command through run_win95 on that family.
+int32_t system_call(int32_t* status, int32_t mode, bool win95_form, const char* format, va_list args) {
+  char area[PRO_EXEC_COMMAND_SIZE];
   bool too_long = false;
-  if (exec_format(area, PRO_EXEC_COMMAND_SIZE, "pro_system_call", format, args, &too_long)) return true;
-  if (too_long) msg_report_fatal("pro_system_call", "resulting command string too long");
-  return false;
+  if (!exec_format(area, PRO_EXEC_COMMAND_SIZE, "pro_system_call", format, args, &too_long)) {
+    if (too_long) msg_report_fatal("pro_system_call", "resulting command string too long");
+    if (status != nullptr) *status = -1;
+    return kFailed;
+  }
+  int32_t result = 0;
+  if (!win95_form || pro_os_is_not_nt() == 0) {
+    int32_t run_status = 0;
+    result = pro_run_command(area, mode, &run_status);
+    if (status != nullptr) *status = run_status;
+  } else {
+    nt_fprintf(stderr, "going to call run_win95 with %s\n", area);
+    result = run_win95(area);
+    if (status != nullptr) *status = result;
+  }
+  return result < 0 ? kFailed : 0;
 }
 
 }  // namespace
@@ -42,19 +57,11 @@ extern "C" int32_t Dcl_com(const char* command) {
 }
 
 extern "C" int32_t pro_system_call(int32_t* status, int32_t mode, const char* format, ...) {
-  char area[PRO_EXEC_COMMAND_SIZE];
   va_list args;
   va_start(args, format);
-  const bool ok = format_system_call(area, format, args);
+  const int32_t result = system_call(status, mode, false, format, args);
   va_end(args);
-  if (!ok) {
-    if (status != nullptr) *status = -1;
-    return kFailed;
-  }
-  int32_t run_status = 0;
-  const int32_t result = pro_run_command(area, mode, &run_status);
-  if (status != nullptr) *status = run_status;
-  return result < 0 ? kFailed : 0;
+  return result;
 }
 
 extern "C" int32_t run_win95(const char* command) {
@@ -63,24 +70,9 @@ extern "C" int32_t run_win95(const char* command) {
 }
 
 extern "C" int32_t pro_system_call_win95(int32_t* status, int32_t mode, const char* format, ...) {
-  char area[PRO_EXEC_COMMAND_SIZE];
   va_list args;
   va_start(args, format);
-  const bool ok = format_system_call(area, format, args);
+  const int32_t result = system_call(status, mode, true, format, args);
   va_end(args);
-  if (!ok) {
-    if (status != nullptr) *status = -1;
-    return kFailed;
-  }
-  int32_t result = 0;
-  if (pro_os_is_not_nt() == 0) {
-    int32_t run_status = 0;
-    result = pro_run_command(area, mode, &run_status);
-    if (status != nullptr) *status = run_status;
-  } else {
-    nt_fprintf(stderr, "going to call run_win95 with %s\n", area);
-    result = run_win95(area);
-    if (status != nullptr) *status = result;
-  }
-  return result < 0 ? kFailed : 0;
+  return result;
 }
