@@ -90,6 +90,28 @@ DWORD copy_bytes(int in, int out, Progress* p) {
   return error;
 }
 
+// Copies the bytes in the kernel when no progress is reported: a short
+// count once the status's size is reached is the end, so a small file
+// takes one call. ERROR_SUCCESS, the error, or ERROR_NOT_SUPPORTED before
+// anything was written when the files cannot be copied that way; nothing
+// at all counts as that too, since some file systems report no size and
+// give their bytes only to read.
+DWORD copy_bytes_in_kernel(int in, int out, int64_t size) {
+  constexpr size_t kAsk = size_t{1} << 30;
+  int64_t done = 0;
+  for (;;) {
+    const ssize_t got = copy_file_range(in, nullptr, out, nullptr, kAsk, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+      return done == 0 && unsupported ? ERROR_NOT_SUPPORTED : emu_win32_error_from_errno(errno);
+    }
+    if (got == 0 && done == 0) return ERROR_NOT_SUPPORTED;
+    done += got;
+    if (got == 0 || (static_cast<size_t>(got) < kAsk && done >= size)) return ERROR_SUCCESS;
+  }
+}
+
 // Puts the new file in place; ERROR_SUCCESS or the error.
 DWORD put_in_place(const char* made, const char* dst_path, BOOL fail_if_exists) {
   if (!fail_if_exists) return rename(made, dst_path) == 0 ? ERROR_SUCCESS : emu_path_errno_error(errno, dst_path);
@@ -170,7 +192,9 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
     p.source = emu_fd_handle_new(dup(in), FALSE, FALSE);
     p.destination = emu_fd_handle_new(dup(out), FALSE, FALSE);
   }
-  DWORD error = copy_bytes(in, out, &p);
+  DWORD error = ERROR_NOT_SUPPORTED;
+  if (progress == nullptr && cancel == nullptr) error = copy_bytes_in_kernel(in, out, p.total);
+  if (error == ERROR_NOT_SUPPORTED) error = copy_bytes(in, out, &p);
   if (error == ERROR_SUCCESS) {
     const struct timespec times[2] = {src->st_atim, src->st_mtim};
     const DWORD stored = emu_stored_attributes(src_path);

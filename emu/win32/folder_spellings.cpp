@@ -81,6 +81,8 @@ struct Cache {
   uint64_t clock = 0;
   std::unordered_map<std::string, Folder*> by_path;
   std::unordered_map<int, Folder*> by_wd;
+  // The small folder read last: read again next, it is kept.
+  std::string last_read;
 
   void forget(Folder* f, bool watch_gone) {
     if (!watch_gone && fd >= 0) inotify_rm_watch(fd, f->wd);
@@ -275,14 +277,20 @@ extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st,
   bool found = false;
   size_t entries = 0;
   if (!read_folder(dir, name, &best, &found, &entries)) return nullptr;
-  if (entries >= EMU_FOLDER_SPELLINGS_KEPT_FROM) {
-    pthread_mutex_lock(&c.mu);
-    if (c.by_path.find(dir) == c.by_path.end()) {
+  // A large folder is kept at once; a small one when it is read twice in a
+  // row, as while a copy fills it, so that it is not read per name.
+  pthread_mutex_lock(&c.mu);
+  try {
+    bool keep = entries >= EMU_FOLDER_SPELLINGS_KEPT_FROM || c.last_read == dir;
+    if (!keep) c.last_read = dir;
+    if (keep && c.by_path.find(dir) == c.by_path.end()) {
       Folder* f = c.keep(dir);
       if (f != nullptr) f->age = ++c.clock;
     }
-    pthread_mutex_unlock(&c.mu);
+  } catch (...) {
+    // Out of memory: the folder is read again next time.
   }
+  pthread_mutex_unlock(&c.mu);
   return found ? dup_of(best) : nullptr;
 }
 

@@ -1,11 +1,12 @@
 /* The case-free lookup of a name in a Linux folder, for the translation of
    Windows names (path.h).
 
-   Small folders are read on every lookup. A large one is read once and its
-   names kept, together with an inotify watch on it: the changes to the
-   folder, whoever makes them, are applied to the kept names before each
-   lookup, and a kept spelling is confirmed to exist before it is returned;
-   a folder whose watch is lost (queue overflow, the folder moved or
+   Small folders are read on every lookup, unless one is read twice in a
+   row. A large one, or such a small one, is read once and its names kept,
+   together with an inotify watch on it: the changes to the folder,
+   whoever makes them, are applied to the kept names before each lookup,
+   and a kept spelling is confirmed to exist before it is returned; a
+   folder whose watch is lost (queue overflow, the folder moved or
    removed, another folder at its path) is read again. A process made by
    fork without exec reads its folders every time. Thread-safe. */
 #ifndef EMU_WIN32_FOLDER_SPELLINGS_H

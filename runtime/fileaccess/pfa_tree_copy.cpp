@@ -18,8 +18,10 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/pfa_parse_internal.h"
 #include "runtime/fileaccess/pfa_parsed_form_internal.h"
 #include "runtime/fileaccess/pfa_props.h"
+#include "runtime/fileaccess/pfafs_listing.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {
@@ -66,6 +68,16 @@ void hand_over(pfa* source, pfa* made, pfa* target) {
   }
 }
 
+// The type of an entry just read from the source: a listing that saw
+// whether it is a directory tells, so the disk is not asked again.
+void type_entry(pfa* source, pfa* entry) {
+  const int32_t is_dir = pfafs_dir_last_is_dir(source);
+  if (is_dir < 0)
+    pfa_resolve_entry_type(entry);
+  else
+    pfa_typing_step(entry, is_dir != 0 ? PFA_PARSE_DIR : PFA_PARSE_NO_FOLDER, PFA_OBJ_UNKNOWN);
+}
+
 // Copies every entry of the source into the made directory; *made_it tells
 // whether the directory was made here (and so may be removed again).
 int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
@@ -80,7 +92,7 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
   *made_it = true;
   PfaLocal entry;
   while (status == PFA_E_NO_ERROR && pfa_dir_read_next(source, &entry) == PFA_E_NO_ERROR) {
-    if (entry.h.obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(&entry);
+    if (entry.h.obj_type == PFA_OBJ_UNKNOWN) type_entry(source, &entry);
     if (entry.h.obj_type == PFA_OBJ_DIR) {
       // Entering a link would copy what lies outside the tree, or the tree
       // itself without end.

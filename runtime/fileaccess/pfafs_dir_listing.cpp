@@ -145,6 +145,21 @@ extern "C" int32_t pfafs_dir_read_next(pfa* h, pfa_stream* s, void* entry_arg, v
   return status;
 }
 
+extern "C" int32_t pfafs_dir_last_is_dir(pfa* dir) {
+  if (!pfa_is_valid(dir) || (dir->flags & (PFA_FLAG_OPEN | PFA_FLAG_SUBSTITUTE)) != PFA_FLAG_OPEN ||
+      dir->stream == nullptr || !pfa_loc_type_registered(dir->loc_type))
+    return -1;
+  // Only a stream these methods made holds a listing.
+  pfa_loc_func read_next = nullptr;
+  if (pfaloc_get_func_low(dir->loc_type, PfaDirReadNext, PLM_CALL_FLPPPI, &read_next) != 1 ||
+      read_next != reinterpret_cast<pfa_loc_func>(&pfafs_dir_read_next))
+    return -1;
+  const pfafs_dir_stream* stream = stream_of(dir->stream);
+  if (stream == nullptr || stream->search != nullptr || stream->listing == nullptr || stream->listing->next <= 0)
+    return -1;
+  return (stream->listing->attributes[stream->listing->next - 1] & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+}
+
 extern "C" int32_t pfafs_dir_cache_eligible(pfa* h, void* path_arg) {
   const char* path = static_cast<const char*>(path_arg);
   if (path == nullptr || path[0] == '\0' || is_drive_list(h)) return 0;

@@ -49,6 +49,11 @@ pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, int32_t time
 pfafs_listing* pfafs_list_dir_plain(const char* dir, const char* pattern);
 void pfafs_free_listing(pfafs_listing* listing);
 const char* pfafs_listing_next(pfafs_listing* listing, int32_t* is_dir, int32_t* hidden);
+// Whether the entry an open directory listed by these methods handed out
+// last is a directory, as its listing saw it: 1 or 0, -1 when the listing
+// cannot tell (another location's directory, a search, nothing handed out
+// yet).
+int32_t pfafs_dir_last_is_dir(pfa* dir);
 // The FindFirstFile text for a directory and pattern into out (260
 // bytes): 1, or 0 when it would reach 260 characters (out then empty).
 int32_t pfafs_listing_search_text(const char* dir, const char* pattern, char* out);

@@ -425,6 +425,38 @@ TEST_F(Files, CopyToANewNameLeavesAWholeFileOrNone) {
   EXPECT_EQ(Names(), (std::set<std::string>{"src.bin", "Fresh.bin", "other.bin"}));
 }
 
+// A copy without a progress routine goes through the kernel: the mode,
+// times and bytes are the source's under any creation mask, and a file
+// whose status tells no size (a /proc file) still arrives whole.
+TEST_F(Files, PlainCopyKeepsModeUnderAnyMaskAndReadsFilesWithoutSize) {
+  const std::string data(70000, 'k');
+  struct timespec times[2] = {{1000000000, 0}, {1234567890, 250000000}};
+  const mode_t saved_mask = umask(022);
+  int n = 0;
+  for (mode_t mask : {022, 077, 0, 0222})
+    for (mode_t mode : {0644, 0755, 0444, 0600, 02755}) {
+      umask(mask);
+      const std::string from = "m" + std::to_string(n), to = "c" + std::to_string(n++);
+      ASSERT_TRUE(tmp.touch(from, 0600, data));
+      ASSERT_EQ(chmod((tmp / from).c_str(), mode), 0);
+      ASSERT_EQ(utimensat(AT_FDCWD, (tmp / from).c_str(), times, 0), 0);
+      ASSERT_TRUE(CopyFileA(("T:\\" + from).c_str(), ("T:\\" + to).c_str(), TRUE)) << mask << " " << mode;
+      struct stat st;
+      ASSERT_EQ(stat((tmp / to).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode) << "mask " << mask;
+      EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
+      EXPECT_EQ(st.st_mtim.tv_nsec, 250000000);
+      EXPECT_EQ(Content(to), data);
+    }
+  umask(saved_mask);
+
+  std::ifstream version("/proc/version", std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(version)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(expected.empty());
+  ASSERT_TRUE(CopyFileA("C:\\proc\\version", "T:\\version", TRUE));
+  EXPECT_EQ(Content("version"), expected);
+}
+
 TEST_F(Files, MovesAndTheirRefusals) {
   ASSERT_TRUE(tmp.mkdir("a"));
   ASSERT_TRUE(tmp.mkdir("a/inner"));
