@@ -215,6 +215,7 @@ struct CacheRelease {
     c.off = true;
     std::unordered_map<std::string, Folder*>().swap(c.by_path);
     std::unordered_map<int, Folder*>().swap(c.by_wd);
+    std::string().swap(c.last_read);
     pthread_mutex_unlock(&c.mu);
   }
 } g_cache_release;
@@ -282,7 +283,7 @@ extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st,
   pthread_mutex_lock(&c.mu);
   try {
     bool keep = entries >= EMU_FOLDER_SPELLINGS_KEPT_FROM || c.last_read == dir;
-    if (!keep) c.last_read = dir;
+    if (!keep && !c.off) c.last_read = dir;
     if (keep && c.by_path.find(dir) == c.by_path.end()) {
       Folder* f = c.keep(dir);
       if (f != nullptr) f->age = ++c.clock;
