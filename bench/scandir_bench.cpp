@@ -6,6 +6,7 @@
 // from the directory takes each entry's status, so there Python stats each
 // entry too; the kept listing is handed out without any.
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -34,6 +35,10 @@ void Scandir_vs_Python(benchmark::State& state, bool cached) {
                 "  print(len(sorted(e.name for e in os.scandir(line.strip())" +
                     status + ")), flush=True)\n"});
   const std::string ask = dir.path() + "\n";
+  // The files settle first, as a folder someone lists has: a listing takes
+  // the stored attributes of a file whose status has not changed for two
+  // seconds from what an earlier listing read, and reads a fresh file's.
+  if (!cached) sleep(3);
   peer_timing::Rounds<2> rounds(state);
   for (auto _ : state) {
     rounds.Run(

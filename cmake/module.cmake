@@ -9,6 +9,15 @@ set(QEV_PLUGIN_SOURCES ${CMAKE_SOURCE_DIR}/plugin/module/module_statics.cpp)
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QEV_HAS_PACK_RELATIVE_RELOCS)
 
+# Each function and datum in its own section, so that the module's link can
+# place what a load runs and writes together (plugin/module/load_layout.ld):
+# a load then touches a few pages of code instead of some seventy. Only for
+# the builds whose speed counts; elsewhere the layout's names match nothing.
+if(NOT QEV_SANITIZE AND NOT QEV_FUZZ)
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
+set(QEV_MODULE_LAYOUT ${CMAKE_SOURCE_DIR}/plugin/module/load_layout.ld)
+
 # qev_add_module(<target> VERSION_SCRIPT <map> [SOURCES <extra sources>])
 function(qev_add_module target)
   cmake_parse_arguments(M "" "VERSION_SCRIPT" "SOURCES" ${ARGN})
@@ -20,7 +29,7 @@ function(qev_add_module target)
     PREFIX "lib")
   target_link_libraries(${target} PRIVATE btk_statics binding_api binding_startup
     $<TARGET_PROPERTY:plugin_objects,INTERFACE_LINK_LIBRARIES>)
-  target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT} -Wl,-T,${QEV_MODULE_LAYOUT})
   if(QEV_HAS_PACK_RELATIVE_RELOCS)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
@@ -29,5 +38,5 @@ function(qev_add_module target)
     # builds can insist on a fully resolved module.
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${M_VERSION_SCRIPT})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${M_VERSION_SCRIPT} ${QEV_MODULE_LAYOUT})
 endfunction()

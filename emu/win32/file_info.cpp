@@ -39,7 +39,7 @@ std::atomic<bool> g_no_getxattrat{false};
 
 // The stored bits from getxattr's answer.
 int stored_from(ssize_t n, char* text, DWORD* attributes) {
-  if (n < 0) return errno == ENOTSUP ? ENOTSUP : 0;
+  if (n < 0) return errno == ENODATA ? 0 : errno;
   text[n] = '\0';
   *attributes = static_cast<DWORD>(strtoul(text, nullptr, 10)) & kStoredBits;
   return 0;

@@ -96,8 +96,9 @@ DWORD emu_link_attributes(DWORD target_attributes);
    errno value (ENOTSUP where the file system keeps none). */
 DWORD emu_stored_attributes(const char* linux_path);
 int emu_stored_attributes_set(const char* linux_path, DWORD attributes);
-/* Reads the stored bits into *attributes (0 when none are stored): 0, or
-   ENOTSUP when the file system keeps no such attribute (for any file). */
+/* Reads the stored bits into *attributes (0 when none are stored, or they
+   cannot be read): 0, ENOTSUP when the file system keeps no such attribute
+   (for any file), or the errno value of another failure. */
 int emu_stored_attributes_read(const char* linux_path, DWORD* attributes);
 /* The same for the entry `name` of the open directory dir_fd, whose whole
    Linux path is linux_path (read through where the kernel cannot read

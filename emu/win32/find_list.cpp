@@ -19,6 +19,7 @@
 #include "emu/win32/find.h"
 #include "emu/win32/internal.h"
 #include "emu/win32/path.h"
+#include "emu/win32/stored_records_internal.h"
 #include "emu/win32/utf.h"
 
 namespace {
@@ -69,6 +70,7 @@ struct Reading {
   std::string path;  // "<directory>/", the entry's name put after it
   size_t dir_len;
   bool stored_kept = true;  // false once the file system says it keeps no stored bits
+  struct timespec started;  // before the first status: the stored bits are read after it
   std::string keys;         // the entries' sort keys, one after the other
   std::string names;        // their names, each with its terminating zero
   std::vector<SortKey> order;
@@ -102,11 +104,17 @@ bool add_entry(emu_find_list* s, Reading* r, const char* name, bool dot_entry, b
     r->path.resize(r->dir_len);
     r->path += name;
     DWORD stored = 0;
-    // The folder's own file system keeps no stored bits: none of its
-    // entries has any (a link or a folder may lead to another one).
-    if (r->stored_kept && emu_stored_attributes_read_at(r->dir_fd, name, r->path.c_str(), &stored) == ENOTSUP &&
-        !e.is_link && !S_ISDIR(e.st.st_mode))
-      r->stored_kept = false;
+    // A file whose status is unchanged since an earlier listing read its
+    // bits has them still; a dangling link has none to keep.
+    if (r->stored_kept && (dangling || !emu_stored_record_find(&e.st, &stored))) {
+      const int read = emu_stored_attributes_read_at(r->dir_fd, name, r->path.c_str(), &stored);
+      // The folder's own file system keeps no stored bits: none of its
+      // entries has any (a link or a folder may lead to another one).
+      if (read == ENOTSUP && !e.is_link && !S_ISDIR(e.st.st_mode))
+        r->stored_kept = false;
+      else if (read == 0 && !dangling)
+        emu_stored_record_keep(&e.st, &r->started, stored);
+    }
     e.attributes = emu_attributes_with(r->path.c_str(), &e.st, dot_entry ? TRUE : FALSE, stored);
     if (e.is_link) e.attributes = emu_link_attributes(e.attributes);
   }
@@ -165,7 +173,8 @@ extern "C" DWORD emu_find_list_read(const char* linux_dir, BOOL at_root, const c
   if (d == nullptr) return listing_error(errno, linux_dir);
   emu_find_list* s = static_cast<emu_find_list*>(calloc(1, sizeof(emu_find_list)));
   DWORD error = s != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
-  Reading reading{dirfd(d), std::string(), 0, true, std::string(), std::string(), std::vector<SortKey>()};
+  Reading reading{dirfd(d), std::string(), 0, true, {}, std::string(), std::string(), std::vector<SortKey>()};
+  if (with_attributes) clock_gettime(CLOCK_REALTIME, &reading.started);
   try {
     reading.path = std::string(linux_dir) + "/";
   } catch (...) {

@@ -3,9 +3,15 @@
 // out, the find records in both widths and the search errors.
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sched.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <algorithm>
 #include <random>
@@ -18,6 +24,7 @@
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
 #include "emu/win32/reparse.h"
+#include "emu/win32/stored_records_internal.h"
 
 namespace {
 
@@ -343,6 +350,67 @@ TEST_F(Find, AnsiNamesAreCutAtACharacterBoundary) {
   for (int i = 0; i < 64; ++i) expected += std::string(letter, 4);  // 256 bytes; a 65th would pass 259
   EXPECT_EQ(std::string(found.cFileName), expected);
   for (size_t i = expected.size(); i < sizeof found.cFileName; ++i) ASSERT_EQ(found.cFileName[i], 0) << i;
+}
+
+// Waits until the clock that stamps status changes has passed the file's
+// last change (at most one tick), so that the next change is stamped later.
+void find_test_wait_past_change(const std::string& path) {
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  struct timespec now;
+  for (;;) {
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) return;
+    sched_yield();
+  }
+}
+
+// A listing takes the stored bits an earlier one read only while the file's
+// status is unchanged: a change through the API, one that an outside tool
+// makes to the attribute itself, and a new file put in place under the same
+// name are each seen by the next listing. The records count as old at once
+// (no margin); the test waits for a clock tick before each change instead.
+TEST_F(Find, ListingsSeeStoredBitsChangedSinceAnEarlierOne) {
+  if (setxattr(tmp.path().c_str(), "user.emu.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no user extended attributes";
+  removexattr(tmp.path().c_str(), "user.emu.probe");
+  struct MarginBack {
+    int64_t margin = emu_stored_record_margin_set(0);
+    ~MarginBack() { emu_stored_record_margin_set(margin); }
+  } margin_back;
+  const std::string shy = tmp / "shy.txt";
+  ASSERT_TRUE(tmp.touch("shy.txt", 0644, "123"));
+  auto listed = [] {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(u"T:\\shy.txt", &found);
+    if (h == INVALID_HANDLE_VALUE) return DWORD{0};
+    FindClose(h);
+    return found.dwFileAttributes;
+  };
+  const struct {
+    const char* change;
+    std::function<bool()> make;
+    DWORD attributes;
+  } cases[] = {
+      {"none", [] { return true; }, FILE_ATTRIBUTE_NORMAL},
+      {"hidden through the API", [] { return SetFileAttributesW(u"T:\\shy.txt", FILE_ATTRIBUTE_HIDDEN) != FALSE; },
+       FILE_ATTRIBUTE_HIDDEN},
+      {"cleared through the API", [] { return SetFileAttributesW(u"T:\\shy.txt", FILE_ATTRIBUTE_NORMAL) != FALSE; },
+       FILE_ATTRIBUTE_NORMAL},
+      {"hidden by an outside tool", [&shy] { return setxattr(shy.c_str(), "user.emu.attributes", "2", 1, 0) == 0; },
+       FILE_ATTRIBUTE_HIDDEN},
+      {"a new file in its place",
+       [&] { return tmp.touch("shy.new", 0644, "4567") && rename((tmp / "shy.new").c_str(), shy.c_str()) == 0; },
+       FILE_ATTRIBUTE_NORMAL},
+  };
+  for (const auto& c : cases) {
+    find_test_wait_past_change(shy);
+    ASSERT_TRUE(c.make()) << c.change;
+    EXPECT_EQ(listed(), c.attributes) << c.change;
+    // The listing before kept what it read, and this one takes it.
+    const uint64_t uses = emu_stored_record_uses();
+    EXPECT_EQ(listed(), c.attributes) << c.change;
+    EXPECT_GT(emu_stored_record_uses(), uses) << c.change;
+  }
 }
 
 }  // namespace

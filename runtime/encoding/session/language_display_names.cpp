@@ -8,6 +8,9 @@
 #include <string.h>
 #include <strings.h>
 
+#include <array>
+#include <iterator>
+
 #include "runtime/encoding/session/unicode_init_internal.h"
 
 namespace {
@@ -619,15 +622,36 @@ constexpr Language kLanguages[] = {
 };
 // clang-format on
 
+constexpr char folded(char c) { return static_cast<char>(c | 0x20); }
+
+// The first two letters of each name, folded as the search folds them: a
+// name can begin a text only if these match, so the search reads this
+// small array and not the rows of some 600 other languages.
+constexpr auto kStarts = [] {
+  std::array<std::array<char, 2>, std::size(kLanguages)> starts{};
+  for (size_t i = 0; i < std::size(kLanguages); ++i)
+    starts[i] = {folded(kLanguages[i].name[0]), folded(kLanguages[i].name[1])};
+  return starts;
+}();
+
+constexpr bool every_name_has_two_letters() {
+  for (const Language& language : kLanguages)
+    if (language.name[0] == '\0' || language.name[1] == '\0') return false;
+  return true;
+}
+static_assert(every_name_has_two_letters(), "the search tests two letters of every name");
+
 }  // namespace
 
 extern "C" const char* btk_language_named_at_start(const char* text) {
   if (text == nullptr || text[0] == '\0') return nullptr;
   // Letters equal but for case stay equal with bit 5 set: a cheap first
-  // test before the whole compare.
-  const unsigned char first = static_cast<unsigned char>(text[0]) | 0x20;
-  for (const Language& language : kLanguages) {
-    if ((static_cast<unsigned char>(language.name[0]) | 0x20) != first) continue;
+  // test before the whole compare. A one-letter text fails the second
+  // test or the compare, as no name is that short.
+  const std::array<char, 2> start = {folded(text[0]), folded(text[1])};
+  for (size_t i = 0; i < kStarts.size(); ++i) {
+    if (kStarts[i] != start) continue;
+    const Language& language = kLanguages[i];
     if (strncasecmp(text, language.name, strlen(language.name)) == 0) return language.code;
   }
   return nullptr;
