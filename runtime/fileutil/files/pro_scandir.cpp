@@ -10,6 +10,7 @@
 #include "runtime/fileutil/files/versions.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/lzw.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 

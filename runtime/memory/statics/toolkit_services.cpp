@@ -16,6 +16,7 @@
 #include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
+#include "runtime/platform/signals/sig_handler.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
