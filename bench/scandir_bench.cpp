@@ -13,7 +13,8 @@
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

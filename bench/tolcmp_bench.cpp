@@ -18,7 +18,7 @@
 
 #include "bench/peer_timing.h"
 #include "emu/win32/console.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/tolcmp.h"
 
 extern char** environ;
 

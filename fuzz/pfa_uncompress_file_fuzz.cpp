@@ -18,7 +18,7 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_coders.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 using qev_fuzz::fail;

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "emu/win32/win32.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files_calls.h"
 
 // A drive as the cache knows it: its record and, indexed by the mode,
 // whether its listings may be kept.

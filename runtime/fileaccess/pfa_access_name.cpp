@@ -2,11 +2,11 @@
 // extension.
 #include <string.h>
 
-#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_path_fold_internal.h"
+#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfa_path_fold_internal.h"
+#include "runtime/fileutil/obj_type.h"
 
 #define PFA_HOST_BYTES 32
 

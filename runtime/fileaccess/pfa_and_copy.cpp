@@ -5,7 +5,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_coders_internal.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/cipher.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_coders_internal.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

@@ -5,10 +5,11 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/btk_utf8_rtl.h"
 #include "runtime/text/pro_wstring.h"

@@ -1,10 +1,10 @@
 // Prints the used fields of a handle to the console output, and follows a
 // substitute handle.
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_attach.h"
 #include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_local_handle_internal.h"
 #include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_parsed_form_internal.h"
-#include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_props.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
+#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_instance.h"
 #include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/text/pro_case.h"
 
 namespace {

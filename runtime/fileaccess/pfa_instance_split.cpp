@@ -4,7 +4,7 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_instance.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
 
 namespace {
 

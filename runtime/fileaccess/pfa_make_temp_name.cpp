@@ -3,10 +3,11 @@
 // of the handle's type.
 #include <string.h>
 
-#include "runtime/fileaccess/pfa_cur_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/obj_type.h"
 
 extern "C" int32_t pfa_make_temp_name(pfa* h, int32_t type) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;

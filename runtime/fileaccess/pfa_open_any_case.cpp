@@ -2,9 +2,10 @@
 // name and extension exists, and written under the lower-case one.
 #include <string>
 
-#include "runtime/text/btk_utf8_rtl.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/text/btk_utf8_rtl.h"
 
 namespace {
 

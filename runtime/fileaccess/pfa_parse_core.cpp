@@ -6,10 +6,11 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/text/pro_strutil.h"
 
 namespace {

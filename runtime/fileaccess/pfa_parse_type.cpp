@@ -5,12 +5,12 @@
 
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfafs.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_parse_internal.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/text/pro_strutil.h"
 
 extern "C" int32_t pfa_type_from_extension(pfa* h, int32_t length, int32_t bad) {

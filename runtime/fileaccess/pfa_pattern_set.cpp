@@ -5,7 +5,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"

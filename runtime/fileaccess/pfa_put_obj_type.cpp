@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/text/pro_case.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_version.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_strutil.h"
 

@@ -7,6 +7,7 @@
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_scan.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/text/pro_strutil.h"
 
 extern "C" int32_t pfa_set_base_name(pfa* h, const char* text) {

@@ -22,7 +22,7 @@
 #include "runtime/fileaccess/pfa_parsed_form_internal.h"
 #include "runtime/fileaccess/pfa_props.h"
 #include "runtime/fileaccess/pfafs_listing.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 
 namespace {
 

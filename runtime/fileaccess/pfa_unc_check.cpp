@@ -1,7 +1,7 @@
 // The command processor's "DisableUNCCheck" registry value.
 #include "runtime/fileaccess/pfa_unc_check.h"
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/reg_values.h"
 
 extern "C" int32_t pfa_disable_unc_check(void) {
   uint32_t value = 0;

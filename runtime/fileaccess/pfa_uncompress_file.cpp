@@ -3,7 +3,8 @@
 #include "runtime/fileaccess/pfa_coders.h"
 #include "runtime/fileaccess/pfa_coders_internal.h"
 #include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

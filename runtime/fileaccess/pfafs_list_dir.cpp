@@ -6,7 +6,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/pfafs_listing.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/drives.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/baselib/btk_status.h"

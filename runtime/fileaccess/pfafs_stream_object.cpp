@@ -6,7 +6,7 @@
 #include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 extern "C" pfafs_stream* pfafs_new_stream(void) {
   auto* object = static_cast<pfafs_stream*>(memmgr_getmem(sizeof(pfafs_stream)));

@@ -13,7 +13,8 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_wrap.h"
 #include "runtime/fileaccess/pfa_wrap_internal.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "emu/win32/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/drives.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "emu/win32/path.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 #include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 

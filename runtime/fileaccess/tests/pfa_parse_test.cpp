@@ -14,7 +14,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

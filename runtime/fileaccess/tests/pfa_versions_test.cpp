@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "emu/win32/registry.h"
-#include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/tests/pfafs_test_support.h"
 #include "runtime/fileaccess/pfa_version.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileutil/reg_values.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

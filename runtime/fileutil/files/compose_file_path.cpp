@@ -6,8 +6,9 @@
 #include <string>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileutil/files/name_parse.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

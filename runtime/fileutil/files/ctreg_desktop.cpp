@@ -4,7 +4,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/registry.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/ctreg.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // wide name.
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -6,7 +6,9 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/versions.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

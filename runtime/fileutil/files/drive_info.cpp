@@ -5,7 +5,9 @@
 
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/pfafs_os.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/drives.h"
+#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileutil/files_calls.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

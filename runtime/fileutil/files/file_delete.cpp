@@ -5,7 +5,7 @@
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

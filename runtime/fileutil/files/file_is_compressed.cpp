@@ -5,7 +5,7 @@
 
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

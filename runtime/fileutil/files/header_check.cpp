@@ -5,7 +5,7 @@
 
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/header_check.h"
 
 namespace {
 

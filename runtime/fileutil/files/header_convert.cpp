@@ -6,10 +6,10 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/pfa_version.h"
+#include "runtime/fileutil/files/header_check.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/search_path.h"
 
 namespace {
 

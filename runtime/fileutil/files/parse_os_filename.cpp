@@ -6,6 +6,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -7,10 +7,12 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
+#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/pfafs.h"
-#include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/versions.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_case.h"
 #include "runtime/text/pro_wstring.h"

@@ -2,7 +2,7 @@
 // directory, appended to) and the summary that also goes to the console.
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileutil/files/tolcmp_internal.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

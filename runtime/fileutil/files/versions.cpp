@@ -4,9 +4,11 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_version.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/versions.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_format.h"

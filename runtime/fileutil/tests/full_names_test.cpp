@@ -9,6 +9,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
 

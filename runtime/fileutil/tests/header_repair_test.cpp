@@ -20,9 +20,9 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
-#include "tests/support/as_nobody.h"
+#include "runtime/fileutil/files/header_check.h"
 #include "runtime/fileutil/tests/compare_dir.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/child_run.h"
 
 namespace {

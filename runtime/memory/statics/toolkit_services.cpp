@@ -9,12 +9,14 @@
 #include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfafs.h"
-#include "runtime/fileutil/is_directory.h"
+#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileutil/quiet_flag.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/appname/appname.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
+#include "runtime/platform/signals/sig_handler.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
@@ -58,6 +60,7 @@ constexpr tk_base_services kServices = {
     // The application-name stack registers itself here once it exists.
     .app_name_tracking = appname_enable_tracking,
     .is_name_char = pfafs_is_name_char,
+    .fopen_plain = pfafs_fopen_and_invalidate,
 };
 
 struct InstallServices {

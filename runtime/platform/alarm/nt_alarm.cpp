@@ -14,7 +14,7 @@
 #include "emu/win32/wait_scale.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/alarm/nt_alarm_internal.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

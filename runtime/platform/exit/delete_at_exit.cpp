@@ -10,6 +10,7 @@
 #include "runtime/memory/xarray/xarray.h"
 #include "emu/win32/lasterror.h"
 #include "runtime/platform/nt_exit.h"
+#include "runtime/platform/exit/delete_at_exit.h"
 
 namespace {
 

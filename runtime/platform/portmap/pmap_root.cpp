@@ -7,7 +7,7 @@
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 #include "runtime/platform/portmap/ziv_portmap.h"
 

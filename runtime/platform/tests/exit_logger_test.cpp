@@ -18,6 +18,7 @@
 #include "emu/win32/exception.h"
 #include "emu/win32/memory_status.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/platform/exit/delete_at_exit.h"
 #include "runtime/platform/logger/logger_state_internal.h"
 #include "runtime/platform/logger/ziv_logger.h"
 #include "runtime/platform/nt_exit.h"

@@ -16,6 +16,7 @@
 #include "emu/win32/console.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
+#include "runtime/platform/signals/sig_handler.h"
 #include "runtime/platform/signals/signal_report_internal.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/scoped_env.h"

@@ -10,10 +10,10 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/path.h"
-#include "tests/support/temp_dir.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/platform/console/nt_console_internal.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

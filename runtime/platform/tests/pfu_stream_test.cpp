@@ -16,6 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
+#include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/streams/pfu_stream.h"
 #include "tests/support/message_capture.h"
 #include "runtime/platform/tests/test_files.h"

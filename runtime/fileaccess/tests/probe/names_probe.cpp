@@ -34,7 +34,7 @@
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_cache_location.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/reg_values.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 namespace {

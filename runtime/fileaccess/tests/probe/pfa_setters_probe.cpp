@@ -15,7 +15,7 @@
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/reg_values.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 namespace {

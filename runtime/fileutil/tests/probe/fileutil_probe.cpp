@@ -46,7 +46,9 @@
 #include "emu/win32/registry.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/ctreg.h"
+#include "runtime/fileutil/files/search_path.h"
+#include "runtime/fileutil/reg_values.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

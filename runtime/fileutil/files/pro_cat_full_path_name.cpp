@@ -8,6 +8,8 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "emu/crt/crt_io.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 
