@@ -193,11 +193,6 @@ int32_t pfa_parse_to_pro_file(pfa* h, const char* name);
 int32_t pfa_get_content_hints(const pfa* h, const char16_t** model_name, int32_t* dependency, int32_t* flags,
                               const char16_t** category, int32_t* count, void** properties);
 
-// Gives the handle pool and the location registry back when no handle is
-// left in the pool, so that nothing of them outlives the module; the
-// module's tear-down runs it last.
-void pfa_handle_store_release(void);
-
 // The built-in location types, registered at the first allocation.
 int32_t pfafs_register_locations(void);
 int32_t pfafs_register_unc_location(void);

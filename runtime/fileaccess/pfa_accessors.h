@@ -57,10 +57,6 @@ int32_t pfa_put_version(pfa* h, int32_t version);
 int32_t pfa_put_string_version(pfa* h, const char* text);
 int32_t pfa_set_location(pfa* h, const char* text, int32_t type);
 int32_t pfa_put_loc_type(pfa* h, int32_t type);
-// Base name, extension and type of `from` into `to`, with `from`'s version
-// (mode 0) or the one resolved at `to`; 11 and `to` unchanged when the
-// name does not fit there.
-int32_t pfa_copy_type_and_version(pfa* from, pfa* to, int32_t version_mode);
 int32_t pfa_supports_ugc_tag_hints(pfa* h);
 int32_t pfaloc_put_ugc_tag_hints(pfa* h, int32_t count, const char16_t** tags);
 

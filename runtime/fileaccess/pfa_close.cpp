@@ -3,12 +3,14 @@
 // borrowed from the directory cache by giving it back.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
-#include "runtime/fileaccess/pfa_enc_internal.h"
+#include "runtime/fileaccess/pfa_close_services.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_transfer_internal.h"
 
 namespace {
+
+pfa_substitute_finish_fn substitute_finish = nullptr;
 
 // A directory's listing: given back to the cache when borrowed, refused
 // when it is a cache entry's own listing still lent out, else closed.
@@ -38,6 +40,8 @@ int32_t close_listing(pfa* h, bool* keep_open) {
 
 }  // namespace
 
+void pfa_close_set_substitute_finish(pfa_substitute_finish_fn finish) { substitute_finish = finish; }
+
 extern "C" int32_t pfa_close(pfa* h) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
   // An open flag without a stream block is no open stream either.
@@ -52,7 +56,7 @@ extern "C" int32_t pfa_close(pfa* h) {
     h->stream->handle = nullptr;
     // An enciphered file's substitute is written back and disposed of by
     // its layer.
-    if (pfa_enc_substitute_finish(substitute, &result) == 0) {
+    if (substitute_finish == nullptr || substitute_finish(substitute, &result) == 0) {
       result = pfa_close(substitute);
       pfa_free_pro_file(&substitute);
     }

@@ -59,3 +59,9 @@ void pfa_set_raw(pfa* h);
 #ifdef __cplusplus
 }
 #endif
+
+// Closing a substitute of the layer: the file is written back enciphered
+// when it was opened for writing, the substitute is disposed of. 1 with
+// *status set when the substitute was the layer's, else 0. pfa_close calls
+// it through the hook the layer's set-up installs.
+int32_t pfa_enc_substitute_finish(pfa* substitute, int32_t* status);

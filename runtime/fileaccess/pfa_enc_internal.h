@@ -27,10 +27,6 @@ bool pfac_list_remove(const char* name);
 bool pfac_mode_writes(const char* mode);
 bool pfac_mode_reads(const char* mode);
 
-// Closing a substitute of the layer: the file is written back enciphered
-// when it was opened for writing, the substitute is disposed of. 1 with
-// *status set when the substitute was the layer's, else 0.
-int32_t pfa_enc_substitute_finish(pfa* substitute, int32_t* status);
 // The substitute's plain content enciphered into the file the information
 // names, through a temporary in the same directory that replaces the file
 // only when everything was written: 0, or a status.

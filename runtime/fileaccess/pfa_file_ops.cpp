@@ -9,6 +9,7 @@
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_parsed_form_internal.h"
+#include "runtime/fileaccess/pfa_version.h"
 
 extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
   PfaParsedForm parsed_source(source);

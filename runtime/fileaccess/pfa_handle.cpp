@@ -11,6 +11,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_handle_internal.h"
+#include "runtime/fileaccess/pfa_handle_services.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ extern "C" int32_t pfa_free_pro_file(pfa** p) {
     dbg_err_crash_fmt("pfa_free_pro_file", "Attempting to free open file");
     return PFA_E_NOT_ALLOWED;
   }
-  if (h == pfa_cur_dir_handle()) {
+  if (h == pfa_handle_cur_dir()) {
     dbg_err_crash_fmt("pfa_free_pro_file", "Attempting to free Cur_Dir structure");
     return PFA_E_INVALID_INPUT;
   }
@@ -104,7 +105,7 @@ extern "C" int32_t pfa_dispose(pfa** p) {
     return PFA_E_NOT_VALID;
   }
   if ((h->flags & PFA_FLAG_OPEN) != 0) {
-    int32_t status = pfa_close(h);
+    int32_t status = pfa_handle_close(h);
     if (status != PFA_E_NO_ERROR) {
       dbg_info_msg("pfa_dispose", "Error closing file %d", status);
       return status;

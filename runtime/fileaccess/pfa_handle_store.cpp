@@ -1,9 +1,10 @@
 // Where handles come from: a pool of fixed-size slots, made at the first
 // allocation, or plain zero-filled blocks while the memory manager bypasses
 // its pools. The first allocation of the process also runs the allocation
-// hook and registers the built-in location types.
+// hook and registers the built-in location types (through the installed
+// services).
 #include "runtime/fileaccess/pfa_handle_internal.h"
-#include "runtime/fileaccess/nt_cache.h"
+#include "runtime/fileaccess/pfa_handle_services.h"
 #include "runtime/fileaccess/pfa_loc_internal.h"
 #include "runtime/fileaccess/pfa_process_handles_internal.h"
 #include "runtime/fileaccess/pfa_status.h"
@@ -16,6 +17,7 @@ int32_t first_call = 1;
 pool* slots = nullptr;
 int32_t forced_bypass = -1;
 int32_t failures_left = 0;
+const pfa_handle_services* services = nullptr;
 
 bool bypassed() { return forced_bypass >= 0 ? forced_bypass != 0 : memmgr_pools_bypassed() != 0; }
 
@@ -27,8 +29,7 @@ void pfa_handle_store_start(void) {
   if (!first_call) return;
   first_call = 0;
   pfa_alloc_hook();
-  pfafs_register_locations();
-  pfafs_register_unc_location();
+  if (services != nullptr && services->first_use != nullptr) services->first_use();
   if (!bypassed() && slots == nullptr) slots = pool_create(sizeof(pfa), 0, 0);
 }
 
@@ -49,11 +50,17 @@ void pfa_handle_store_force_bypass(int32_t mode) { forced_bypass = mode; }
 
 void pfa_handle_store_fail_next(int32_t count) { failures_left = count; }
 
-extern "C" void pfa_handle_store_release(void) {
-  pfa_dir_cache_release();
-  pfa_home_dir_release();
-  pfa_cur_dir_release();
-  nt_cache_drives_release();
+void pfa_handle_services_install(const pfa_handle_services* table) { services = table; }
+
+pfa* pfa_handle_cur_dir(void) {
+  return services != nullptr && services->cur_dir_handle != nullptr ? services->cur_dir_handle() : nullptr;
+}
+
+int32_t pfa_handle_close(pfa* h) {
+  return services != nullptr && services->close != nullptr ? services->close(h) : PFA_E_INACTIVE;
+}
+
+void pfa_handle_store_reset(void) {
   // A handle still held (a process-wide one, say) keeps the pool and the
   // locations it needs.
   if (pool_in_use(slots)) return;

@@ -3,12 +3,13 @@
 #pragma once
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_handle_internal.h"
+#include "runtime/fileaccess/pfa_handle_services.h"
 
 struct PfaLocal {
   pfa h;
   PfaLocal() { pfa_init_handle_fields(&h); }
   ~PfaLocal() {
-    if (pfa_is_valid(&h) && (h.flags & PFA_FLAG_OPEN) != 0) pfa_close(&h);
+    if (pfa_is_valid(&h) && (h.flags & PFA_FLAG_OPEN) != 0) pfa_handle_close(&h);
     if (pfa_is_valid(&h)) pfa_release_contents(&h);
   }
   PfaLocal(const PfaLocal&) = delete;

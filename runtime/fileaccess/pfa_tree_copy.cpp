@@ -20,6 +20,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_parsed_form_internal.h"
 #include "runtime/fileaccess/pfa_props.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

@@ -17,6 +17,10 @@ extern "C" {
 // next one past PFA_VERSION_MAX; 7 when the directory cannot be listed; 9
 // for a null output or another mode; 11 for an invalid handle.
 int32_t pfa_resolve_version(pfa* h, int32_t version_mode, int32_t* out);
+// Base name, extension and type of `from` into `to`, with `from`'s version
+// (mode 0) or the one resolved at `to`; 11 and `to` unchanged when the
+// name does not fit there.
+int32_t pfa_copy_type_and_version(pfa* from, pfa* to, int32_t version_mode);
 // The same for a name ("name.ext") in a directory handle, the location
 // asked first when ask_location is non-zero; the directory is listed and
 // closed again.

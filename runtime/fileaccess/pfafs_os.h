@@ -11,6 +11,14 @@
 extern "C" {
 #endif
 
+// The drop of a changed name's directory from the listing cache, which the
+// calls below make; installed at load by the layer's set-up, none until
+// then.
+typedef void (*pfafs_os_uncache_fn)(const char* name);
+void pfafs_os_set_uncache(pfafs_os_uncache_fn uncache);
+// Drops the name's directory through the installed call.
+void pfafs_os_uncache(const char* name);
+
 // Wide calls: 0 when the call succeeded, 1 otherwise.
 int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security);
 int32_t pfafs_remove_directory_w(const char* name);

@@ -2,16 +2,17 @@
 // followed by the drop of the directories it changed from the cache.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfafs_os.h"
 
 namespace {
 
 constexpr int32_t kCreate = 0x100;
 
+pfafs_os_uncache_fn uncache_fn = nullptr;
+
 // Drops the name's directory when it is given.
 void drop(const char* name) {
-  if (name != nullptr) pfa_dir_cache_uncache_dir(name);
+  if (name != nullptr) pfafs_os_uncache(name);
 }
 
 // The result of a call that has run, after the directories of the names it
@@ -24,6 +25,12 @@ Result dropping(Result result, const char* name, const char* other_name = nullpt
 }
 
 }  // namespace
+
+extern "C" void pfafs_os_set_uncache(pfafs_os_uncache_fn uncache) { uncache_fn = uncache; }
+
+extern "C" void pfafs_os_uncache(const char* name) {
+  if (uncache_fn != nullptr) uncache_fn(name);
+}
 
 extern "C" int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission) {
   const int32_t fd = btk_open(name, flags, permission);

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfafs_os.h"
 
 namespace {
@@ -33,14 +32,14 @@ extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBU
   Wide wide(name);
   const BOOL made = wide.get() != nullptr && CreateDirectoryW(wide.get(), security);
   if (made) SetFileAttributesW(wide.get(), FILE_ATTRIBUTE_NORMAL);
-  pfa_dir_cache_uncache_dir(name);
+  pfafs_os_uncache(name);
   return status(made);
 }
 
 extern "C" int32_t pfafs_remove_directory_w(const char* name) {
   Wide wide(name);
   const BOOL removed = wide.get() != nullptr && RemoveDirectoryW(wide.get());
-  pfa_dir_cache_uncache_dir(name);
+  pfafs_os_uncache(name);
   return status(removed);
 }
 
@@ -48,23 +47,23 @@ extern "C" int32_t pfafs_move_file_w(const char* old_name, const char* new_name,
   Wide from(old_name), to(new_name);
   const BOOL moved =
       from.get() != nullptr && to.get() != nullptr && MoveFileExW(from.get(), to.get(), static_cast<DWORD>(flags));
-  pfa_dir_cache_uncache_dir(old_name);
-  pfa_dir_cache_uncache_dir(new_name);
+  pfafs_os_uncache(old_name);
+  pfafs_os_uncache(new_name);
   return status(moved);
 }
 
 extern "C" int32_t pfafs_copy_file_w(const char* old_name, const char* new_name, int32_t fail_if_exists) {
   Wide from(old_name), to(new_name);
   const BOOL copied = from.get() != nullptr && to.get() != nullptr && CopyFileW(from.get(), to.get(), fail_if_exists);
-  pfa_dir_cache_uncache_dir(old_name);
-  pfa_dir_cache_uncache_dir(new_name);
+  pfafs_os_uncache(old_name);
+  pfafs_os_uncache(new_name);
   return status(copied);
 }
 
 extern "C" int32_t pfafs_delete_file_w(const char* name) {
   Wide wide(name);
   const BOOL deleted = wide.get() != nullptr && DeleteFileW(wide.get());
-  pfa_dir_cache_uncache_dir(name);
+  pfafs_os_uncache(name);
   return status(deleted);
 }
 
@@ -72,7 +71,7 @@ extern "C" HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD shar
   Wide wide(name);
   HANDLE h = wide.get() != nullptr ? CreateFileW(wide.get(), access, share, nullptr, disposition, flags, nullptr)
                                    : INVALID_HANDLE_VALUE;
-  if (disposition != OPEN_EXISTING) pfa_dir_cache_uncache_dir(name);
+  if (disposition != OPEN_EXISTING) pfafs_os_uncache(name);
   return h;
 }
 

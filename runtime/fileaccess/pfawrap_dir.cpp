@@ -13,6 +13,7 @@
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_wrap.h"
 #include "runtime/fileaccess/pfa_wrap_internal.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

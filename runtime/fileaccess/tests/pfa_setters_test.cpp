@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/pfa_version.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
 
