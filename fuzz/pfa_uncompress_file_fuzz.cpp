@@ -17,7 +17,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_coders.h"
+#include "runtime/fileaccess/streams/pfa_coders.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/path.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileutil/fileutil.h"
 #include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"

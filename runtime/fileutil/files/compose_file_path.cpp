@@ -7,7 +7,7 @@
 
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

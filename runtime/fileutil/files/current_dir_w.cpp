@@ -1,7 +1,7 @@
 // Changing and reading the current directory of the file access layer by
 // wide name.
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

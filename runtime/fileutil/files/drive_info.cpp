@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileaccess/pfafs_os.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/platform/nt_console.h"
 

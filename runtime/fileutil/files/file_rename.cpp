@@ -5,7 +5,7 @@
 #include <string>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_format.h"

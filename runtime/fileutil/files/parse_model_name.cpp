@@ -7,7 +7,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/name_parse_internal.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 

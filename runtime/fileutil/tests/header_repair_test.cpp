@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "runtime/fileutil/fileutil.h"
 #include "tests/support/as_nobody.h"
 #include "runtime/fileutil/tests/compare_dir.h"

@@ -10,7 +10,7 @@
 
 #include "emu/crt/crt_io.h"
 #include "emu/win32/host_name.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
 

@@ -16,7 +16,7 @@
 #include "emu/win32/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/console_capture.h"

@@ -18,7 +18,7 @@
 #include "binding/startup/report_state/tk_abort_lock.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/fileaccess/pfa_layer_setup.h"
+#include "runtime/fileaccess/setup/pfa_layer_setup.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/events/btk_event.h"
 #include "runtime/memory/setup/static_slot.h"

@@ -45,7 +45,7 @@
 #include "emu/win32/path.h"
 #include "emu/win32/registry.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
