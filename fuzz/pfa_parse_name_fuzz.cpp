@@ -17,9 +17,10 @@
 #include "emu/win32/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 
 using qev_fuzz::fail;
 

@@ -18,7 +18,7 @@
 #include "emu/win32/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 
 using qev_fuzz::fail;
 

@@ -3,7 +3,7 @@
 // request. A flag records that a message was logged.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/fileutil/files/search_path.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "emu/crt/crt_io.h"
 #include "emu/win32/host_name.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileutil/dir_paths.h"
 #include "runtime/fileutil/files/name_parse.h"
 

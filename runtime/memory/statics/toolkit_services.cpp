@@ -2,14 +2,17 @@
 // that provide them, and installed when the program or the module loads:
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
+// The file access layer's lower parts get theirs at the same time.
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_host_name.h"
-#include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileaccess/pfafs.h"
-#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileaccess/handle/pfa_host_name.h"
+#include "runtime/fileaccess/setup/pfa_layer_setup.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
 #include "runtime/fileutil/quiet_flag.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/appname/appname.h"
@@ -64,7 +67,10 @@ constexpr tk_base_services kServices = {
 };
 
 struct InstallServices {
-  InstallServices() { tk_base_services_install(&kServices); }
+  InstallServices() {
+    tk_base_services_install(&kServices);
+    pfa_layer_services_install();
+  }
 };
 
 InstallServices install_services __attribute__((init_priority(QEV_INIT_PRIORITY_SERVICES)));

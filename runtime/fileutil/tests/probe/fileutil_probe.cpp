@@ -45,11 +45,11 @@
 #include "emu/win32/path.h"
 #include "emu/win32/registry.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/memory/statics/toolkit_statics.h"
 #include "runtime/fileutil/files/ctreg.h"
 #include "runtime/fileutil/files/search_path.h"
 #include "runtime/fileutil/reg_values.h"
-#include "runtime/memory/statics/toolkit_statics.h"
 
 namespace {
 
