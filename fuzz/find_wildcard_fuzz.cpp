@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "emu/win32/find.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/utf.h"
 #include "fuzz/fuzz_support.h"
 

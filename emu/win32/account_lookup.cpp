@@ -10,7 +10,7 @@
 #include "emu/win32/account_internal.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"
-#include "emu/win32/registry_internal.h"
+#include "emu/win32/acp_text.h"
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/utf.h"
 

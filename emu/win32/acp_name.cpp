@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "emu/win32/codepage.h"
-#include "emu/win32/file_internal.h"
-#include "emu/win32/registry_internal.h"
+#include "emu/win32/acp_text.h"
+#include "emu/win32/names.h"
 #include "emu/win32/utf.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/host_name_internal.h"
+#include "emu/win32/local_host.h"
 #include "emu/win32/lasterror.h"
-#include "emu/win32/name_result_internal.h"
+#include "emu/win32/name_result.h"
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/utf.h"
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "emu/win32/file_internal.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/env_store.h"
 #include "emu/win32/lasterror.h"
 
 extern "C" char** environ;

@@ -5,28 +5,14 @@
 
 #include <sys/stat.h>
 
+#include "emu/win32/acp_text.h"
+#include "emu/win32/device_name.h"
 #include "emu/win32/fileattr.h"
 #include "emu/win32/files.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* A name given to an A call (ANSI code page) as UTF-8, from malloc; null
-   with *error ERROR_INVALID_PARAMETER for a null name or
-   ERROR_NOT_ENOUGH_MEMORY. */
-char* emu_acp_name_dup(const char* name, DWORD* error);
-
-/* UTF-8 text (a name found on disk, a directory) in the ANSI code page,
-   from malloc; characters the code page lacks become '?'. Null when out of
-   memory or for text that is not UTF-8. */
-char* emu_acp_text_dup(const char* text);
-
-/* UTF-8 text put into a field of size bytes (at least 1) in the ANSI code
-   page, cut at a character boundary to leave room for the terminator;
-   the rest of the field is zero-filled. Returns the bytes before the
-   terminator. */
-size_t emu_acp_text_put(const char* text, char* field, size_t size);
 
 /* A Windows name (UTF-8) resolved to the disk. */
 typedef struct emu_file_name {
@@ -41,7 +27,7 @@ DWORD emu_file_name_resolve(const char* name, emu_file_name* out);
 void emu_file_name_free(emu_file_name* name);
 struct emu_path_probe;
 /* emu_file_name_resolve that also keeps in *probe what the translation
-   learnt of the Linux path (internal.h), for the status that follows. */
+   learnt of the Linux path (path_state.h), for the status that follows. */
 DWORD emu_file_name_resolve_probe(const char* name, emu_file_name* out, struct emu_path_probe* probe);
 /* Resolves name and reads the status of what it names (links followed)
    into st: ERROR_SUCCESS, or the error of the translation, of the status
@@ -66,18 +52,6 @@ BOOL emu_is_root_form(const char* name);
    ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND (emu_missing_path_error),
    anything else as emu_win32_error_from_errno maps it. */
 DWORD emu_path_errno_error(int err, const char* linux_path);
-
-/* TRUE when the component (len bytes) is a name Windows keeps for a
-   device: CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CONIN$ or CONOUT$, in
-   any letter case, also with an extension or blanks before it ("nul.txt",
-   "COM1 .log"). */
-BOOL emu_is_device_name(const char* component, size_t len);
-
-/* TRUE when a name found in a Linux directory can stand as a Windows name:
-   UTF-8, no character Windows forbids (< > : " / \ | ? * or a control
-   character), not ending in a dot or a blank, not a device name. Listings
-   leave out the others, which no Windows name could reach. */
-BOOL emu_name_is_listable(const char* name);
 
 /* Attributes from a stat result: DIRECTORY, READONLY when the owner-write
    bit is clear, HIDDEN when the last component of the Linux path starts
@@ -145,15 +119,8 @@ void emu_file_times(int dirfd, const char* path, const struct stat* st, uint64_t
 
 #include <stdlib.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/lasterror.h"
-
-/* An A call over its UTF-8 core: the name from the ANSI code page, or
-   `failure` with the last error set when it cannot be had. */
-template <typename R, typename Core>
-R emu_through_acp_name(const char* name, R failure, Core core) {
-  return emu_through_name_with(emu_acp_name_dup, name, failure, core);
-}
 
 /* The same for calls with two names (copy, move), both made by dup; a null
    second name is refused like a null first one. */

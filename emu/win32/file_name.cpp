@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "emu/win32/file_internal.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/path.h"
 
 extern "C" DWORD emu_file_name_resolve_probe(const char* name, emu_file_name* out, emu_path_probe* probe) {

@@ -64,12 +64,6 @@ BOOL SetEndOfFile(HANDLE h);
    pipe. */
 BOOL PeekNamedPipe(HANDLE h, LPVOID buffer, DWORD size, LPDWORD read, LPDWORD available, LPDWORD left);
 
-/* WAIT_OBJECT_0 when the object is signalled within the time (a file is
-   always signalled, a pipe when it can be read without blocking),
-   WAIT_TIMEOUT, or WAIT_FAILED with ERROR_INVALID_HANDLE for a handle that
-   cannot be waited on. */
-DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds);
-
 /* A handle that owns fd (taken over: closed by CloseHandle); null with the
    error set when no handle can be made, fd then closed. For the layers
    that open files and pipes. */

@@ -1,7 +1,7 @@
 // Simple upper-case mapping for the scripts that file names in the calling
 // code use: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic. Letters
 // outside these ranges compare as themselves.
-#include "emu/win32/internal.h"
+#include "emu/win32/names.h"
 
 extern "C" uint32_t emu_fold_case(uint32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 0x20 : c;

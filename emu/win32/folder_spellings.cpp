@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "emu/win32/host_name_internal.h"
+#include "emu/win32/local_host.h"
 #include "emu/win32/winsock.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <type_traits>
 
-#include "emu/win32/host_name_internal.h"
+#include "emu/win32/local_host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "emu/win32/host_name_internal.h"
+#include "emu/win32/local_host.h"
 #include "emu/win32/winsock.h"
 
 namespace {

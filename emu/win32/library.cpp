@@ -20,8 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "emu/win32/file_internal.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/acp_text.h"
+#include "emu/win32/names.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/library.h"
 #include "emu/win32/library_internal.h"

@@ -15,7 +15,7 @@
 #include "emu/win32/kernel.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/mutex_internal.h"
-#include "emu/win32/registry_internal.h"
+#include "emu/win32/acp_text.h"
 
 namespace {
 

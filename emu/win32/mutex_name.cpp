@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/env_store.h"
+#include "emu/win32/lasterror.h"
 #include "emu/win32/mutex_internal.h"
 #include "emu/win32/utf.h"
 

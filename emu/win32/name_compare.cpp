@@ -1,8 +1,8 @@
 // Case-free comparison of UTF-8 names.
 #include <string.h>
 
-#include "emu/win32/internal.h"
-#include "emu/win32/path.h"
+#include "emu/win32/names.h"
+#include "emu/win32/name_compare.h"
 #include "emu/win32/utf.h"
 
 extern "C" int emu_name_compare_nocase(const char* a, const char* b) {

@@ -1,6 +1,6 @@
 // A name handed to the caller's buffer in the manner of GetComputerName and
 // GetUserName: whole or not at all, the size needed given back.
-#include "emu/win32/name_result_internal.h"
+#include "emu/win32/name_result.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/file_internal.h"
+#include "emu/win32/acp_text.h"
+#include "emu/win32/device_name.h"
 #include "emu/win32/handle.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/network.h"
 #include "emu/win32/path.h"

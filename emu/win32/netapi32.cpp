@@ -10,9 +10,9 @@
 #include <atomic>
 #include <string>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/lasterror.h"
-#include "emu/win32/library_internal.h"
+#include "emu/win32/netapi32.h"
 #include "emu/win32/network.h"
 #include "emu/win32/utf.h"
 

@@ -33,6 +33,7 @@
 
 #include <sys/stat.h>
 
+#include "emu/win32/name_compare.h"
 #include "emu/win32/types.h"
 
 #ifdef __cplusplus
@@ -92,11 +93,6 @@ DWORD emu_path_probe_error(int err, const char* linux_path, const emu_path_probe
    outsize). */
 int emu_path_to_linux(const char* winname, char* out, size_t outsize);
 int emu_path_to_linux_w(const char16_t* winname, char* out, size_t outsize);
-
-/* Compares two UTF-8 names ignoring letter case as the lookup does; 0 when
-   equal, otherwise the sign of the first difference of the folded text
-   (ill-formed bytes compare as themselves). */
-int emu_name_compare_nocase(const char* a, const char* b);
 
 /* 1 when the name's extension makes it a program Windows runs (.exe, .com,
    .bat, .cmd, any letter case), else 0. */

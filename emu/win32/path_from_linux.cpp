@@ -3,8 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/internal.h"
-#include "emu/win32/process_modules_internal.h"
+#include "emu/win32/path_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/path.h"
 #include "emu/win32/volume.h"
 

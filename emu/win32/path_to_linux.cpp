@@ -12,7 +12,7 @@
 
 #include "emu/win32/file_internal.h"
 #include "emu/win32/folder_spellings.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/path.h"
 #include "emu/win32/utf.h"
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "emu/win32/command_line.h"
-#include "emu/win32/file_internal.h"
+#include "emu/win32/acp_text.h"
 #include "emu/win32/fileio.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/env_store.h"
+#include "emu/win32/names.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/process_internal.h"

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "emu/win32/path_state.h"
 #include "emu/win32/types.h"
 
 #ifdef __cplusplus
@@ -30,12 +31,6 @@ void emu_module_list_free(emu_module_entry* entries, size_t count);
    of LoadLibrary or GetModuleHandle: 1 with *dynamic set, 0 for any other
    handle. */
 int emu_library_dynamic(HMODULE module, uintptr_t* dynamic);
-
-/* The Windows name of an absolute Linux path (malloc): the mapped drive
-   whose directory is the longest leading part of the path, the rest with
-   backslashes; the path itself when no drive holds it. Null when out of
-   memory. */
-char* emu_path_windows_from_linux(const char* linux_path);
 
 #ifdef __cplusplus
 }

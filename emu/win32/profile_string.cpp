@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/file_internal.h"
+#include "emu/win32/acp_text.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/profile.h"
 #include "emu/win32/registry.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "emu/win32/env.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/env_store.h"
 #include "emu/win32/utf.h"
 
 extern "C" int emu_putenv(const char* assignment) {

@@ -1,7 +1,7 @@
 // Removing registry values and keys, in both character widths.
 #include <new>
 
-#include "emu/win32/path.h"
+#include "emu/win32/name_compare.h"
 #include "emu/win32/registry_internal.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #ifndef EMU_WIN32_REGISTRY_INTERNAL_H
 #define EMU_WIN32_REGISTRY_INTERNAL_H
 
+#include "emu/win32/acp_text.h"
 #include "emu/win32/registry.h"
 
 #ifdef __cplusplus
@@ -12,10 +13,6 @@ extern "C" {
 
 /* TRUE for one of the predefined roots. */
 BOOL emu_reg_is_root(HKEY key);
-
-/* A new UTF-16 copy (malloc) of narrow text in the ANSI code page; null
-   for null text or when out of memory. */
-char16_t* emu_reg_acp_to_utf16_dup(const char* text);
 
 /* Test seam: makes the next write of a hive file fail. STOP_BEFORE_RENAME
    leaves the finished temporary file beside the hive as a crash before the

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/env_store.h"
 #include "emu/win32/registry_internal.h"
 
 namespace emu_reg {

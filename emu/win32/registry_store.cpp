@@ -14,7 +14,7 @@
 
 #include <new>
 
-#include "emu/win32/path.h"
+#include "emu/win32/name_compare.h"
 #include "emu/win32/registry_internal.h"
 
 namespace {

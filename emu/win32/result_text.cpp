@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/names.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/utf.h"
 

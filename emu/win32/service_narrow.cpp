@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "emu/win32/lasterror.h"
-#include "emu/win32/registry_internal.h"
+#include "emu/win32/acp_text.h"
 #include "emu/win32/service.h"
 #include "emu/win32/utf.h"
 

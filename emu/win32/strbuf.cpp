@@ -2,7 +2,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/names.h"
 
 extern "C" int emu_strbuf_append(emu_strbuf* b, const char* s, size_t n) {
   if (n > SIZE_MAX / 2 - b->len) return -1;

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "emu/win32/file_internal.h"
+#include "emu/win32/acp_text.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/sysinfo.h"
 #include "emu/win32/utf.h"

@@ -7,7 +7,7 @@
 
 #include "emu/win32/account.h"
 #include "emu/win32/lasterror.h"
-#include "emu/win32/name_result_internal.h"
+#include "emu/win32/name_result.h"
 #include "emu/win32/utf.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "emu/win32/file_internal.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/path_state.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/utf.h"
 #include "emu/win32/volume.h"

@@ -1,4 +1,4 @@
-/* Waiting for the first of several objects. */
+/* Waiting for one object or for the first of several. */
 #ifndef EMU_WIN32_WAIT_H
 #define EMU_WIN32_WAIT_H
 
@@ -10,6 +10,12 @@ extern "C" {
 #endif
 
 #define MAXIMUM_WAIT_OBJECTS 64u
+
+/* WAIT_OBJECT_0 when the object is signalled within the time (a file is
+   always signalled, a pipe when it can be read without blocking),
+   WAIT_TIMEOUT, or WAIT_FAILED with ERROR_INVALID_HANDLE for a handle that
+   cannot be waited on. */
+DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds);
 
 /* Waits until one of the handles is signalled: a process or a thread that
    has ended, an event that is set (an auto-reset event is cleared again by

@@ -10,6 +10,7 @@
 #include "emu/win32/mutex.h"
 #include "emu/win32/process.h"
 #include "emu/win32/thread.h"
+#include "emu/win32/wait.h"
 #include "emu/win32/wait_scale.h"
 
 extern "C" DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {

@@ -1,7 +1,7 @@
 // A wide name given to a W call, as the UTF-8 name its A twin takes.
 #include <errno.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/names.h"
 #include "emu/win32/utf.h"
 
 extern "C" char* emu_wide_name_dup(const char16_t* name, DWORD* error) {

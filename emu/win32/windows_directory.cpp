@@ -2,7 +2,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "emu/win32/internal.h"
+#include "emu/win32/env_store.h"
+#include "emu/win32/names.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/sysinfo.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "emu/win32/command_line.h"
-#include "emu/win32/internal.h"
+#include "emu/win32/env_store.h"
 #include "emu/win32/lasterror.h"
 #include "emu/win32/path.h"
 #include "emu/win32/process_internal.h"

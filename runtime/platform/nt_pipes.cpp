@@ -6,6 +6,7 @@
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/wait.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

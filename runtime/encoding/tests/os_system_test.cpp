@@ -21,6 +21,7 @@
 #include "emu/win32/handle.h"
 #include "emu/win32/codepage.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/wait.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/strings/btk_conv.h"

@@ -11,6 +11,7 @@
 #include "emu/win32/event.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/thread.h"
+#include "emu/win32/wait.h"
 #include "emu/win32/wait_scale.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/alarm/nt_alarm_internal.h"

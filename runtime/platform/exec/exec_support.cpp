@@ -13,6 +13,7 @@
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/pfa.h"
 #include "emu/win32/kernel.h"
+#include "emu/win32/wait.h"
 #include "runtime/platform/exec/exec_internal.h"
 #include "runtime/platform/exec/pro_exec.h"
 #include "runtime/text/pro_format.h"

@@ -6,6 +6,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
+#include "emu/win32/wait.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/portmap/pmap_internal.h"

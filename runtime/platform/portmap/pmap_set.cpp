@@ -4,6 +4,7 @@
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
 #include "emu/win32/lasterror.h"
+#include "emu/win32/wait.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 #include "runtime/platform/portmap/ziv_portmap.h"

@@ -13,6 +13,7 @@
 
 #include "emu/win32/fileio.h"
 #include "emu/win32/handle.h"
+#include "emu/win32/wait.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/ptrarray/ptrarray.h"

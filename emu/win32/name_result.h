@@ -1,7 +1,7 @@
-/* The caller-buffer rule that GetComputerName and GetUserName share, for
-   the sources of emu/win32 only. */
-#ifndef EMU_WIN32_NAME_RESULT_INTERNAL_H
-#define EMU_WIN32_NAME_RESULT_INTERNAL_H
+/* Shared within the Windows stand-in: the caller-buffer rule that
+   GetComputerName and GetUserName share. */
+#ifndef EMU_WIN32_NAME_RESULT_H
+#define EMU_WIN32_NAME_RESULT_H
 
 #include "emu/win32/types.h"
 

@@ -1,44 +1,16 @@
-/* Declarations shared between the sources of emu/win32 only. */
-#ifndef EMU_WIN32_INTERNAL_H
-#define EMU_WIN32_INTERNAL_H
+/* Shared within the Windows stand-in: result texts handed to caller
+   buffers, names made UTF-8, a growing string and the case folding of names. */
+#ifndef EMU_WIN32_NAMES_H
+#define EMU_WIN32_NAMES_H
 
-#include "emu/win32/path.h"
+#include <stddef.h>
+#include <stdint.h>
+
 #include "emu/win32/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Environment: every change and every scan of environ made here holds this
-   lock. */
-void emu_env_lock(void);
-void emu_env_unlock(void);
-
-/* With the lock held: the entry of environ whose name is name (namelen
-   bytes) exactly, else one that differs only in case; null if none. */
-const char* emu_env_find_locked(const char* name, size_t namelen);
-
-/* With the lock held: sets name to a copy of value, reusing the stored
-   spelling of a case variant; a null value removes every case variant.
-   Returns 0 or a Windows error code. */
-DWORD emu_env_set_locked(const char* name, size_t namelen, const char* value);
-
-/* Path state (drive table, network root, current directories), each result a
-   malloc'd copy or null. */
-char* emu_path_state_drive_dir(char letter); /* null: not mapped (or no memory) */
-char* emu_path_state_netroot(void);          /* null: none (or no memory) */
-/* Current directory of drive letter, or of the process when letter is 0, in
-   full Windows form; *error is set when null is returned. */
-char* emu_path_state_cwd(char letter, DWORD* error);
-/* Makes a full Windows name (as from emu_path_full_dup) current. */
-DWORD emu_path_state_set_cwd(const char* full);
-
-/* Linux path for a name already in full Windows form (emu_path_full_dup);
-   null with *error set. */
-char* emu_path_linux_from_full(const char* full, DWORD* error);
-/* emu_path_linux_from_full that also fills *probe (path.h), cleared
-   first. */
-char* emu_path_linux_from_full_probe(const char* full, DWORD* error, emu_path_probe* probe);
 
 /* Hands a result text (UTF-8) to a caller's buffer of size units: when it
    fits with its terminator, copies both and returns its length; otherwise

@@ -1,6 +1,7 @@
-/* Shared between the host-name sources of emu/win32 only. */
-#ifndef EMU_WIN32_HOST_NAME_INTERNAL_H
-#define EMU_WIN32_HOST_NAME_INTERNAL_H
+/* Shared within the Windows stand-in: the local host's name and the host
+   fixture's table. */
+#ifndef EMU_WIN32_LOCAL_HOST_H
+#define EMU_WIN32_LOCAL_HOST_H
 
 #include "emu/win32/host_name.h"
 
