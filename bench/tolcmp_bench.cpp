@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/peer_timing.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/fileutil/fileutil.h"
 
 extern char** environ;

@@ -1,7 +1,7 @@
 // The handle-level access test through the location's method: modes 0
 // exists, 1 execute, 2 write, 4 read; 1 yes, 0 no (and for a bad handle),
 // -1 when the location has no access test.
-#include "emu/win32/fileattr.h"
+#include "emu/win32/files/fileattr.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_loc.h"
 #include "runtime/fileaccess/pfa_parse.h"

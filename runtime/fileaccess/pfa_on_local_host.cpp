@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <strings.h>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "runtime/fileaccess/pfa_host_name.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 

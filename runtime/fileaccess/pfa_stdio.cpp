@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/fileaccess/pfa_open.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/fileaccess/pfafs_stream.h"

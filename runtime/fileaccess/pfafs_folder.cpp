@@ -2,8 +2,8 @@
 // the disk by the name's attributes.
 #include <string.h>
 
-#include "emu/win32/fileattr.h"
-#include "emu/win32/types.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/core/types.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfafs.h"

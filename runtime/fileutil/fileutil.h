@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "runtime/fileutil/is_directory.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -1,6 +1,6 @@
 // The records of the drives the user may see: every logical drive whose
 // bit the "NoDrives" policy leaves clear.
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/fileattr.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "runtime/fileaccess/pfa_open.h"

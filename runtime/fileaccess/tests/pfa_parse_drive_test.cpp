@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
 #include "runtime/fileutil/fileutil.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_ops.h"
 #include "runtime/fileaccess/pfa_parse.h"

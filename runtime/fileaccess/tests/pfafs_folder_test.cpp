@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa_components.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/pfa_loc.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa_dir_cache.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/probe_run.h"

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/xarray/xarray.h"
 

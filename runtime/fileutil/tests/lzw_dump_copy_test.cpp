@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/lzw_dump_internal.h"

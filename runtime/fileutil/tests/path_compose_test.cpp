@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_io.h"
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/fileattr.h"
+#include "emu/win32/files/fileattr.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
 

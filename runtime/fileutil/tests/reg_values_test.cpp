@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/reg_internal.h"

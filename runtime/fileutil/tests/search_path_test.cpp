@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "tests/support/child_run.h"

@@ -7,8 +7,8 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "emu/win32/console.h"
-#include "emu/win32/debugger.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/core/debugger.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/pfafs_stream.h"
 #include "runtime/platform/nt_console.h"

@@ -6,7 +6,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/exec/pro_exec.h"

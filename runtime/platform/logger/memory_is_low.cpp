@@ -1,5 +1,5 @@
 // Whether the process is short of address space, for the logger's status.
-#include "emu/win32/memory_status.h"
+#include "emu/win32/core/memory_status.h"
 #include "runtime/platform/logger/ziv_logger.h"
 #include "runtime/platform/nt_console.h"
 

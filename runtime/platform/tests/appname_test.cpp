@@ -14,8 +14,8 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/console.h"
-#include "emu/win32/path.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa_print.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -3,7 +3,7 @@
 #include <limits.h>
 
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/systime.h"
+#include "emu/win32/files/systime.h"
 #include "runtime/platform/machine/nt_machine.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/time/ptime.h"

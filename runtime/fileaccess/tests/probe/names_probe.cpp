@@ -24,7 +24,7 @@
 
 #include <string>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/ctpfa_walk_internal.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/pfa_accessors.h"

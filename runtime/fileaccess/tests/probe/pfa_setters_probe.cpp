@@ -11,7 +11,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "runtime/fileaccess/pfa_accessors.h"
 #include "runtime/fileaccess/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"

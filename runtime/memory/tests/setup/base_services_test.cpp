@@ -11,7 +11,7 @@
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "tests/support/console_sink_capture.h"
 #include "runtime/platform/nt_console.h"
 
