@@ -14,7 +14,7 @@
 // below 260 bytes or fail with an empty one.
 #include <string>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/names/pfa_parse.h"

@@ -1,6 +1,6 @@
 // The drives the user may see: every logical drive whose bit the
 // "NoDrives" policy leaves clear.
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/fileutil/drives.h"
 #include "runtime/fileutil/reg_values.h"
 

@@ -1,13 +1,13 @@
 // The handle-level access test through the location's method: modes 0
 // exists, 1 execute, 2 write, 4 read; 1 yes, 0 no (and for a bad handle),
 // -1 when the location has no access test.
-#include "emu/win32/fileattr.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/names/pfa_parsed_form.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/names/pfa_names.h"
+#include "emu/win32/files/fileattr.h"
 
 extern "C" int32_t pfa_access_low(pfa* h, int32_t mode, int32_t case_rule) {
   if (!pfa_is_valid(h)) return 0;

@@ -4,11 +4,11 @@
 #include <stdio.h>
 #include <strings.h>
 
-#include "emu/win32/host_name.h"
 #include "runtime/fileaccess/handle/pfa_host_name.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/names/pfa_names.h"
+#include "emu/win32/net/host_name.h"
 
 #define PFA_LOCAL_HOST_BYTES 64
 

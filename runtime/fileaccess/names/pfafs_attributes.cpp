@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/fileattr.h"
-#include "emu/win32/lasterror.h"
-#include "emu/win32/reparse.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/reparse.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"

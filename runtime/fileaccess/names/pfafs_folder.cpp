@@ -2,13 +2,13 @@
 // the disk by the name's attributes.
 #include <string.h>
 
-#include "emu/win32/fileattr.h"
-#include "emu/win32/types.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/text/pro_string_list.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/core/types.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "runtime/fileaccess/record/pfa.h"
 
-#include "emu/win32/security.h"
+#include "emu/win32/security/security.h"
 
 #ifdef __cplusplus
 extern "C" {

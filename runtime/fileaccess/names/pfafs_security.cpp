@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/lasterror.h"
-#include "emu/win32/security.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/security/security.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/names/pfafs_props.h"

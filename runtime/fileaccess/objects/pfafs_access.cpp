@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/fileattr.h"
-#include "emu/win32/files.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/path.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/files.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/listing/pfafs_listing.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"

@@ -15,10 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/fileattr.h"
-#include "emu/win32/path.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"
 #include "runtime/fileaccess/streams/pfa_open.h"
@@ -31,6 +28,9 @@
 #include "runtime/fileaccess/listing/pfa_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/child_run.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/files/volume.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_io.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/handle/pfa_components.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/record/pfa_attach.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/fileaccess/record/pfa.h"

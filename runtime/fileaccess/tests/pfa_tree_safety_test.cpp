@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/path.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/objects/pfa_ops.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
@@ -30,6 +29,7 @@
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
 
 namespace pfa_tree_safety_test {
 

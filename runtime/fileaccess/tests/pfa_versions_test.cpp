@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/names/pfa_parse.h"

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"
@@ -18,6 +17,7 @@
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "emu/win32/console.h"
 #include "runtime/fileaccess/streams/pfa_open.h"
 #include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/fileaccess/winos/pfafs_stream.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "emu/win32/console/console.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "tests/support/temp_dir.h"
@@ -20,6 +19,7 @@
 #include "tests/support/alloc_fail.h"
 #include "runtime/fileutil/dir_paths.h"
 #include "runtime/fileutil/files/file_ops.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_components.h"

@@ -13,7 +13,7 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/memory/debugmem/debugmem.h"

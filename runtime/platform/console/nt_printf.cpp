@@ -8,12 +8,12 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/console.h"
-#include "emu/win32/debugger.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/console/nt_console_internal.h"
 #include "runtime/platform/console/nt_printf.h"
 #include "runtime/text/btk_stdio.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/core/debugger.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/clock/tk_time.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/winsock.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/nt_exit.h"
+#include "emu/win32/net/winsock.h"
 
 namespace {
 

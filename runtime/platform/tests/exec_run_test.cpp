@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/console.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/platform/exec/pro_exec.h"
 #include "runtime/platform/tests/exec_fixture.h"
 #include "tests/support/console_capture.h"

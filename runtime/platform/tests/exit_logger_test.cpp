@@ -14,9 +14,9 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/console.h"
-#include "emu/win32/exception.h"
-#include "emu/win32/memory_status.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/console/exception.h"
+#include "emu/win32/core/memory_status.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/platform/exit/delete_at_exit.h"
 #include "runtime/platform/logger/logger_state_internal.h"

@@ -13,7 +13,7 @@
 
 #include "binding/startup/report/tk_msg.h"
 #include "emu/crt/crt_signal.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
 #include "runtime/platform/signals/sig_handler.h"

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/wait.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/ptrarray/ptrarray.h"

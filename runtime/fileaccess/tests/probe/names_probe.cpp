@@ -24,7 +24,6 @@
 
 #include <string>
 
-#include "emu/win32/path.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -40,6 +39,7 @@
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 #include "runtime/fileutil/reg_values.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

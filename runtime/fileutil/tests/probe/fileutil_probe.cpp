@@ -41,9 +41,9 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/console.h"
-#include "emu/win32/path.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/registry/registry.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/memory/statics/toolkit_statics.h"

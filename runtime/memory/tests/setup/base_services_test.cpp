@@ -10,10 +10,10 @@
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/console.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/console/nt_printf.h"
 #include "tests/support/console_sink_capture.h"
+#include "emu/win32/console/console.h"
 
 namespace {
 
