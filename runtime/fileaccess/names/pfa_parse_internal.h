@@ -3,4 +3,3 @@
 #include <stdint.h>
 
 #include "runtime/fileaccess/record/pfa.h"
-

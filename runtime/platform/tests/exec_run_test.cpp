@@ -149,7 +149,7 @@ TEST_F(ExecRun, TheInterpreterGetsTheLineWrappedInQuotesFromThreeQuotesOn) {
   ::unlink((dir / "comspec.txt").c_str());
   const std::string quiet = program("quiet", "exit 0\n");
   EXPECT_EQ(pro_exec_background_shell("%s \"x\" \"y\" \"z\"", quiet.c_str()), 1);
-  EXPECT_EQ(lines(wait_for(dir / "comspec.txt"))[0], i + " /c \"" + quiet + " \"x\" \"y\" \"z\"\"");
+  EXPECT_EQ(lines(wait_for_line(dir / "comspec.txt"))[0], i + " /c \"" + quiet + " \"x\" \"y\" \"z\"\"");
 }
 
 TEST_F(ExecRun, WithoutInterpreterNothingStarts) {
