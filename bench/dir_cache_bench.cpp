@@ -11,8 +11,8 @@
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
-#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/core/utf.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/converters/uconverter.h"

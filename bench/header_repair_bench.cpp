@@ -15,7 +15,7 @@
 
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/header_check.h"
 
 namespace {
 

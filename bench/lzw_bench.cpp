@@ -21,7 +21,8 @@
 
 #include "bench/peer_timing.h"
 #include "bench/program_peer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

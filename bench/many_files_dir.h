@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 
 class ManyFilesDir {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "bench/peer_timing.h"
 #include "bench/program_peer.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_coders.h"
+#include "runtime/fileaccess/streams/pfa_coders.h"
 
 namespace {
 

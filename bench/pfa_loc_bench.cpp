@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "bench/peer_timing.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 
 namespace {
 

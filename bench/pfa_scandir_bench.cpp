@@ -20,11 +20,11 @@
 #include "bench/piped_child.h"
 #include "bench/program_peer.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
-#include "runtime/fileaccess/pfa_ops.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_scan.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/listing/pfa_scan.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 
 namespace {
 

@@ -12,11 +12,15 @@
 #include "bench/program_peer.h"
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfafs.h"
-#include "runtime/fileaccess/pfafs_listing.h"
-#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/listing/pfafs_listing.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/setup/pfa_layer_setup.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 
 namespace {
 

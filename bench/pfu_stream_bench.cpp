@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
+#include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/streams/pfu_stream.h"
 
 namespace {

@@ -13,8 +13,10 @@
 #include "bench/many_files_dir.h"
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

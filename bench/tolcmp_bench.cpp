@@ -17,8 +17,8 @@
 #include <string>
 
 #include "bench/peer_timing.h"
-#include "emu/win32/console.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/tolcmp.h"
+#include "emu/win32/console/console.h"
 
 extern char** environ;
 

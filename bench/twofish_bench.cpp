@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/cipher.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/platform/registry/nt_registry.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/command_line.h"
+#include "emu/win32/env/command_line.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string.h>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/drives.h"
 
 using qev_fuzz::fail;
 

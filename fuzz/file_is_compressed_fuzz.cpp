@@ -23,7 +23,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 using qev_fuzz::fail;
 

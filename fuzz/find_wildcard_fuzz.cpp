@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/find.h"
-#include "emu/win32/internal.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/files/find.h"
+#include "emu/win32/files/path_state.h"
+#include "emu/win32/core/utf.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 namespace qev_fuzz {

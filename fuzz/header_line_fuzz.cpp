@@ -15,7 +15,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/header_check.h"
 
 using qev_fuzz::fail;
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/memory/debugmem/debugmem.h"
 

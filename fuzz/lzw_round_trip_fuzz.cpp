@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 using qev_fuzz::fail;

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/fileutil.h"
 
 using qev_fuzz::fail;

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/fileutil.h"
 
 using qev_fuzz::fail;

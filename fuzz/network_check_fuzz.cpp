@@ -22,8 +22,8 @@
 #include <memory>
 #include <string>
 
-#include "emu/win32/host_name.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/registry/registry.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/platform/netcheck/nt_netcheck.h"
 #include "runtime/platform/netcheck/nt_netcheck_probes.h"

@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

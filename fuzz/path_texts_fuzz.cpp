@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 
 using qev_fuzz::fail;
 

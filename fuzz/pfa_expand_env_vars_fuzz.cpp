@@ -16,7 +16,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 
 using qev_fuzz::fail;
 

@@ -16,7 +16,7 @@
 #include "runtime/encoding/converters/uconverter.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 using qev_fuzz::fail;

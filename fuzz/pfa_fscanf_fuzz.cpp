@@ -16,8 +16,10 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 using qev_fuzz::fail;
 

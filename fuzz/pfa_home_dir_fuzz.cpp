@@ -11,11 +11,11 @@
 // name a host are not parsed: the parser asks the network about them.
 #include <string>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_home_text.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_home_text.h"
 
 using qev_fuzz::fail;
 

@@ -14,12 +14,13 @@
 // below 260 bytes or fail with an empty one.
 #include <string>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 
 using qev_fuzz::fail;
 

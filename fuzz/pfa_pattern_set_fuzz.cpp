@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "fuzz/pfa_components_input.h"
-#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
 
 using qev_fuzz::fail;
 

@@ -16,8 +16,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_instance.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/names/pfa_instance.h"
 
 using qev_fuzz::fail;
 

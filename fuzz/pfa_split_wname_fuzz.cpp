@@ -12,7 +12,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 using qev_fuzz::fail;
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfa_status.h"
+#include "runtime/fileaccess/record/pfa_status.h"
 
 namespace {
 

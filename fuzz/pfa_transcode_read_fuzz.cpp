@@ -23,7 +23,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 
 using qev_fuzz::fail;
 

@@ -29,7 +29,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/encoding/utf/byte_order_mark.h"

@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_ops.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_coders.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/streams/pfa_coders.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/fileutil/lzw.h"
 
 using qev_fuzz::fail;
 

@@ -27,8 +27,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_version.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace {
 

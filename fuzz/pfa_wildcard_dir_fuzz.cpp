@@ -15,9 +15,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_search.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/listing/pfa_search.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -15,10 +15,10 @@
 
 #include <string>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 
 using qev_fuzz::fail;
 

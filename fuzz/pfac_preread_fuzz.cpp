@@ -18,11 +18,11 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_coders.h"
-#include "runtime/fileaccess/pfa_enc.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileaccess/streams/pfa_coders.h"
+#include "runtime/fileaccess/enciphered/pfa_enc.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
 
 using qev_fuzz::fail;
 

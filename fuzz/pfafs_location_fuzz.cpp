@@ -13,8 +13,11 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/setup/pfa_layer_setup.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 
 using qev_fuzz::fail;
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfafs_listing.h"
+#include "runtime/fileaccess/listing/pfafs_listing.h"
 
 using qev_fuzz::fail;
 

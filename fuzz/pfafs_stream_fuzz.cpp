@@ -20,8 +20,11 @@
 
 #include "emu/crt/crt_io.h"
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 using qev_fuzz::fail;
 

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 
 using qev_fuzz::fail;
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/streams/pfu_stream.h"
 
 using qev_fuzz::fail;

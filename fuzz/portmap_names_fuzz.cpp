@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/platform/portmap/ziv_portmap.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 
 using qev_fuzz::fail;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/tolcmp.h"
 
 using qev_fuzz::fail;
 

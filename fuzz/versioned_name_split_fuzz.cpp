@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
 
 using qev_fuzz::fail;
 

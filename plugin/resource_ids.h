@@ -1,6 +1,6 @@
 // Resource and control ids of the plug-in's dialogs.
 #pragma once
-#include "emu/win32/types.h"
+#include "emu/win32/core/types.h"
 
 // Dialog templates.
 constexpr UINT kIdTwoLevelDialog = 3009;

@@ -6,7 +6,7 @@
 #include "binding/startup/tk_local_api.h"
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_text.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

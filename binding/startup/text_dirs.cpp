@@ -2,11 +2,11 @@
 // language's own folder, then "usascii", then the text folder itself.
 #include <stdarg.h>
 
+#include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/fileutil/is_directory.h"
-#include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "runtime/fileutil/files/is_directory.h"
 
 static char g_menus_dir[TK_APP_DIR_SIZE];
 static char g_text_dir[TK_APP_DIR_SIZE];

@@ -13,7 +13,7 @@
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "binding/startup/tk_version.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/exception.h"
 #include "emu/win32/win32.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/memory/events/btk_event.h"

@@ -5,7 +5,7 @@
 // string classes. Tests add emu/afx/afx_script.h for the script and the log.
 #pragma once
 #include "emu/win32/win32.h"
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 #include "emu/afx/afx_types.h"
 #include "emu/afx/afx_string.h"
 #include "emu/afx/afx_file.h"

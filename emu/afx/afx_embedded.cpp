@@ -10,7 +10,7 @@
 
 #include "emu/afx/afx_app.h"
 #include "emu/afx/afx_window_internal.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 
 using namespace emuafx::detail;
 

@@ -8,9 +8,9 @@
 
 #include "emu/afx/afx_file.h"
 #include "emu/afx/afx_file_internal.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/lasterror.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/path.h"
 
 namespace emu_afx {
 

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "emu/afx/afx_string.h"
-#include "emu/win32/types.h"
+#include "emu/win32/core/types.h"
 
 class CException {
  public:

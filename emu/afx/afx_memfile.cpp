@@ -5,7 +5,7 @@
 
 #include "emu/afx/afx_file.h"
 #include "emu/afx/afx_file_internal.h"
-#include "emu/win32/fileio.h"
+#include "emu/win32/files/fileio.h"
 
 using emu_afx::throw_file_error;
 

@@ -10,7 +10,7 @@
 #pragma once
 #include "emu/afx/afx_object.h"
 #include "emu/afx/afx_types.h"
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 class CCmdTarget;
 class CWnd;

@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/types.h"
+#include "emu/win32/core/types.h"
 
 class CArchive;
 class CObject;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "emu/afx/afx_file.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 
 namespace {
 

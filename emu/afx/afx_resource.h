@@ -4,11 +4,11 @@
 // the current module state. Texts are narrow bytes in the ANSI code page.
 //
 // Dialog templates are in dialog units; every dialog uses the fixed base
-// units of emu/win32/user.h (6 x 12 pixels), whatever its font.
+// units of emu/win32/user/user.h (6 x 12 pixels), whatever its font.
 #pragma once
 #include <stddef.h>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 struct AfxDialogItem {
   int id;                           // control id; -1 for a control without one

@@ -47,7 +47,7 @@
 // click reach its parent instead, so it reports no click.
 //
 // Log lines of the framework (besides the dc.* lines of afx_gdi.h and the
-// lines of emu/win32/user.h: "msgbox <caption> <text> flags=0x... -> <n>",
+// lines of emu/win32/user/user.h: "msgbox <caption> <text> flags=0x... -> <n>",
 // "beep 0x...", "cursor.load <file>#<id>", "cursor.set <cursor>",
 // "capture.set <w>", "capture.release <w>", "shell.execute verb=... file=...
 // params=... dir=... show=<n> -> <n>", "comctl.init size=<n> mask=0x..."):
@@ -77,7 +77,7 @@
 #include <vector>
 
 #include "emu/afx/afx_string.h"
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 class CDialog;
 

@@ -1,5 +1,5 @@
 // The framework's narrow string class. Text is held in the emulated ANSI code
-// page (emu/win32/codepage.h); every operation that looks at characters is
+// page (emu/win32/text/codepage.h); every operation that looks at characters is
 // double-byte aware under a double-byte code page such as 936: a lead byte
 // and its trail byte form one character, and a trail byte (which may be
 // 0x5C '\' or an ASCII letter) is never found, trimmed or case-mapped on its
@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "emu/win32/types.h"
+#include "emu/win32/core/types.h"
 
 class CString {
  public:

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "emu/afx/afx_string.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 
 CString::CString(const char16_t* wide) : CString() {
   if (wide == nullptr || *wide == u'\0') return;

@@ -1,7 +1,7 @@
 // The lead-byte table of the emulated ANSI code page, kept per thread and
 // rebuilt when the code page changes (tests switch it through EMU_ACP).
 #include "emu/afx/afx_string_internal.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 
 namespace emu_afx {
 

@@ -1,7 +1,7 @@
 // The framework's value types: CPoint, CSize and CRect over the Windows
 // POINT, SIZE and RECT, and the POSITION of list iteration.
 #pragma once
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 // An opaque iteration position (null: no further element).
 typedef struct __POSITION* POSITION;

@@ -7,9 +7,9 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
-#include "emu/win32/lasterror.h"
-#include "emu/win32/path.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/core/utf.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
-#include "emu/win32/env.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/env/env.h"
+#include "emu/win32/core/utf.h"
 
 extern char** environ;
 

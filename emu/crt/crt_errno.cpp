@@ -4,7 +4,7 @@
 
 #include <errno.h>
 
-#include "emu/win32/types.h"
+#include "emu/win32/core/types.h"
 
 extern "C" int crt_errno_from_linux(int e) {
   switch (e) {

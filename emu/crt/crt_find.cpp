@@ -10,10 +10,10 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
-#include "emu/win32/find_list.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/path.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/files/find_list.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/core/utf.h"
 
 namespace {
 

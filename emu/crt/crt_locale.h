@@ -15,7 +15,7 @@
 
 #include <stddef.h>
 
-#include "emu/win32/types.h"
+#include "emu/win32/core/types.h"
 
 #ifdef __cplusplus
 extern "C" {

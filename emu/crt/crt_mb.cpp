@@ -5,9 +5,9 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_mbcs.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 #include "emu/crt/crt_locale.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/core/utf.h"
 
 namespace {
 

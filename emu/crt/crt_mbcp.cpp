@@ -3,7 +3,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_mbcs.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 
 namespace {
 int g_mb_codepage = 0;

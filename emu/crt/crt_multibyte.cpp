@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "emu/crt/crt_errno.h"
-#include "emu/win32/codepage_locale.h"
+#include "emu/win32/text/codepage_locale.h"
 #include "emu/crt/crt_locale.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/core/utf.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
-#include "emu/win32/path.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/core/utf.h"
 
 extern "C" char* crt_linux_path(const char* winname) {
   if (winname == nullptr) {

@@ -10,7 +10,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_process.h"
-#include "emu/win32/spawn_setup.h"
+#include "emu/win32/process/spawn_setup.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "emu/win32/codepage_locale.h"
+#include "emu/win32/text/codepage_locale.h"
 #include "emu/crt/crt_locale.h"
 
 namespace {

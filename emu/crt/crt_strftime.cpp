@@ -9,7 +9,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/core/utf.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/stdio_internal.h"
-#include "emu/win32/spawn_setup.h"
+#include "emu/win32/process/spawn_setup.h"
 
 extern char** environ;
 

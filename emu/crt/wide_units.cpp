@@ -7,7 +7,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/stdio_internal.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/core/utf.h"
 
 static bool is_text(const crt_stream* entry) { return entry != nullptr && (entry->flags & CRT_STREAM_TEXT) != 0; }
 

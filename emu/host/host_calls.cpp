@@ -7,7 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "emu/win32/utf.h"
+#include "emu/win32/core/utf.h"
 
 namespace zozhost {
 

@@ -10,7 +10,7 @@
 
 #include "emu/host/host_calls_internal.h"
 #include "emu/host/host_state_internal.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 
 namespace zozhost {
 namespace {

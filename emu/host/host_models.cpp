@@ -6,7 +6,7 @@
 
 #include "emu/host/host_calls_internal.h"
 #include "emu/host/host_state_internal.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/core/utf.h"
 
 namespace zozhost {
 namespace {

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 
 #include "emu/host/host_state_internal.h"
-#include "emu/win32/path.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/core/utf.h"
 
 namespace zozhost {
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "emu/host/host_state_internal.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 
 namespace zozhost {
 

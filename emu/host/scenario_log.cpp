@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "emu/host/scenario_log.h"
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 namespace zozhost {
 

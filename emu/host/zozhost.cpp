@@ -26,7 +26,7 @@
 #include "emu/host/host.h"
 #include "emu/host/module.h"
 #include "emu/host/scenario_runner.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "emu/afx/afx.h"
 #include "emu/afx/afx_script.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "plugin/map_hyperlink.h"
 #include "plugin/plugin_texts.h"
 #include "plugin/resource_ids.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "emu/afx/afx_script.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/static_setup_environment.h"
 #include "tests/support/temp_dir.h"
 

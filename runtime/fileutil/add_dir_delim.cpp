@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_io.h"
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

@@ -2,7 +2,9 @@
 #include <string.h>
 
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "runtime/fileutil/cipher.h"
 #include "runtime/fileutil/des_internal.h"
-#include "runtime/fileutil/fileutil.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // it takes, and the diskette size class of a medium.
 #include <string.h>
 
-#include "emu/win32/handle.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/drives.h"
 
 namespace {
 

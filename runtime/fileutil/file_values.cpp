@@ -1,8 +1,8 @@
 // The four process-wide values of the file utilities: the quiet flag, the
 // setting, the level and the mark. Each starts at 0 and lives as long as the
 // library.
-#include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/is_directory.h"
+#include "runtime/fileutil/file_settings.h"
+#include "runtime/fileutil/quiet_flag.h"
 
 namespace {
 

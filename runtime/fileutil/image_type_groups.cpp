@@ -1,4 +1,5 @@
 // The five fixed groups of image file types, as model file type ids.
+#include "runtime/fileutil/file_settings.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

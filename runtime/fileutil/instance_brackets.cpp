@@ -2,6 +2,7 @@
 // wide name.
 #include <string.h>
 
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -4,7 +4,7 @@
 
 #include "emu/win32/win32.h"
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_settings.h"
 
 namespace {
 

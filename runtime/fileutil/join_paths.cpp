@@ -1,7 +1,7 @@
 // Joins two narrow path pieces with one '\' between them.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Byte values of a piece by falling frequency, for the writer's direct
 // slots. Ties fall in any order: the slots change only speed.
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/sort/sort.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // stream writes the codes still held.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/fileutil/lzw_write_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

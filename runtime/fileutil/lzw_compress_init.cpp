@@ -2,7 +2,7 @@
 // direct slots given to the 31 first bytes of a byte order.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/fileutil/lzw_write_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -2,7 +2,7 @@
 // one dictionary to the end of the stream.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/fileutil/lzw_write_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

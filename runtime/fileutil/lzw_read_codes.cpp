@@ -3,7 +3,7 @@
 // from one piece to the next. Widths grow up to the stream's largest.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The reader's memory: the system's grow and size callbacks on
 // memory-manager blocks, and the process-wide free list of work areas, so
 // that streams one after another reuse one area.
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 
 namespace lzw_write {
 

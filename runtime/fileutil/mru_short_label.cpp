@@ -1,6 +1,7 @@
 // Shortens a path for a list of recent files: leading directories while
 // they fit, then trailing ones, with "..." for what lies between.
 #include "binding/startup/report/tk_dbg.h"
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -9,6 +9,7 @@
 
 #include "runtime/fileutil/obj_type_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_case.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 
 #define OBJ_TYPE_ROWS 334
 

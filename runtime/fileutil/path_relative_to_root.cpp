@@ -2,7 +2,7 @@
 // ignored.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // blocks growing by 5000 bytes, records packed one after another.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_format.h"
 

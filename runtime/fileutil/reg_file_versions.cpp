@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/reg_internal.h"
+#include "runtime/fileutil/reg_values.h"
 
 namespace {
 

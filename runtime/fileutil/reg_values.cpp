@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/reg_values.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // finds the last delimiter of one.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // and whether it holds a character no file name may hold.
 #include <string.h>
 
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 
 // '.', '/' and '\\' appear more than once; building the lookup from

@@ -2,6 +2,7 @@
 // version, into process-wide buffers that the next call overwrites.
 #include <string.h>
 
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

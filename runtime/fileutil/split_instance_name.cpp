@@ -2,6 +2,7 @@
 // into the generic model's name and the instance's name.
 #include <string.h>
 
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 
 extern "C" int32_t split_instance_name(const char* name, char* model, char* instance) {

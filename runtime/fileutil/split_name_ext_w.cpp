@@ -1,6 +1,7 @@
 // Splits a wide name at its last '.' into the name and the extension.
 #include <string.h>
 
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

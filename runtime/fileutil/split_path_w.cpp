@@ -2,6 +2,7 @@
 // name, extension and version.
 #include <initializer_list>
 
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

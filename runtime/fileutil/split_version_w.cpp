@@ -1,7 +1,7 @@
 // Cuts a version suffix off wide text: "part.prt;2" and "part.prt.2" are
 // version 2 of "part.prt".
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <limits.h>
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // A process-wide tick counter: reset, then count up to a threshold of 50.
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 
 static int32_t g_ticks = 0;
 

@@ -1,5 +1,5 @@
 // Hexadecimal key and IV text into 32-bit words, the text read as a byte string.
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/cipher.h"
 
 namespace {
 

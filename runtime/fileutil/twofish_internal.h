@@ -2,8 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "runtime/fileutil/fileutil.h"
-
+#include "runtime/fileutil/cipher.h"
 namespace twofish {
 
 // The fixed byte permutations q0 and q1.

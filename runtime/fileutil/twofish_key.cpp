@@ -1,7 +1,7 @@
 // Making a Twofish key object and turning its round subkeys around.
 #include <string.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/cipher.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files_calls.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "runtime/text/btk_string.h"
 
 template <class T>

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "basictk/baselib/inc/btkxarray.h"
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "runtime/platform/baselib_host.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The short name of the local host: the first field of its official name.
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "runtime/platform/baselib_host.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// The console layer of the platform services: console output with its
-// redirection to files, remote-copy paths, pipes and raw handles, and the
-// small platform stubs.
+// The console layer of the platform services: remote-copy paths, pipes and
+// raw handles, and the small platform stubs. Console output itself is in
+// runtime/platform/console/nt_printf.h.
 #pragma once
 #include <stdarg.h>
 #include <stdint.h>
@@ -9,26 +9,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// Console output. With redirection on, nt_printf writes to the standard
-// output file ("std.out" unless renamed), opened ("w") by the first line;
-// else, with a debugger attached, the line (cut to 4095 bytes) goes to the
-// debugger and the result is 0; else it goes to the console. The count
-// written, or -1 when the redirect file cannot be opened (the next call
-// tries again).
-int32_t nt_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-int32_t nt_vprintf(const char* format, va_list va);
-// As nt_printf for a stream: only the standard-error stream is redirected
-// (to "std.err") or sent to the debugger; every other stream, standard
-// output included, gets the line itself.
-int32_t nt_fprintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// The redirection flag (any non-zero value is on).
-void nt_set_redirect(int32_t value);
-// Switch redirection on; a non-null name (cut to 259 characters) renames
-// the file. A file already open stays the one written.
-void nt_redirect_stdout(const char* name);
-void nt_redirect_stderr(const char* name);
 
 // "host:d:path" as "\\host\d$\path". The input itself when it has no host
 // or no drive part (a message says so); a copy in a buffer that the next

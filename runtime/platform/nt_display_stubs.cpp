@@ -1,6 +1,7 @@
 // Display functions of other systems. On this one they only say so, and
 // only when the run mode asks for traces.
 #include "binding/startup/report/tk_runmode.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

@@ -38,28 +38,6 @@ void ziv_exit(int32_t status);
 // registered files and folders deleted between them.
 void pro_exit_report(int32_t kind);
 
-// Registers a path for deletion at exit: an existing folder in the folders'
-// list, anything else in the files'. 1, or 0 for a null or empty path or
-// without memory. The list keeps its own wide copy.
-int32_t pro_delete_at_exit(const char* path);
-int32_t pro_delete_at_exit_w(const char16_t* path);
-// Takes an exactly equal path off its list: 1, else 0.
-int32_t pro_keep_at_exit(const char* path);
-int32_t pro_keep_at_exit_w(const char16_t* path);
-// Deletes the registered files in order (a read-only one made writable
-// first), then removes the folders from the last to the first.
-void pro_delete_registered_paths(void);
-// Removes the folder: the removal's result; a folder that is not empty is
-// reported ("dir %s is not empty") and kept.
-int32_t SysRemoveDirAsyncSafe(const char16_t* path);
-
-// Prints "RAISING SIGNAL : Signal number : %d\n" to the standard error,
-// raises the signal through sig_raise and reports by its result: 0 "Raised
-// Signal number : %d\n" and 1; 1 "BAD ARGS\n", 2 "SYSTEM ERROR\n", 3
-// "APPLICATION ERROR\n", each with 0; 4 "OPERATION NOT SUPPORTED\n" and 1;
-// another result nothing and 0. -1 does nothing and gives 0.
-int32_t nt_raise_signal_verbose(int32_t signal_number);
-
 #ifdef __cplusplus
 }
 #endif

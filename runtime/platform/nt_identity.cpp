@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "binding/startup/report/tk_runmode.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

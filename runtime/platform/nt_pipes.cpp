@@ -3,10 +3,12 @@
 // size times element count taken as a 32-bit number.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/lasterror.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_console.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/process/wait.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_console.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_msg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/exception.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/text/pro_format.h"
 

@@ -6,7 +6,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_time.h"
 #include "emu/crt/crt_tmp.h"
-#include "emu/win32/kernel.h"
+#include "emu/win32/core/kernel.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/memory/alloc/btk_alloc.h"

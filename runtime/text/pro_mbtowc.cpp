@@ -1,8 +1,8 @@
 // Single characters between narrow text of the session and wide units.
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/codepage.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/text/codepage.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/language/running_mode.h"

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/text/pro_string_list.h"
 #include "runtime/text/pro_string_list_internal.h"
 

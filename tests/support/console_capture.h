@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/debugger.h"
+#include "emu/win32/core/debugger.h"
 #include "tests/support/console_sink_capture.h"
 
 class ConsoleCapture : public ConsoleSinkCapture {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "emu/win32/console.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/console/exception.h"
 #include "runtime/memory/memmgr/memmgr_crt_internal.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "tests/support/console_sink_capture.h"

@@ -26,7 +26,10 @@ bool TempDir::mkdir(const std::string& rel) const { return ::mkdir((*this / rel)
 
 bool TempDir::touch(const std::string& rel, mode_t mode, const std::string& content) const {
   const std::string name = *this / rel;
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+  // Close-on-exec: a program a test starts at the same time (a background
+  // start of an earlier test, say) must not hold the file open for writing,
+  // or running the file as a program fails with "text file busy".
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
   bool ok = true;
   for (size_t done = 0; ok && done < content.size();) {

@@ -2,7 +2,7 @@
 #include "basictk/baselib/srcnet/btksocket.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/report/tk_abort.h"
-#include "emu/win32/winsock.h"
+#include "emu/win32/net/winsock.h"
 
 uint8_t btk_socket_started = 0;
 

@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "emu/win32/kernel.h"
+#include "emu/win32/core/kernel.h"
 
 class thrCThread;
 class thrSemaphore;

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "binding/startup/report/tk_abort.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/exception.h"
 #include "runtime/platform/baselib/baselib.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "emu/win32/codepage.h"
-#include "emu/win32/console.h"
+#include "emu/win32/text/codepage.h"
+#include "emu/win32/console/console.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <signal.h>
 
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/exception.h"
 
 extern "C" void tk_run_exit_callbacks(int32_t kind) {
   const tk_base_services* s = tk_base_services_get();

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 
 extern "C" struct pfa* tk_pfa_stderr(void) {
   const tk_base_services* s = tk_base_services_get();

@@ -6,7 +6,7 @@
 // nothing of a module that is unloaded.
 #include "emu/afx/afx_app.h"
 #include "emu/afx/afx_init_order.h"
-#include "emu/win32/library.h"
+#include "emu/win32/process/library.h"
 
 // Referenced by the link option of emu_afx_module (-u), so that every module
 // that links the library gets this file, and with it its load steps, even

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "emu/afx/afx_file.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

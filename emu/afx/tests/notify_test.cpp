@@ -3,7 +3,7 @@
 // moves and a posted message after it, the notify-style gate of statics,
 // and the mouse over and off a control (cursor, capture, redraws, tips).
 #include "emu/afx/tests/afx_test_support.h"
-#include "emu/win32/library.h"
+#include "emu/win32/process/library.h"
 
 namespace afxtest {
 namespace {

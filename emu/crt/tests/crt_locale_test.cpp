@@ -6,7 +6,7 @@
 #include <string>
 
 #include "emu/crt/crt_locale.h"
-#include "emu/win32/win32.h"
+#include "emu/win32/core/types.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "emu/crt/crt_process.h"
 #include "emu/crt/crt_tmp.h"
 #include "emu/crt/crt_types.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/child_run.h"
 #include "tests/support/fd_capture.h"
 #include "tests/support/temp_dir.h"

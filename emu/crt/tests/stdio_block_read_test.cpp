@@ -13,7 +13,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_stdio.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "binding/api/host_records.h"
 #include "emu/host/host.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 
 class HostTest : public ::testing::Test {

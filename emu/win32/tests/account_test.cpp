@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "emu/win32/win32.h"
 
 namespace {

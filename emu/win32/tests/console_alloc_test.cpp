@@ -2,9 +2,9 @@
 // place, the top-level windows of a headless process and the memory status.
 #include <gtest/gtest.h>
 
-#include "emu/win32/console.h"
-#include "emu/win32/memory_status.h"
-#include "emu/win32/top_windows.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/core/memory_status.h"
+#include "emu/win32/services/top_windows.h"
 #include "emu/win32/win32.h"
 
 namespace {

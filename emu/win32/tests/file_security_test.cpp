@@ -9,13 +9,13 @@
 
 #include <vector>
 
-#include "emu/win32/account.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/lasterror.h"
-#include "emu/win32/path.h"
-#include "emu/win32/security.h"
+#include "emu/win32/security/account.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/security/security.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/volume.h"
 
 namespace {
 

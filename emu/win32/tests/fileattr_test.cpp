@@ -6,7 +6,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
-#include "emu/win32/reparse.h"
+#include "emu/win32/files/reparse.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
-#include "emu/win32/reparse.h"
-#include "emu/win32/stored_records_internal.h"
+#include "emu/win32/files/reparse.h"
+#include "emu/win32/files/stored_records_internal.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/folder_spellings.h"
+#include "emu/win32/files/folder_spellings.h"
 #include "emu/win32/win32.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/host_name.h"
-#include "emu/win32/winsock.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/net/winsock.h"
 
 namespace {
 

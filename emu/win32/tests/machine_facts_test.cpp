@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/scoped_env.h"
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "emu/win32/win32.h"
 
 namespace {

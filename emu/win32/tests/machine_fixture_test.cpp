@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/host_name.h"
-#include "emu/win32/machine_fixture.h"
-#include "emu/win32/registry.h"
-#include "emu/win32/sysinfo.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/system/machine_fixture.h"
+#include "emu/win32/registry/registry.h"
+#include "emu/win32/system/sysinfo.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/lasterror.h"
-#include "emu/win32/printer.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/services/printer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

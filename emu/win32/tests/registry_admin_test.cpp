@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/security.h"
+#include "emu/win32/security/security.h"
 #include "emu/win32/win32.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/registry_internal.h"
+#include "emu/win32/registry/registry_internal.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/lasterror.h"
-#include "emu/win32/socket.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/net/socket.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/process_internal.h"
+#include "emu/win32/process/process_internal.h"
 #include "emu/win32/win32.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/lasterror.h"
-#include "emu/win32/systime.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/systime.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Scaled kernel waits, and the count of live handles a test compares.
 #include <gtest/gtest.h>
 
-#include "emu/win32/event.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/wait_scale.h"
+#include "emu/win32/process/event.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/wait_scale.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 namespace {
 

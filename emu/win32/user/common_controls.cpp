@@ -2,7 +2,7 @@
 // recorded so tests can check what the module asked for.
 #include <mutex>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 namespace {
 std::mutex g_lock;

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 #include "emu/win32/user/user_internal.h"
 
 namespace {

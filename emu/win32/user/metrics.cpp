@@ -1,6 +1,6 @@
 // The fixed screen of the headless stand-in: metrics, dialog base units and
-// system colours (values documented in emu/win32/user.h).
-#include "emu/win32/user.h"
+// system colours (values documented in emu/win32/user/user.h).
+#include "emu/win32/user/user.h"
 
 extern "C" int GetSystemMetrics(int index) {
   switch (index) {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "emu/win32/codepage.h"
-#include "emu/win32/user.h"
-#include "emu/win32/utf.h"
+#include "emu/win32/text/codepage.h"
+#include "emu/win32/user/user.h"
+#include "emu/win32/core/utf.h"
 
 namespace {
 

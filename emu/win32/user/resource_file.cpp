@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 #include "emu/win32/user/user_internal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 #include "emu/win32/user/user_internal.h"
 
 namespace {

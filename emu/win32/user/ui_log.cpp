@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 namespace {
 

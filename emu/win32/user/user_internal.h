@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/user.h"
+#include "emu/win32/user/user.h"
 
 // Drops the queued message-box answers (emu_ui_clear_queues does both).
 void emu_ui_clear_message_box_answers();

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/kernel.h"
+#include "emu/win32/core/kernel.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/language/language_table.h"

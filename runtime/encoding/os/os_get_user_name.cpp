@@ -1,5 +1,5 @@
 // GetUserName by running mode.
-#include "emu/win32/account.h"
+#include "emu/win32/security/account.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"

@@ -2,7 +2,7 @@
 // caller's narrow buffer as UTF-8 in the manner of strncpy.
 #include <string.h>
 
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

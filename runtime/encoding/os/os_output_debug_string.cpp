@@ -1,5 +1,5 @@
 // OutputDebugString by running mode.
-#include "emu/win32/debugger.h"
+#include "emu/win32/core/debugger.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/language/running_mode.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <stddef.h>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "emu/crt/crt_errno.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/encoding/os/os_results_internal.h"
 #include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/strings/conv_dispatch.h"

@@ -6,8 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "emu/win32/lasterror.h"
-#include "emu/win32/types.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/types.h"
 
 #ifdef __cplusplus
 extern "C" {

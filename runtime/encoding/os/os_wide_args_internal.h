@@ -5,7 +5,7 @@
 #pragma once
 #include <stddef.h>
 
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 #ifdef __cplusplus

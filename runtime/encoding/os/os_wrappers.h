@@ -4,20 +4,20 @@
 // wrapper has the arguments and result of the A function.
 #pragma once
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 // Files, directories, searches, drives and libraries.
-#include "emu/win32/files.h"
-#include "emu/win32/find.h"
-#include "emu/win32/library.h"
-#include "emu/win32/volume.h"
+#include "emu/win32/files/files.h"
+#include "emu/win32/files/find.h"
+#include "emu/win32/process/library.h"
+#include "emu/win32/files/volume.h"
 // Processes, objects, system facts, accounts, services and the registry.
-#include "emu/win32/account.h"
-#include "emu/win32/event.h"
-#include "emu/win32/mutex.h"
-#include "emu/win32/process.h"
-#include "emu/win32/profile.h"
-#include "emu/win32/service.h"
-#include "emu/win32/sysinfo.h"
+#include "emu/win32/security/account.h"
+#include "emu/win32/process/event.h"
+#include "emu/win32/process/mutex.h"
+#include "emu/win32/process/process.h"
+#include "emu/win32/registry/profile.h"
+#include "emu/win32/services/service.h"
+#include "emu/win32/system/sysinfo.h"
 
 #ifdef __cplusplus
 extern "C" {

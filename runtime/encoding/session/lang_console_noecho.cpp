@@ -1,7 +1,7 @@
 // One line of the console read without echo (a password, say): the input
 // handle's echo is switched off for the read and its mode put back after.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/text/btk_stdio.h"
 

@@ -10,7 +10,7 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/services/tk_services.h"
 #include "emu/crt/crt_locale.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/session/unicode_init_internal.h"
 #include "runtime/text/pro_case.h"

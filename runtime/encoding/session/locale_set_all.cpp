@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/session/unicode_init_internal.h"
 

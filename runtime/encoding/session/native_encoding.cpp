@@ -5,7 +5,7 @@
 #include <string.h>
 #include <unicode/ucnv.h>
 
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/encoding/language/language_table.h"

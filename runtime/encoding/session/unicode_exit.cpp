@@ -6,7 +6,7 @@
 #include <unicode/ucasemap.h>
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-#include "emu/win32/kernel.h"
+#include "emu/win32/core/kernel.h"
 #include "runtime/encoding/session/cp_map_build_internal.h"
 #include "runtime/encoding/session/lang_locale_internal.h"
 #include "runtime/encoding/language/language_table.h"

@@ -8,7 +8,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "emu/crt/crt_wctype.h"
-#include "emu/win32/kernel.h"
+#include "emu/win32/core/kernel.h"
 #include "runtime/encoding/session/cp_map_build_internal.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/encoding/language/language_table.h"

@@ -3,7 +3,7 @@
 #include <stdint.h>
 
 #include "emu/crt/crt_errno.h"
-#include "emu/win32/env.h"
+#include "emu/win32/env/env.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/strings/whole_string.h"

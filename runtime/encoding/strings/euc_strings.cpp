@@ -1,8 +1,8 @@
 // The string conversions of a Japanese "Legacy" session: EUC-JP text and
 // wide text, through code page 932 and the JIS byte arithmetic.
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/codepage.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/text/codepage.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/language/language_table.h"

@@ -3,8 +3,8 @@
 #include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/strings/legacy_route_internal.h"
 
-#include "emu/win32/lasterror.h"
-#include "emu/win32/types.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/types.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/language/lang_session.h"

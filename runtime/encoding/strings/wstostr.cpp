@@ -1,7 +1,7 @@
 // wstostr: wide text into narrow text of a "Legacy" session, routed by the
 // session language.
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/codepage.h"
+#include "emu/win32/text/codepage.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/language/lang_session.h"

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/codepage.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/path.h"
+#include "emu/win32/text/codepage.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/files/path.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/codepage.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/text/codepage.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/strings/btk_conv.h"

@@ -17,10 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/host_name.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/codepage.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/text/codepage.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/process/wait.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/strings/btk_conv.h"

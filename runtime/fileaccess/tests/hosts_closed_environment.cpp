@@ -4,7 +4,7 @@
 // them here: made-up names fail at once, as unknown hosts do.
 #include <gtest/gtest.h>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 
 namespace {
 

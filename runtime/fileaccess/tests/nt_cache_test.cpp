@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/nt_cache.h"
+#include "runtime/fileaccess/listing/nt_cache.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_listing_support.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
 #include "tests/support/child_run.h"
 
 namespace {

@@ -15,19 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/fileattr.h"
-#include "emu/win32/path.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_props.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_props.h"
 #include "tests/support/as_nobody.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/child_run.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/files/volume.h"
 
 namespace {
 

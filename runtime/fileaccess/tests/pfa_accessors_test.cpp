@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_runmode.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace {
 

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/services/tk_services.h"
-#include "runtime/fileaccess/pfa_coders.h"
-#include "runtime/fileaccess/pfa_host_name.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_coders.h"
+#include "runtime/fileaccess/handle/pfa_host_name.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "runtime/fileaccess/tests/pfa_coder_files.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/fileaccess/enciphered/pfa_enc.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/platform/machine/nt_machine.h"
 
 namespace {

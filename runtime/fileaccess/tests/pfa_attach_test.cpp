@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
 #include "tests/support/child_run.h"
 
 namespace {

@@ -11,9 +11,10 @@
 
 #include <string>
 
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
 
 struct CacheLocation {
   static CacheLocation& get() {

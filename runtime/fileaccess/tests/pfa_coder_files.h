@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace coder_test {
 

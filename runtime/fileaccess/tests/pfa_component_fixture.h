@@ -6,8 +6,9 @@
 #include <array>
 #include <string>
 
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
 
 using Components = std::array<std::string, PFA_COMP_COUNT>;
 

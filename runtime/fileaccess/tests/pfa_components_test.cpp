@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_attach.h"
-#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"
+#include "runtime/fileaccess/record/pfa.h"
 
 namespace {
 

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_coders.h"
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_coders.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/fileaccess/tests/pfa_coder_files.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "tests/support/as_nobody.h"
 
 namespace {

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace {
 

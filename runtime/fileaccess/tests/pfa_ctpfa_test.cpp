@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/ctpfa_walk_internal.h"
-#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/record/ctpfa_walk.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
 
 namespace {
 

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace {
 

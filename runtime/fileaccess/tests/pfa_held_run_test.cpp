@@ -11,9 +11,12 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 #include "tests/support/child_run.h"
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
 
 using namespace pfa_transfer_test;
 

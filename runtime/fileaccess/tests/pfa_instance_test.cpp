@@ -4,15 +4,17 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa_version.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_inst_handle.h"
-#include "runtime/fileaccess/pfa_instance.h"
-#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_inst_handle.h"
+#include "runtime/fileaccess/names/pfa_instance.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

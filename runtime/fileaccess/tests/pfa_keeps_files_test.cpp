@@ -13,12 +13,15 @@
 #include <map>
 #include <string>
 
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_ops.h"
-#include "runtime/fileaccess/pfa_version.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_handle_internal.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_handle_internal.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/child_run.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 #include "tests/support/console_capture.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 
 namespace {

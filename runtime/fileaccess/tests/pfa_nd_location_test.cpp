@@ -6,11 +6,13 @@
 
 #include <vector>
 
-#include "runtime/fileaccess/pfa_attach.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_status.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/record/pfa_status.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 
 namespace {
 

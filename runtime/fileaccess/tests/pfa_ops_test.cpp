@@ -8,17 +8,21 @@
 
 #include <string>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_attach.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_ops.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "tests/support/child_run.h"
 
 namespace {

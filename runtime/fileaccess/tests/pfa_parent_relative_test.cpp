@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_runmode.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_host_name.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_host_name.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/console_capture.h"
 
 namespace {

@@ -11,12 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
+#include "runtime/fileutil/obj_type.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

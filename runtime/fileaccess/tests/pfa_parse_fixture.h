@@ -7,12 +7,14 @@
 
 #include <string>
 
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfafs.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 
 inline int32_t pfa_parse_test_host_idx(pfa*) { return 0; }
 inline int32_t pfa_parse_test_device_idx(pfa*) { return 1; }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
 
 namespace {
@@ -20,6 +20,7 @@ struct NtpathCase {
 
 const NtpathCase kNtpathCases[] = {
 #include "runtime/fileaccess/tests/gen/ntpath_cases.inc"
+#include "runtime/fileaccess/names/pfa_names.h"
 };
 
 // Parses without a current drive, a reference or a look at the disk, so the

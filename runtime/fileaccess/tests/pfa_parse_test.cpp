@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

@@ -9,15 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/tables/encoding_table.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileaccess/pfafs_props.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/names/pfafs_props.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "tests/support/child_run.h"
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
 
 using namespace pfa_transfer_test;
 

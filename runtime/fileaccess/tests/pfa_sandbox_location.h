@@ -11,8 +11,9 @@
 #include <map>
 #include <string>
 
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
 
 #define PFA_SANDBOX 14
 #define PFA_SANDBOX_PREFIX "sbx:"

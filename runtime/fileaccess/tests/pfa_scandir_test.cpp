@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_scan.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/listing/pfa_scan.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/child_run.h"
 
 namespace {

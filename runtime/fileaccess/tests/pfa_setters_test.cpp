@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_status.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/record/pfa_status.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 
 namespace {
 

@@ -18,11 +18,17 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "tests/support/child_run.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileaccess/pfa_wide.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_wide.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 using pfa_transfer_test::file_bytes;
 using pfa_transfer_test::iconv_from_utf16;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_tagged_value.h"
+#include "runtime/fileaccess/record/pfa_tagged_value.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 
 struct PfaTestCall {
   int32_t code = -1;

@@ -10,8 +10,10 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/iconv_peer.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace pfa_transfer_test {
 

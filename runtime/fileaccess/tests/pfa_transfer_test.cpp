@@ -15,6 +15,8 @@
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
 
 using namespace pfa_transfer_test;
 

@@ -17,16 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/path.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_ops.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_props.h"
-#include "runtime/fileaccess/pfa_scan.h"
-#include "runtime/fileaccess/pfa_search.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_props.h"
+#include "runtime/fileaccess/listing/pfa_scan.h"
+#include "runtime/fileaccess/listing/pfa_search.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
 
 namespace pfa_tree_safety_test {
 

@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
-#include "runtime/fileaccess/pfa_version.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "runtime/fileutil/reg_values.h"
 
 namespace {
 

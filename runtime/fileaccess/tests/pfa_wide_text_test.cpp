@@ -16,7 +16,11 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "tests/support/child_run.h"
 #include "tests/support/iconv_peer.h"
-#include "runtime/fileaccess/pfa_wide.h"
+#include "runtime/fileaccess/streams/pfa_wide.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 namespace {
 

@@ -11,16 +11,21 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/child_run.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileaccess/pfa_wrap.h"
-#include "runtime/fileaccess/pfa_wrap_internal.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "runtime/fileaccess/wrap/pfa_wrap.h"
+#include "runtime/fileaccess/wrap/pfa_wrap_internal.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_test_location.h"
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 
 using pfa_transfer_test::file_bytes;
 using pfa_transfer_test::write_bytes;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/tests/pfa_transfer_fixture.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
 
 using namespace pfa_transfer_test;
 

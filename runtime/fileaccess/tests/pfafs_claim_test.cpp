@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 
 namespace {

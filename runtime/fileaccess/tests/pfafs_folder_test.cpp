@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

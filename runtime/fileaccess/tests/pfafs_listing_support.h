@@ -14,15 +14,18 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "emu/win32/registry.h"
 #include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfafs_listing.h"
-#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/listing/pfafs_listing.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/registry/registry.h"
+#include "emu/win32/files/volume.h"
 
 // The registry store of this test program lives in a temporary folder.
 class ListingRegistry : public ::testing::Environment {

@@ -13,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
 #include "runtime/fileaccess/tests/pfafs_listing_support.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/winfs/pfafs_net_enum.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/child_run.h"
 

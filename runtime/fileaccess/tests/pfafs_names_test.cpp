@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/services/tk_services.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/text/pro_strutil.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/tests/pfafs_test_support.h"
 
 namespace {

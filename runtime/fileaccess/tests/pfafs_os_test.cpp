@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfafs_os.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 
 namespace {
 

@@ -14,11 +14,17 @@
 #include "emu/crt/crt_io.h"
 #include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
 
 namespace {
 

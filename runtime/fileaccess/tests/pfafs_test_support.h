@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileaccess/pfa_loc.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/setup/pfa_layer_setup.h"
 
 inline void pfafs_test_register() {
   static const bool done = [] {

@@ -7,8 +7,9 @@
 
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/files/name_parse.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // layer; a source named as version 1 that does not exist is taken as the
 // unversioned file.
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 extern "C" int32_t copy_file_by_wnames(const char16_t* source_name, const char16_t* target_name) {
   pfa* source = pfa_new_from_wname(source_name);

@@ -2,9 +2,9 @@
 // files (read once per process), and a short text naming the platform.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/ctreg.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/platform/portmap/ziv_portmap.h"
+#include "runtime/fileutil/files/ctreg.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Changing and reading the current directory of the file access layer by
 // wide name.
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 extern "C" int32_t change_dir_w(const char16_t* directory) {
   pfa* h = pfa_new_dir_from_wname(directory);

@@ -4,9 +4,11 @@
 #include <string.h>
 
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileaccess/pfafs_os.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/platform/nt_console.h"
+#include "runtime/fileutil/drives.h"
+#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileutil/files_calls.h"
 
 namespace {
 

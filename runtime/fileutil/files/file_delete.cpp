@@ -2,10 +2,10 @@
 // delete the version the name gives), and the removal of a working copy
 // when its stream is closed.
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

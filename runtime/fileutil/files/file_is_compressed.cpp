@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

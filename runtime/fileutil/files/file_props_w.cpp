@@ -4,10 +4,11 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/versions.h"
 
 namespace {
 

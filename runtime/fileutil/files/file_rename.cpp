@@ -5,11 +5,13 @@
 #include <string>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/versions.h"
 
 namespace {
 

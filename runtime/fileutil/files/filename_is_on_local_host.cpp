@@ -1,9 +1,10 @@
 // Tells whether a wide file name lies on this machine.
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/name_parse.h"
 
 extern "C" int32_t filename_is_on_local_host(const char16_t* name) {
   if (name == nullptr) return 0;

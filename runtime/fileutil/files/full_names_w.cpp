@@ -2,10 +2,11 @@
 // extension, and a file name in a directory, optionally below a relative
 // path written with '%' for its delimiters.
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btkscanf.h"
-#include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileutil/files/header_check.h"
 
 namespace {
 

@@ -5,11 +5,15 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_version.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileutil/files/header_check.h"
 
 namespace {
 

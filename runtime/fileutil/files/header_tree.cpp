@@ -5,13 +5,18 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/fileaccess/pfa_props.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/names/pfa_props.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/fileutil/files/header_check.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Directory test with one trailing delimiter removed from the caller's text
 // and the system's critical-error boxes off while it runs, so that an empty
 // removable drive answers 0 instead of asking the user.
-#include "runtime/fileaccess/pfafs_props.h"
-#include "runtime/fileutil/is_directory.h"
+#include "runtime/fileaccess/names/pfafs_props.h"
 
 #include "emu/win32/win32.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/is_directory.h"
 
 static const UINT kFailCriticalErrors = 1;
 

@@ -1,8 +1,8 @@
 // The reader's dump of decoded bytes, one file per batch of output.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/lzw_dump_internal.h"
+#include "runtime/fileutil/files/uncompress.h"
 
 int32_t& uncompress_dump_switch() {
   static int32_t on = 0;

@@ -4,8 +4,9 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/lzw_dump_internal.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // Making a directory that takes over its parent's permission bits, owner
 // and group, with the parent made writable for the time of the call when
 // asked.
-#include "runtime/fileaccess/pfa_ops.h"
-#include "runtime/fileaccess/pfa_props.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/names/pfa_props.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_components.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // request. A flag records that a message was logged.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileutil/files/search_path.h"
 
 namespace {
 

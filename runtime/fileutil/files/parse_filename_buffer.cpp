@@ -7,10 +7,14 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/name_parse_internal.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_strutil.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/name_parse.h"
+#include "runtime/fileutil/files_calls.h"
 
 namespace {
 

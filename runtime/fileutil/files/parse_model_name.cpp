@@ -7,8 +7,11 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/files/name_parse_internal.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/name_parse.h"
+#include "runtime/fileutil/obj_type.h"
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include <initializer_list>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/files/name_parse.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 // the name, asks one question and frees the handle.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/name_parse.h"
 
 namespace {
 

@@ -3,11 +3,16 @@
 #include <string.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/versions.h"
+#include "runtime/fileutil/lzw.h"
+#include "runtime/memory/sort/sort.h"
 
 namespace {
 

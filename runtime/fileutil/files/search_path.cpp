@@ -2,8 +2,9 @@
 // 1 to 7. A list keeps its directories in the order they were added, never
 // holds one text twice, and lives from its first directory to the end of
 // the process.
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/search_path.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -3,8 +3,9 @@
 // reported on the console and in the error log.
 #include <vector>
 
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/search_path.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -7,13 +7,15 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileaccess/pfa_version.h"
-#include "runtime/fileaccess/pfafs.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/fileaccess/pfafs_stream.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_case.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/versions.h"
 
 namespace {
 

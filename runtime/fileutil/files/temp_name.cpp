@@ -7,11 +7,13 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/fileaccess/pfafs_props.h"
+#include "runtime/fileaccess/names/pfafs_props.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/text/pro_strutil.h"
+#include "runtime/fileutil/files_calls.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ordered and the unordered tolerance compare of two text files, the
 // line reader that skips comments and the search of one line in a file.
 #include "runtime/fileutil/files/tolcmp_internal.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

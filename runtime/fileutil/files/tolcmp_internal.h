@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/tolcmp.h"
 
 inline bool tolcmp_is_separator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '(' || c == ')'; }
 

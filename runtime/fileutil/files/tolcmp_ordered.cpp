@@ -2,7 +2,7 @@
 // tolerance compares share: one directive is applied per check, the lines
 // left in the longer file are counted, and the summary is written.
 #include "runtime/fileutil/files/tolcmp_internal.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The report file of the tolerance compares ("dbgfile.dat" in the current
 // directory, appended to) and the summary that also goes to the console.
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileutil/files/tolcmp_internal.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

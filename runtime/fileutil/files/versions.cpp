@@ -5,12 +5,14 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa_parse.h"
-#include "runtime/fileaccess/pfa_version.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/versions.h"
 
 namespace {
 

@@ -11,13 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "tests/support/temp_dir.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
 #include "tests/support/toolkit_allocs.h"
 #include "tests/support/alloc_fail.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

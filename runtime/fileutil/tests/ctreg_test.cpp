@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/registry.h"
-#include "tests/support/temp_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/ctreg.h"
 #include "runtime/fileutil/tests/probe_run.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
+#include "tests/support/temp_dir.h"
+#include "emu/win32/registry/registry.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 #include <nettle/des.h>
 
+#include "runtime/fileutil/cipher.h"
 #include "runtime/fileutil/des_internal.h"
-#include "runtime/fileutil/fileutil.h"
 #include "tests/support/child_run.h"
 
 namespace {

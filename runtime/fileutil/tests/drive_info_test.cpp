@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "emu/win32/registry.h"
-#include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/drives.h"
+#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileutil/files_calls.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/registry/registry.h"
+#include "emu/win32/files/volume.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
 
 inline std::u16string u16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 

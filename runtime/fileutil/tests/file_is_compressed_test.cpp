@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 

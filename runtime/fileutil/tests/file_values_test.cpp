@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fileutil/file_settings.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
+#include "runtime/fileutil/quiet_flag.h"
 
 namespace {
 

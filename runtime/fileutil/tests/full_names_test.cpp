@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_components.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

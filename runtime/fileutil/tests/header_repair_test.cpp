@@ -18,12 +18,12 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_transfer.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "tests/support/as_nobody.h"
 #include "runtime/fileutil/tests/compare_dir.h"
 #include "tests/support/child_run.h"
+#include "runtime/fileutil/files/header_check.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "tests/support/temp_dir.h"
-#include "emu/win32/volume.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/lzw_dump_internal.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "tests/support/report_scope.h"
+#include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/files/volume.h"
 
 namespace {
 

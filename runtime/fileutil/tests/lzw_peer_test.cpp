@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 
 namespace {

@@ -14,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "tests/support/temp_dir.h"
 
 namespace lzw_test {
 

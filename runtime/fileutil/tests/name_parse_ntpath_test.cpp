@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files/name_parse.h"
 
 namespace {
 

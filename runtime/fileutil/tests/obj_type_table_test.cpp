@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/obj_type.h"
 #include "runtime/fileutil/obj_type_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"

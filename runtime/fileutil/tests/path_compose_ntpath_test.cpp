@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/name_parse.h"
 #include "tests/support/child_run.h"
 
 namespace {

@@ -9,10 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_io.h"
-#include "emu/win32/host_name.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/name_parse.h"
+#include "emu/win32/net/host_name.h"
 
 namespace {
 

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/fileattr.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_settings.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/is_directory.h"
 #include "runtime/fileutil/tests/file_drive.h"
+#include "emu/win32/files/fileattr.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_runmode.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/lzw.h"
 #include "tests/support/console_capture.h"
 
 namespace {

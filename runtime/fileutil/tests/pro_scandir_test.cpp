@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "tests/support/temp_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/registry.h"
-#include "tests/support/temp_dir.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/reg_internal.h"
+#include "runtime/fileutil/reg_values.h"
 #include "runtime/fileutil/tests/probe_run.h"
+#include "tests/support/temp_dir.h"
+#include "emu/win32/registry/registry.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/search_path.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "tests/support/child_run.h"
 #include "tests/support/console_capture.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/fileutil.h"
 
 namespace {

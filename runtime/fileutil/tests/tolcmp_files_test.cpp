@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/tolcmp.h"
 #include "runtime/fileutil/tests/compare_dir.h"
 
 namespace {

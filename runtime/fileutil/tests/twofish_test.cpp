@@ -11,7 +11,7 @@
 #include <nettle/cbc.h>
 #include <nettle/twofish.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/cipher.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/file_names.h"
 
 namespace {
 

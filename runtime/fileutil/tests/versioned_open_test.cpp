@@ -13,13 +13,15 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/console_capture.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/versions.h"
+#include "runtime/fileutil/files_calls.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/path.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/files/versions.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

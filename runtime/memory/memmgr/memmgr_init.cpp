@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/exception.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/traps/trap.h"

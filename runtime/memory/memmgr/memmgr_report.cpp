@@ -1,7 +1,7 @@
 // Reports of the memory manager and the containers, and the stop that ends
 // the process after a misuse report.
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/exception.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 
 // Exit status of a stop: an abnormal end, as after abort().

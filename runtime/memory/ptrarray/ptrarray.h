@@ -78,9 +78,6 @@ int32_t xar_merge_into(void* array, const void* source, xar_compare_fn compare);
 void xar_swap(void* data, int32_t i, int32_t j);
 int32_t xar_sort(void* array, xar_compare_fn compare);
 int32_t arr_reverse(void* data, int32_t count, int32_t elem_size);
-int32_t find_double_tol(int32_t n, const double* values, double value, double tolerance, int32_t* index);
-int32_t compare_double_tol(const double* value, const double* element, const double* tolerance);
-int32_t compare_doubles_1e9(const double* a, const double* b);
 // Fills length bytes (pieces of at most 65,535) and returns the end of the
 // buffer; note the order: length before value.
 void* mem_set(void* buffer, int32_t length, int32_t value);

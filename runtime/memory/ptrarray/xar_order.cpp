@@ -2,6 +2,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/sort/sort.h"
+#include "runtime/memory/xarray/merge_sorted.h"
 #include "runtime/memory/xarray/xarray_access.h"
 
 static int32_t by_pair(const void* a, const void* b, void* compare) {

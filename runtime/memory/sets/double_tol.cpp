@@ -3,6 +3,7 @@
 
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/sets/double_tol.h"
 
 #define DEFAULT_TOLERANCE 1e-9
 

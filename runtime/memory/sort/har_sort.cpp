@@ -5,6 +5,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/sort/sort_internal.h"
 #include "runtime/memory/xarray/xarray_access.h"
 

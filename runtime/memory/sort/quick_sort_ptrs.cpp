@@ -2,6 +2,7 @@
 // than 10 pointers are finished by a stable insertion sort; the recursion
 // takes the smaller side, so the stack depth stays logarithmic.
 #include "runtime/memory/sort/ptr_quick_sort_internal.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray.h"
 
 extern "C" void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** pointers, void* data) {

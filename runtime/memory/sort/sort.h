@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/xarray/xarray.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -75,6 +76,12 @@ int32_t xar_sort_unique_ints_insertion(int32_t** set);
 // Sorts unless already ascending, then keeps the first of each run of equal
 // values; returns how many were removed.
 int32_t xar_sort_unique_ints_count(int32_t** set);
+
+// Sorts pointers[lo..hi] (inclusive).
+void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** pointers, void* data);
+void sort_ptrs_with_data(int32_t n, xar_ptr_compare_fn compare, void** pointers, void* data);
+void sort_ptrs(int32_t n, xar_ptr_compare_fn compare, void** pointers);
+void swap_pointers(void** a, void** b);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Pointer sorts that tell where each pointer came from: through the
 // addresses of the slots that hold the pointers.
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/sort/sort_internal.h"
 #include "runtime/memory/xarray/xarray.h"
 

@@ -1,5 +1,6 @@
 // Sorts that drop duplicates from an xarray.
 #include "binding/startup/report/tk_dbg.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/sort/sort_internal.h"
 #include "runtime/memory/xarray/xarray_access.h"
 

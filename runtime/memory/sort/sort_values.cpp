@@ -1,6 +1,7 @@
 // Sorts of 8-byte values, of doubles and of points with a tolerance.
 #include <math.h>
 
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/sort/sort_internal.h"
 #include "runtime/memory/xarray/xarray.h"
 

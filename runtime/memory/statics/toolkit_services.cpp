@@ -2,19 +2,24 @@
 // that provide them, and installed when the program or the module loads:
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
+// The file access layer's lower parts get theirs at the same time.
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_host_name.h"
-#include "runtime/fileaccess/pfa_print.h"
-#include "runtime/fileaccess/pfafs.h"
-#include "runtime/fileutil/is_directory.h"
+#include "runtime/fileaccess/handle/pfa_host_name.h"
+#include "runtime/fileaccess/setup/pfa_layer_setup.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/winfs/pfafs.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
+#include "runtime/fileutil/quiet_flag.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/appname/appname.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
+#include "runtime/platform/signals/sig_handler.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
@@ -58,10 +63,14 @@ constexpr tk_base_services kServices = {
     // The application-name stack registers itself here once it exists.
     .app_name_tracking = appname_enable_tracking,
     .is_name_char = pfafs_is_name_char,
+    .fopen_plain = pfafs_fopen_and_invalidate,
 };
 
 struct InstallServices {
-  InstallServices() { tk_base_services_install(&kServices); }
+  InstallServices() {
+    tk_base_services_install(&kServices);
+    pfa_layer_services_install();
+  }
 };
 
 InstallServices install_services __attribute__((init_priority(QEV_INIT_PRIORITY_SERVICES)));

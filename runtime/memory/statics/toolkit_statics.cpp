@@ -18,8 +18,7 @@
 #include "binding/startup/report_state/tk_abort_lock.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/setup/pfa_layer_setup.h"
 #include "runtime/memory/events/btk_event.h"
 #include "runtime/memory/setup/static_slot.h"
 #include "runtime/memory/statics/toolkit_statics.h"
@@ -28,6 +27,7 @@
 #include "runtime/text/btk_process_stream.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_string.h"
+#include "runtime/fileutil/obj_type.h"
 
 int32_t btk_load_event_kind_first = 0;
 int32_t btk_load_event_kind_second = 0;

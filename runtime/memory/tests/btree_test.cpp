@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory/trees/btree.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "tests/support/memory_test_support.h"
 #include "runtime/memory/tests/pool_test_support.h"
+#include "runtime/memory/trees/btree.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
+#include "tests/support/memory_test_support.h"
 
 namespace {
 

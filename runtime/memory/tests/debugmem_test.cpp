@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "binding/startup/services/tk_services.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
 #include "runtime/memory/tests/pool_test_support.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/xarray/merge_sorted.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/memory_test_support.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/report_capture.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -11,6 +11,7 @@
 
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
+#include "runtime/memory/sets/double_tol.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/memory_test_support.h"
 

@@ -1,6 +1,7 @@
 // Binary searches, the chunked and interval searches, checked against
 // std::lower_bound / std::upper_bound / std::binary_search.
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/xarray/merge_sorted.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/sort/sort.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/xarray/xarray_access.h"

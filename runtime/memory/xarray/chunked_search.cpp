@@ -3,6 +3,7 @@
 // that chunk does the rest.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/memory/search/search.h"
+#include "runtime/memory/xarray/merge_sorted.h"
 #include "runtime/memory/xarray/xarray_access.h"
 
 static void put(int32_t* out, int32_t value) {

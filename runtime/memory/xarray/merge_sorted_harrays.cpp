@@ -1,5 +1,6 @@
 // Merges of two sorted harrays: element addresses or copies, into harrays.
 #include "runtime/memory/xarray/merge_internal.h"
+#include "runtime/memory/xarray/merge_sorted.h"
 
 #define MERGE_HARRAYS "merge_sorted_harrays"
 

@@ -1,5 +1,6 @@
 // Merges of two sorted xarrays: element values, element addresses or copies.
 #include "runtime/memory/xarray/merge_internal.h"
+#include "runtime/memory/xarray/merge_sorted.h"
 
 #define MERGE_XARRAYS "merge_sorted_xarrays"
 

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "runtime/memory/xarray/merge_internal.h"
+#include "runtime/memory/xarray/merge_sorted.h"
 #include "runtime/memory/xarray/xarray_access.h"
 
 #define MERGE_POINTER_SIZE 8

@@ -81,11 +81,6 @@ void* har_slice_to_xarray(const void* array, int32_t start, int32_t n, int32_t s
 void* arr_insert(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n, const void* source);
 void* arr_delete(void* data, int32_t elem_size, int32_t* count, int32_t index, int32_t n, void* destination);
 
-// Sorts pointers[lo..hi] (inclusive).
-void quick_sort_ptrs(int32_t lo, int32_t hi, xar_ptr_compare_fn compare, void** pointers, void* data);
-void sort_ptrs_with_data(int32_t n, xar_ptr_compare_fn compare, void** pointers, void* data);
-void sort_ptrs(int32_t n, xar_ptr_compare_fn compare, void** pointers);
-void swap_pointers(void** a, void** b);
 void swap_blocks(void* a, void* b, int32_t length);
 
 #ifdef __cplusplus

@@ -8,13 +8,14 @@
 #include <mutex>
 
 #include "emu/crt/crt_signal.h"
-#include "emu/win32/event.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/thread.h"
-#include "emu/win32/wait_scale.h"
+#include "emu/win32/process/event.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/thread.h"
+#include "emu/win32/process/wait.h"
+#include "emu/win32/process/wait_scale.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/alarm/nt_alarm_internal.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // under a key of its own, and the interning of names into its text blocks.
 #include <string.h>
 
-#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/appname/appname_internal.h"

@@ -2,7 +2,8 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/appname/appname.h"
 #include "runtime/platform/appname/appname_internal.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/kernel.h"
+#include "emu/win32/core/kernel.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,7 +5,7 @@
 // leaves nothing behind.
 #include <stdlib.h>
 
-#include "emu/win32/sysinfo.h"
+#include "emu/win32/system/sysinfo.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/setup/static_setup.h"
 #include "runtime/platform/baselib/baselib.h"

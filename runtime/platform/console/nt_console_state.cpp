@@ -1,8 +1,8 @@
 // The console output state and its setters.
 #include <string.h>
 
-#include "runtime/platform/nt_console.h"
 #include "runtime/platform/console/nt_console_internal.h"
+#include "runtime/platform/console/nt_printf.h"
 
 nt_console_state nt_console = {0, {"std.out", nullptr}, {"std.err", nullptr}, {}};
 

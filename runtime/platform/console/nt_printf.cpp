@@ -7,13 +7,13 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "emu/win32/console.h"
-#include "emu/win32/debugger.h"
+#include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileaccess/pfafs_stream.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/platform/console/nt_console_internal.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/text/btk_stdio.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/core/debugger.h"
 
 namespace {
 
@@ -66,9 +66,14 @@ int32_t vwrite(Target target, FILE* file, const char* fmt, va_list va) {
   return emu_console_write(stream, f.text, static_cast<size_t>(f.length)) < 0 ? -1 : f.length;
 }
 
-// The redirect file, opened ("w") by its first line; null when it cannot be.
+// The redirect file, opened ("w") by its first line through the services
+// table's open, which the file access layer fills; null when it cannot be.
 FILE* redirect_stream(nt_redirect_file& target) {
-  if (target.file == nullptr) target.file = pfafs_fopen_and_invalidate(target.name, "w");
+  if (target.file == nullptr) {
+    const tk_base_services* services = tk_base_services_get();
+    target.file = services != nullptr && services->fopen_plain != nullptr ? services->fopen_plain(target.name, "w")
+                                                                          : btk_fopen(target.name, "w");
+  }
   return target.file;
 }
 

@@ -5,8 +5,8 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "runtime/platform/devtest/prodevtest.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "emu/win32/handle.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/exec/exec_internal.h"
 #include "runtime/platform/exec/pro_exec.h"

@@ -5,7 +5,7 @@
 #include <stdarg.h>
 #include <stdint.h>
 
-#include "emu/win32/process.h"
+#include "emu/win32/process/process.h"
 
 // Formats into the area (size bytes), which takes texts of at most size - 2
 // characters. False, after a fatal "bad format %s" report under the name,

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/exec/pro_exec.h"
 

@@ -6,12 +6,12 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/pfa.h"
-#include "emu/win32/path.h"
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/exec/pro_exec.h"
 #include "runtime/platform/os_family.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

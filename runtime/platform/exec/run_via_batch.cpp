@@ -10,9 +10,9 @@
 #include "emu/crt/crt_io.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/exec/exec_internal.h"
 #include "runtime/platform/exec/pro_exec.h"
-#include "runtime/platform/nt_console.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "binding/startup/report/tk_msg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/exec/exec_internal.h"
 #include "runtime/platform/exec/pro_exec.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/platform/os_family.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/exec/exec_internal.h"
 #include "runtime/platform/exec/pro_exec.h"
-#include "runtime/platform/nt_console.h"
 
 namespace {
 

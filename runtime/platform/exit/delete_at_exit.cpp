@@ -3,13 +3,14 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/fileattr.h"
-#include "emu/win32/files.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/files.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/platform/nt_exit.h"
+#include "runtime/platform/exit/delete_at_exit.h"
 
 namespace {
 

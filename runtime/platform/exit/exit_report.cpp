@@ -1,5 +1,6 @@
 // The report at the end of the process: the logger's status, the deletion
 // of registered paths, then the logger's run, once per process.
+#include "runtime/platform/exit/delete_at_exit.h"
 #include "runtime/platform/logger/ziv_logger.h"
 #include "runtime/platform/nt_exit.h"
 

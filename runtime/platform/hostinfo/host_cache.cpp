@@ -5,13 +5,13 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/clock/tk_time.h"
-#include "emu/win32/winsock.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/platform/nt_exit.h"
+#include "emu/win32/net/winsock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/fileaccess/pfa_host_name.h"
+#include "runtime/fileaccess/handle/pfa_host_name.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 
 namespace {

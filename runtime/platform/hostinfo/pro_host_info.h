@@ -6,7 +6,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "runtime/platform/os_family.h"
 
 #ifdef __cplusplus

@@ -1,10 +1,10 @@
 // The release number written into a program file, found by its marker.
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/hostinfo/release_marker.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 
 namespace {
 

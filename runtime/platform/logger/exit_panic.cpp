@@ -1,6 +1,6 @@
 // The panic end: the logger takes the process's place with the panic state.
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/logger/ziv_logger.h"
-#include "runtime/platform/nt_console.h"
 
 extern "C" void ziv_exit_panic(void) {
   nt_printf("ziv_exit_panic\n");

@@ -7,10 +7,10 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/baselib_host.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/exec/pro_exec.h"
 #include "runtime/platform/logger/logger_state_internal.h"
 #include "runtime/platform/logger/ziv_logger.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/text/pro_format.h"
 
 namespace {

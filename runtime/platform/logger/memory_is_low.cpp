@@ -1,7 +1,7 @@
 // Whether the process is short of address space, for the logger's status.
-#include "emu/win32/memory_status.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/logger/ziv_logger.h"
-#include "runtime/platform/nt_console.h"
+#include "emu/win32/core/memory_status.h"
 
 namespace {
 constexpr uint64_t kLow = 104857600;  // 100 MB

@@ -6,9 +6,9 @@
 #include <atomic>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/host_name.h"
-#include "emu/win32/socket.h"
-#include "emu/win32/winsock.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/net/socket.h"
+#include "emu/win32/net/winsock.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/netcheck/nt_netcheck.h"
 #include "runtime/platform/netcheck/nt_netcheck_internal.h"

@@ -2,7 +2,7 @@
 // waits in the record until the first read.
 #include <string.h>
 
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/paths/pfu_path_internal.h"

@@ -1,7 +1,7 @@
 // Opening a file as a stream.
 #include "binding/startup/report/tk_msg.h"
-#include "emu/win32/files.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/files/files.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_path.h"
 #include "runtime/text/pro_strutil.h"

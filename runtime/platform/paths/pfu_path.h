@@ -68,6 +68,11 @@ PF_Status pfu_make_path(const char* path, int32_t make_parents, int32_t check);
 PF_Status pfu_remove_tree(const char* path, int32_t recursive, int32_t check);
 PF_Status pfu_remove_file_checked(const char* path, int32_t check);
 PF_Status pfu_copy_file(const char* source, const char* target, int32_t check);
+
+// Opening a file as a stream, and the checksum of a file by its path (as
+// pfu_checksum of the stream).
+PF_Status pfu_fopen(const char* path, int32_t access, int32_t mode, int32_t buffer_size, PF_File_Ptr* stream);
+PF_Status pfu_file_checksum(const char* path, int32_t* checksum);
 PF_Status pfu_copy_file_data(const char* source, const char* target);
 PF_Status pfu_rename(const char* old_path, const char* new_path, int32_t unused);
 PF_Status pfu_move(const char* old_path, const char* new_path, int32_t rename_arg, int32_t check);

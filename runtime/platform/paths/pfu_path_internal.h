@@ -3,8 +3,8 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/find.h"
-#include "emu/win32/reparse.h"
+#include "emu/win32/files/find.h"
+#include "emu/win32/files/reparse.h"
 #include "runtime/platform/paths/pfu_path.h"
 
 #ifdef __cplusplus

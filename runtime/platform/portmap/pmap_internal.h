@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 
 #define ZIV_PRODUCT_KEY "Software\\ZIV"
 #define PMAP_MAP_KEY ZIV_PRODUCT_KEY "\\volatile_portmap"

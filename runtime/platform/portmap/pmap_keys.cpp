@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "emu/win32/security.h"
+#include "emu/win32/security/security.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 

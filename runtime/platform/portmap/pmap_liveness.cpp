@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "emu/win32/handle.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 

@@ -4,10 +4,11 @@
 #include <atomic>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/wait.h"
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 #include "runtime/platform/portmap/ziv_portmap.h"
 

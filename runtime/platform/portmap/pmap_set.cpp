@@ -1,9 +1,10 @@
 // Registering a program's port, tied to the life of the registering process.
 #include <stdio.h>
 
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/process/wait.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 #include "runtime/platform/portmap/ziv_portmap.h"

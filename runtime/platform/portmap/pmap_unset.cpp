@@ -1,8 +1,8 @@
 // Dropping a registration and its owner entry.
 #include <stdio.h>
 
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/portmap/pmap_internal.h"
 #include "runtime/platform/portmap/ziv_portmap.h"

@@ -18,7 +18,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "emu/win32/registry.h"
+#include "emu/win32/registry/registry.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/printer.h"
+#include "emu/win32/services/printer.h"
 #include "runtime/encoding/os/os_wrappers.h"
 
 namespace {

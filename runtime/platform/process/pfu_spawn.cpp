@@ -1,8 +1,8 @@
 // Starting a command as a child process with given standard handles.
 #include <string.h>
 
-#include "emu/win32/console.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/process/pfu_process.h"

@@ -4,8 +4,8 @@
 // child's end of its output is the only writer left (its end is end of
 // data for the caller) and the caller's closing of the input stream is end
 // of data for the child.
-#include "emu/win32/handle.h"
-#include "emu/win32/process.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/process.h"
 #include "runtime/platform/process/pfu_process.h"
 
 namespace {

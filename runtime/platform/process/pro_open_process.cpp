@@ -1,6 +1,6 @@
 // Opening a running process by its id.
-#include "emu/win32/handle.h"
-#include "emu/win32/process.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/process.h"
 #include "runtime/platform/process/pfu_process.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Ending a process or a thread with exit code -1.
-#include "emu/win32/process.h"
-#include "emu/win32/thread.h"
+#include "emu/win32/process/process.h"
+#include "emu/win32/process/thread.h"
 #include "runtime/platform/process/pfu_process.h"
 
 extern "C" int32_t pro_subproc_kill(const Pro_subproc* record) {

@@ -1,5 +1,5 @@
 // The Pro_subproc record: making, freeing and its id.
-#include "emu/win32/handle.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/process/pfu_process.h"
 

@@ -1,6 +1,7 @@
 // Whether a process or thread still runs: a wait of time-out 0.
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/fileio.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/process/wait.h"
 #include "runtime/platform/process/pfu_process.h"
 
 extern "C" int32_t pro_subproc_running(const Pro_subproc* record) {

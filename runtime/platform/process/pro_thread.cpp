@@ -1,7 +1,7 @@
 // Starting a thread as a record of kind 2, and ending the calling thread.
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/thread.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/thread.h"
 #include "runtime/platform/process/pfu_process.h"
 
 extern "C" Pro_subproc* pro_create_thread(int32_t kind, Pro_thread_start start, void* argument) {

@@ -1,8 +1,8 @@
 // Waiting for the first of several processes and threads to end.
 #include "binding/startup/report/tk_msg.h"
-#include "emu/win32/process.h"
-#include "emu/win32/thread.h"
-#include "emu/win32/wait.h"
+#include "emu/win32/process/process.h"
+#include "emu/win32/process/thread.h"
+#include "emu/win32/process/wait.h"
 #include "runtime/platform/process/pfu_process.h"
 
 extern "C" int32_t pro_wait_for_subproc(int32_t count, Pro_subproc* const* records, uint32_t* code) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/encoding/os/os_wrappers.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/reg_values.h"
 #include "runtime/platform/registry/nt_registry.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/registry/nt_registry.h"
 
 namespace {

@@ -156,6 +156,13 @@ int32_t sig_true(int32_t unused);
 int32_t sig_is_special(int32_t signal);
 void sig_store_special(Sig_handler_fn handler);
 
+// Prints "RAISING SIGNAL : Signal number : %d\n" to the standard error,
+// raises the signal through sig_raise and reports by its result: 0 "Raised
+// Signal number : %d\n" and 1; 1 "BAD ARGS\n", 2 "SYSTEM ERROR\n", 3
+// "APPLICATION ERROR\n", each with 0; 4 "OPERATION NOT SUPPORTED\n" and 1;
+// another result nothing and 0. -1 does nothing and gives 0.
+int32_t nt_raise_signal_verbose(int32_t signal_number);
+
 #ifdef __cplusplus
 }
 #endif

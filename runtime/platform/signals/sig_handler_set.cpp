@@ -7,7 +7,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "emu/crt/crt_signal.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/signals/sig_handler.h"
 
 namespace {

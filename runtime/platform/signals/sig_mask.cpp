@@ -4,7 +4,7 @@
 #include <inttypes.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/signals/sig_handler.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_signal.h"
 #include "runtime/platform/alarm/nt_alarm.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/signals/sig_handler.h"
 

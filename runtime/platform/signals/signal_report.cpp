@@ -1,10 +1,10 @@
 // The raise of a C signal with a report of what happened, on the standard
 // error of the console.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/nt_exit.h"
-#include "runtime/platform/signals/signal_report_internal.h"
 #include "runtime/platform/signals/sig_handler.h"
+#include "runtime/platform/signals/signal_report_internal.h"
 
 extern "C" int32_t nt_report_raise_result(int32_t signal_number, int32_t result) {
   // The text and the answer for each result of the raise; an unknown result

@@ -1,7 +1,7 @@
 // Connections as streams: accepted from a listener or made to a host.
 #include <string.h>
 
-#include "emu/win32/host_name.h"
+#include "emu/win32/net/host_name.h"
 #include "runtime/platform/sockets/pfu_socket_internal.h"
 
 extern "C" PF_Status pfu_accept(PF_Listener* listener, int32_t access, int32_t mode, int32_t buffer_size,

@@ -1,6 +1,6 @@
 // Internal to runtime/platform: what the socket operations share.
 #pragma once
-#include "emu/win32/socket.h"
+#include "emu/win32/net/socket.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 
 // The status of the socket call that just failed; the socket, when there

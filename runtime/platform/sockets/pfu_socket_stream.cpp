@@ -1,6 +1,6 @@
 // A connection made into a stream, and the failure path every socket
 // operation shares.
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/platform/sockets/pfu_socket_internal.h"
 
 PF_Status pfu_socket_failure(SOCKET s) {

@@ -1,4 +1,5 @@
 // The text transfer of a whole file.
+#include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 
 extern "C" PF_Status pfu_send_file(const char* path, PF_File_Ptr target) {

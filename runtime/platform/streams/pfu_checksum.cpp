@@ -19,12 +19,3 @@ extern "C" PF_Status pfu_checksum(PF_File_Ptr stream, int32_t* checksum) {
   *checksum = static_cast<int32_t>((count << 16) | (sum << 8) | exclusive);
   return PF_OK;
 }
-
-extern "C" PF_Status pfu_file_checksum(const char* path, int32_t* checksum) {
-  PF_File_Ptr stream = nullptr;
-  PF_Status status = pfu_fopen(path, PFU_READ, PFU_BINARY, 512, &stream);
-  if (status != PF_OK) return status;
-  status = pfu_checksum(stream, checksum);
-  pfu_fclose(&stream);
-  return status;
-}

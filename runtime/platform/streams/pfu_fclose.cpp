@@ -1,7 +1,7 @@
 // Closing a stream: the last flush, then the handle or socket (unless
 // borrowed), the list entry, the buffer, the name and the record.
-#include "emu/win32/handle.h"
-#include "emu/win32/socket.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/net/socket.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 

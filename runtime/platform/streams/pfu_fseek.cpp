@@ -1,7 +1,7 @@
 // Positioning a file stream, asking its position and cutting it short.
 #include "binding/startup/report/tk_msg.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The operating-system transfers under the streams: ReadFile and WriteFile
 // for handles, the Windows Sockets calls for TCP streams.
 #include "binding/startup/report/tk_msg.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/lasterror.h"
-#include "emu/win32/socket.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/net/socket.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 
 extern "C" PF_Status pfu_write_internal(PF_File_Ptr stream, const char* bytes, int32_t count, int32_t* passed) {

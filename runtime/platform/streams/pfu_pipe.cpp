@@ -1,6 +1,6 @@
 // Anonymous pipes, as handles and as a pair of streams.
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/platform/streams/pfu_stream_internal.h"
 
 extern "C" PF_Status pfu_make_pipe(void** read_handle, void** write_handle) {

@@ -2,7 +2,7 @@
 #include <errno.h>
 
 #include "binding/startup/report/tk_msg.h"
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/platform/streams/pfu_stream.h"
 
 static const char* const status_texts[PF_STATUS_MAX + 1] = {

@@ -79,7 +79,6 @@ typedef struct PF_File {
 typedef PF_File* PF_File_Ptr;
 
 // Opening and closing.
-PF_Status pfu_fopen(const char* path, int32_t access, int32_t mode, int32_t buffer_size, PF_File_Ptr* stream);
 void pfu_fdopen(void* handle, uint64_t socket, const char* name, int32_t access, int32_t kind, int32_t mode,
                 int32_t buffer_size, PF_File_Ptr* stream);
 PF_Status pfu_fclose(PF_File_Ptr* stream);
@@ -104,7 +103,6 @@ PF_Status pfu_fprintf(PF_File_Ptr stream, const char* format, ...);
 // Conveniences.
 PF_Status pfu_copy_stream(PF_File_Ptr source, PF_File_Ptr target, int32_t count, int32_t* total);
 PF_Status pfu_checksum(PF_File_Ptr stream, int32_t* checksum);
-PF_Status pfu_file_checksum(const char* path, int32_t* checksum);
 
 // Pipes: handles that child processes inherit.
 PF_Status pfu_make_pipe(void** read_handle, void** write_handle);

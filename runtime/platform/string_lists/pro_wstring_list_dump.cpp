@@ -1,8 +1,8 @@
 // The numbered dump of a wide string list to a file-access stream, or on
 // the console without one.
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/memory/xarray/xarray.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/string_lists/pro_string_list_io.h"
 
 extern "C" void pro_wstring_list_dump(pro_wstring_list list, struct pfa* stream) {

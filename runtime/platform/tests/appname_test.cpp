@@ -14,14 +14,15 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/console.h"
-#include "emu/win32/path.h"
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/appname/appname.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/temp_dir.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

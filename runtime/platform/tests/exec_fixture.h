@@ -51,6 +51,18 @@ class ExecFixture : public ::testing::Test {
     return "";
   }
 
+  // The same for a file a program appends lines to: it may have made the
+  // file and not yet written, so the wait goes on until a line is whole.
+  static std::string wait_for_line(const std::string& path) {
+    for (int i = 0; i < 6000; ++i) {
+      const std::string text = wait_for(path);
+      if (text.find('\n') != std::string::npos) return text;
+      const timespec pause = {0, 5 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+    return "";
+  }
+
   static bool exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/console.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/platform/exec/pro_exec.h"
 #include "runtime/platform/tests/exec_fixture.h"
 #include "tests/support/console_capture.h"
@@ -149,7 +149,7 @@ TEST_F(ExecRun, TheInterpreterGetsTheLineWrappedInQuotesFromThreeQuotesOn) {
   ::unlink((dir / "comspec.txt").c_str());
   const std::string quiet = program("quiet", "exit 0\n");
   EXPECT_EQ(pro_exec_background_shell("%s \"x\" \"y\" \"z\"", quiet.c_str()), 1);
-  EXPECT_EQ(lines(wait_for(dir / "comspec.txt"))[0], i + " /c \"" + quiet + " \"x\" \"y\" \"z\"\"");
+  EXPECT_EQ(lines(wait_for_line(dir / "comspec.txt"))[0], i + " /c \"" + quiet + " \"x\" \"y\" \"z\"\"");
 }
 
 TEST_F(ExecRun, WithoutInterpreterNothingStarts) {

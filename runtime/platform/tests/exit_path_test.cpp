@@ -13,9 +13,10 @@
 
 #include "binding/startup/report/tk_msg.h"
 #include "emu/crt/crt_signal.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
+#include "runtime/platform/signals/sig_handler.h"
 #include "runtime/platform/signals/signal_report_internal.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/scoped_env.h"

@@ -15,9 +15,9 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/clock/tk_time.h"
-#include "emu/win32/host_name.h"
-#include "emu/win32/winsock.h"
-#include "emu/win32/path.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/net/winsock.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/memory/debugmem/debugmem.h"
 #include "runtime/memory/memmgr/memmgr.h"

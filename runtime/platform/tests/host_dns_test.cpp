@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/inc/btkxarray.h"
-#include "emu/win32/host_name.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/platform/baselib_host.h"

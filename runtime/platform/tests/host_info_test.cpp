@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/account.h"
-#include "emu/win32/machine_fixture.h"
-#include "emu/win32/registry.h"
-#include "emu/win32/sysinfo.h"
+#include "emu/win32/security/account.h"
+#include "emu/win32/system/machine_fixture.h"
+#include "emu/win32/registry/registry.h"
+#include "emu/win32/system/sysinfo.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/platform/tests/fresh_process.h"
 #include "runtime/platform/tests/test_files.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_signal.h"
-#include "emu/win32/handle.h"
-#include "emu/win32/wait_scale.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/wait_scale.h"
 #include "runtime/platform/alarm/nt_alarm.h"
 #include "runtime/platform/alarm/nt_alarm_internal.h"
 #include "tests/support/console_capture.h"

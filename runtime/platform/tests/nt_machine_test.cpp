@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_msg.h"
-#include "emu/win32/host_name.h"
-#include "emu/win32/sysinfo.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/system/sysinfo.h"
 #include "runtime/platform/machine/nt_machine.h"
 #include "runtime/platform/nt_report.h"
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/host_name.h"
-#include "emu/win32/machine_fixture.h"
-#include "emu/win32/registry.h"
-#include "emu/win32/service.h"
-#include "emu/win32/sysinfo.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/system/machine_fixture.h"
+#include "emu/win32/registry/registry.h"
+#include "emu/win32/services/service.h"
+#include "emu/win32/system/sysinfo.h"
 #include "runtime/platform/netcheck/nt_netcheck.h"
 #include "runtime/platform/netcheck/nt_netcheck_probes.h"
 #include "runtime/platform/registry/nt_registry.h"

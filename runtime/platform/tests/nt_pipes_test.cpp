@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
 #include "runtime/platform/nt_console.h"
 #include "tests/support/console_capture.h"
 

@@ -10,8 +10,8 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/printer.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/services/printer.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/printer/nt_printer.h"
 #include "tests/support/console_capture.h"

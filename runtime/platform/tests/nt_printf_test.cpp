@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/path.h"
-#include "tests/support/temp_dir.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/platform/console/nt_console_internal.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/temp_dir.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

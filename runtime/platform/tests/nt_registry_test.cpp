@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/service.h"
+#include "emu/win32/services/service.h"
 #include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/os/os_wrappers.h"

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/pfa_print.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "tests/support/console_capture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "emu/win32/lasterror.h"
+#include "emu/win32/core/lasterror.h"
 #include "runtime/platform/paths/pfu_path.h"
 #include "tests/support/message_capture.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/host_name.h"
-#include "emu/win32/path.h"
-#include "emu/win32/sysinfo.h"
+#include "emu/win32/net/host_name.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/system/sysinfo.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/os_family.h"

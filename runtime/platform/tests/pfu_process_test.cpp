@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/process/pfu_process.h"
 #include "tests/support/message_capture.h"

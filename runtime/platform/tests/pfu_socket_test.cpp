@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
+#include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 #include "tests/support/message_capture.h"
 #include "runtime/platform/tests/test_files.h"

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/fileio.h"
-#include "emu/win32/handle.h"
+#include "emu/win32/files/fileio.h"
+#include "emu/win32/core/handle.h"
+#include "emu/win32/process/wait.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
+#include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/streams/pfu_stream.h"
 #include "tests/support/message_capture.h"
 #include "runtime/platform/tests/test_files.h"

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/console.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/registry/registry.h"
 #include "tests/support/piped_child.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/platform/portmap/ziv_portmap.h"

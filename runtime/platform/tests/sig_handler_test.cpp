@@ -14,8 +14,8 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
 #include "emu/crt/crt_signal.h"
-#include "emu/win32/console.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/console/exception.h"
 #include "runtime/platform/signals/sig_handler.h"
 #include "tests/support/console_capture.h"
 

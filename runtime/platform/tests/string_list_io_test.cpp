@@ -14,6 +14,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/string_lists/pro_string_list_io.h"
 #include "tests/support/message_capture.h"
 

@@ -3,12 +3,12 @@
 #include <limits.h>
 
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/systime.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/machine/nt_machine.h"
-#include "runtime/platform/nt_console.h"
 #include "runtime/platform/time/ptime.h"
 #include "runtime/platform/time/ptime_internal.h"
 #include "runtime/text/pro_format.h"
+#include "emu/win32/files/systime.h"
 
 using namespace ptime_impl;
 

@@ -1,7 +1,7 @@
 // Where the clock, the timing samples and the sleeps come from: the system
 // by default, a test's fakes when installed.
-#include "emu/win32/systime.h"
-#include "emu/win32/wait_scale.h"
+#include "emu/win32/files/systime.h"
+#include "emu/win32/process/wait_scale.h"
 #include "runtime/platform/machine/nt_machine.h"
 #include "runtime/platform/time/ptime.h"
 #include "runtime/platform/time/ptime_internal.h"

@@ -1,7 +1,7 @@
 // The timing messages: off until PRO_DISPLAY_TIMING is set at timing_init,
 // then each report prints the time since the previous one.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/platform/nt_console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "runtime/platform/time/ptime.h"
 #include "runtime/platform/time/ptime_internal.h"
 

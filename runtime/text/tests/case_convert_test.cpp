@@ -13,7 +13,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/text/pro_case.h"
 #include "tests/support/console_sink_capture.h"

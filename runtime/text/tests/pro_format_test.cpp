@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_format_internal.h"
 #include "tests/support/console_sink_capture.h"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/crt/crt_stdio.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"

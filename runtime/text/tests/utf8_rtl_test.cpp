@@ -23,7 +23,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_wctype.h"
-#include "emu/win32/path.h"
+#include "emu/win32/files/path.h"
 #include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "runtime/text/pro_match.h"
 #include "tests/support/console_sink_capture.h"
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcnet/btksocket.h"
-#include "emu/win32/console.h"
-#include "emu/win32/winsock.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/net/winsock.h"
 #include "tests/support/abort_hook.h"
 #include "tests/support/console_sink_capture.h"
 #include "tests/support/layer_stdout_capture.h"

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "emu/afx/afx.h"
-#include "emu/win32/library.h"
+#include "emu/win32/process/library.h"
 
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 

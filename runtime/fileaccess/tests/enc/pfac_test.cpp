@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "runtime/fileaccess/ctpfa_walk_internal.h"
-#include "runtime/fileaccess/pfa_enc.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_transfer.h"
+#include "runtime/fileaccess/record/ctpfa_walk.h"
+#include "runtime/fileaccess/enciphered/pfa_enc.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/streams/pfa_transfer.h"
 #include "runtime/fileaccess/tests/pfa_coder_files.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/streams/pfa_streams.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 

@@ -9,7 +9,7 @@
 //       answer of adding "ctpfa" again.
 #include <stdio.h>
 
-#include "runtime/fileaccess/pfa_attach.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 int main() {

@@ -24,18 +24,22 @@
 
 #include <string>
 
-#include "emu/win32/path.h"
-#include "runtime/fileaccess/ctpfa_walk_internal.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileaccess/pfa_dir_cache.h"
-#include "runtime/fileaccess/pfa_dir_cache_internal.h"
-#include "runtime/fileaccess/pfa_open.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/record/ctpfa_walk.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache_table.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_cache_location.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/statics/toolkit_statics.h"
+#include "runtime/fileutil/reg_values.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "emu/win32/win32.h"
-#include "runtime/fileaccess/nt_cache.h"
+#include "runtime/fileaccess/listing/nt_cache.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 namespace {

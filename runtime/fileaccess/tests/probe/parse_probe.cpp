@@ -5,8 +5,10 @@
 //       parses each name and prints "STATUS FULL-NAME", one line each.
 #include <stdio.h>
 
-#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/tests/pfa_parse_fixture.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 int main(int argc, char** argv) {

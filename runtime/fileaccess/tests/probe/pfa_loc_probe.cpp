@@ -6,7 +6,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 namespace {

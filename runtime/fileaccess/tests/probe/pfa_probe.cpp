@@ -10,9 +10,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_handle_internal.h"
-#include "runtime/fileaccess/pfa_loc.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_handle_internal.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 
 int main(int argc, char** argv) {

@@ -11,12 +11,13 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/host_name.h"
-#include "runtime/fileaccess/pfa_accessors.h"
-#include "runtime/fileaccess/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/memory/statics/toolkit_statics.h"
+#include "runtime/fileutil/reg_values.h"
+#include "emu/win32/net/host_name.h"
 
 namespace {
 

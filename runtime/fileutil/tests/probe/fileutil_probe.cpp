@@ -41,13 +41,15 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
-#include "emu/win32/console.h"
-#include "emu/win32/path.h"
-#include "emu/win32/registry.h"
+#include "emu/win32/console/console.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/registry/registry.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/pfa_cur_dir.h"
-#include "runtime/fileutil/fileutil.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/memory/statics/toolkit_statics.h"
+#include "runtime/fileutil/files/ctreg.h"
+#include "runtime/fileutil/files/search_path.h"
+#include "runtime/fileutil/reg_values.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "emu/win32/console.h"
+#include "runtime/platform/console/nt_printf.h"
 #include "tests/support/console_sink_capture.h"
-#include "runtime/platform/nt_console.h"
+#include "emu/win32/console/console.h"
 
 namespace {
 

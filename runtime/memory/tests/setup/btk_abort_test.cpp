@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_abort.h"
-#include "emu/win32/exception.h"
+#include "emu/win32/console/exception.h"
 #include "runtime/platform/baselib/baselib.h"
 #include "tests/support/abort_hook.h"
 

@@ -12,7 +12,7 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "binding/startup/report/tk_abort.h"
 #include "binding/startup/report_state/tk_abort_lock.h"
-#include "emu/win32/console.h"
+#include "emu/win32/console/console.h"
 #include "tests/support/console_sink_capture.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"

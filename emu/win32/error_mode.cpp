@@ -1,8 +1,0 @@
-// SetErrorMode: the mode is only remembered; nothing here shows dialogs.
-#include <atomic>
-
-#include "emu/win32/fileattr.h"
-
-static std::atomic<UINT> g_error_mode{0};
-
-extern "C" UINT SetErrorMode(UINT mode) { return g_error_mode.exchange(mode); }

@@ -1,0 +1,71 @@
+// CreateDirectoryA/W and CreateDirectoryExA/W; the Ex forms give the new
+// directory the mode and stored attributes of a template directory.
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emu/win32/files/file_internal.h"
+#include "emu/win32/files/files.h"
+
+namespace {
+
+// The template's mode and stored attributes, or its error.
+DWORD template_of(const char* name, mode_t* mode, DWORD* stored) {
+  emu_file_name file;
+  DWORD error = emu_file_name_resolve(name, &file);
+  struct stat st;
+  if (error != ERROR_SUCCESS) {
+    // the translation's error
+  } else if (stat(file.linux_path, &st) != 0) {
+    error = emu_path_errno_error(errno, file.linux_path);
+  } else if (!S_ISDIR(st.st_mode)) {
+    error = ERROR_DIRECTORY;
+  } else {
+    *mode = st.st_mode & 07777;
+    *stored = emu_stored_attributes(file.linux_path);
+  }
+  emu_file_name_free(&file);
+  return error;
+}
+
+// template_name may be null.
+BOOL create_directory(const char* template_name, const char* name) {
+  mode_t mode = 0777;
+  DWORD stored = 0;
+  DWORD error = template_name != nullptr ? template_of(template_name, &mode, &stored) : ERROR_SUCCESS;
+  emu_file_name file = {nullptr, nullptr, 0, 0};
+  if (error == ERROR_SUCCESS) error = emu_file_name_resolve(name, &file);
+  if (error != ERROR_SUCCESS) {
+    // nothing made
+  } else if (mkdir(file.linux_path, 0777) != 0) {
+    // A missing parent is a missing path, whatever the last component.
+    error = errno == EEXIST   ? ERROR_ALREADY_EXISTS
+            : errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                              : emu_win32_error_from_errno(errno);
+  } else if (template_name != nullptr) {
+    // The made directory stays even when its attributes cannot follow.
+    chmod(file.linux_path, mode);
+    if (stored != 0) emu_stored_attributes_set(file.linux_path, stored);
+  }
+  emu_file_name_free(&file);
+  SetLastError(error);
+  return error == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+}  // namespace
+
+extern "C" BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
+  return emu_through_acp_name(name, FALSE, [](const char* name8) { return create_directory(nullptr, name8); });
+}
+
+extern "C" BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES security) {
+  return emu_through_narrow_name(name, FALSE, [](const char* name8) { return create_directory(nullptr, name8); });
+}
+
+extern "C" BOOL CreateDirectoryExA(LPCSTR template_dir, LPCSTR name, LPSECURITY_ATTRIBUTES security) {
+  return emu_through_acp_names(template_dir, name, FALSE, create_directory);
+}
+
+extern "C" BOOL CreateDirectoryExW(LPCWSTR template_dir, LPCWSTR name, LPSECURITY_ATTRIBUTES security) {
+  return emu_through_wide_names(template_dir, name, FALSE, create_directory);
+}

@@ -1,0 +1,80 @@
+// CopyFileA/W and CopyFileExA/W: the checks of both names, then the copy
+// of file_copy_data.cpp.
+#include <errno.h>
+#include <sys/stat.h>
+
+#include "emu/win32/files/file_internal.h"
+#include "emu/win32/files/path.h"
+
+namespace {
+
+struct CopyRequest {
+  BOOL fail_if_exists;
+  LPPROGRESS_ROUTINE progress;
+  LPVOID data;
+  LPBOOL cancel;
+};
+
+BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r) {
+  emu_file_name from = {nullptr, nullptr, 0, 0}, to = {nullptr, nullptr, 0, 0};
+  emu_path_probe from_probe, to_probe;
+  DWORD error = emu_file_name_resolve_probe(existing, &from, &from_probe);
+  if (error == ERROR_SUCCESS) error = emu_file_name_resolve_probe(new_name, &to, &to_probe);
+  struct stat src, dst;
+  BOOL target_missing = FALSE;
+  if (error != ERROR_SUCCESS) {
+    // the translation's error
+  } else if (emu_path_probe_stat(from.linux_path, &from_probe, 1, &src) != 0) {
+    error = emu_path_probe_error(errno, from.linux_path, &from_probe);
+  } else if (S_ISDIR(src.st_mode)) {
+    error = ERROR_ACCESS_DENIED;
+  } else if (from.dir_syntax || to.dir_syntax) {
+    error = ERROR_INVALID_NAME;
+  } else if (!emu_mode_allows(&src, TRUE, FALSE)) {
+    error = ERROR_ACCESS_DENIED;
+  } else if (emu_path_probe_stat(to.linux_path, &to_probe, 1, &dst) == 0) {
+    if (r.fail_if_exists)
+      error = ERROR_FILE_EXISTS;
+    else if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
+      error = ERROR_SHARING_VIOLATION;  // the copy would replace its own source
+    else if (S_ISDIR(dst.st_mode) || (dst.st_mode & S_IWUSR) == 0)
+      error = ERROR_ACCESS_DENIED;
+  } else {
+    target_missing = errno == ENOENT;
+  }
+  if (error == ERROR_SUCCESS)
+    error = emu_copy_file_data(from.linux_path, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
+                               FALSE, target_missing);
+  emu_file_name_free(&from);
+  emu_file_name_free(&to);
+  SetLastError(error);
+  return error == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+}  // namespace
+
+extern "C" BOOL CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
+  const CopyRequest r = {fail_if_exists, nullptr, nullptr, nullptr};
+  return emu_through_acp_names(existing, new_name, FALSE,
+                               [&r](const char* a, const char* b) { return copy_file(a, b, r); });
+}
+
+extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR new_name, BOOL fail_if_exists) {
+  const CopyRequest r = {fail_if_exists, nullptr, nullptr, nullptr};
+  return emu_through_wide_names(existing, new_name, FALSE,
+                                [&r](const char* a, const char* b) { return copy_file(a, b, r); });
+}
+
+extern "C" BOOL CopyFileExA(LPCSTR existing, LPCSTR new_name, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                            DWORD flags) {
+  const CopyRequest r = {(flags & COPY_FILE_FAIL_IF_EXISTS) != 0, progress, data, cancel};
+  return emu_through_acp_names(existing, new_name, FALSE,
+                               [&r](const char* a, const char* b) { return copy_file(a, b, r); });
+}
+
+extern "C" BOOL CopyFileExW(LPCWSTR existing, LPCWSTR new_name, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                            DWORD flags) {
+  const CopyRequest r = {(flags & COPY_FILE_FAIL_IF_EXISTS) != 0, progress, data, cancel};
+  return emu_through_wide_names(existing, new_name, FALSE,
+                                [&r](const char* a, const char* b) { return copy_file(a, b, r); });
+}

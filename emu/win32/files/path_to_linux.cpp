@@ -1,0 +1,223 @@
+// Full Windows form -> Linux path, looking each component up without regard
+// to letter case: the path as written is tried first, and only the
+// components that do not exist as written are searched for in their folder
+// (emu_folder_spelling).
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "emu/win32/files/file_internal.h"
+#include "emu/win32/files/folder_spellings.h"
+#include "emu/win32/files/path_state.h"
+#include "emu/win32/files/path.h"
+#include "emu/win32/core/utf.h"
+
+namespace {
+
+// path holds a directory (base_len bytes), then "/" + each component;
+// ends[i] is where component i ends.
+size_t component_start(const std::vector<size_t>& ends, size_t base_len, size_t i) {
+  return (i == 0 ? base_len : ends[i - 1]) + 1;
+}
+
+// Replaces component i by spelling.
+void respell(std::string* path, std::vector<size_t>* ends, size_t base_len, size_t i, const char* spelling) {
+  const size_t start = component_start(*ends, base_len, i);
+  const size_t old_len = (*ends)[i] - start;
+  const size_t new_len = strlen(spelling);
+  path->replace(start, old_len, spelling, new_len);
+  for (size_t k = i; k < ends->size(); ++k) (*ends)[k] = (*ends)[k] - old_len + new_len;
+}
+
+// Resolves the letter case of the components of path (after base_len bytes
+// of directory): the exact spelling where it exists; otherwise, from the
+// first component that does not exist on, each one is looked up in its
+// folder, and from the first that has no match there on, the rest is kept
+// as written. *probe keeps what the lookups learnt of the final path.
+void resolve_case(std::string* path, std::vector<size_t>* ends, size_t base_len, emu_path_probe* probe) {
+  const size_t n = ends->size();
+  size_t done = 0;  // components known to exist as now spelled
+  struct stat st;
+  while (done < n) {
+    if (lstat(path->c_str(), &probe->lst) == 0) {
+      probe->lstat_state = 1;
+      return;
+    }
+    if (errno != ENOENT) return;
+    // The deepest folder on the way that exists as spelled.
+    size_t k = n - 1;
+    bool have_st = false;
+    for (; k > done; --k) {
+      const std::string prefix = path->substr(0, (*ends)[k - 1]);
+      if (lstat(prefix.c_str(), &st) == 0) {
+        have_st = true;
+        break;
+      }
+      if (errno != ENOENT) return;
+    }
+    std::string dir = k == 0 ? path->substr(0, base_len) : path->substr(0, (*ends)[k - 1]);
+    if (dir.empty()) dir = "/";
+    if ((!have_st || S_ISLNK(st.st_mode)) && stat(dir.c_str(), &st) != 0) return;
+    const size_t start = component_start(*ends, base_len, k);
+    const std::string name = path->substr(start, (*ends)[k] - start);
+    char* found = emu_folder_spelling(dir.c_str(), &st, name.c_str());
+    if (found == nullptr) {
+      // Nothing below a missing name exists: the path is missing as it was
+      // asked above.
+      probe->lstat_state = -1;
+      probe->parent_is_dir = k == n - 1 && S_ISDIR(st.st_mode) ? 1 : 0;
+      return;
+    }
+    respell(path, ends, base_len, k, found);
+    free(found);
+    done = k + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, emu_path_probe* probe) {
+  probe->lstat_state = 0;
+  probe->parent_is_dir = 0;
+  // A drive's directory, or for \\server\share the network root, under
+  // which server and share are directories.
+  const bool drive = full[1] == ':';
+  char* dir = drive ? emu_path_state_drive_dir(full[0]) : emu_path_state_netroot();
+  if (dir == nullptr) {
+    *error = drive ? ERROR_PATH_NOT_FOUND : ERROR_BAD_NETPATH;
+    return nullptr;
+  }
+  std::string path;
+  std::vector<size_t> ends;
+  try {
+    path = dir;
+    free(dir);
+    dir = nullptr;
+    const bool at_root = path == "/";
+    const size_t base_len = at_root ? 0 : path.size();
+    if (at_root) path.clear();
+    const char* s = full + 2;
+    while (*s != '\0') {
+      while (*s == '\\') ++s;
+      const char* start = s;
+      while (*s != '\0' && *s != '\\') ++s;
+      if (s == start) continue;
+      // A device name is no file on disk.
+      if (emu_is_device_name(start, static_cast<size_t>(s - start))) {
+        *error = ERROR_INVALID_NAME;
+        return nullptr;
+      }
+      path += '/';
+      path.append(start, static_cast<size_t>(s - start));
+      ends.push_back(path.size());
+    }
+    if (path.empty()) path = "/";
+    if (!ends.empty()) resolve_case(&path, &ends, base_len, probe);
+  } catch (...) {
+    free(dir);
+    *error = ERROR_NOT_ENOUGH_MEMORY;
+    return nullptr;
+  }
+  char* out = strdup(path.c_str());
+  if (out == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
+  return out;
+}
+
+extern "C" char* emu_path_linux_from_full(const char* full, DWORD* error) {
+  emu_path_probe unused;
+  return emu_path_linux_from_full_probe(full, error, &unused);
+}
+
+namespace {
+
+char* to_linux_dup(const char* winname, DWORD* error, emu_path_probe* probe) {
+  char* full = emu_path_full_dup(winname, error);
+  if (full == nullptr) return nullptr;
+  char* linux_path = emu_path_linux_from_full_probe(full, error, probe);
+  free(full);
+  return linux_path;
+}
+
+char* to_linux_wdup(const char16_t* winname, DWORD* error, emu_path_probe* probe) {
+  char* name = emu_wide_name_dup(winname, error);
+  if (name == nullptr) return nullptr;
+  char* linux_path = to_linux_dup(name, error, probe);
+  free(name);
+  return linux_path;
+}
+
+}  // namespace
+
+extern "C" char* emu_path_to_linux_dup(const char* winname, DWORD* error) {
+  DWORD dummy;
+  emu_path_probe unused;
+  return to_linux_dup(winname, error != nullptr ? error : &dummy, &unused);
+}
+
+extern "C" char* emu_path_to_linux_wdup(const char16_t* winname, DWORD* error) {
+  DWORD dummy;
+  emu_path_probe unused;
+  return to_linux_wdup(winname, error != nullptr ? error : &dummy, &unused);
+}
+
+extern "C" char* emu_path_to_linux_dup_probe(const char* winname, DWORD* error, emu_path_probe* probe) {
+  DWORD dummy;
+  probe->lstat_state = 0;
+  probe->parent_is_dir = 0;
+  return to_linux_dup(winname, error != nullptr ? error : &dummy, probe);
+}
+
+extern "C" char* emu_path_to_linux_wdup_probe(const char16_t* winname, DWORD* error, emu_path_probe* probe) {
+  DWORD dummy;
+  probe->lstat_state = 0;
+  probe->parent_is_dir = 0;
+  return to_linux_wdup(winname, error != nullptr ? error : &dummy, probe);
+}
+
+extern "C" int emu_path_probe_stat(const char* linux_path, const emu_path_probe* probe, int follow, struct stat* st) {
+  if (probe->lstat_state == -1) {
+    // A missing name is missing whether links are followed or not.
+    errno = ENOENT;
+    return -1;
+  }
+  if (probe->lstat_state == 1 && !(follow && S_ISLNK(probe->lst.st_mode))) {
+    *st = probe->lst;
+    return 0;
+  }
+  return follow ? stat(linux_path, st) : lstat(linux_path, st);
+}
+
+extern "C" DWORD emu_path_probe_error(int err, const char* linux_path, const emu_path_probe* probe) {
+  if (err == ENOENT && probe->lstat_state == -1 && probe->parent_is_dir) return ERROR_FILE_NOT_FOUND;
+  return emu_path_errno_error(err, linux_path);
+}
+
+static int copy_out(char* linux_path, DWORD error, char* out, size_t outsize) {
+  if (linux_path == nullptr) return static_cast<int>(error);
+  size_t len = strlen(linux_path);
+  int rc = 0;
+  if (len >= outsize)
+    rc = ERROR_INSUFFICIENT_BUFFER;
+  else
+    memcpy(out, linux_path, len + 1);
+  free(linux_path);
+  return rc;
+}
+
+extern "C" int emu_path_to_linux(const char* winname, char* out, size_t outsize) {
+  if (out == nullptr && outsize != 0) return ERROR_INVALID_PARAMETER;
+  DWORD error = ERROR_SUCCESS;
+  char* linux_path = emu_path_to_linux_dup(winname, &error);
+  return copy_out(linux_path, error, out, outsize);
+}
+
+extern "C" int emu_path_to_linux_w(const char16_t* winname, char* out, size_t outsize) {
+  if (out == nullptr && outsize != 0) return ERROR_INVALID_PARAMETER;
+  DWORD error = ERROR_SUCCESS;
+  char* linux_path = emu_path_to_linux_wdup(winname, &error);
+  return copy_out(linux_path, error, out, outsize);
+}

@@ -1,0 +1,130 @@
+// Reading a hive file, and replacing one so that a crash or a full disk at
+// any point leaves either the old file or the new one, never a mix: the new
+// form goes to a temporary file beside it, is flushed, and is renamed over
+// the hive; the folder is flushed so that the rename itself lasts.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "emu/win32/registry/registry_internal.h"
+
+namespace {
+
+// Hives are small; anything this large is not one of ours.
+constexpr off_t kLargestHive = 1 << 30;
+
+std::atomic<int> g_fault{EMU_REG_FAULT_NONE};
+
+// Writes all n bytes; false with errno set. The disk-full seam cuts the
+// write in half.
+bool write_all(int fd, const char* bytes, size_t n, int fault) {
+  if (fault == EMU_REG_FAULT_DISK_FULL) n /= 2;
+  while (n > 0) {
+    const ssize_t done = write(fd, bytes, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (done == 0) errno = EIO;
+      return false;
+    }
+    bytes += done;
+    n -= static_cast<size_t>(done);
+  }
+  if (fault == EMU_REG_FAULT_DISK_FULL) {
+    errno = ENOSPC;
+    return false;
+  }
+  return true;
+}
+
+bool sync_folder(const std::string& file) {
+  const std::string dir = file.substr(0, file.rfind('/') + 1);
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+extern "C" void emu_reg_fault_next_write(int fault) { g_fault.store(fault); }
+
+namespace emu_reg {
+
+DWORD io_error(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_REGISTRY_IO_FAILED;
+  }
+}
+
+DWORD hive_read(const std::string& file, Key* root) {
+  *root = Key();
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : io_error(errno);
+  struct stat st;
+  DWORD error = ERROR_SUCCESS;
+  std::vector<BYTE> bytes;
+  if (fstat(fd, &st) != 0) {
+    error = io_error(errno);
+  } else if (!S_ISREG(st.st_mode) || st.st_size > kLargestHive) {
+    error = ERROR_REGISTRY_CORRUPT;
+  } else {
+    // A hive file is never changed in place, so its size holds while it is
+    // read; a shorter read means someone cut it.
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = io_error(errno);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (error == ERROR_SUCCESS && got < bytes.size()) error = ERROR_REGISTRY_CORRUPT;
+  }
+  close(fd);
+  if (error == ERROR_SUCCESS) error = hive_decode(bytes.data(), bytes.size(), root);
+  return error;
+}
+
+DWORD hive_write(const std::string& file, const Key& root) {
+  std::string bytes;
+  hive_encode(root, &bytes);
+  const int fault = g_fault.exchange(EMU_REG_FAULT_NONE);
+  // Only the holder of the hive's lock writes here, so a file already
+  // there was left by a writer that stopped half-way.
+  const std::string temp = file + ".tmp";
+  unlink(temp.c_str());
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return io_error(errno);
+  bool ok = write_all(fd, bytes.data(), bytes.size(), fault) && fsync(fd) == 0;
+  int err = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && fault == EMU_REG_FAULT_STOP_BEFORE_RENAME) return ERROR_REGISTRY_IO_FAILED;
+  if (ok && rename(temp.c_str(), file.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    return io_error(err);
+  }
+  // The new hive is in place; a failed flush of the folder only risks the
+  // rename after a power loss, which leaves the old whole hive.
+  sync_folder(file);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace emu_reg

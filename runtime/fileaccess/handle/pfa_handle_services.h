@@ -1,0 +1,28 @@
+// Shared within the file access layer: what the handle's life cycle calls
+// above itself, installed at load by the layer's set-up (pfa_layer_setup.h)
+// so that the handle's files need nothing above them.
+#pragma once
+#include <stdint.h>
+
+#include "runtime/fileaccess/record/pfa.h"
+
+struct pfa_handle_services {
+  // The first allocation's registration of the built-in locations.
+  void (*first_use)(void);
+  // The current directory's handle, which is never freed; null when none.
+  pfa* (*cur_dir_handle)(void);
+  // The close of an open handle before it is disposed of.
+  int32_t (*close)(pfa* h);
+};
+
+// Installs the table (kept, not copied); null uninstalls it.
+void pfa_handle_services_install(const pfa_handle_services* services);
+
+// The installed services' current directory handle (null without one) and
+// close (PFA_E_INACTIVE without one).
+pfa* pfa_handle_cur_dir(void);
+int32_t pfa_handle_close(pfa* h);
+
+// The release of the store: the slot pool, once no handle holds a slot,
+// and the location registry, so that the next allocation starts again.
+void pfa_handle_store_reset(void);

@@ -1,0 +1,5 @@
+// Internal to runtime/fileaccess/names: the expansions of the parser.
+#pragma once
+#include <stdint.h>
+
+#include "runtime/fileaccess/record/pfa.h"

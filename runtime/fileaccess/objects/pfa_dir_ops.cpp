@@ -1,0 +1,186 @@
+// Making directories (with their missing parents) and temporary
+// directories, and deleting directory trees: the whole tree must pass the
+// removal check before anything is deleted. A link is removed as a link and
+// never entered, nor its mode changed: what it points at may lie outside
+// the tree, or hold the tree itself.
+#include <string.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_local_handle.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parsed_form.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/names/pfa_props.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileutil/dir_paths.h"
+
+namespace {
+
+constexpr int32_t kTraceMode = 9998;
+
+void trace(const char* name, const char* text) {
+  if (is_debug_mode_on(kTraceMode) != 0) dbg_info_msg(name, "%s", text);
+}
+
+// The entry made a typed handle of its own.
+void type_entry(pfa* entry) {
+  if (entry->obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(entry);
+}
+
+// Removes a link itself: a link to a directory as a directory, any other
+// as a file.
+int32_t remove_link(pfa* link) {
+  if (link->obj_type != PFA_OBJ_DIR) return pfa_delete_file(link, 0);
+  const int32_t status = pfaloc_call_F(link, PfaRemoveDir);
+  if (status == PFA_E_NO_ERROR) pfa_drop_from_dir_cache(link);
+  return status;
+}
+
+// Deletes what the directory holds, and the directory when asked; the last
+// entry's status.
+int32_t delete_tree(pfa* dir, bool itself) {
+  int32_t result = pfa_open_dir(dir);
+  if (result != PFA_E_NO_ERROR) return result;
+  PfaLocal entry;
+  while (pfa_dir_read_next(dir, &entry) == PFA_E_NO_ERROR) {
+    type_entry(&entry);
+    if (pfa_is_link(&entry) != 0) {
+      result = remove_link(&entry);
+      continue;
+    }
+    if (pfa_access(&entry, 2) != 1) pfa_chmod(&entry, 0777);
+    result = entry.h.obj_type == PFA_OBJ_DIR ? delete_tree(&entry, true) : pfa_delete_file(&entry, 0);
+  }
+  pfa_close(dir);
+  if (result == PFA_E_NO_ERROR && itself) {
+    result = pfaloc_call_F(dir, PfaRemoveDir);
+    if (result == PFA_E_NO_ERROR) pfa_drop_from_dir_cache(dir);
+  }
+  return result;
+}
+
+// The same directory by full name, letter case ignored where the location
+// ignores it.
+bool same_directory(pfa* a, pfa* b) {
+  if (a->loc_type != b->loc_type) return false;
+  char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(a, x) != PFA_E_NO_ERROR || pfa_get_full_name(b, y) != PFA_E_NO_ERROR) return false;
+  remove_dir_delim(x, 1);
+  remove_dir_delim(y, 1);
+  return pfa_loc_is_case_sensitive(a) != 0 ? strcmp(x, y) == 0 : btk_stricmp(x, y) == 0;
+}
+
+bool is_root(pfa* h) {
+  if (h->loc_type != PfaStdFilesystem) return false;
+  char path[PFA_NAME_SIZE] = {};
+  pfa_get_dos_path(h, path);
+  return path[0] == '\0' || (pfa_is_absolute(h) && strlen(path) < 2);
+}
+
+}  // namespace
+
+extern "C" void pfa_drop_from_dir_cache(pfa* h) {
+  char name[PFA_NAME_SIZE] = {};
+  if (pfa_get_dir_cache_name(h, name) == PFA_E_NO_ERROR) pfa_dir_cache_uncache_dir(name);
+}
+
+extern "C" int32_t pfa_tree_passes_removal(pfa* dir, int32_t force) {
+  if (pfa_open_dir(dir) != PFA_E_NO_ERROR) return 0;
+  int32_t answer = 1;
+  PfaLocal entry;
+  while (answer == 1 && pfa_dir_read_next(dir, &entry) == PFA_E_NO_ERROR) {
+    type_entry(&entry);
+    // Removing a link asks nothing of what it points at.
+    if (pfa_is_link(&entry) != 0) continue;
+    answer = pfa_access(&entry, 2) == 1 ? 1 : 0;
+    int32_t mode = 0;
+    bool mode_read = false;
+    if (answer == 0 && force != 0) {
+      mode_read = pfa_get_mode(&entry, &mode) == PFA_E_NO_ERROR;
+      answer = mode_read && pfa_chmod(&entry, 0777) == PFA_E_NO_ERROR ? 1 : 0;
+    }
+    if (answer == 1 && entry.h.obj_type == PFA_OBJ_DIR) answer = pfa_tree_passes_removal(&entry, force);
+    if (mode_read && (mode & 0777) != 0777) pfa_chmod(&entry, mode);
+  }
+  pfa_close(dir);
+  return answer;
+}
+
+extern "C" int32_t pfa_make_dir(pfa* h) {
+  if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
+  if (h->obj_type != PFA_OBJ_DIR) return PFA_E_INVALID_INPUT;
+  trace("pfa_make_dir", "Creating a new directory on disk.");
+  int32_t status = pfa_make_absolute(h);
+  if (status != PFA_E_NO_ERROR) return status;
+  if (pfa_access(h, 0) == 1) return PFA_E_EXIST;
+  PfaLocal parent;
+  status = pfa_get_parent_dir(h, &parent);
+  if (status != PFA_E_NO_ERROR) return status;
+  if (pfa_access(&parent, 0) != 1) {
+    status = pfa_make_dir(&parent);
+    if (status != PFA_E_NO_ERROR) return status;
+  }
+  if (pfa_access(&parent, 2) != 1) return PFA_E_NO_ACCESS;
+  status = pfaloc_call_F(h, PfaMakeDir);
+  if (status == PFA_E_NO_ERROR) pfa_drop_from_dir_cache(h);
+  return status;
+}
+
+extern "C" int32_t pfa_make_temp_dir(pfa* h) {
+  trace("pfa_make_temp_dir", "Creating a temp directory on disk.");
+  int32_t status = pfa_make_temp_name(h, PFA_OBJ_DIR);
+  if (status == PFA_E_NO_ERROR) status = pfa_make_dir(h);
+  if (status == PFA_E_NO_ERROR) status = pfa_chmod(h, 0700);
+  return status;
+}
+
+extern "C" int32_t pfa_delete_dir(pfa* h, int32_t recursive, int32_t itself, int32_t force) {
+  PfaParsedForm parsed_h(h);
+  h = parsed_h.h;
+  if (!pfa_is_valid(h) || h->obj_type != PFA_OBJ_DIR) return PFA_E_NOT_VALID;
+  if ((h->flags & PFA_FLAG_OPEN) != 0) return PFA_E_NOT_ALLOWED;
+  trace("pfa_delete_dir", "Remove this directory.");
+  pfa* cur = pfa_get_cur_dir();
+  if (cur != nullptr && same_directory(h, cur)) {
+    dbg_err_crash_fmt("pfa_delete_dir_low", "refusing to delete the working directory");
+    return PFA_E_NOT_ALLOWED;
+  }
+  if (is_root(h)) {
+    dbg_err_crash_fmt("pfa_delete_dir_low", "refusing to delete root dir");
+    return PFA_E_NOT_ALLOWED;
+  }
+  // A link named itself goes as a link; emptying one would empty what it
+  // points at.
+  if (pfa_is_link(h) != 0) {
+    if (itself == 0) return recursive != 0 ? PFA_E_NOT_ALLOWED : PFA_E_NO_ERROR;
+    return remove_link(h);
+  }
+  if (force != 0 && pfa_chmod(h, 0777) != PFA_E_NO_ERROR) return PFA_E_NO_ACCESS;
+  if (pfa_access(h, 2) != 1) return PFA_E_NO_ACCESS;
+  if (recursive != 0) {
+    if (pfa_tree_passes_removal(h, force) != 1) return PFA_E_NO_ACCESS;
+    return delete_tree(h, itself != 0);
+  }
+  if (itself == 0) return PFA_E_NO_ERROR;
+  const int32_t status = pfaloc_call_F(h, PfaRemoveDir);
+  if (status == PFA_E_NO_ERROR && h->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(h);
+  return status;
+}
+
+extern "C" int32_t pfa_remove_dir(pfa* h, int32_t recursive, int32_t force) {
+  return pfa_delete_dir(h, recursive, 1, force);
+}
+
+extern "C" int32_t pfa_empty_dir(pfa* h, int32_t force) { return pfa_delete_dir(h, 1, 0, force); }

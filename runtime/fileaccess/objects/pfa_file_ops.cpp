@@ -1,0 +1,69 @@
+// Moving a file: a rename inside one location, else a copy and a delete;
+// the "ctpfa" move callbacks told after a success.
+#include "binding/startup/report/tk_dbg.h"
+#include "runtime/fileaccess/record/ctpfa_walk.h"
+#include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/record/pfa_attach.h"
+#include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parsed_form.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+
+extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
+  PfaParsedForm parsed_source(source);
+  source = parsed_source.h;
+  PfaParsedForm parsed_target(target);
+  target = parsed_target.h;
+  if (!pfa_is_valid(source) || !pfa_is_valid(target) || source->obj_type == PFA_OBJ_DIR) return PFA_E_NOT_VALID;
+  if (pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
+  if ((source->flags & PFA_FLAG_SUBSTITUTE) != 0) {
+    dbg_info_msg("pfa_move_file", "substitute stream");
+    return PFA_E_NOT_ALLOWED;
+  }
+  char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(source, from) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
+  pfa* made = nullptr;
+  if (target->obj_type == PFA_OBJ_DIR) {
+    pfa* home = pfa_new_location_dir(source);
+    const bool same_place = home != nullptr && pfa_same_location(home, target) != 0;
+    pfa_free_pro_file(&home);
+    if (same_place) {
+      dbg_info_msg("pfa_move_file", "can't copy to itself");
+      return PFA_E_NOT_ALLOWED;
+    }
+    made = pfa_new_location_dir(target);
+    if (made == nullptr) {
+      dbg_info_msg("pfa_move_file", "can't allocate");
+      return PFA_E_ERROR;
+    }
+    if (pfa_copy_type_and_version(source, made, 0) != PFA_E_NO_ERROR) {
+      pfa_free_pro_file(&made);
+      return PFA_E_NOT_VALID;
+    }
+    target = made;
+  }
+  int32_t status = PFA_E_NOT_VALID;
+  if (pfa_get_full_name(target, to) == PFA_E_NO_ERROR) {
+    status = source->loc_type == target->loc_type ? pfaloc_call_FPP(source, PfaRenameFile, from, to) : PFA_E_NOT_FOUND;
+    if (status != PFA_E_NO_ERROR) {
+      status = pfa_copy_file(source, 0, target, 0);
+      if (status == PFA_E_NO_ERROR) status = pfa_delete_file(source, 0);
+    } else if ((source->flags & PFA_FLAG_OPEN) != 0) {
+      // The open stream now reads the file under its new name.
+      target->flags |= PFA_FLAG_OPEN;
+      target->stream = source->stream;
+      source->flags &= ~PFA_FLAG_OPEN;
+      source->stream = nullptr;
+    }
+    if (source->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(source);
+    if (target->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(target);
+    if (status == PFA_E_NO_ERROR) pfa_ctpfa_announce<pfa_ctpfa_transfer_fn>(PFA_CTPFA_MOVE, source, target);
+  }
+  pfa_free_pro_file(&made);
+  return status;
+}

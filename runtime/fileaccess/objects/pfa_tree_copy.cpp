@@ -1,0 +1,202 @@
+// Moving and copying directory trees. A move inside one location is the
+// location's own; between locations, or where the store cannot move, it is
+// a copy of the whole tree and then a removal of the source, so that a
+// failure leaves every file in the source. A failed copy removes what it
+// made, and only that. No link to a directory is entered and the layer
+// cannot make one at the target: a tree holding one is not copied, and such
+// a link is not moved between locations. A link to a file is copied as the
+// file it points at.
+#include <string.h>
+
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
+#include "runtime/fileaccess/handle/pfa_local_handle.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parsed_form.h"
+#include "runtime/fileaccess/names/pfa_props.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/listing/pfafs_listing.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileutil/dir_paths.h"
+
+namespace {
+
+constexpr int32_t kMove = 0;
+constexpr int32_t kCopy = 1;
+
+// The last element of a directory handle's name.
+bool dir_name(pfa* dir, char* out) {
+  char full[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(dir, full) != PFA_E_NO_ERROR) return false;
+  size_t n = strlen(full);
+  while (n > 0 && (full[n - 1] == '\\' || full[n - 1] == '/')) n--;
+  size_t from = n;
+  while (from > 0 && full[from - 1] != '\\' && full[from - 1] != '/' && full[from - 1] != ':') from--;
+  if (from == n) return false;
+  memcpy(out, full + from, n - from);
+  out[n - from] = '\0';
+  return true;
+}
+
+// A directory handle parsed from the text with a trailing separator.
+int32_t parse_dir(pfa* h, const char* text) {
+  char name[PFA_NAME_SIZE + 8];
+  const size_t n = strlen(text);
+  if (n + 2 >= PFA_NAME_SIZE) return PFA_E_INVALID_NAME;
+  memcpy(name, text, n + 1);
+  if (n == 0 || (name[n - 1] != '\\' && name[n - 1] != '/')) strcat(name, "\\");
+  const int32_t status = pfa_parse_to_pro_file(h, name);
+  if (status == PFA_E_NO_ERROR) h->obj_type = PFA_OBJ_DIR;
+  return status;
+}
+
+// The target takes the new directory and the source's open state.
+void hand_over(pfa* source, pfa* made, pfa* target) {
+  const uint32_t open = source->flags & PFA_FLAG_OPEN;
+  pfa_stream* stream = source->stream;
+  pfa_copy_pro_file(made, target);
+  if (open != 0) {
+    target->flags |= open;
+    target->stream = stream;
+    source->flags &= ~PFA_FLAG_OPEN;
+    source->stream = nullptr;
+  }
+}
+
+// The type of an entry just read from the source: a listing that saw
+// whether it is a directory tells, so the disk is not asked again.
+void type_entry(pfa* source, pfa* entry) {
+  const int32_t is_dir = pfafs_dir_last_is_dir(source);
+  if (is_dir < 0)
+    pfa_resolve_entry_type(entry);
+  else
+    pfa_typing_step(entry, is_dir != 0 ? PFA_PARSE_DIR : PFA_PARSE_NO_FOLDER, PFA_OBJ_UNKNOWN);
+}
+
+// Copies every entry of the source into the made directory; *made_it tells
+// whether the directory was made here (and so may be removed again).
+int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
+  *made_it = false;
+  int32_t status = pfa_open_dir(source);
+  if (status != PFA_E_NO_ERROR) return status;
+  status = pfa_make_dir(made);
+  if (status != PFA_E_NO_ERROR) {
+    pfa_close(source);
+    return status;
+  }
+  *made_it = true;
+  PfaLocal entry;
+  while (status == PFA_E_NO_ERROR && pfa_dir_read_next(source, &entry) == PFA_E_NO_ERROR) {
+    if (entry.h.obj_type == PFA_OBJ_UNKNOWN) type_entry(source, &entry);
+    if (entry.h.obj_type == PFA_OBJ_DIR) {
+      // Entering a link would copy what lies outside the tree, or the tree
+      // itself without end.
+      if (pfa_is_link(&entry) != 0) {
+        status = PFA_E_NOT_ALLOWED;
+        break;
+      }
+      int32_t entry_mode = 0;
+      pfa_get_mode(&entry, &entry_mode);
+      pfa_chmod(&entry, 0777);
+      PfaLocal inside;
+      pfa_copy_pro_file(made, &inside);
+      status = pfa_move_or_copy_dir(&entry, &inside, kCopy);
+      // A copy leaves the source as it found it.
+      pfa_chmod(&entry, entry_mode);
+      continue;
+    }
+    PfaLocal file;
+    pfa_copy_pro_file(made, &file);
+    status = pfa_copy_type_and_version(&entry, &file, 0);
+    if (status == PFA_E_NO_ERROR) status = pfa_copy_file(&entry, 0, &file, 0);
+  }
+  pfa_close(source);
+  return status;
+}
+
+}  // namespace
+
+extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) {
+  PfaParsedForm parsed_source(source);
+  source = parsed_source.h;
+  PfaParsedForm parsed_target(target);
+  target = parsed_target.h;
+  if (!pfa_is_valid(source) || source->obj_type != PFA_OBJ_DIR || !pfa_is_valid(target) ||
+      (target->obj_type != PFA_OBJ_DIR && target->obj_type != PFA_OBJ_OTHER))
+    return PFA_E_NOT_VALID;
+  if (pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
+  if ((source->flags & PFA_FLAG_SUBSTITUTE) != 0) {
+    dbg_info_msg("pfa_move_or_copy_dir", "substitute stream");
+    return PFA_E_NOT_ALLOWED;
+  }
+  // T is the new directory, P its parent.
+  PfaLocal made, parent;
+  char text[PFA_NAME_SIZE + 8], name[PFA_NAME_SIZE];
+  if (pfa_get_full_name(target, text) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
+  int32_t status;
+  if (pfa_access(target, 0) == 1) {
+    if (!dir_name(source, name)) return PFA_E_INVALID_NAME;
+    remove_dir_delim(text, 1);
+    if (strlen(text) + strlen(name) + 2 >= PFA_NAME_SIZE) return PFA_E_INVALID_NAME;
+    strcat(text, "\\");
+    strcat(text, name);
+  }
+  status = parse_dir(&made, text);
+  if (status != PFA_E_NO_ERROR) return status;
+  status = pfa_get_parent_dir(&made, &parent);
+  if (status != PFA_E_NO_ERROR) return status;
+  if (pfa_access(&made, 0) == 1) return PFA_E_EXIST;
+  if (pfa_access(&parent, 2) != 1 || pfa_is_on_local_host(source) == 0 || pfa_is_on_local_host(&made) == 0)
+    return PFA_E_NO_ACCESS;
+  int32_t source_mode = 0;
+  const bool mode_read = pfa_get_mode(source, &source_mode) == PFA_E_NO_ERROR;
+
+  if (mode == kMove) {
+    status = source->loc_type == made.h.loc_type ? pfaloc_call_FF(source, PfaMoveDir, &made) : PFA_E_NOT_ALLOWED;
+    if (status == PFA_E_NO_ERROR) {
+      if (source->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(source);
+      if (made.h.loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(&made);
+      hand_over(source, &made, target);
+      return PFA_E_NO_ERROR;
+    }
+    // The store could not move it: copy the whole tree, then remove the
+    // source. A link stays: its mode and its removal would not be its own.
+    if (status != PFA_E_NOT_ALLOWED) return status;
+    if (pfa_is_link(source) != 0) return PFA_E_NOT_ALLOWED;
+    if (pfa_tree_passes_removal(source, 1) != 1) return PFA_E_NO_ACCESS;
+    pfa_chmod(source, 0777);
+  }
+  bool made_it = false;
+  status = copy_entries(source, &made, &made_it);
+  if (status != PFA_E_NO_ERROR) {
+    // Only copies are there: every file is still in the source.
+    if (made_it) pfa_remove_dir(&made, 1, 1);
+  } else {
+    if (mode_read) pfa_chmod(&made, source_mode);
+    // Every file arrived: now the source may go.
+    if (mode == kMove) status = pfa_remove_dir(source, 1, 1);
+  }
+  if (mode == kMove) {
+    if (status != PFA_E_NO_ERROR && mode_read) pfa_chmod(source, source_mode);
+    hand_over(source, &made, target);
+  }
+  return status;
+}
+
+extern "C" int32_t pfa_move_dir(pfa* source, pfa* target) {
+  if (is_debug_mode_on(9998) != 0) dbg_info_msg("pfa_move_dir", "Move directory to a new name or place.");
+  return pfa_move_or_copy_dir(source, target, kMove);
+}
+
+extern "C" int32_t pfa_copy_dir(pfa* source, pfa* target) {
+  if (is_debug_mode_on(9998) != 0) dbg_info_msg("pfa_copy_dir", "Copy directory to a new name or place.");
+  return pfa_move_or_copy_dir(source, target, kCopy);
+}

@@ -1,8 +1,0 @@
-// Internal to runtime/fileaccess: the handle a change of directory goes to
-// once the "ctpfa" change-directory entries have had their say.
-#pragma once
-#include "runtime/fileaccess/pfa.h"
-
-// The handle the first entry that answers non-zero gives (null included),
-// else h.
-pfa* pfa_chdir_target(pfa* h);

@@ -1,9 +1,0 @@
-// Internal to runtime/fileaccess: the handles the layer keeps for the whole
-// process (current, start and home directories, the listing cache and its
-// scratch handles), given back at the module's tear-down so that the handle
-// pool can go too.
-#pragma once
-
-void pfa_cur_dir_release();
-void pfa_home_dir_release();
-void pfa_dir_cache_release();

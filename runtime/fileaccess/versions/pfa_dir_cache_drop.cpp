@@ -1,0 +1,127 @@
+// Dropping the kept listing of a directory whose contents changed: every
+// writer of the file system calls these after it creates, deletes, renames
+// or writes a file or directory.
+#include <string.h>
+#include <strings.h>
+
+#include <initializer_list>
+
+#include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_components.h"
+#include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache_table.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/text/pro_format.h"
+
+namespace {
+
+// Scratch handles, made at first use and reset between uses.
+pfa* scratch_name = nullptr;
+pfa* scratch_parent = nullptr;
+pfa* scratch_path = nullptr;
+
+// The directory whose drops are ignored; empty when none is.
+char held[PFA_NAME_SIZE] = {};
+
+bool fresh(pfa** h) { return pfa_recycle_pro_file(h) == PFA_E_NO_ERROR; }
+
+int32_t drop_dir_of(pfa* h) {
+  char text[PFA_NAME_SIZE] = {};
+  if (pfa_get_dir_cache_name(h, text) == PFA_E_NO_ERROR) pfa_dir_cache_drop(text);
+  return 0;
+}
+
+// Keys compare byte for byte, but a location that ignores letter case
+// names one directory under many spellings: those entries go too.
+void drop_other_spellings(const char* dir) {
+  pfa_dir_cache_entry* entries = pfa_dir_cache_entries();
+  const int32_t count = pfa_dir_cache_count();
+  for (int32_t i = 0; i < count; ++i) {
+    const pfa_dir_cache_entry& e = entries[i];
+    if (e.state == kDirCacheFree || strcmp(e.directory, dir) == 0 || strcasecmp(e.directory, dir) != 0) continue;
+    if (e.dir_pfa == nullptr || pfa_loc_is_case_sensitive(e.dir_pfa)) continue;
+    char spelling[PFA_NAME_SIZE];
+    strcpy(spelling, e.directory);
+    pfa_dir_from_cache(spelling, nullptr, nullptr, 0, nullptr, 1);
+  }
+}
+
+}  // namespace
+
+void pfa_dir_cache_release() {
+  // Kept listings close; one still lent out stays with its reader.
+  pfa_dir_cache_entry* entries = pfa_dir_cache_entries();
+  const int32_t count = pfa_dir_cache_count();
+  for (int32_t i = 0; i < count; ++i) {
+    const pfa_dir_cache_entry& e = entries[i];
+    if (e.state != kDirCacheFree && (e.dir_pfa == nullptr || (e.dir_pfa->flags & PFA_FLAG_STREAM_LENT) == 0))
+      pfa_dir_cache_remove(i);
+  }
+  for (pfa** h : {&scratch_name, &scratch_parent, &scratch_path})
+    if (*h != nullptr) pfa_free_pro_file(h);
+  pfa_dir_cache_free_index();
+  pfa_dir_cache_free_always();
+}
+
+extern "C" void pfa_dir_cache_uncache_dir(const char* name) {
+  if (name == nullptr) return;
+  // With no listing kept and no trace to print there is nothing to drop:
+  // the name need not be parsed to find its directory.
+  if (pfa_dir_cache_count() == g_pfa_dir_cache_free && !pfa_dir_cache_debug_on()) return;
+  if (!fresh(&scratch_name)) return;
+  // A folder and a file of that name sit in the same directory, so the
+  // disk is not asked which one the name is: every writer calls this per
+  // file, and the answer would not change what is dropped.
+  if (pfa_parse_relative_to(scratch_name, nullptr, name, PFA_PARSE_NO_FOLDER) == PFA_E_NO_ERROR)
+    pfa_dir_cache_uncache_pfa(scratch_name);
+  pfa_recycle_pro_file(&scratch_name);
+}
+
+extern "C" int32_t pfa_dir_cache_uncache_pfa(pfa* h) {
+  if (!pfa_is_valid(h)) return 0;
+  if (pfa_is_dir(h)) {
+    if (!fresh(&scratch_parent) || pfa_get_parent_dir(h, scratch_parent) != PFA_E_NO_ERROR) return 0;
+    h = scratch_parent;
+  }
+  drop_dir_of(h);
+  if (h == scratch_parent) pfa_recycle_pro_file(&scratch_parent);
+  return 0;
+}
+
+extern "C" int32_t pfa_dir_cache_uncache_path(const char* dir) {
+  if (dir == nullptr || dir[0] == '\0' || strcmp(dir, ".\\") == 0) {
+    pfa* current = pfa_get_cur_dir();
+    return pfa_is_valid(current) ? drop_dir_of(current) : 0;
+  }
+  if ((dir[0] == '\\' && dir[1] == '\\') || strncmp(dir + 1, ":\\", 2) == 0) return pfa_dir_cache_drop(dir);
+  if (!fresh(&scratch_path)) return 0;
+  if (pfa_parse_to_pro_file(scratch_path, dir) == PFA_E_NO_ERROR) {
+    if (pfa_is_absolute(scratch_path))
+      pfa_dir_cache_drop(dir);
+    else if (pfa_make_absolute(scratch_path) == PFA_E_NO_ERROR)
+      drop_dir_of(scratch_path);
+  }
+  pfa_recycle_pro_file(&scratch_path);
+  return 0;
+}
+
+void pfa_dir_cache_hold(const char* dir) {
+  held[0] = '\0';
+  if (dir != nullptr && strlen(dir) < sizeof held) strcpy(held, dir);
+}
+
+extern "C" int32_t pfa_dir_cache_drop(const char* dir) {
+  if (dir == nullptr) return 0;
+  // Any spelling: the drops of a hold come from the probe, named after it.
+  if (held[0] != '\0' && strcasecmp(held, dir) == 0) return 0;
+  if (pfa_dir_cache_entries() != nullptr) {
+    pfa_dir_from_cache(dir, nullptr, nullptr, 0, nullptr, 1);
+    drop_other_spellings(dir);
+  }
+  if (pfa_dir_cache_debug_on()) pro_printf("dir_cache> nuked %s\n", dir);
+  return 0;
+}

@@ -1,0 +1,86 @@
+// Operating-system calls of the Windows location on narrow names that drop
+// the named directories from the directory-listing cache whenever they
+// change the disk, and plain wide-call wrappers for drives, the current
+// directory and change notifications.
+#pragma once
+#include <stdint.h>
+
+#include "emu/win32/win32.h"
+#include "runtime/fileaccess/record/pfa.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The drop of a changed name's directory from the listing cache, which the
+// calls below make; installed at load by the layer's set-up, none until
+// then.
+typedef void (*pfafs_os_uncache_fn)(const char* name);
+void pfafs_os_set_uncache(pfafs_os_uncache_fn uncache);
+// Drops the name's directory through the installed call.
+void pfafs_os_uncache(const char* name);
+
+// Wide calls: 0 when the call succeeded, 1 otherwise.
+int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security);
+int32_t pfafs_remove_directory_w(const char* name);
+int32_t pfafs_move_file_w(const char* old_name, const char* new_name, int32_t flags);
+int32_t pfafs_copy_file_w(const char* old_name, const char* new_name, int32_t fail_if_exists);
+int32_t pfafs_delete_file_w(const char* name);
+HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+
+// The port table's and the running-mode wrappers' own results.
+int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission);
+int32_t pfafs_os_rename(const char* old_name, const char* new_name);
+int32_t pfafs_os_unlink(const char* name);
+int32_t pfafs_os_mkdir(const char* name);
+int32_t pfafs_os_rmdir(const char* name);
+BOOL pfafs_os_delete_file(const char* name);
+HANDLE pfafs_os_create_file(const char* name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                            DWORD disposition, DWORD flags, HANDLE template_file);
+BOOL pfafs_os_create_directory(const char* name, LPSECURITY_ATTRIBUTES security);
+BOOL pfafs_os_create_directory_ex(const char* template_dir, const char* name, LPSECURITY_ATTRIBUTES security);
+BOOL pfafs_os_remove_directory(const char* name);
+BOOL pfafs_os_copy_file(const char* old_name, const char* new_name, BOOL fail_if_exists);
+BOOL pfafs_os_copy_file_ex(const char* old_name, const char* new_name, LPPROGRESS_ROUTINE progress, void* data,
+                           BOOL* cancel, DWORD flags);
+BOOL pfafs_os_move_file(const char* old_name, const char* new_name);
+BOOL pfafs_os_move_file_ex(const char* old_name, const char* new_name, DWORD flags);
+
+// Plain wide calls, no cache drop. The current directory goes into buffer
+// (capacity bytes, cut at a character); the answer is GetCurrentDirectoryW's.
+UINT pfafs_get_drive_type_w(const char* root);
+BOOL pfafs_set_current_directory_w(const char* name);
+DWORD pfafs_get_current_directory_w(char* buffer, int32_t capacity);
+HANDLE pfafs_find_change_notification_w(const char* name, BOOL subtree, DWORD filter);
+// The volume and file-system names of a root (GetVolumeInformationW, room
+// for 259 and 31 units) into 260- and 32-byte buffers; the Windows answer,
+// the outputs untouched on failure.
+BOOL pfafs_get_volume_info(const char* root, char* volume_name, char* file_system);
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Copies the source into the target up to the compress format's magic
+// bytes through the location's cookie copy: 0 at the marker; 2 with
+// *at_end 1 at the end of the file; 0 after a report for handles of two
+// location types.
+int32_t uncompress_thru_cookie(pfa* source, pfa* target, int32_t* at_end);
+// 'A'/'a' 1 up to 'Z'/'z' 26; anything else -1.
+int32_t pfafs_drive_number(int32_t c);
+// 1 for ASCII letters, digits, '_' and '-'.
+int32_t pfafs_is_name_char(char16_t c);
+int32_t pfafs_is_name_char_narrow(char c);
+// 1 for the empty text and for an optional sign followed only by digits.
+int32_t pfafs_is_version_number(const char16_t* text);
+// A temporary file name in the directory with the prefix (the port
+// table's tempnam), on the heap; null when none can be made.
+char* pfafs_tempnam(const char* directory, const char* prefix);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,100 @@
+// Wide operating-system calls on narrow names: the names are widened, the
+// call made, and the directories it changed dropped from the cache.
+#include <string.h>
+
+#include <memory>
+#include <new>
+
+#include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
+
+namespace {
+
+constexpr int32_t kCurrentDirectoryUnits = 259;
+
+// A name as wide text: one unit per byte and a terminator, as the
+// conversion needs; null for a null name, no memory or illegal text.
+struct Wide {
+  explicit Wide(const char* name) {
+    if (name == nullptr) return;
+    units.reset(new (std::nothrow) char16_t[strlen(name) + 1]);
+    if (units != nullptr && btk_str_to_wstr(units.get(), name) == nullptr) units.reset();
+  }
+  const char16_t* get() const { return units.get(); }
+  std::unique_ptr<char16_t[]> units;
+};
+
+int32_t status(BOOL ok) { return ok ? 0 : 1; }
+
+}  // namespace
+
+extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security) {
+  Wide wide(name);
+  const BOOL made = wide.get() != nullptr && CreateDirectoryW(wide.get(), security);
+  if (made) SetFileAttributesW(wide.get(), FILE_ATTRIBUTE_NORMAL);
+  pfafs_os_uncache(name);
+  return status(made);
+}
+
+extern "C" int32_t pfafs_remove_directory_w(const char* name) {
+  Wide wide(name);
+  const BOOL removed = wide.get() != nullptr && RemoveDirectoryW(wide.get());
+  pfafs_os_uncache(name);
+  return status(removed);
+}
+
+extern "C" int32_t pfafs_move_file_w(const char* old_name, const char* new_name, int32_t flags) {
+  Wide from(old_name), to(new_name);
+  const BOOL moved =
+      from.get() != nullptr && to.get() != nullptr && MoveFileExW(from.get(), to.get(), static_cast<DWORD>(flags));
+  pfafs_os_uncache(old_name);
+  pfafs_os_uncache(new_name);
+  return status(moved);
+}
+
+extern "C" int32_t pfafs_copy_file_w(const char* old_name, const char* new_name, int32_t fail_if_exists) {
+  Wide from(old_name), to(new_name);
+  const BOOL copied = from.get() != nullptr && to.get() != nullptr && CopyFileW(from.get(), to.get(), fail_if_exists);
+  pfafs_os_uncache(old_name);
+  pfafs_os_uncache(new_name);
+  return status(copied);
+}
+
+extern "C" int32_t pfafs_delete_file_w(const char* name) {
+  Wide wide(name);
+  const BOOL deleted = wide.get() != nullptr && DeleteFileW(wide.get());
+  pfafs_os_uncache(name);
+  return status(deleted);
+}
+
+extern "C" HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  Wide wide(name);
+  HANDLE h = wide.get() != nullptr ? CreateFileW(wide.get(), access, share, nullptr, disposition, flags, nullptr)
+                                   : INVALID_HANDLE_VALUE;
+  if (disposition != OPEN_EXISTING) pfafs_os_uncache(name);
+  return h;
+}
+
+extern "C" UINT pfafs_get_drive_type_w(const char* root) {
+  Wide wide(root);
+  return GetDriveTypeW(wide.get());
+}
+
+extern "C" BOOL pfafs_set_current_directory_w(const char* name) {
+  Wide wide(name);
+  return wide.get() != nullptr && SetCurrentDirectoryW(wide.get());
+}
+
+extern "C" DWORD pfafs_get_current_directory_w(char* buffer, int32_t capacity) {
+  char16_t wide[kCurrentDirectoryUnits] = {};
+  const DWORD answer = GetCurrentDirectoryW(kCurrentDirectoryUnits, wide);
+  // An answer above the room is the size needed: nothing was written.
+  if (answer > 0 && answer < kCurrentDirectoryUnits && buffer != nullptr && capacity > 0)
+    btk_wstr_to_str_sized(buffer, capacity, wide);
+  return answer;
+}
+
+extern "C" HANDLE pfafs_find_change_notification_w(const char* name, BOOL subtree, DWORD filter) {
+  Wide wide(name);
+  return wide.get() != nullptr ? FindFirstChangeNotificationW(wide.get(), subtree, filter) : INVALID_HANDLE_VALUE;
+}

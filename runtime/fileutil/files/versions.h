@@ -1,0 +1,42 @@
+// Versions of a file name: the highest, all present, and opens by version.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct pfa;
+
+// Working limits of versioned names: 260 units with the version suffix,
+// 79 in the file-name part, narrow forms of up to 783 bytes, 256 units for
+// File_rename.
+enum { FILEUTIL_FILE_PART_MAX = 79, FILEUTIL_NARROW_NAME_BYTES = 784, FILEUTIL_RENAME_MAX = 256 };
+
+// The highest version of a name: 0 when no file of it exists, 1 when only
+// the plain name does; dir (optional) is the directory to search, number
+// passed on to its scan.
+int32_t pro_get_highest_version_low(const char16_t* name, struct pfa* dir, int32_t number);
+int32_t pro_get_highest_version(const char16_t* name);
+int32_t pro_get_highest_version_mb(const char* name);
+// The count of versions present, and through versions a new xarray of them
+// in ascending order (the plain name as 1), owned by the caller; null when
+// there are none.
+int32_t pro_get_all_versions(const char16_t* name, int16_t** versions);
+// 1 when the name carries a version.
+int32_t pro_spg_has_version(const char16_t* name);
+
+// Opens version N (above 0), the version 0 resolves to (the next free one
+// for "w", the highest for "r", else the highest or 1), or with a version
+// below 0 the name as written. The file-name part is lower-cased; version
+// 1 falls back to the plain name, then the whole path in lower case.
+FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char* mode);
+FILE* pro_spg_fopen_mb(const char* name, int32_t version, const char* mode);
+// Opens the highest version of a name without version for reading: the
+// name opened into buffer, the version into *version (both optional).
+FILE* pro_spg_try_rol_fopen(const char16_t* name, char16_t* buffer, int32_t* version);
+
+#ifdef __cplusplus
+}
+#endif
