@@ -68,7 +68,7 @@ def main():
         nm = subprocess.run(["nm", "-S", "--defined-only", module], capture_output=True, text=True).stdout
         for line in nm.splitlines():
             parts = line.split()
-            if len(parts) == 4 and parts[2] in "tTWdDbB":
+            if len(parts) == 4 and parts[2] in "tTWdDbBrR":
                 symbols.append((int(parts[0], 16), int(parts[1], 16), parts[2], parts[3]))
         symbols.sort()
         starts = [s[0] for s in symbols]
@@ -94,6 +94,7 @@ def main():
     text = [n for n, k in seen.items() if k in "tTW" and not n.startswith("_GLOBAL__sub_I")]
     data = [n for n, k in seen.items() if k in "dD"]
     bss = [n for n, k in seen.items() if k in "bB"]
+    rodata = [n for n, k in seen.items() if k in "rR"]
     lines = [
         "/* What loading and unloading the module touches, in that order (made by",
         "   scripts/load_layout.py): placed ahead of the rest of its section, so a",
@@ -105,14 +106,16 @@ def main():
         "    *(.text.startup .text.startup.*)",
     ]
     lines += [f"    *(.text.{n})" for n in text]
-    lines += ["  }", "}", "INSERT BEFORE .text;", "SECTIONS", "{", "  .data.load : {"]
+    lines += ["  }", "}", "INSERT BEFORE .text;", "SECTIONS", "{", "  .rodata.load : {"]
+    lines += [f"    *(.rodata.{n})" for n in rodata]
+    lines += ["  }", "}", "INSERT BEFORE .rodata;", "SECTIONS", "{", "  .data.load : {"]
     lines += [f"    *(.data.{n})" for n in data]
     lines += ["  }", "}", "INSERT BEFORE .data;", "SECTIONS", "{", "  .bss.load (NOLOAD) : {"]
     lines += [f"    *(.bss.{n})" for n in bss]
     lines += ["  }", "}", "INSERT BEFORE .bss;"]
     with open(out_path, "w") as f:
         f.write("\n".join(lines) + "\n")
-    print(f"{out_path}: {len(text)} functions, {len(data)} data, {len(bss)} zeroed data")
+    print(f"{out_path}: {len(text)} functions, {len(rodata)} constants, {len(data)} data, {len(bss)} zeroed data")
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ void put(char16_t* out, const char16_t* start, const char16_t* end) {
 
 extern "C" int32_t split_filename_w(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
                                     char16_t* version) {
-  parse_filename_buffer(name, directory, base, extension, version);
+  fileutil_files()->parse_name(name, directory, base, extension, version);
   return 1;
 }
 

@@ -11,12 +11,19 @@ constexpr int32_t kGrowthStep = 3;
 
 pro_exit_callback* g_callbacks = nullptr;  // an xarray; new ones in front
 int32_t g_callbacks_run = 0;
+pro_exit_callback g_report = nullptr;
+
+void report(int32_t kind) {
+  if (g_report != nullptr) g_report(kind);
+}
 
 struct Release {
   ~Release() { xar_free(&g_callbacks); }
 } g_release;
 
 }  // namespace
+
+extern "C" void pro_set_exit_report(pro_exit_callback exit_report) { g_report = exit_report; }
 
 extern "C" int32_t pro_add_exit_callback(pro_exit_callback callback) {
   if (callback == nullptr) return 0;
@@ -49,7 +56,7 @@ extern "C" void pro_run_exit_callbacks(int32_t kind) {
   // Set before the first callback: one that ends the process through
   // ziv_exit comes back here and only the report is left to run.
   if (g_callbacks_run != 0) {
-    pro_exit_report(kind);
+    report(kind);
     return;
   }
   g_callbacks_run = 1;
@@ -68,5 +75,5 @@ extern "C" void pro_run_exit_callbacks(int32_t kind) {
     // Without memory for the copy: in list order as it stands.
     for (int32_t i = 0; i < xar_count(&g_callbacks); ++i) g_callbacks[i](kind);
   }
-  pro_exit_report(kind);
+  report(kind);
 }

@@ -19,7 +19,7 @@ int32_t pro_add_exit_callback(pro_exit_callback callback);
 // Removes its first occurrence: 1, else 0.
 int32_t pro_remove_exit_callback(pro_exit_callback callback);
 // Once per process: every callback in list order with the kind (one
-// removed before its turn is skipped), then pro_exit_report. A call made
+// removed before its turn is skipped), then the exit report. A call made
 // while they run (a callback that exits) runs the report only.
 void pro_run_exit_callbacks(int32_t kind);
 
@@ -33,10 +33,10 @@ void set_ziv_exit_func(ziv_exit_func func);
 // the status's kind and the process ends through emu_process_exit.
 void ziv_exit(int32_t status);
 
-// Once per process: the logger's status and run for the kind's end state
-// (1 normal end, 2 another status, 4 crash-out, else panic), with the
-// registered files and folders deleted between them.
-void pro_exit_report(int32_t kind);
+// The report that ends pro_run_exit_callbacks (pro_exit_report of
+// runtime/platform/exit, which works above this folder, installed at load
+// by runtime/memory/statics); null: none.
+void pro_set_exit_report(pro_exit_callback report);
 
 #ifdef __cplusplus
 }

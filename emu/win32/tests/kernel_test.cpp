@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -107,6 +108,30 @@ TEST(Ids, ThreadIdsDifferAndProcessIdIsGetpid) {
   EXPECT_NE(other, 0u);
   EXPECT_NE(other, main_id);
   EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+}
+
+// The id is kept per thread after the first call; a forked child must not
+// report the parent's copy.
+TEST(Ids, ForkedChildHasItsOwnThreadId) {
+  const DWORD parent = GetCurrentThreadId();
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const DWORD ids[2] = {GetCurrentThreadId(), static_cast<DWORD>(gettid())};
+    _exit(write(pipe_fds[1], ids, sizeof ids) == sizeof ids ? 0 : 1);
+  }
+  close(pipe_fds[1]);
+  DWORD ids[2] = {};
+  EXPECT_EQ(read(pipe_fds[0], ids, sizeof ids), static_cast<ssize_t>(sizeof ids));
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(ids[0], parent);
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_EQ(GetCurrentThreadId(), parent);
 }
 
 TEST(ProcessHeap, AllocatesZeroesAndFrees) {

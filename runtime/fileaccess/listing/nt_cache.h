@@ -8,7 +8,7 @@
 
 #include "emu/win32/win32.h"
 #include "runtime/fileaccess/listing/pfa_listing.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/drives.h"
 
 // A drive as the cache knows it: its record and, indexed by the mode,
 // whether its listings may be kept.

@@ -26,12 +26,12 @@ struct Expander {
 
   bool made() const { return in != nullptr && out != nullptr && ptrs != nullptr; }
   int32_t expand(int32_t n) {
-    return uncompress_buffer(in, n, &out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output, nullptr,
-                             nullptr);
+    return fileutil_files()->uncompress(in, n, &out, &state, &ptrs, &work, uncompress_output_size,
+                                        uncompress_grow_output, nullptr, nullptr);
   }
   int32_t finish() {
-    return uncompress_buffer_finish(&out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output,
-                                    nullptr);
+    return fileutil_files()->uncompress_finish(&out, &state, &ptrs, &work, uncompress_output_size,
+                                               uncompress_grow_output, nullptr);
   }
   ~Expander() {
     if (state != nullptr) finish();

@@ -36,7 +36,7 @@ extern "C" pfa* pfa_open_wname_any_case(const char16_t* name, const char* mode) 
   std::u16string chosen;
   if (std::string(mode).find('r') != std::string::npos) {
     char16_t found[PFA_NAME_SIZE] = {};
-    if (find_file_any_case_w(name, found) == 0) return nullptr;
+    if (fileutil_files()->find_any_case(name, found) == 0) return nullptr;
     chosen = found;
   } else {
     chosen = lower_case_name(name);

@@ -17,7 +17,6 @@
 #include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/versions.h"
-#include "runtime/fileutil/files_calls.h"
 
 namespace {
 

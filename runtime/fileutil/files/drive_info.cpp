@@ -8,7 +8,6 @@
 #include "runtime/platform/nt_console.h"
 #include "runtime/fileutil/drives.h"
 #include "runtime/fileutil/files/drive_info.h"
-#include "runtime/fileutil/files_calls.h"
 
 namespace {
 

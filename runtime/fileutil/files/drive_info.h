@@ -8,6 +8,9 @@
 extern "C" {
 #endif
 
+// 0 with the record filled, 4 for a drive without a root directory. full
+// asks the volume names of removable and network drives too.
+int32_t get_drive_info(char letter, drive_info* info, int32_t full);
 // A connection's remote name split after its first two characters at the
 // next '': server before it, share after it (each 260 bytes, both empty
 // when there is no such ''); 1 when split.

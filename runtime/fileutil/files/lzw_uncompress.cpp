@@ -5,7 +5,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileutil/files/lzw_dump_internal.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/files/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

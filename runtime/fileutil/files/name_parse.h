@@ -8,6 +8,14 @@
 extern "C" {
 #endif
 
+// Splits a name with the file access layer's parser into caller buffers
+// (directory and extension 260 units, name 66, version text 12; any may be
+// null): a name without special characters is all name, whatever its
+// length. 100 when the layer cannot parse it or the base name is over 65
+// units (directory and extension are then already written); else 0.
+int32_t parse_filename_buffer(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
+                              char16_t* version);
+
 // Splits a name by itself: directory up to the last '\' ('/' is ordinary),
 // name up to the first '.' (one leading dot belongs to the name), extension
 // up to a further '.' (else a ';'), version after it. A version that is no

@@ -14,7 +14,6 @@
 #include "runtime/text/pro_wstring.h"
 #include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/files/name_parse.h"
-#include "runtime/fileutil/files_calls.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
 #include "runtime/text/pro_strutil.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/files/file_ops.h"
-#include "runtime/fileutil/files_calls.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_wstring.h"
 

@@ -10,7 +10,7 @@
 
 #include "runtime/fileutil/drives.h"
 #include "runtime/fileutil/files/drive_info.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/files/drive_info.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/files/path.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/files/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "runtime/memory/memmgr/memmgr.h"

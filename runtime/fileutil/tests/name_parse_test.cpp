@@ -13,7 +13,7 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/files/name_parse.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/fileutil.h"
 #include "tests/support/console_capture.h"
 

@@ -13,7 +13,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileutil/files/file_ops.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "tests/support/child_run.h"

@@ -21,7 +21,7 @@
 #include "tests/support/console_capture.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/versions.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // that provide them, and installed when the program or the module loads:
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
-// The file access layer's lower parts get theirs at the same time.
+// The file access layer's lower parts, the file access layer's calls into
+// the file utilities above it and the exit path's report get theirs at the
+// same time.
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "binding/startup/services/tk_services.h"
@@ -13,10 +15,16 @@
 #include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileaccess/winos/pfafs_stream.h"
+#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileutil/files/name_parse.h"
+#include "runtime/fileutil/files/uncompress.h"
+#include "runtime/fileutil/files_calls.h"
 #include "runtime/fileutil/quiet_flag.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/appname/appname.h"
 #include "runtime/platform/console/nt_printf.h"
+#include "runtime/platform/exit/exit_report.h"
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/nt_report.h"
 #include "runtime/platform/signals/sig_handler.h"
@@ -66,10 +74,21 @@ constexpr tk_base_services kServices = {
     .fopen_plain = pfafs_fopen_and_invalidate,
 };
 
+constexpr fileutil_files_calls kFilesCalls = {
+    .parse_name = parse_filename_buffer,
+    .find_any_case = find_file_any_case_w,
+    .temp_name = pro_temp_name,
+    .uncompress = uncompress_buffer,
+    .uncompress_finish = uncompress_buffer_finish,
+    .drive_info = get_drive_info,
+};
+
 struct InstallServices {
   InstallServices() {
     tk_base_services_install(&kServices);
     pfa_layer_services_install();
+    fileutil_files_calls_install(&kFilesCalls);
+    pro_set_exit_report(pro_exit_report);
   }
 };
 

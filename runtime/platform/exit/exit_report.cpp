@@ -1,8 +1,8 @@
 // The report at the end of the process: the logger's status, the deletion
 // of registered paths, then the logger's run, once per process.
 #include "runtime/platform/exit/delete_at_exit.h"
+#include "runtime/platform/exit/exit_report.h"
 #include "runtime/platform/logger/ziv_logger.h"
-#include "runtime/platform/nt_exit.h"
 
 namespace {
 
