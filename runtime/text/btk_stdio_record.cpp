@@ -1,6 +1,7 @@
 // The registration of a FILE's stream object in the FILE's record.
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
+#include "runtime/text/btk_utf8_rtl.h"
 
 extern "C" FILE* btk_register_file(FILE* file) {
   if (file == nullptr) return nullptr;

@@ -7,6 +7,7 @@
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
 #include "runtime/text/btk_utf8_args.h"
+#include "runtime/text/btk_utf8_rtl.h"
 
 namespace {
 

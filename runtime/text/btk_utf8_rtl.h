@@ -9,6 +9,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <time.h>
 
 #include "emu/crt/crt_types.h"
@@ -139,6 +140,23 @@ size_t btk_utf8_mbsnccnt(const char* text, size_t count);
 size_t btk_utf8_mbsspn(const char* text, const char* set);
 size_t btk_utf8_mbscspn(const char* text, const char* set);
 char* btk_utf8_mbsstr(const char* text, const char* pattern);
+
+// --- The fopen family of the "Unicode" fill (slots 50-60): each opens like the
+// C runtime function of its name (a narrow name is UTF-8 and converted to
+// wide first) and registers the new FILE with btk_register_file.
+
+FILE* btk_register_file(FILE* file);
+FILE* btk_utf8_fopen(const char* name, const char* mode);
+FILE* btk_utf8_freopen(const char* name, const char* mode, FILE* file);
+FILE* btk_utf8_fdopen(int32_t fd, const char* mode);
+FILE* btk_utf8_popen(const char* command, const char* mode);
+FILE* btk_utf8_wfopen(const char16_t* name, const char16_t* mode);
+FILE* btk_utf8_fsopen(const char* name, const char* mode, int32_t share);
+FILE* btk_utf8_wfsopen(const char16_t* name, const char16_t* mode, int32_t share);
+FILE* btk_utf8_wfreopen(const char16_t* name, const char16_t* mode, FILE* file);
+FILE* btk_utf8_wfdopen(int32_t fd, const char16_t* mode);
+FILE* btk_utf8_wpopen(const char16_t* command, const char16_t* mode);
+FILE* btk_utf8_tmpfile(void);
 
 #ifdef __cplusplus
 }

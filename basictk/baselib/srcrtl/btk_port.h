@@ -306,13 +306,6 @@ void btk_set_legacy_mode(void);
 // 1 in "Unicode" mode, 0 in "Legacy" mode.
 int32_t btk_is_unicode_mode(void);
 
-// The two fills; neither touches slots 0, 25, 36-49, 77-82, 101 or 107-110.
-void btk_fill_legacy_slots(void);
-void btk_fill_unicode_slots(void);
-
-// The Hebrew letter test: U+05D0..U+05EA.
-int32_t btk_iswhebrew_letter(crt_wint_t unit);
-
 // ---------------------------------------------------------------------------
 // Public entries: each passes its arguments to its slot.
 
@@ -362,25 +355,6 @@ int32_t btk_sopen(const char* name, int32_t flags, int32_t share, ...);
 
 // The C runtime's _fullpath; no slot.
 char* btk_fullpath(char* buffer, const char* name, size_t size);
-
-// ---------------------------------------------------------------------------
-// The fopen family of the "Unicode" fill (slots 50-60): each opens like the
-// C runtime function of its name (a narrow name is UTF-8 and converted to
-// wide first) and registers the new FILE with btk_register_file; see the
-// stdio-record side of the runtime (runtime/text).
-
-FILE* btk_register_file(FILE* file);
-FILE* btk_utf8_fopen(const char* name, const char* mode);
-FILE* btk_utf8_freopen(const char* name, const char* mode, FILE* file);
-FILE* btk_utf8_fdopen(int32_t fd, const char* mode);
-FILE* btk_utf8_popen(const char* command, const char* mode);
-FILE* btk_utf8_wfopen(const char16_t* name, const char16_t* mode);
-FILE* btk_utf8_fsopen(const char* name, const char* mode, int32_t share);
-FILE* btk_utf8_wfsopen(const char16_t* name, const char16_t* mode, int32_t share);
-FILE* btk_utf8_wfreopen(const char16_t* name, const char16_t* mode, FILE* file);
-FILE* btk_utf8_wfdopen(int32_t fd, const char16_t* mode);
-FILE* btk_utf8_wpopen(const char16_t* command, const char16_t* mode);
-FILE* btk_utf8_tmpfile(void);
 
 #ifdef __cplusplus
 }

@@ -18,9 +18,6 @@ int32_t btk_abort(const char* message, const char* source_path, int32_t line);
 // The hook named by "BTK_ABORT_HOOK:<pid>", or null.
 btk_abort_hook_fn btk_abort_hook_get(void);
 
-// The address written "%p" in the variable "BTK_<name>:<pid>", or null.
-void* btk_env_pointer_get(const char* name);
-
 #ifdef __cplusplus
 }
 #endif

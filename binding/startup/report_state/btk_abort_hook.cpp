@@ -5,6 +5,7 @@
 
 #include "binding/startup/report/tk_abort.h"
 #include "binding/startup/report_state/tk_abort_lock.h"
+#include "binding/startup/report_state/tk_env_pointer.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/setup/static_setup.h"
 

@@ -18,6 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
+#include "runtime/text/btk_utf8_rtl.h"
 
 namespace {
 

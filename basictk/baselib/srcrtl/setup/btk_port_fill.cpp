@@ -1,6 +1,7 @@
 // The two fills of the port table. Neither touches slots 0, 25, 36-49,
 // 77-82, 101 or 107-110.
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_fill.h"
 #include "emu/crt/crt_env.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/crt_mbcs.h"

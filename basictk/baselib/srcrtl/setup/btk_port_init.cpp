@@ -4,6 +4,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/setup/btk_port_internal.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_fill.h"
 #include "basictk/baselib/srcrtl/btkbignum.h"
 #include "emu/crt/crt_stdio.h"
 #include "runtime/encoding/strings/btk_conv.h"
@@ -11,6 +12,7 @@
 #include "runtime/memory/setup/static_setup.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_stream.h"
+#include "runtime/text/btk_utf8_rtl.h"
 
 btk_stdio_record btk_default_stdio_record;
 btk_stdio_record* btk_stdio_table;

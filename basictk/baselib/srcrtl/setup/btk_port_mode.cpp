@@ -1,5 +1,6 @@
 // The running mode of the port: the query, and the one switch to "Legacy".
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_fill.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 

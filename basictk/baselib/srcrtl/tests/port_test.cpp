@@ -21,6 +21,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkbignum.h"
 #include "basictk/baselib/srcrtl/btkrtlmbs.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_fill.h"
 #include "tests/support/child_run.h"
 #include "emu/crt/crt_env.h"
 #include "emu/crt/crt_io.h"

@@ -1,0 +1,20 @@
+// The port table's fills by running mode and the Hebrew letter test they install.
+#pragma once
+#include <stdint.h>
+
+#include "emu/crt/crt_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The two fills; neither touches slots 0, 25, 36-49, 77-82, 101 or 107-110.
+void btk_fill_legacy_slots(void);
+void btk_fill_unicode_slots(void);
+
+// The Hebrew letter test: U+05D0..U+05EA.
+int32_t btk_iswhebrew_letter(crt_wint_t unit);
+
+#ifdef __cplusplus
+}
+#endif
