@@ -22,6 +22,8 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/encoding/strings/euc_strings.h"
+#include "runtime/encoding/session/jis_hex.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/text/pro_mbtowc.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/strings/str_general.h"
+#include "runtime/text/pro_mbtowc.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
 extern "C" int32_t pro_mbtowc(char16_t* destination, const char* source, int32_t size) {

@@ -9,6 +9,8 @@
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/encoding/strings/str_general.h"
 #include "runtime/encoding/tables/jis_codes.h"
+#include "runtime/encoding/session/jis_hex.h"
+#include "runtime/encoding/strings/euc_strings.h"
 #include "runtime/text/pro_format.h"
 
 namespace {

@@ -50,12 +50,6 @@ char* wstostr_default(char* destination, const char16_t* source);
 // the EUC length of the first byte); size is the most bytes it may read
 // (-1 no limit on the code-page route). Bytes used (1-3), or -1.
 int32_t pro_mbtowc(char16_t* destination, const char* source, int32_t size);
-// btk_utf8_mbtowc in "Unicode" mode, pro_mbtowc in "Legacy" mode.
-int32_t btk_mbtowc_by_mode(char16_t* destination, const char* source, int32_t size);
-// One unit into narrow bytes (room for 4): UTF-8 in "Unicode" mode, the
-// packed EUC code's bytes in a Japanese session, else the session code
-// page. Bytes written, or -1.
-int32_t pro_wctomb(char* destination, char16_t unit);
 
 // The bytes of the narrow character that starts with this byte: in
 // "Legacy" mode by the EUC rule; in "Unicode" mode 1 below 0x80, 3 from

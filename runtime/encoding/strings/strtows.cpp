@@ -6,6 +6,7 @@
 #include "emu/win32/text/codepage.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/tables/jis_codes.h"
+#include "runtime/encoding/strings/euc_strings.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/strings/legacy_route_internal.h"

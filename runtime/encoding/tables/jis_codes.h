@@ -1,8 +1,6 @@
 // Japanese code conversions: the byte arithmetic between JIS, Shift-JIS
-// and EUC-JP, the string conversions of a Japanese "Legacy" session between
-// EUC-JP text, code page 932 and wide text, single wide characters read from
-// and written to byte streams in the session's encoding, and the
-// four-digit hexadecimal JIS notation.
+// and EUC-JP, and single wide characters read from and written to byte
+// streams in the session's encoding.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
@@ -26,23 +24,6 @@ int32_t btk_sjis_to_euc(const char* source, int32_t capacity, char* output, int3
 // The same into a new memory-manager block of the result's size; null for
 // a null source or when memory runs out.
 char* btk_sjis_to_euc_alloc(const char* source);
-
-// EUC-JP text into wide text (in another session: the session's code
-// page). Escape runs are copied; a character that does not decode becomes
-// the unit 0; the output is always terminated (in another session a
-// character that does not decode ends it). The destination needs one unit
-// per byte and one more.
-char16_t* euc_str_to_unicode_str(char16_t* destination, const char* source);
-// Wide text into the session's code page, rewritten as EUC-JP in a
-// Japanese session; escape runs are copied; a unit that does not encode
-// becomes a space. The destination needs four bytes per unit and one more.
-char* unicode_str_to_euc_str(char* destination, const char16_t* source);
-// The same without the EUC-JP rewriting (Shift-JIS in a Japanese session).
-char* unicode_str_to_multibyte_str(char* destination, const char16_t* source);
-// A wide character's code in the session's packed form (the packed EUC
-// code in a Japanese or other multibyte session, the first byte in a Hebrew
-// one, else the character); 0 when a Japanese session cannot encode it.
-int32_t unicode_to_wchar(char16_t c);
 
 // Byte streams of the character readers and writers: a reader gives a byte
 // (0-255) or -1 at the end; a writer puts one byte (putc's contract).
@@ -70,18 +51,6 @@ int32_t btk_read_session_wc(btk_byte_reader read, void* stream, int32_t decode_s
 // Wide characters of a FILE in the session's encoding: the character or -1.
 int32_t btk_fgetwc_session(FILE* file);
 char16_t btk_fputwc_session(char16_t c, FILE* file);
-
-// Four hexadecimal digits of a JIS code ("3021") into the character of a
-// Japanese session: output holds 2 units. 1 ("Legacy" mode) or the units
-// written ("Unicode" mode); 0 and a 0 output outside a Japanese session or
-// for text that is not two two-digit numbers.
-int32_t btk_jis_hex_to_wchar(char16_t* output, const char* text);
-// The JIS code of a Japanese session's character as four lowercase
-// hexadecimal digits; "0000" and 0 outside a Japanese session (and in
-// "Unicode" mode for a character the C library's wide form lacks), else 1.
-// text holds 5 bytes; *c is replaced by the C library's wide form in
-// "Unicode" mode. The last two arguments are not used.
-int32_t btk_wchar_to_jis_hex(char* text, char16_t* c, int32_t unused1, int32_t unused2);
 
 #ifdef __cplusplus
 }

@@ -20,6 +20,8 @@
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/tables/jis_codes.h"
+#include "runtime/encoding/session/jis_hex.h"
+#include "runtime/encoding/strings/euc_strings.h"
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "tests/support/iconv_peer.h"
 #include "runtime/memory/memmgr/memmgr.h"

@@ -3,6 +3,7 @@
 // glibc iconv on characters where its tables and the Windows ones agree),
 // single characters, packed EUC codes and the message-format scan.
 #include "runtime/encoding/strings/str_general.h"
+#include "runtime/text/pro_mbtowc.h"
 
 #include <stdlib.h>
 
