@@ -1,11 +1,8 @@
-// The running mode of the port: the query, and the one switch to "Legacy".
+// The port's one switch to "Legacy" mode, and its Hebrew letter test.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/setup/btk_port_fill.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
-
-// The flag is set at load by the encoding start-up and read at every call.
-extern "C" int32_t btk_is_unicode_mode(void) { return btk_running_mode_is_legacy() ? 0 : 1; }
 
 extern "C" void btk_set_legacy_mode(void) {
   if (!btk_is_unicode_mode()) return;
