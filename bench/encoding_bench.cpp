@@ -21,7 +21,7 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/converters/uconverter.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/text/pro_mbtowc.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // whose count is 1 is freed without the lock.
 #include <string.h>
 
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/setup/static_setup.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 #include "runtime/text/btk_string_internal.h"
 
 constinit thrMutex btk_string_mutex

@@ -4,7 +4,7 @@
 #include <stdarg.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 #include "runtime/text/btk_string.h"
 
 btkString btkString::Format(const char* format, ...) {

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 
 template <int N>
 class btk_wide_arg {

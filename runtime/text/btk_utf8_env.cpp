@@ -6,6 +6,8 @@
 #include "emu/crt/crt_env.h"
 #include "emu/crt/crt_errno.h"
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 #include "runtime/text/btk_utf8_args.h"
 #include "runtime/text/btk_utf8_rtl.h"
 

@@ -9,7 +9,8 @@
 #include "emu/win32/core/kernel.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 #include "runtime/text/btk_utf8_args.h"
 #include "runtime/text/btk_utf8_rtl.h"
 

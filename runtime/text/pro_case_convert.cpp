@@ -7,8 +7,8 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/text/pro_case.h"
 #include "runtime/text/pro_wstring.h"
 

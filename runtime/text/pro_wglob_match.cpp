@@ -1,7 +1,7 @@
 // The glob match over 16-bit units.
 #include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/text/pro_glob_internal.h"
 
 // The trace prints both texts in the program's narrow form.

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 // Compare of a key (or element) address with an element address: negative
 // when the key comes first, 0 when equal, positive after.

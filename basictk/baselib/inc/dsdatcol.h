@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_abort.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 template <class T>
 class dsBaseIter {

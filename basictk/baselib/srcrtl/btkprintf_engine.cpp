@@ -8,7 +8,7 @@
 #include "basictk/baselib/srcrtl/btkdecimal_internal.h"
 #include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"
 #include "basictk/baselib/srcrtl/btkprintf_int_internal.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 
 namespace btk_printf_engine {
 

@@ -2,7 +2,7 @@
 // and padding that goes through a sink's write.
 #include "basictk/baselib/srcrtl/btkprintf_engine_internal.h"
 #include "runtime/encoding/strings/btk_conv.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 
 namespace btk_printf_engine {
 

@@ -2,7 +2,7 @@
 // unless a class overrides them, and allocation through btk_malloc.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
 #include "binding/startup/report/tk_abort.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 thrCThread* thrBaseObject::AsCThread() {
   btk_abort("Illegal casting from thrBaseObject to thrCThread", THR_SOURCE, 200);

@@ -1,7 +1,7 @@
 // Construction and destruction of thrLocalObject: handing out and taking
 // back slot indexes of the shared TLS record.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 thrLocalObject::thrLocalObject() {
   thr_local_registry_add(this);

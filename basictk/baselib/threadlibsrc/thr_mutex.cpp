@@ -1,7 +1,7 @@
 // Construction and destruction of thrMutex and the library guard.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/baselib.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 thrMutex::thrMutex(int32_t mutex_kind) : kind(mutex_kind) { Register(); }
 

@@ -1,6 +1,6 @@
 // TLS index holders: a heap DWORD whose value is a TLS index.
 #include "basictk/baselib/threadlibsrc/thr_internal.h"
-#include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 extern "C" uint32_t* thr_tls_index_new(void) {
   auto* holder = static_cast<uint32_t*>(btk_malloc(sizeof(uint32_t)));

@@ -1,5 +1,5 @@
 // Serious-error, ORDER_DEBUG and INFO reporting of the toolkit, its hooks,
-// the crash-out, the traceback log name and the display host name.
+// the crash-out and the display host name.
 #pragma once
 #include <stdarg.h>
 #include <stdint.h>
@@ -20,14 +20,12 @@ int32_t dbg_err_crash_enabled(void);
 // run mode); 0.
 int32_t dbg_err_set_order_debug(int32_t on);
 
-typedef int32_t (*dbg_filter_hook)(const char* name, const char* message);
 typedef void (*dbg_continue_hook)(const char* first, const char* second);
 typedef void (*dbg_trace_hook)(const char* text);
 typedef void (*dbg_crash_hook)(const char16_t* text, char kind);
 
 // Each setter returns the hook it replaces; a caller does nothing while its
 // hook is null.
-dbg_filter_hook dbg_err_set_filter_hook(dbg_filter_hook hook);
 dbg_continue_hook dbg_set_continue_hook(dbg_continue_hook hook);
 dbg_trace_hook dbg_set_trace_hook(dbg_trace_hook hook);
 dbg_crash_hook dbg_set_crash_hook(dbg_crash_hook hook);
@@ -58,16 +56,6 @@ void error_break(const char* message);
 // "Serious internal error; cannot continue.", the exit callbacks (kind 4)
 // and exit status 2, else the signal 11 with its report. 0 if it returns.
 int32_t tk_crash_out(void);
-
-// The traceback log's name: "traceback" or "traceback_<name>", with the
-// local time "_%y_%m_%d_%H_%M" when the stamp option is 1 ("ZIV_TRACELOG_OPT"
-// overrides it), and ".log". Option 1 turns the stamp on; a null name keeps
-// the base name. The name returned lives until the next set.
-void traceback_name_set(const char* name, int32_t option);
-const char* traceback_name_get(void);
-int32_t set_auto_traceback_flag(int32_t on);
-// Becomes 1 for good, with a console line, once "ALLOW_CRASH" is set.
-int32_t get_auto_traceback_flag(void);
 
 // The host part of "DISPLAY" (before the first ':', at most 255 bytes) when
 // it is neither empty nor "unix"; else this machine's host name.

@@ -1,7 +1,8 @@
 // Framed messages of the runtime layers (INFO, an error of a level, FATAL),
-// the print utilities for diagnostic output and the names of the status
-// codes. Printing and the fatal crash-out stay off until set_debug_output
-// (tk_runmode.h) turns them on; until then a message is dropped.
+// formatted text to a file handle and the names of the status codes.
+// Printing and the fatal crash-out stay off until set_debug_output
+// (binding/startup/report_state/debug_modes.h) turns them on; until then a
+// message is dropped.
 #pragma once
 #include <stdarg.h>
 #include <stdint.h>
@@ -40,20 +41,8 @@ void msg_set_fatal_veto(msg_fatal_veto_fn hook);
 // "PRO_TK_..." for a status code, "" for a code without a name.
 const char* pro_tk_error_name(int32_t code);
 
-// Formatted text through the console's output to the FILE (null: the
-// layer's standard error); what that write returns.
-int32_t msg_fprintf(FILE* stream, const char* format, ...);
 // Formatted text to the handle (null: the standard-error pseudo file).
 void msg_pfa_printf(struct pfa* stream, const char* format, ...);
-// "label[1, 2, 3]\n", written piece by piece.
-void msg_pfa_print_ints(struct pfa* stream, const char* label, const int32_t* values, int32_t count);
-// The label, then "<NULL>\n" for a null array, "<INVALID>\n" for one whose
-// elements are not 4 bytes or whose spare capacity is not all zero, else
-// the ints as msg_pfa_print_ints prints them.
-void msg_pfa_print_xarray(struct pfa* stream, const char* label, const void* array);
-// "label[1, 2, 3]" into the destination, which must hold strlen(label) + 3
-// + 13 * count bytes (an int and its ", " take at most 13); 0.
-int32_t msg_format_ints(char* destination, const char* label, const int32_t* values, int32_t count);
 
 // The 1-based position of the lowest set bit, 0 for no bit.
 int32_t lowest_set_bit(int32_t value);

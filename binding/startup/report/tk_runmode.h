@@ -13,13 +13,8 @@ int32_t get_run_mode(void);
 // Stores the mode (and the memory manager's verbose flag) when
 // can_change_run_mode allows it; the previous mode.
 int32_t set_run_mode(int32_t mode);
-int32_t run_mode_is_normal(void);
 // 1 for the regression run modes 9029, 9129, 9229 and 9329.
 int32_t run_mode_is_regression(void);
-// 1, unless a single-step mode (1111, 2222) is asked during a regression
-// run without "ALLOW_SINGLE_STEP" set to "YES" (any letter case): then a
-// serious-error report and 0.
-int32_t can_change_run_mode(int32_t mode);
 void tk_set_runmode_flag(int32_t on);
 int32_t tk_get_runmode_flag(void);
 
@@ -27,15 +22,8 @@ int32_t tk_get_runmode_flag(void);
 // add appends when can_change_run_mode allows; remove takes every copy.
 int32_t add_debug_mode(int32_t mode);
 int32_t remove_debug_mode(int32_t mode);
-int32_t clear_debug_modes(void);
 // 1 when the mode is the run mode or in the list.
 int32_t is_debug_mode_on(int32_t mode);
-// 1 when "PRO_SHOW_PICKS_MODE" was set at the first call, or for good once
-// the debug mode 1112 has been on at a call; else 0.
-int32_t show_picks_mode(void);
-// Message printing, the run-mode flag and fatal messages raising all on (or
-// off), then the run mode -1 (or 0); the previous run mode.
-int32_t set_debug_output(int32_t on);
 
 #ifdef __cplusplus
 }

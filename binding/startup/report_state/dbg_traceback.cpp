@@ -5,7 +5,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report_state/dbg_traceback.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

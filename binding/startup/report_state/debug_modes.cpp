@@ -2,6 +2,8 @@
 // and the switch that turns every diagnostic output on or off at once.
 #include "binding/startup/report/tk_msg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/debug_modes.h"
+#include "binding/startup/report_state/runmode_checks.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/sets/sorted_set.h"
 #include "runtime/memory/xarray/xarray.h"

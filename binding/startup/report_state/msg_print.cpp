@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_msg.h"
+#include "binding/startup/report_state/msg_print.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/xarray/xarray.h"
 

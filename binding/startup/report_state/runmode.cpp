@@ -3,6 +3,8 @@
 #include "binding/startup/report/tk_runmode.h"
 
 #include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report_state/runmode_checks.h"
+#include "binding/startup/report_state/tk_stricmp.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "binding/startup/report_state/tk_stricmp.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

@@ -98,7 +98,6 @@ int32_t tk_pfa_dispose(struct pfa** file);
 char* tk_vformat(char* small, int32_t small_size, const char* format, va_list va);
 void tk_format_free(char* text, const char* small);
 int32_t tk_sscanf(const char* text, const char* format, ...);
-int32_t tk_stricmp(const char* a, const char* b);
 // Without the table: nothing; emu_process_exit; raise and 1 when it was
 // raised; nothing; nothing.
 void tk_run_exit_callbacks(int32_t kind);

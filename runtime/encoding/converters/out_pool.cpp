@@ -2,6 +2,7 @@
 #include "runtime/encoding/converters/out_pool.h"
 
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/whole_string.h"
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "runtime/encoding/session/unicode_init.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/memory/setup/static_setup.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 extern "C" void btk_unicode_exit(void) {
   btk_static_log("unicode layer exit");

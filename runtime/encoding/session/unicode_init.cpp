@@ -18,6 +18,7 @@
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/setup/static_setup.h"
 #include "runtime/platform/baselib/baselib.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 namespace {
 

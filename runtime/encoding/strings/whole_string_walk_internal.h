@@ -32,6 +32,7 @@
 #include "runtime/encoding/converters/out_pool.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/platform/baselib/btk_status.h"
 
 namespace btk_walk {

@@ -13,6 +13,7 @@
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/platform/baselib/btk_status.h"
 #include "tests/support/iconv_peer.h"
 

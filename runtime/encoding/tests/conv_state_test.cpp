@@ -10,6 +10,7 @@
 
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "runtime/memory/alloc/btk_alloc.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 
 namespace {
 

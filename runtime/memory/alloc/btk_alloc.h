@@ -1,5 +1,5 @@
-// Allocation front ends: the memory-manager family over memmgr blocks, the
-// replaceable base-library family behind three hooks, and the process heap.
+// Allocation front ends: the three hooks behind the replaceable base-library
+// family, and the process heap.
 #pragma once
 #include <stdbool.h>
 #include <stddef.h>
@@ -18,20 +18,6 @@ typedef void* (*btk_realloc_fn)(void*, size_t);
 extern btk_malloc_fn btk_malloc_hook;
 extern btk_free_fn btk_free_hook;
 extern btk_realloc_fn btk_realloc_hook;
-
-void* btk_malloc(size_t n);
-void btk_free(void* p);
-void* btk_realloc(void* p, size_t n);
-void* btk_malloc_first(size_t n);
-void btk_free_first(void* p);
-void* btk_realloc_first(void* p, size_t n);
-
-// The C library's interface over memory-manager blocks: a size of 0 asks for
-// 1 byte (an 8-byte block), so memmgr_realloc(p, 0) keeps a block and does
-// not free. Sizes beyond what a block can hold take the out-of-memory path.
-void* memmgr_malloc(size_t n);
-void memmgr_free(void* p);
-void* memmgr_realloc(void* p, size_t n);
 
 // The process heap; a size of 0 asks for 1 byte; freeing null does nothing.
 void* btk_heap_alloc(size_t n);

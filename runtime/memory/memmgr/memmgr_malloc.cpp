@@ -1,6 +1,6 @@
 // The C library's allocation interface over memory-manager blocks.
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 
 extern "C" void* memmgr_malloc(size_t n) {
   // The manager takes 32-bit sizes: a larger one must not be cut short.

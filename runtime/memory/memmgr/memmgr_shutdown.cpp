@@ -3,10 +3,10 @@
 // the table lock and the thread slot. A module that carries its own memory
 // manager runs this as the last step of its unload, so that nothing of it
 // outlives the module; afterwards the manager starts afresh on first use.
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_internal.h"
 #include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/traps/trap_stack.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 memmgr_tracker_stop_fn memmgr_tracker_stop_hook = nullptr;
 

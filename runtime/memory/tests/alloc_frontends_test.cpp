@@ -8,7 +8,9 @@
 
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/platform/baselib/baselib.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 #include "tests/support/memory_test_support.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/traps/trap_stack.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 extern "C" trap* trap_push(int32_t mask) {
   trapStack* stack = trap_stack_get();

@@ -9,8 +9,8 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "binding/startup/services/tk_services.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/traps/trap_stack.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 // Detaches and runs the record's cleanup entries one by one from the head.
 static void run_cleanups(trapStack* stack, uint32_t index) {

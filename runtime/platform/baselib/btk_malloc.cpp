@@ -3,6 +3,7 @@
 // installs the C runtime's functions) and calls through its hook again.
 #include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/baselib.h"
+#include "runtime/platform/baselib/btk_malloc.h"
 
 btk_malloc_fn btk_malloc_hook = btk_malloc_first;
 btk_free_fn btk_free_hook = btk_free_first;

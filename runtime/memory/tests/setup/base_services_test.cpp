@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "binding/startup/report_state/tk_stricmp.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/console/nt_printf.h"
