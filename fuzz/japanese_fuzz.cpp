@@ -20,6 +20,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_letters.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/encoding/strings/euc_strings.h"

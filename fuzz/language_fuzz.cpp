@@ -16,6 +16,9 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_session_start.h"
+#include "runtime/encoding/session/lang_custom.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 
 namespace {
 

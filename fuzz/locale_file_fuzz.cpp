@@ -18,6 +18,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 
 namespace {
 

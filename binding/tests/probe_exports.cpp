@@ -20,6 +20,7 @@
 #include "emu/win32/console/exception.h"
 #include "emu/win32/win32.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 #include "runtime/memory/events/btk_event.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/setup/static_setup.h"

@@ -11,6 +11,7 @@
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/strings/str_general.h"
 #include "runtime/encoding/tables/jis_codes.h"
+#include "runtime/encoding/session/session_file_chars.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_utf8_rtl.h"
 

@@ -2,6 +2,7 @@
 // destination that may be the source itself.
 #include "runtime/encoding/session/lang_case_internal.h"
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_case.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/session/lang_case_internal.h"
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_case.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/text/pro_wstring.h"
 

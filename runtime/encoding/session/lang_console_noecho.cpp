@@ -2,7 +2,7 @@
 // handle's echo is switched off for the read and its mode put back after.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/win32/console/console.h"
-#include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_console_noecho.h"
 #include "runtime/text/btk_stdio.h"
 
 extern "C" char16_t* btk_read_console_line_noecho_n(char16_t* output, int32_t size) {

@@ -4,6 +4,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_custom.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "binding/startup/services/tk_services.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_file_language.h"
+#include "runtime/encoding/session/lang_locale_names.h"
+#include "runtime/encoding/session/lang_session_start.h"
 #include "runtime/encoding/session/unicode_init_internal.h"
 
 namespace {

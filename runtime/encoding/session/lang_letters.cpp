@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_letters.h"
 #include "runtime/encoding/strings/str_general.h"
 #include "runtime/encoding/tables/jis_codes.h"
 

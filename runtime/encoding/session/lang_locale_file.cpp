@@ -8,7 +8,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/session/lang_locale_internal.h"
-#include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 

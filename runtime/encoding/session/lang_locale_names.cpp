@@ -8,6 +8,7 @@
 #include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/session/lang_locale_internal.h"
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {

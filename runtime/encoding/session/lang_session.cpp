@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "runtime/encoding/language/language_table.h"
+#include "runtime/encoding/session/lang_session_start.h"
 #include "runtime/encoding/strings/str_general.h"
 
 namespace {

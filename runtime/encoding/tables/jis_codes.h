@@ -34,11 +34,9 @@ typedef int32_t (*btk_byte_writer)(int32_t byte, void* stream);
 // wide character; 0xFFFF at the end of the stream, also inside a character,
 // and for a character that does not decode outside a Japanese session.
 char16_t fget_unicode_wc(btk_byte_reader read, void* stream);
-char16_t fget_unicode_wc_FILE(FILE* file);
 // One wide character written in the session's code page (EUC-JP in a
 // Japanese session); a space when it does not encode. The character.
 char16_t put_unicode_wc(char16_t c, btk_byte_writer write, void* stream);
-char16_t put_unicode_wc_FILE(char16_t c, FILE* file);
 // One UTF-8 character (its length by the first byte) as one unit, 0 for a
 // zero byte; -1 at the end (also inside it) or when it does not decode.
 int32_t btk_read_utf8_wc(btk_byte_reader read, void* stream);
@@ -47,10 +45,6 @@ int32_t btk_read_utf8_wc(btk_byte_reader read, void* stream);
 // library (single bytes only when decode_single); -1 at the end or when it
 // does not decode.
 int32_t btk_read_session_wc(btk_byte_reader read, void* stream, int32_t decode_single);
-
-// Wide characters of a FILE in the session's encoding: the character or -1.
-int32_t btk_fgetwc_session(FILE* file);
-char16_t btk_fputwc_session(char16_t c, FILE* file);
 
 #ifdef __cplusplus
 }

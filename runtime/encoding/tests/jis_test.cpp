@@ -21,6 +21,8 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/tables/jis_codes.h"
 #include "runtime/encoding/session/jis_hex.h"
+#include "runtime/encoding/session/lang_letters.h"
+#include "runtime/encoding/session/session_file_chars.h"
 #include "runtime/encoding/strings/euc_strings.h"
 #include "runtime/encoding/tests/encoding_test_support.h"
 #include "tests/support/iconv_peer.h"

@@ -20,6 +20,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_locale.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_case.h"
 #include "tests/support/child_run.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "tests/support/memory_test_support.h"

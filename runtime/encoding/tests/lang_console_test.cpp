@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_console_noecho.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 #include "tests/support/memory_test_support.h"
 
 namespace {
