@@ -25,6 +25,7 @@
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/encoding/strings/euc_strings.h"
 #include "runtime/encoding/session/jis_hex.h"
+#include "runtime/encoding/session/session_file_chars.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 #include "runtime/fileutil/files/is_directory.h"
 
 static char g_menus_dir[TK_APP_DIR_SIZE];

@@ -1,8 +1,8 @@
 // The session language: which language the narrow text of the session is
 // in, set by the host's start-up or, when nothing has set it before it is
 // first read, taken from "PRO_LANG", "LANG" or the user's default language
-// (the language start-up); the languages' kinds, the locale name of a
-// language, and case of wide text by the session's rule.
+// (the language start-up); whether a language is multibyte, and case of
+// wide text by the session's rule.
 #pragma once
 #include <stdbool.h>
 #include <stdint.h>
@@ -18,13 +18,8 @@ int32_t lang_set_session_language(int32_t id);
 // set it yet.
 int32_t lang_get_session_language(void);
 
-// True for the custom languages 6 (multibyte) and 11 (single-byte).
-bool lang_is_custom_language(int32_t id);
 // True for 1, 6, 8, 9 and 10.
 bool lang_is_multibyte_language(int32_t id);
-
-// The first locale name of the id, or "".
-const char* lang_locale_name_of_id(int32_t id);
 
 // Case of wide text by the session's rule: ASCII letters always; the
 // accented Latin-1 letters (U+00E0-U+00FE but U+00F7 and U+00C0-U+00DE but
@@ -37,9 +32,6 @@ char16_t btk_lang_towlower(char16_t c);
 // length plus one; it may be the source). 1, or 0 for a null argument.
 int32_t btk_lang_wcs_toupper(const char16_t* src, char16_t* dst);
 int32_t btk_lang_wcs_tolower(const char16_t* src, char16_t* dst);
-// At most count - 1 units, then the terminator: never more than count units
-// written. 1, or 0 (nothing written) for a null argument or a count below 1.
-int32_t btk_lang_wcs_toupper_n(const char16_t* src, char16_t* dst, int32_t count);
 
 #ifdef __cplusplus
 }

@@ -15,6 +15,8 @@ int32_t btk_lang_latin1_case_on(void);
 // most count - 1 units, then the terminator, never more than count units
 // written. 1, or 0 (nothing written) for a null argument or a count below 1.
 int32_t btk_lang_wcs_tolower_n(const char16_t* src, char16_t* dst, int32_t count);
+// The source's upper case, with the same count rule.
+int32_t btk_lang_wcs_toupper_n(const char16_t* src, char16_t* dst, int32_t count);
 // Each alphabetic run upper-case first, lower-case after. 1, or 0 for null.
 int32_t btk_lang_wcs_capitalize(const char16_t* src, char16_t* dst);
 // Sets *has_upper and *has_lower to 1 when the text holds an upper-case or

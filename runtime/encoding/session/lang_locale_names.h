@@ -15,6 +15,8 @@ int32_t lang_id_of_locale_name(const char* name);
 // The canonical locale name of the id ("C" for 0, "usascii" for 6 and 11,
 // "cht" for 9, "chs" for 10), or "".
 const char* lang_canonical_name_of_id(int32_t id);
+// The first locale name of the id, or "".
+const char* lang_locale_name_of_id(int32_t id);
 // 1 when some locale name has the id.
 int32_t lang_is_known_language(int32_t id);
 // Builds the locale-name table: the built-in rows, then

@@ -1,5 +1,6 @@
 // The session language, and the languages' kinds.
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/session/lang_custom.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
 // Japanese code conversions: the byte arithmetic between JIS, Shift-JIS
-// and EUC-JP, and single wide characters read from and written to byte
-// streams in the session's encoding.
+// and EUC-JP, and the byte streams of the session's character readers and
+// writers (runtime/encoding/session/session_file_chars.h).
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
@@ -29,22 +29,6 @@ char* btk_sjis_to_euc_alloc(const char* source);
 // (0-255) or -1 at the end; a writer puts one byte (putc's contract).
 typedef int32_t (*btk_byte_reader)(void* stream);
 typedef int32_t (*btk_byte_writer)(int32_t byte, void* stream);
-
-// One character of the session's encoding (UTF-8 in "Unicode" mode) as a
-// wide character; 0xFFFF at the end of the stream, also inside a character,
-// and for a character that does not decode outside a Japanese session.
-char16_t fget_unicode_wc(btk_byte_reader read, void* stream);
-// One wide character written in the session's code page (EUC-JP in a
-// Japanese session); a space when it does not encode. The character.
-char16_t put_unicode_wc(char16_t c, btk_byte_writer write, void* stream);
-// One UTF-8 character (its length by the first byte) as one unit, 0 for a
-// zero byte; -1 at the end (also inside it) or when it does not decode.
-int32_t btk_read_utf8_wc(btk_byte_reader read, void* stream);
-// One character of a "Legacy" session that is not Japanese: one byte, two
-// for a lead byte of a multibyte session's code page, decoded by the C
-// library (single bytes only when decode_single); -1 at the end or when it
-// does not decode.
-int32_t btk_read_session_wc(btk_byte_reader read, void* stream, int32_t decode_single);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_custom.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/utf/utf_primitives.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"

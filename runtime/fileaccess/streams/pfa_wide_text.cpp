@@ -6,6 +6,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/encoding/session/session_file_chars.h"
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/fileaccess/streams/pfa_wide.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"

@@ -12,6 +12,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_custom.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "tests/support/child_run.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 #include "runtime/fileutil/quiet_flag.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/platform/logger/logger_state_internal.h"

@@ -18,6 +18,7 @@
 #include "emu/win32/console/exception.h"
 #include "emu/win32/core/memory_status.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_locale_names.h"
 #include "runtime/platform/exit/delete_at_exit.h"
 #include "runtime/platform/logger/logger_state_internal.h"
 #include "runtime/platform/logger/ziv_logger.h"
