@@ -1,7 +1,6 @@
 // Growth and release of the output pools.
 #include "runtime/encoding/converters/out_pool.h"
 
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_malloc.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "runtime/encoding/session/cp_map_build_internal.h"
 #include "runtime/encoding/utf/utf_rules.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/btk_malloc.h"
 
 namespace {

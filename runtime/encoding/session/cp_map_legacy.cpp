@@ -12,7 +12,6 @@
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/converters/uconv_cache.h"
 #include "runtime/encoding/utf/utf_rules.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/btk_malloc.h"
 
 namespace {

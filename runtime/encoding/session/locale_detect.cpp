@@ -15,7 +15,6 @@
 #include "runtime/encoding/session/unicode_init_internal.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/strings/whole_string.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/btk_malloc.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "runtime/encoding/converters/uconv_cache.h"
 #include "runtime/encoding/session/unicode_init.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/memory/setup/static_setup.h"
 #include "runtime/platform/baselib/btk_malloc.h"

@@ -15,7 +15,6 @@
 #include "runtime/encoding/session/unicode_init.h"
 #include "runtime/encoding/session/unicode_init_internal.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/setup/static_setup.h"
 #include "runtime/platform/baselib/baselib.h"
 #include "runtime/platform/baselib/btk_malloc.h"

@@ -8,7 +8,6 @@
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/strings/whole_string.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/platform/baselib/btk_malloc.h"
 #include "runtime/platform/baselib/btk_status.h"
 

@@ -31,7 +31,6 @@
 #include "runtime/encoding/escapes/inband_escape.h"
 #include "runtime/encoding/converters/out_pool.h"
 #include "runtime/encoding/utf/utf_primitives.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/platform/baselib/btk_status.h"
 

@@ -9,7 +9,6 @@
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/strings/conv_dispatch.h"
 #include "runtime/memory/memmgr/alloc_fault_hook.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/platform/baselib/btk_status.h"
 #include "tests/support/toolkit_allocs.h"

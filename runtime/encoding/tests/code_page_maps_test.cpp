@@ -13,7 +13,6 @@
 #include "runtime/encoding/strings/conv_copy_internal.h"
 #include "runtime/encoding/strings/cp_lookup_internal.h"
 #include "runtime/encoding/tests/maps_test_support.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/platform/baselib/btk_status.h"
 #include "tests/support/iconv_peer.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/memmgr/memmgr_malloc.h"
 #include "runtime/platform/baselib/btk_status.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "runtime/encoding/tests/encoding_test_support.h"
-#include "runtime/memory/alloc/btk_alloc.h"
 #include "runtime/memory/memmgr/memmgr_malloc.h"
 
 namespace {
