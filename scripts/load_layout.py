@@ -50,6 +50,31 @@ def icu_major():
     return out.strip().split(".")[0]
 
 
+def objects_defining(module, names):
+    """Of the build that holds the module, the object files (by name, as
+    archive members are matched) that define any of the names, as
+    (functions' objects, data's objects)."""
+    build = os.path.dirname(os.path.dirname(module))
+    objects = []
+    for top, dirs, files in os.walk(build):
+        dirs[:] = [d for d in dirs if d not in ("tests", "bench", "fuzz")]
+        objects += [os.path.join(top, f) for f in files if f.endswith(".o")]
+    wanted, code, data = set(names), set(), set()
+    for start in range(0, len(objects), 500):
+        out = subprocess.run(["nm", "-A", "--defined-only"] + objects[start:start + 500], capture_output=True,
+                             text=True).stdout
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) != 3 or parts[2] not in wanted:
+                continue
+            name = os.path.basename(parts[0].rsplit(":", 1)[0])
+            if parts[1] in "tTW":
+                code.add(name)
+            elif parts[1] in "dDrR":
+                data.add(name)
+    return sorted(code), sorted(data)
+
+
 def main():
     module = os.path.abspath(sys.argv[1])
     out_path = sys.argv[2] if len(sys.argv) > 2 else "plugin/module/load_layout.ld"
@@ -108,6 +133,19 @@ def main():
     lines += [f"    *(.text.{n})" for n in text]
     lines += ["  }", "}", "INSERT BEFORE .text;", "SECTIONS", "{", "  .rodata.load : {"]
     lines += [f"    *(.rodata.{n})" for n in rodata]
+    # A function's literals and jump tables have no symbol of their own but
+    # sit in sections named after it: they go beside the function's data.
+    lines += [f"    *(.rodata.{n} .rodata.{n}.*)" for n in text]
+    # The merged numeric constants are named after no one and are small
+    # (a few kilobytes in all): all of them, rather than a fault on each
+    # of the pages they would be spread over.
+    lines += ["    *(.rodata.cst*)"]
+    # Literals of functions inlined into those above are named after the
+    # inlined function; tables of names point at literals of their own
+    # source file, which sit in its unnamed string sections.
+    code_objects, data_objects = objects_defining(module, text + data + rodata)
+    lines += [f"    *{o}(.rodata.*.str*)" for o in code_objects]
+    lines += [f"    *{o}(.rodata.str*)" for o in data_objects]
     lines += ["  }", "}", "INSERT BEFORE .rodata;", "SECTIONS", "{", "  .data.load : {"]
     lines += [f"    *(.data.{n})" for n in data]
     lines += ["  }", "}", "INSERT BEFORE .data;", "SECTIONS", "{", "  .bss.load (NOLOAD) : {"]
