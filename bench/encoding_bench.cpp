@@ -18,6 +18,7 @@
 
 #include "bench/peer_timing.h"
 #include "emu/win32/core/utf.h"
+#include "runtime/encoding/session/unicode_init.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/converters/uconverter.h"

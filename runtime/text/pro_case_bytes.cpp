@@ -26,7 +26,7 @@ std::atomic<int32_t> g_latin1_on{-1};
 extern "C" int32_t pro_case_latin1_on(void) {
   int32_t on = g_latin1_on.load(std::memory_order_acquire);
   if (on >= 0) return on;
-  if (!btk_running_mode_is_legacy() && btk_unicode_state.status != 0) btk_unicode_init();
+  if (!btk_running_mode_is_legacy() && btk_unicode_state.status != 0) btk_unicode_state.init_hook();
   const bool known = btk_running_mode_is_legacy() || btk_unicode_state.status == 0;
   on = btk_running_mode_is_legacy() && latin1_language(lang_get_session_language()) ? 1 : 0;
   if (!known) return on;

@@ -1,7 +1,8 @@
 // The session language: which language the narrow text of the session is
 // in, set by the host's start-up or, when nothing has set it before it is
 // first read, taken from "PRO_LANG", "LANG" or the user's default language
-// (the language start-up); whether a language is multibyte, and case of
+// (the language start-up, reached through lang_session_calls.h); the flag
+// of the Japanese session, whether a language is multibyte, and case of
 // wide text by the session's rule.
 #pragma once
 #include <stdbool.h>
@@ -18,6 +19,10 @@ int32_t lang_set_session_language(int32_t id);
 // set it yet.
 int32_t lang_get_session_language(void);
 
+// 1 while the session language is Japanese.
+void pro_set_euc_flag(int32_t on);
+int32_t pro_get_euc_flag(void);
+
 // True for 1, 6, 8, 9 and 10.
 bool lang_is_multibyte_language(int32_t id);
 
@@ -32,6 +37,12 @@ char16_t btk_lang_towlower(char16_t c);
 // length plus one; it may be the source). 1, or 0 for a null argument.
 int32_t btk_lang_wcs_toupper(const char16_t* src, char16_t* dst);
 int32_t btk_lang_wcs_tolower(const char16_t* src, char16_t* dst);
+// The source's lower case into the destination (it may be the source): at
+// most count - 1 units, then the terminator, never more than count units
+// written. 1, or 0 (nothing written) for a null argument or a count below 1.
+int32_t btk_lang_wcs_tolower_n(const char16_t* src, char16_t* dst, int32_t count);
+// The source's upper case, with the same count rule.
+int32_t btk_lang_wcs_toupper_n(const char16_t* src, char16_t* dst, int32_t count);
 
 #ifdef __cplusplus
 }

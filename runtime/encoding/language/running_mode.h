@@ -23,9 +23,6 @@ void btk_running_mode_set(int32_t legacy);
 // set (to anything), else "Unicode".
 void btk_running_mode_from_environment(void);
 
-// The encoding layer's one-time start-up; returns its status (0 when done).
-int32_t btk_unicode_init(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -1,7 +1,7 @@
-// Case of wide text by the session's rule (the rule and the single-unit and
-// whole-string mappings are declared in runtime/encoding/language/
-// lang_session.h): whether the Latin-1 letters are mapped, the lower case
-// of at most a count of units, and word-wise case.
+// Case of wide text by the session's rule (the rule is in
+// runtime/encoding/language/lang_case_rule.h, the single-unit and
+// whole-string mappings in runtime/encoding/language/lang_session.h):
+// whether the Latin-1 letters are mapped, and word-wise case.
 #pragma once
 #include <stdint.h>
 
@@ -11,12 +11,6 @@ extern "C" {
 
 // 1 when the Latin-1 letters are mapped, else 0.
 int32_t btk_lang_latin1_case_on(void);
-// The source's lower case into the destination (it may be the source): at
-// most count - 1 units, then the terminator, never more than count units
-// written. 1, or 0 (nothing written) for a null argument or a count below 1.
-int32_t btk_lang_wcs_tolower_n(const char16_t* src, char16_t* dst, int32_t count);
-// The source's upper case, with the same count rule.
-int32_t btk_lang_wcs_toupper_n(const char16_t* src, char16_t* dst, int32_t count);
 // Each alphabetic run upper-case first, lower-case after. 1, or 0 for null.
 int32_t btk_lang_wcs_capitalize(const char16_t* src, char16_t* dst);
 // Sets *has_upper and *has_lower to 1 when the text holds an upper-case or

@@ -1,8 +1,8 @@
 // Word-wise case by the session's rule: capitalising each alphabetic run,
-// telling which cases a text holds, and turning all-upper or all-lower text
-// into capitalised words.
+// telling which cases a text holds, turning all-upper or all-lower text
+// into capitalised words; and whether the rule maps the Latin-1 letters.
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/encoding/session/lang_case_internal.h"
+#include "runtime/encoding/language/lang_case_rule.h"
 #include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/session/lang_case.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -80,3 +80,5 @@ extern "C" void btk_lang_wcs_fix_case(char16_t* text) {
   pro_wcscpy(text, fixed);
   memmgr_freemem_and_null(reinterpret_cast<void**>(&fixed));
 }
+
+extern "C" int32_t btk_lang_latin1_case_on(void) { return btk_lang_case_rule_get()->latin1; }

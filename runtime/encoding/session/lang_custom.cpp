@@ -43,3 +43,5 @@ extern "C" int32_t lang_get_custom_text_dir(char* destination) {
   memcpy(destination, value, strlen(value) + 1);
   return 1;
 }
+
+extern "C" bool lang_is_custom_language(int32_t id) { return id == 6 || id == 11; }

@@ -12,6 +12,7 @@
 #include "emu/crt/crt_locale.h"
 #include "emu/win32/text/codepage.h"
 #include "runtime/encoding/language/lang_session.h"
+#include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/session/lang_session_start.h"
 #include "runtime/encoding/session/lang_custom.h"
 #include "runtime/encoding/session/lang_locale_names.h"
@@ -19,7 +20,8 @@
 #include "runtime/text/pro_case.h"
 #include "runtime/text/pro_format.h"
 
-extern bool btk_lang_start_complete;
+// Set at the end of the language start-up.
+bool btk_lang_start_complete = false;
 
 namespace {
 
@@ -116,6 +118,10 @@ extern "C" int32_t lang_session_start(void) {
   if (g_numeric_c) crt_setlocale(LC_NUMERIC, "C");
   btk_lang_start_complete = true;
   return id;
+}
+
+extern "C" int32_t lang_get_session_language_if_ready(void) {
+  return btk_lang_start_complete ? session_language_id : -1;
 }
 
 extern "C" int32_t lang_restart_with_language(int32_t id) {

@@ -1,17 +1,7 @@
 // Packed EUC codes: one EUC character of a multibyte session in one 16-bit
-// unit, and the flag of the Japanese session.
+// unit.
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/strings/str_general.h"
-
-namespace {
-
-int32_t g_euc_flag = 0;
-
-}  // namespace
-
-extern "C" void pro_set_euc_flag(int32_t on) { g_euc_flag = on; }
-
-extern "C" int32_t pro_get_euc_flag(void) { return g_euc_flag; }
 
 extern "C" int32_t pro_euc_char_len(int32_t lead) {
   const unsigned c = static_cast<unsigned>(lead) & 0xFF;

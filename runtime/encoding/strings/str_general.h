@@ -76,9 +76,8 @@ int32_t pro_euc_code_check(char16_t* code);
 uint16_t pro_jis_to_euc_code(uint16_t code);
 uint16_t pro_jis212_to_euc_code(uint16_t code);
 uint16_t pro_euc_code_to_jis(uint16_t code);
-// 1 while the session language is Japanese.
-void pro_set_euc_flag(int32_t on);
-int32_t pro_get_euc_flag(void);
+// The flag of the Japanese session (pro_set_euc_flag, pro_get_euc_flag) is
+// declared in runtime/encoding/language/lang_session.h.
 
 // The kinds of the numbered placeholders of a message format.
 enum {

@@ -11,6 +11,7 @@
 #include "runtime/encoding/tables/encoding_table.h"
 #include "runtime/encoding/language/language_table.h"
 #include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/unicode_init.h"
 
 namespace enc_test {
 

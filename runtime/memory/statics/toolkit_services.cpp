@@ -3,11 +3,17 @@
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
 // The file access layer's lower parts, the file access layer's calls into
-// the file utilities above it and the exit path's report get theirs at the
-// same time.
+// the file utilities above it, the exit path's report, the session
+// language's calls (its start-up and the port's byte conversion) and the
+// encoding start-up get theirs at the same time.
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/services/tk_services.h"
+#include "runtime/encoding/language/lang_session_calls.h"
+#include "runtime/encoding/language/unicode_state.h"
+#include "runtime/encoding/session/lang_session_start.h"
+#include "runtime/encoding/session/unicode_init.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_host_name.h"
 #include "runtime/fileaccess/setup/pfa_layer_setup.h"
@@ -83,12 +89,19 @@ constexpr fileutil_files_calls kFilesCalls = {
     .drive_info = get_drive_info,
 };
 
+constexpr lang_session_calls kLangCalls = {
+    .session_start = lang_session_start,
+    .mbtowc = btk_mbtowc,
+};
+
 struct InstallServices {
   InstallServices() {
     tk_base_services_install(&kServices);
     pfa_layer_services_install();
     fileutil_files_calls_install(&kFilesCalls);
     pro_set_exit_report(pro_exit_report);
+    lang_session_calls_install(&kLangCalls);
+    btk_unicode_init_install(btk_unicode_init);
   }
 };
 

@@ -4,7 +4,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/encoding/session/lang_case.h"
+#include "runtime/encoding/language/lang_session.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"

@@ -3,10 +3,10 @@
 // Latin-1 compatible. The decision is taken once per process.
 #include <atomic>
 
-#include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/encoding/session/lang_case_internal.h"
+#include "runtime/encoding/language/lang_case_rule.h"
 #include "runtime/encoding/language/lang_session.h"
-#include "runtime/encoding/session/lang_case.h"
+#include "runtime/encoding/language/lang_session_calls.h"
+#include "runtime/encoding/language/running_mode.h"
 
 namespace {
 
@@ -18,16 +18,17 @@ bool latin1_language(int32_t id) { return id == 2 || id == 3 || id == 5 || id ==
 // convert on its own (a UTF-8 locale's lead byte) keeps its own value: wide
 // characters are UTF-16 here, where the letter sits at the byte's value.
 char16_t wide_of_byte(unsigned char byte) {
+  int32_t (*const mbtowc)(char16_t*, const char*, size_t) = lang_session_calls_get()->mbtowc;
   const char text[2] = {(char)byte, 0};
   char16_t wide = 0;
-  if (btk_mbtowc(&wide, text, 1) != 1) return byte;
+  if (mbtowc == nullptr || mbtowc(&wide, text, 1) != 1) return byte;
   return wide;
 }
 
 btk_lang_case_rule take_decision() {
   btk_lang_case_rule r{};
   r.language = lang_get_session_language();
-  if (btk_is_unicode_mode()) {
+  if (!btk_running_mode_is_legacy()) {
     r.latin1 = 1;
     r.lower_first = 0xE0, r.lower_last = 0xFE, r.lower_skip = 0xF7;
     r.upper_first = 0xC0, r.upper_last = 0xDE, r.upper_skip = 0xD7;
@@ -58,8 +59,6 @@ extern "C" const btk_lang_case_rule* btk_lang_case_rule_get(void) {
   }
   return &rule;
 }
-
-extern "C" int32_t btk_lang_latin1_case_on(void) { return btk_lang_case_rule_get()->latin1; }
 
 extern "C" char16_t btk_lang_towupper(char16_t c) { return btk_lang_case_upper(btk_lang_case_rule_get(), c); }
 

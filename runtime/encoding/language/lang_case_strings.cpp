@@ -1,8 +1,7 @@
 // Whole-string upper and lower case by the session's rule, into a
 // destination that may be the source itself.
-#include "runtime/encoding/session/lang_case_internal.h"
+#include "runtime/encoding/language/lang_case_rule.h"
 #include "runtime/encoding/language/lang_session.h"
-#include "runtime/encoding/session/lang_case.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The rule the session's case mapping follows: whether the accented Latin-1
 // letters are mapped, and the bounds of their lower- and upper-case ranges.
-// Internal to runtime/encoding/session.
+// For the case mappings of runtime/encoding/language and
+// runtime/encoding/session.
 #pragma once
 #include <stdint.h>
 

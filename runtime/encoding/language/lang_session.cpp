@@ -1,17 +1,17 @@
-// The session language, and the languages' kinds.
+// The session language, the flag of the Japanese session, and the
+// languages' kinds.
 #include "runtime/encoding/language/lang_session.h"
-#include "runtime/encoding/session/lang_custom.h"
 
 #include <atomic>
 #include <mutex>
 
+#include "runtime/encoding/language/lang_session_calls.h"
 #include "runtime/encoding/language/language_table.h"
-#include "runtime/encoding/session/lang_session_start.h"
-#include "runtime/encoding/strings/str_general.h"
 
 namespace {
 
 bool g_language_set = false;
+int32_t g_euc_flag = 0;
 
 // Threads that first read the language side by side run the start-up once:
 // the others wait for it here rather than read a language it has only begun
@@ -23,9 +23,6 @@ bool g_starting = false;           // under g_start_lock
 std::atomic<bool> g_ready{false};  // set, and no start-up of the first read under way
 
 }  // namespace
-
-// Set at the end of the language start-up.
-bool btk_lang_start_complete = false;
 
 extern "C" int32_t lang_set_session_language(int32_t id) {
   const int32_t previous = session_language_id;
@@ -40,8 +37,12 @@ extern "C" int32_t lang_get_session_language(void) {
     std::lock_guard<std::recursive_mutex> hold(g_start_lock);
     if (g_starting) return session_language_id;
     if (!g_language_set) {
+      // Without the start-up installed the language stays unset, and the
+      // next read tries again.
+      int32_t (*const start)(void) = lang_session_calls_get()->session_start;
+      if (start == nullptr) return session_language_id;
       g_starting = true;
-      lang_session_start();
+      start();
       g_starting = false;
     }
     g_ready.store(true, std::memory_order_release);
@@ -49,10 +50,8 @@ extern "C" int32_t lang_get_session_language(void) {
   return session_language_id;
 }
 
-extern "C" int32_t lang_get_session_language_if_ready(void) {
-  return btk_lang_start_complete ? session_language_id : -1;
-}
-
-extern "C" bool lang_is_custom_language(int32_t id) { return id == 6 || id == 11; }
-
 extern "C" bool lang_is_multibyte_language(int32_t id) { return id == 1 || id == 6 || id == 8 || id == 9 || id == 10; }
+
+extern "C" void pro_set_euc_flag(int32_t on) { g_euc_flag = on; }
+
+extern "C" int32_t pro_get_euc_flag(void) { return g_euc_flag; }
