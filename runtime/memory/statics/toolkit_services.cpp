@@ -3,10 +3,12 @@
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
 // The file access layer's lower parts, the file access layer's calls into
-// the file utilities above it and the exit path's report get theirs at the
-// same time.
+// the file utilities above it, the exit path's report and the port table's
+// set-up get theirs at the same time.
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_start.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_host_name.h"
@@ -89,6 +91,7 @@ struct InstallServices {
     pfa_layer_services_install();
     fileutil_files_calls_install(&kFilesCalls);
     pro_set_exit_report(pro_exit_report);
+    btk_port_set_start(btk_port_start);
   }
 };
 
