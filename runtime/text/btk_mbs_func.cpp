@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "basictk/baselib/srcrtl/btkrtlmbs.h"
+#include "runtime/text/btk_mbs_mode.h"
 #include "runtime/text/btk_string.h"
 
 btkMBSFunc* btkMBStrFunc::mbsMode = nullptr;

@@ -125,7 +125,7 @@ int32_t btk_unicode_iswctype(crt_wint_t unit, crt_wctype_t key);
 crt_wint_t btk_unicode_towctrans(crt_wint_t unit, crt_wctrans_t key);
 
 // --- UTF-8 searches and the "Unicode" branches of the mode-dependent
-// multibyte functions (btkrtlmbs.h).
+// multibyte functions (btk_mbs_mode.h).
 
 // The first occurrence of the code point's UTF-8 form (the zero code point
 // finds the terminator); null for an empty text, and with errno 42 for a

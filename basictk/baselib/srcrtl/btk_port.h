@@ -297,8 +297,14 @@ extern btk_port_table_t btk_port_table;
 
 // The initialiser in slot 0: runs the encoding start-up, fills the table for
 // the running mode, builds the stdio records and wraps the standard streams.
-// Runs once; returns 0.
+// Runs once; returns 0. The work is the port's set-up (btk_port_start in
+// basictk/baselib/srcrtl/setup), which needs the text runtime above this
+// folder: runtime/memory/statics installs it at load, before any other
+// static of the toolkit is built.
 int32_t btk_port_init(void);
+// Installs the set-up that btk_port_init runs (null: none; slot 0 then
+// stops the process with a message).
+void btk_port_set_start(btk_port_init_fn start);
 
 // Switches to "Legacy" mode (the conversion table and the Legacy fill); a
 // second call changes nothing. There is no way back to "Unicode".

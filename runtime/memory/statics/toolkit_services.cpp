@@ -4,11 +4,12 @@
 // or looks up, even before the static set-up, goes where it always went.
 // The file access layer's lower parts, the file access layer's calls into
 // the file utilities above it, the exit path's report, the session
-// language's calls (its start-up and the port's byte conversion) and the
-// encoding start-up get theirs at the same time.
+// language's calls (its start-up and the port's byte conversion), the
+// encoding start-up and the port table's set-up get theirs at the same time.
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "basictk/baselib/srcrtl/btk_port.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_start.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/language/lang_session_calls.h"
 #include "runtime/encoding/language/unicode_state.h"
@@ -102,6 +103,7 @@ struct InstallServices {
     pro_set_exit_report(pro_exit_report);
     lang_session_calls_install(&kLangCalls);
     btk_unicode_init_install(btk_unicode_init);
+    btk_port_set_start(btk_port_start);
   }
 };
 

@@ -1,4 +1,5 @@
-// The port table's fills by running mode and the Hebrew letter test they install.
+// The port table's "Unicode" fill and the Hebrew letter test it installs
+// (the "Legacy" fill is in basictk/baselib/srcrtl/btk_port_legacy.h).
 #pragma once
 #include <stdint.h>
 
@@ -8,8 +9,8 @@
 extern "C" {
 #endif
 
-// The two fills; neither touches slots 0, 25, 36-49, 77-82, 101 or 107-110.
-void btk_fill_legacy_slots(void);
+// The UTF-8 and Unicode implementations; does not touch slots 0, 25, 36-49,
+// 77-82, 101 or 107-110.
 void btk_fill_unicode_slots(void);
 
 // The Hebrew letter test: U+05D0..U+05EA.

@@ -31,6 +31,7 @@
 #include "emu/crt/crt_string.h"
 #include "emu/crt/crt_wctype.h"
 #include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/text/btk_mbs_mode.h"
 #include "runtime/text/btk_stdio.h"
 #include "runtime/text/btk_utf8_rtl.h"
 

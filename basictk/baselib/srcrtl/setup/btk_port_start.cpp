@@ -1,10 +1,13 @@
-// btk_port_init: the one-time initialisation behind slot 0.
+// btk_port_start: the one-time initialisation that slot 0 (btk_port_init)
+// runs, installed at load.
 #include <stdlib.h>
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "basictk/baselib/srcrtl/setup/btk_port_internal.h"
+#include "basictk/baselib/srcrtl/btk_port_legacy.h"
 #include "basictk/baselib/srcrtl/setup/btk_port_fill.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_internal.h"
+#include "basictk/baselib/srcrtl/setup/btk_port_start.h"
 #include "basictk/baselib/srcrtl/btkbignum.h"
 #include "emu/crt/crt_stdio.h"
 #include "runtime/encoding/strings/btk_conv.h"
@@ -54,8 +57,7 @@ FILE* wrap_standard_stream(FILE* file) {
 
 }  // namespace
 
-extern "C" int32_t btk_port_init(void) {
-  if (btk_port_table.init != btk_port_init) return btk_port_table.init();
+extern "C" int32_t btk_port_start(void) {
   // Runs the encoding start-up (language, running mode, UTF-8 locale).
   btk_conv_table.init();
   btk_static_log("port table start-up");

@@ -1,6 +1,6 @@
 // The multibyte string functions that choose at every call between the C
-// runtime (in "Legacy" mode) and the UTF-8 versions of runtime/text.
-#include "basictk/baselib/srcrtl/btkrtlmbs.h"
+// runtime (in "Legacy" mode) and the UTF-8 versions of this folder.
+#include "runtime/text/btk_mbs_mode.h"
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_mbcs.h"
