@@ -3,13 +3,17 @@
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
 // The file access layer's lower parts, the file access layer's calls into
-// the file utilities above it and the exit path's report get theirs at the
-// same time.
+// the file utilities above it, the exit path's report, the serious-error
+// report's work and the abort hook's lock get theirs at the same time.
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
+#include "binding/startup/report/tk_abort.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report_state/dbg_report.h"
+#include "binding/startup/report_state/tk_abort_lock.h"
 #include "binding/startup/services/tk_services.h"
-#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_host_name.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/setup/pfa_layer_setup.h"
 #include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/fileaccess/winfs/pfafs.h"
@@ -89,6 +93,8 @@ struct InstallServices {
     pfa_layer_services_install();
     fileutil_files_calls_install(&kFilesCalls);
     pro_set_exit_report(pro_exit_report);
+    dbg_err_set_report(dbg_err_report);
+    btk_abort_set_lock(btk_abort_lock, btk_abort_unlock);
   }
 };
 
