@@ -3,6 +3,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/api/tk_bindings.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "binding/startup/tk_version.h"

@@ -14,6 +14,7 @@
 #include "binding/startup/report_state/dbg_traceback.h"
 #include "binding/startup/report_state/debug_modes.h"
 #include "binding/startup/report_state/msg_print.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "binding/startup/tk_startup.h"
 #include "binding/startup/tk_textdirs.h"
 #include "binding/startup/tk_version.h"

@@ -9,6 +9,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "tests/support/console_capture.h"
 
 class ReportScope {

@@ -15,8 +15,10 @@ typedef int32_t (*btk_abort_hook_fn)(const char* message, const char* source_pat
 // Returns 0 only when the hook cancelled the stop.
 int32_t btk_abort(const char* message, const char* source_path, int32_t line);
 
-// The hook named by "BTK_ABORT_HOOK:<pid>", or null.
+// The hook named by "BTK_ABORT_HOOK:<pid>", or null; looked up under the
+// lock given to btk_abort_set_lock (none before the load installs it).
 btk_abort_hook_fn btk_abort_hook_get(void);
+void btk_abort_set_lock(void (*lock)(void), void (*unlock)(void));
 
 #ifdef __cplusplus
 }

@@ -19,6 +19,14 @@ int32_t dbg_err_crash_enabled(void);
 // Stores the ORDER_DEBUG flag (-1 lets the next report work it out from the
 // run mode); 0.
 int32_t dbg_err_set_order_debug(int32_t on);
+int32_t dbg_err_order_debug(void);
+
+// The report's work once it is switched on and not re-entered: called with
+// the name, the format and its arguments; what the entry points return.
+// report_state's dbg_err_report, installed at load; without one a report
+// returns 0. Returns the work it replaces.
+typedef int32_t (*dbg_err_report_fn)(const char* name, const char* format, va_list va);
+dbg_err_report_fn dbg_err_set_report(dbg_err_report_fn work);
 
 typedef void (*dbg_continue_hook)(const char* first, const char* second);
 typedef void (*dbg_trace_hook)(const char* text);

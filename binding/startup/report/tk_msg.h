@@ -43,6 +43,9 @@ const char* pro_tk_error_name(int32_t code);
 
 // Formatted text to the handle (null: the standard-error pseudo file).
 void msg_pfa_printf(struct pfa* stream, const char* format, ...);
+// Formatted text through the console's output to the FILE (null: the
+// layer's standard error); what that write returns.
+int32_t msg_fprintf(FILE* stream, const char* format, ...);
 
 // The 1-based position of the lowest set bit, 0 for no bit.
 int32_t lowest_set_bit(int32_t value);

@@ -1,7 +1,8 @@
-// The serious-error report. Silent until an application switches it on;
-// when on, it prints "name:  text" in a non-zero run mode and then either
-// continues (always in run mode 0, whose ORDER_DEBUG flag is 0) or crashes
-// out: a filter hook may let it continue when the dialog flag is set.
+// The serious-error report's work, behind the entry points and switches of
+// binding/startup/report (dbg_err_state.cpp). Once switched on, it prints
+// "name:  text" in a non-zero run mode and then either continues (always in
+// run mode 0, whose ORDER_DEBUG flag is 0) or crashes out: a filter hook may
+// let it continue when the dialog flag is set.
 // No lock: reports come on the host's user-interface thread.
 #include <stdarg.h>
 #include <string.h>
@@ -11,12 +12,10 @@
 #include "binding/startup/report_state/dbg_report.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/ptrarray/tk_wide_text.h"
 
 namespace {
 
-int32_t g_enabled = 0;
-int32_t g_reentered = 0;
-int32_t g_order_debug = -1;  // -1 until the first report works it out
 int32_t g_dialog = -1;
 dbg_filter_hook g_filter = nullptr;
 
@@ -28,7 +27,7 @@ constexpr int32_t kSmallText = 260;
 
 void settle_flags() {
   const int32_t mode = get_run_mode();
-  if (g_order_debug == -1) g_order_debug = mode != 0 ? 1 : 0;
+  if (dbg_err_order_debug() == -1) dbg_err_set_order_debug(mode != 0 ? 1 : 0);
   if (g_dialog == -1)
     g_dialog = tk_quiet_flag() != 1 || (mode != 9029 && mode != -151 && tk_getenv("DBG_ERR_SHOW_DIALOG") != nullptr);
 }
@@ -46,9 +45,9 @@ void crash_hook_narrow(const char* text) {
   if (wide != nullptr) memmgr_freemem(wide);
 }
 
-int32_t report(const char* name, const char* format, va_list va) {
-  if (g_enabled == 0 || g_reentered != 0) return 0;
-  g_reentered = 1;
+}  // namespace
+
+extern "C" int32_t dbg_err_report(const char* name, const char* format, va_list va) {
   settle_flags();
 
   char crash[kCrashTextMax + 1] = "";
@@ -67,7 +66,7 @@ int32_t report(const char* name, const char* format, va_list va) {
     }
   }
 
-  bool go_on = g_order_debug == 0;
+  bool go_on = dbg_err_order_debug() == 0;
   if (!go_on && g_dialog == 1 && g_filter != nullptr) go_on = g_filter(name, text) == 0;
   if (go_on) {
     tk_console_printf("dbg_err_crash() -- continuing from serious error (%s).\n", "ORDER_DEBUG");
@@ -79,40 +78,11 @@ int32_t report(const char* name, const char* format, va_list va) {
     tk_crash_out();
   }
   tk_format_free(text, small);
-  g_reentered = 0;
   return 1;
 }
-
-}  // namespace
-
-extern "C" int32_t dbg_err_crash_enable(int32_t on) {
-  g_enabled = on;
-  return 0;
-}
-
-extern "C" int32_t dbg_err_crash_enabled(void) { return g_enabled; }
 
 extern "C" dbg_filter_hook dbg_err_set_filter_hook(dbg_filter_hook hook) {
   dbg_filter_hook previous = g_filter;
   g_filter = hook;
   return previous;
-}
-
-extern "C" int32_t dbg_err_set_order_debug(int32_t on) {
-  g_order_debug = on;
-  return 0;
-}
-
-extern "C" int32_t dbg_err_crash(const char* name, va_list va) {
-  if (g_enabled == 0 || g_reentered != 0) return 0;
-  const char* format = va_arg(va, const char*);
-  return report(name, format, va);
-}
-
-extern "C" int32_t dbg_err_crash_fmt(const char* name, const char* format, ...) {
-  va_list va;
-  va_start(va, format);
-  int32_t r = report(name, format, va);
-  va_end(va);
-  return r;
 }

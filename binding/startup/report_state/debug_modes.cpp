@@ -3,6 +3,7 @@
 #include "binding/startup/report/tk_msg.h"
 #include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/report_state/debug_modes.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "binding/startup/report_state/runmode_checks.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/sets/sorted_set.h"

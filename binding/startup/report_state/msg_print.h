@@ -1,5 +1,5 @@
-// Print utilities for diagnostic output: formatted text to a FILE, lists of
-// ints to a file handle or into a buffer.
+// Print utilities for diagnostic output: lists of ints to a file handle or
+// into a buffer (formatted text: binding/startup/report/tk_msg.h).
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
@@ -10,9 +10,6 @@ struct pfa;
 extern "C" {
 #endif
 
-// Formatted text through the console's output to the FILE (null: the
-// layer's standard error); what that write returns.
-int32_t msg_fprintf(FILE* stream, const char* format, ...);
 // "label[1, 2, 3]\n", written piece by piece.
 void msg_pfa_print_ints(struct pfa* stream, const char* label, const int32_t* values, int32_t count);
 // The label, then "<NULL>\n" for a null array, "<INVALID>\n" for one whose

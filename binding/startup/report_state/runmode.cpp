@@ -1,23 +1,15 @@
-// The run mode received from the host, and the guard on single-step modes
-// during regression runs.
-#include "binding/startup/report/tk_runmode.h"
+// Setting the run mode received from the host, and the guard on single-step
+// modes during regression runs.
+#include "binding/startup/report_state/run_modes.h"
 
 #include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/report_state/runmode_checks.h"
 #include "binding/startup/report_state/tk_stricmp.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 
-int32_t tk_run_mode = 0;
-static int32_t g_runmode_flag = 0;
-
-extern "C" int32_t get_run_mode(void) { return tk_run_mode; }
-
 extern "C" int32_t run_mode_is_normal(void) { return tk_run_mode == 0; }
-
-extern "C" int32_t run_mode_is_regression(void) {
-  return tk_run_mode == 9029 || tk_run_mode == 9129 || tk_run_mode == 9229 || tk_run_mode == 9329;
-}
 
 extern "C" int32_t can_change_run_mode(int32_t mode) {
   if (!run_mode_is_regression() || (mode != 1111 && mode != 2222)) return 1;
@@ -37,7 +29,3 @@ extern "C" int32_t set_run_mode(int32_t mode) {
   }
   return previous;
 }
-
-extern "C" void tk_set_runmode_flag(int32_t on) { g_runmode_flag = on; }
-
-extern "C" int32_t tk_get_runmode_flag(void) { return g_runmode_flag; }

@@ -6,7 +6,7 @@
 // (runtime/memory/statics), so that the base links nothing above itself.
 // Until a table is installed, and for an entry left null, the base falls
 // back on the C library: text formatted by vsnprintf onto the console sink,
-// getenv, and narrow text taken as UTF-8.
+// getenv, and narrow text taken as UTF-8 (runtime/memory/ptrarray/tk_wide_text.h).
 #pragma once
 #include <stdarg.h>
 #include <stdint.h>
@@ -85,16 +85,13 @@ int32_t tk_console_printf(const char* format, ...) __attribute__((format(printf,
 int32_t tk_out_printf(const char* format, ...);
 int32_t tk_out_vprintf(const char* format, va_list va);
 char* tk_getenv(const char* name);
-char16_t* tk_mbs_to_new_wcs(const char* text);
-char* tk_wcs_to_new_mbs(const char16_t* text);
 struct pfa* tk_pfa_open_name(const char* name, const char* mode, int32_t version_mode);
 int32_t tk_pfa_read_line(struct pfa* file, int32_t n, int32_t* count, char* buf);
 int32_t tk_pfa_dispose(struct pfa** file);
 
 // The text formatted with the toolkit's engines: in `small` when it fits
-// its small_size bytes, else in a new memory-manager block (free it with
-// tk_format_free). Null when formatting fails or memory runs out. Without
-// the table: vsnprintf.
+// its small_size bytes, else in a new block (free it with tk_format_free). Null when formatting fails or memory runs
+// out. Without the table: vsnprintf.
 char* tk_vformat(char* small, int32_t small_size, const char* format, va_list va);
 void tk_format_free(char* text, const char* small);
 int32_t tk_sscanf(const char* text, const char* format, ...);

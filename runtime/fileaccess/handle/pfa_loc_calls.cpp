@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_accessors_internal.h"
 #include "runtime/fileaccess/handle/pfa_inst_handle.h"

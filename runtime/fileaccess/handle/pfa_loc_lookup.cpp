@@ -2,7 +2,7 @@
 // by handle, where a substituted handle hands its stream methods to the
 // handle held in its stream.
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_loc_internal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/names/pfa_props.h"
 #include "runtime/fileaccess/listing/pfa_scan.h"

@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"

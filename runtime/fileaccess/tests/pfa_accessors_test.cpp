@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"

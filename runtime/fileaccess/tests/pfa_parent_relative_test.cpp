@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/handle/pfa_host_name.h"
 #include "runtime/fileaccess/tests/pfa_component_fixture.h"

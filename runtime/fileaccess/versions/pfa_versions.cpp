@@ -5,7 +5,7 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_components.h"

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/platform/portmap/ziv_portmap.h"

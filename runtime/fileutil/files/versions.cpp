@@ -2,7 +2,7 @@
 // whether a name carries a version.
 #include <string.h>
 
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/names/pfa_parse.h"

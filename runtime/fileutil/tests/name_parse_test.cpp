@@ -11,6 +11,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/files/name_parse.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileutil/dir_paths.h"
 #include "runtime/fileutil/file_names.h"
 #include "tests/support/console_capture.h"

@@ -13,6 +13,7 @@
 
 #include "binding/startup/report/tk_runmode.h"
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "emu/win32/files/path.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/pfa.h"

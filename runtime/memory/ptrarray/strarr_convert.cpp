@@ -1,9 +1,9 @@
 // String xarrays filled with converted copies: narrow strings appended as
 // wide ones and wide ones as narrow. The conversions belong to the text
 // layer above this one and are reached through the base's services table.
-#include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/ptrarray/ptrarray.h"
+#include "runtime/memory/ptrarray/tk_wide_text.h"
 
 namespace {
 

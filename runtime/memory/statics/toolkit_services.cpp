@@ -3,20 +3,25 @@
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
 // The file access layer's lower parts, the file access layer's calls into
-// the file utilities above it, the exit path's report, the session
-// language's calls (its start-up and the port's byte conversion), the
-// encoding start-up and the port table's set-up get theirs at the same time.
+// the file utilities above it, the exit path's report, the serious-error
+// report's work, the abort hook's lock, the session language's calls (its
+// start-up and the port's byte conversion), the encoding start-up and the
+// port table's set-up get theirs at the same time.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkscanf.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
 #include "basictk/baselib/srcrtl/setup/btk_port_start.h"
+#include "binding/startup/report/tk_abort.h"
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report_state/dbg_report.h"
+#include "binding/startup/report_state/tk_abort_lock.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/language/lang_session_calls.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/session/lang_session_start.h"
 #include "runtime/encoding/session/unicode_init.h"
-#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_host_name.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/setup/pfa_layer_setup.h"
 #include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/fileaccess/winfs/pfafs.h"
@@ -101,6 +106,8 @@ struct InstallServices {
     pfa_layer_services_install();
     fileutil_files_calls_install(&kFilesCalls);
     pro_set_exit_report(pro_exit_report);
+    dbg_err_set_report(dbg_err_report);
+    btk_abort_set_lock(btk_abort_lock, btk_abort_unlock);
     lang_session_calls_install(&kLangCalls);
     btk_unicode_init_install(btk_unicode_init);
     btk_port_set_start(btk_port_start);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/tests/pool_test_support.h"
 #include "runtime/memory/traps/trap.h"

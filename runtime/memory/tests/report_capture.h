@@ -8,6 +8,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "tests/support/memory_test_support.h"
 
 namespace memtest {

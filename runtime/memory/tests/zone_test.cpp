@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/memmgr/pool.h"
 #include "runtime/memory/tests/pool_test_support.h"

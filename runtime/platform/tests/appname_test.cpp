@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/streams/pfa_print.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/debugmem/debugmem.h"

@@ -14,6 +14,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "emu/win32/console/console.h"
 #include "emu/win32/console/exception.h"
 #include "emu/win32/core/memory_status.h"

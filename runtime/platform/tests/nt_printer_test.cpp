@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "emu/win32/services/printer.h"
 #include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/platform/nt_console.h"
 #include "tests/support/console_capture.h"
 

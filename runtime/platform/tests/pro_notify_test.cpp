@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/notify/pro_notify.h"
 #include "tests/support/report_scope.h"

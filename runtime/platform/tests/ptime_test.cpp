@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/platform/tests/ptime_fixture.h"
 #include "tests/support/message_capture.h"

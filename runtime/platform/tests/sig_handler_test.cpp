@@ -13,6 +13,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "emu/crt/crt_signal.h"
 #include "emu/win32/console/console.h"
 #include "emu/win32/console/exception.h"

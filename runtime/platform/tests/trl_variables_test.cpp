@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/console_capture.h"
 #include "runtime/platform/trail/trl_variables.h"

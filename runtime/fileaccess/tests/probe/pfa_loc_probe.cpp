@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/memory/statics/toolkit_statics.h"
 

@@ -40,7 +40,7 @@
 #include <string>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report_state/run_modes.h"
 #include "emu/win32/console/console.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/registry/registry.h"

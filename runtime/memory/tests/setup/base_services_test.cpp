@@ -12,6 +12,7 @@
 #include "binding/startup/report_state/tk_stricmp.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/memmgr/memmgr.h"
+#include "runtime/memory/ptrarray/tk_wide_text.h"
 #include "runtime/platform/console/nt_printf.h"
 #include "tests/support/console_sink_capture.h"
 #include "emu/win32/console/console.h"

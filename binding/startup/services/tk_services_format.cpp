@@ -1,12 +1,9 @@
-// The base layer's formatting, scanning and case-free comparison through
-// the engines of the text layer, with C-library fallbacks.
+// The base layer's formatting and scanning through the engines of the text
+// layer, with C-library fallbacks.
 #include <stdio.h>
-#include <string.h>
-#include <strings.h>
+#include <stdlib.h>
 
-#include "binding/startup/report_state/tk_stricmp.h"
 #include "binding/startup/services/tk_services.h"
-#include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
 
@@ -20,6 +17,7 @@ int32_t crt_vsnprintf(char* buffer, int64_t size, const char* format, va_list va
 
 // Formats into `small` and, when the text is longer, once more into a block
 // of its whole length: the format is read twice, never a text cut short.
+// The block comes from the C heap, as tk_format_free alone releases it.
 extern "C" char* tk_vformat(char* small, int32_t small_size, const char* format, va_list va) {
   if (small == nullptr || small_size < 1 || format == nullptr) return nullptr;
   const tk_base_services* s = tk_base_services_get();
@@ -31,7 +29,7 @@ extern "C" char* tk_vformat(char* small, int32_t small_size, const char* format,
   if (n >= 0 && n < small_size) {
     out = small;
   } else if (n >= 0 && n < INT32_MAX) {
-    out = static_cast<char*>(memmgr_getmem(static_cast<uint32_t>(n) + 1));
+    out = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
     if (out != nullptr) engine(out, static_cast<int64_t>(n) + 1, format, again);
   }
   va_end(again);
@@ -39,7 +37,7 @@ extern "C" char* tk_vformat(char* small, int32_t small_size, const char* format,
 }
 
 extern "C" void tk_format_free(char* text, const char* small) {
-  if (text != nullptr && text != small) memmgr_freemem(text);
+  if (text != nullptr && text != small) free(text);
 }
 
 extern "C" int32_t tk_sscanf(const char* text, const char* format, ...) {
@@ -49,9 +47,4 @@ extern "C" int32_t tk_sscanf(const char* text, const char* format, ...) {
   int32_t n = s != nullptr && s->vsscanf != nullptr ? s->vsscanf(text, format, va) : vsscanf(text, format, va);
   va_end(va);
   return n;
-}
-
-extern "C" int32_t tk_stricmp(const char* a, const char* b) {
-  const tk_base_services* s = tk_base_services_get();
-  return s != nullptr && s->stricmp != nullptr ? s->stricmp(a, b) : strcasecmp(a, b);
 }

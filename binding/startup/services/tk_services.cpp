@@ -4,9 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "emu/win32/text/codepage.h"
 #include "emu/win32/console/console.h"
-#include "runtime/memory/memmgr/memmgr.h"
 
 namespace {
 
@@ -19,26 +17,6 @@ int32_t fallback_vprintf(const char* format, va_list va) {
   if (n < 0) return -1;
   size_t length = static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1;
   return emu_console_write(EMU_CONSOLE_STDOUT, text, length) < 0 ? -1 : static_cast<int32_t>(length);
-}
-
-// Before the text layer's conversions are installed: narrow text as UTF-8,
-// the running mode's default.
-char16_t* utf8_to_new_wcs(const char* text) {
-  int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (units <= 0) return nullptr;
-  char16_t* wide = static_cast<char16_t*>(memmgr_getmem((uint32_t)units * sizeof(char16_t)));
-  if (wide != nullptr && MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, units) != units)
-    memmgr_freemem_and_null(reinterpret_cast<void**>(&wide));
-  return wide;
-}
-
-char* wcs_to_new_utf8(const char16_t* text) {
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return nullptr;
-  char* narrow = static_cast<char*>(memmgr_getmem((uint32_t)bytes));
-  if (narrow != nullptr && WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, bytes, nullptr, nullptr) != bytes)
-    memmgr_freemem_and_null(reinterpret_cast<void**>(&narrow));
-  return narrow;
 }
 
 }  // namespace
@@ -75,16 +53,6 @@ extern "C" int32_t tk_out_printf(const char* format, ...) {
 
 extern "C" char* tk_getenv(const char* name) {
   return g_services != nullptr && g_services->getenv != nullptr ? g_services->getenv(name) : getenv(name);
-}
-
-extern "C" char16_t* tk_mbs_to_new_wcs(const char* text) {
-  return g_services != nullptr && g_services->mbs_to_new_wcs != nullptr ? g_services->mbs_to_new_wcs(text)
-                                                                        : utf8_to_new_wcs(text);
-}
-
-extern "C" char* tk_wcs_to_new_mbs(const char16_t* text) {
-  return g_services != nullptr && g_services->wcs_to_new_mbs != nullptr ? g_services->wcs_to_new_mbs(text)
-                                                                        : wcs_to_new_utf8(text);
 }
 
 // Without the file access layer nothing opens; a handle can then only be one
