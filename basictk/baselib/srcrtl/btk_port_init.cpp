@@ -1,16 +1,18 @@
 // btk_port_init: slot 0 as loaded, and the hook through which it runs the
 // port's set-up.
-#include <stdio.h>
 #include <stdlib.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/report/tk_abort.h"
 
 namespace {
 
 // Only a program that leaves out the toolkit's statics gets here: the
-// table cannot be filled, and every slot would come back to slot 0.
+// table cannot be filled, and every slot would come back to slot 0. The
+// toolkit's fatal stop says so; a hook that cancels it cannot make the
+// table usable, so the process ends either way.
 int32_t start_not_installed(void) {
-  fputs("btk_port_init: the port's set-up was not installed\n", stderr);
+  btk_abort("btk_port_init: the port's set-up was not installed", "basictk/baselib/srcrtl/btk_port_init", 20);
   abort();
 }
 
