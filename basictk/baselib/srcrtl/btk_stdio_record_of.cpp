@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+btk_stdio_record btk_default_stdio_record;
+btk_stdio_record* btk_stdio_table;
+
 namespace {
 
 std::mutex g_fill;

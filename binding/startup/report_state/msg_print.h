@@ -2,7 +2,6 @@
 // into a buffer (formatted text: binding/startup/report/tk_msg.h).
 #pragma once
 #include <stdint.h>
-#include <stdio.h>
 
 struct pfa;
 

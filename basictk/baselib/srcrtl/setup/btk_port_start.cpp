@@ -17,9 +17,6 @@
 #include "runtime/text/btk_stream.h"
 #include "runtime/text/btk_utf8_rtl.h"
 
-btk_stdio_record btk_default_stdio_record;
-btk_stdio_record* btk_stdio_table;
-
 namespace {
 
 // 33 until the initialisation has ended, 0 after.
