@@ -176,6 +176,8 @@ DIR* emu_sys_opendir(const char* path) { return fault() ? nullptr : opendir(path
 
 DIR* emu_sys_fdopendir(int fd) { return fault() ? nullptr : fdopendir(fd); }
 
-struct dirent* emu_sys_readdir(DIR* dir) { return fault() ? nullptr : readdir(dir); }
+struct dirent* emu_sys_readdir(DIR* dir) {
+  return fault() ? nullptr : readdir(dir);
+}
 
 }  // extern "C"
