@@ -10,6 +10,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -28,23 +29,23 @@ int chmod_path(const char* path, int permission) {
   if (stat(path, &st) != 0) return crt_fail_from_linux();
   mode_t mode = st.st_mode & 07777;
   mode = (permission & _S_IWRITE) ? (mode | S_IWUSR) : (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
-  if (chmod(path, mode) != 0) return crt_fail_from_linux();
+  if (emu_sys_chmod(path, mode) != 0) return crt_fail_from_linux();
   return 0;
 }
 
-int mkdir_path(const char* path) { return mkdir(path, 0777) == 0 ? 0 : crt_fail_from_linux(); }
+int mkdir_path(const char* path) { return emu_sys_mkdir(path, 0777) == 0 ? 0 : crt_fail_from_linux(); }
 
 int rmdir_path(const char* path) {
   struct stat st;
   if (lstat(path, &st) == 0 && !S_ISDIR(st.st_mode)) return crt_fail(CRT_ENOTDIR);
-  return rmdir(path) == 0 ? 0 : crt_fail_from_linux();
+  return emu_sys_rmdir(path) == 0 ? 0 : crt_fail_from_linux();
 }
 
 int unlink_path(const char* path) {
   struct stat st;
   if (lstat(path, &st) != 0) return crt_fail_from_linux();
   if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && crt_mode_is_readonly(st.st_mode))) return crt_fail(CRT_EACCES);
-  return unlink(path) == 0 ? 0 : crt_fail_from_linux();
+  return emu_sys_unlink(path) == 0 ? 0 : crt_fail_from_linux();
 }
 
 // The last component of a Windows name as written.
@@ -85,12 +86,12 @@ int rename_names(const char* from, const char* to) {
       } else {
         memcpy(target, to_path, dir_len);
         strcpy(target + dir_len, written);
-        if (*written == '\0' || rename(from_path, target) != 0)
+        if (*written == '\0' || emu_sys_rename(from_path, target) != 0)
           rc = *written ? crt_fail_from_linux() : crt_fail(CRT_EACCES);
         free(target);
       }
     }
-  } else if (rename(from_path, to_path) != 0) {
+  } else if (emu_sys_rename(from_path, to_path) != 0) {
     rc = crt_fail_from_linux();
   }
   int err = errno;

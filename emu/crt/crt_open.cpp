@@ -12,6 +12,7 @@
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int open_linux(char* path, int oflag, int permission) {
   // A program by its extension is made runnable, as Windows runs it.
   mode_t mode = emu_name_is_executable(path) ? 0777 : 0666;
   if ((permission & _S_IWRITE) == 0) mode &= ~static_cast<mode_t>(0222);
-  int fd = open(path, linux_flags(oflag), mode);
+  int fd = emu_sys_open(path, linux_flags(oflag), mode);
   if (fd < 0) {
     int err = errno;
     free(path);
@@ -147,10 +148,10 @@ extern "C" int _wcreat(const char16_t* name, int permission) {
 
 extern "C" int _close(int fd) {
   char* temporary = forget_temporary(fd);
-  int rc = close(fd);
+  int rc = emu_sys_close(fd);
   int err = errno;
   if (temporary != nullptr) {
-    unlink(temporary);
+    emu_sys_unlink(temporary);
     free(temporary);
   }
   if (rc != 0) {

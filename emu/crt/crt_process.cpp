@@ -11,6 +11,7 @@
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_process.h"
 #include "emu/win32/process/spawn_setup.h"
+#include "emu/win32/core/sys_seam.h"
 
 extern char** environ;
 
@@ -152,7 +153,7 @@ intptr_t exec_program(const char* program, bool use_path, const char* const* arg
   if (child_argv != nullptr) {
     // The new image knows nothing of the emulated directories: it starts in
     // the Linux directory of the current one.
-    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int here = emu_sys_open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cwd == nullptr || chdir(cwd) == 0) {
       char* const* env = envp != nullptr ? const_cast<char* const*>(envp) : environ;
       if (search)
@@ -166,7 +167,7 @@ intptr_t exec_program(const char* program, bool use_path, const char* const* arg
     } else {
       err = crt_errno_from_linux(errno);
     }
-    if (here >= 0) close(here);
+    if (here >= 0) emu_sys_close(here);
   }
   free(cwd);
   free(child_argv);

@@ -7,6 +7,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_io.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ extern "C" int _read(int fd, void* buffer, unsigned int count) {
   }
   if (count > INT_MAX) count = INT_MAX;
   ssize_t got;
-  do got = read(fd, buffer, count);
+  do got = emu_sys_read(fd, buffer, count);
   while (got < 0 && errno == EINTR);
   return got < 0 ? fail_with_errno() : static_cast<int>(got);
 }
@@ -36,13 +37,13 @@ extern "C" int _write(int fd, const void* buffer, unsigned int count) {
   }
   if (count > INT_MAX) count = INT_MAX;
   ssize_t put;
-  do put = write(fd, buffer, count);
+  do put = emu_sys_write(fd, buffer, count);
   while (put < 0 && errno == EINTR);
   return put < 0 ? fail_with_errno() : static_cast<int>(put);
 }
 
 extern "C" int32_t _lseek(int fd, int32_t offset, int origin) {
-  off_t at = lseek(fd, offset, origin);
+  off_t at = emu_sys_lseek(fd, offset, origin);
   if (at < 0) return fail_with_errno();
   if (at > INT32_MAX) {
     errno = CRT_EINVAL;

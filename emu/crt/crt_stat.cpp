@@ -10,6 +10,7 @@
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ int utime_name(const char* name, struct __utimbuf64* times) {
       ts[1].tv_sec = static_cast<time_t>(times->modtime);
       ts[0].tv_nsec = ts[1].tv_nsec = 0;
     }
-    if (rc == 0 && utimensat(AT_FDCWD, path, ts, 0) != 0) rc = crt_fail_from_linux();
+    if (rc == 0 && emu_sys_utimensat(AT_FDCWD, path, ts, 0) != 0) rc = crt_fail_from_linux();
   }
   int err = errno;
   free(path);

@@ -8,6 +8,7 @@
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/stdio_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 extern "C" FILE* _fsopen(const char* name, const char* mode, int32_t share) {
   crt_open_mode parsed;
@@ -21,13 +22,13 @@ extern "C" FILE* _fsopen(const char* name, const char* mode, int32_t share) {
   if (parsed.delete_on_close) {
     // Removed now, the file lives on until its descriptor is closed.
     char* path = crt_linux_path(name);
-    if (path != nullptr) unlink(path);
+    if (path != nullptr) emu_sys_unlink(path);
     free(path);
   }
   FILE* file = crt_stream_over_fd(fd, &parsed, 0, 0);
   if (file == nullptr) {
     int err = errno;
-    close(fd);
+    emu_sys_close(fd);
     errno = err;
   }
   return file;

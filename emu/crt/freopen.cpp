@@ -10,6 +10,7 @@
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
 #include "emu/crt/stdio_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 // Closes the stream after a failure, keeping the failure's errno.
 static FILE* fail_closing(FILE* stream) {
@@ -17,6 +18,27 @@ static FILE* fail_closing(FILE* stream) {
   crt_fclose(stream);
   errno = err;
   return nullptr;
+}
+
+// A stream over a file keeps its FILE and its I/O functions, which are
+// pointed at the newly opened file (glibc cannot reopen such a stream).
+static FILE* reopen_seam_stream(const char* name, char* path, const crt_open_mode& parsed, FILE* stream,
+                                crt_stream* old) {
+  int fd = path != nullptr ? _sopen(name, parsed.oflag, _SH_DENYNO, _S_IREAD | _S_IWRITE) : -1;
+  crt_stream* entry = fd >= 0 ? crt_stream_new(parsed.stream_flags, fd, 0) : nullptr;
+  if (entry == nullptr) {
+    if (fd >= 0) emu_sys_close(fd);
+    free(path);
+    return fail_closing(stream);
+  }
+  entry->seam = old->seam;
+  free(crt_stream_take(stream));
+  crt_stream_insert(entry, stream);
+  const int rc = crt_seam_stream_reopen(stream, entry->seam, fd, &parsed);
+  if (rc == 0 && parsed.delete_on_close) emu_sys_unlink(path);
+  free(path);
+  if (rc != 0) return fail_closing(stream);
+  return stream;
 }
 
 extern "C" FILE* crt_freopen(const char* name, const char* mode, FILE* stream) {
@@ -27,6 +49,8 @@ extern "C" FILE* crt_freopen(const char* name, const char* mode, FILE* stream) {
   }
   if (crt_parse_mode(mode, &parsed) != 0) return nullptr;
   crt_stream* old = crt_stream_find(stream);
+  if (old != nullptr && old->seam != nullptr)
+    return reopen_seam_stream(name, crt_linux_path(name), parsed, stream, old);
   int saved = errno;
   bool in_place = fileno(stream) >= 0 && (old == nullptr || (old->flags & CRT_STREAM_COMMAND) == 0);
   errno = saved;
@@ -42,7 +66,7 @@ extern "C" FILE* crt_freopen(const char* name, const char* mode, FILE* stream) {
   // known to open.
   int probe = _sopen(name, parsed.oflag, _SH_DENYNO, _S_IREAD | _S_IWRITE);
   if (probe < 0) return fail_closing(stream);
-  close(probe);
+  emu_sys_close(probe);
   char* path = crt_linux_path(name);
   crt_stream* entry = path != nullptr ? crt_stream_new(parsed.stream_flags, -1, 0) : nullptr;
   if (entry == nullptr) {
@@ -55,7 +79,7 @@ extern "C" FILE* crt_freopen(const char* name, const char* mode, FILE* stream) {
   strcat(how, "e");  // close-on-exec
   FILE* file = freopen(path, how, stream);
   int err = file != nullptr ? 0 : crt_errno_from_linux(errno);
-  if (file != nullptr && parsed.delete_on_close) unlink(path);
+  if (file != nullptr && parsed.delete_on_close) emu_sys_unlink(path);
   free(path);
   if (file == nullptr) {
     free(entry);

@@ -23,10 +23,11 @@ enum {
 typedef struct crt_stream {
   FILE* file;
   uint32_t flags;
-  int32_t fd;         // the descriptor (also for streams glibc sees as -1)
-  pid_t child;        // CRT_STREAM_COMMAND
-  char16_t unit_in;   // CRT_STREAM_UNIT_IN
-  char16_t high_out;  // CRT_STREAM_HIGH_OUT
+  int32_t fd;                    // the descriptor (also for streams glibc sees as -1)
+  pid_t child;                   // CRT_STREAM_COMMAND
+  char16_t unit_in;              // CRT_STREAM_UNIT_IN
+  char16_t high_out;             // CRT_STREAM_HIGH_OUT
+  struct crt_seam_cookie* seam;  // streams over files: what their I/O functions hold
   struct crt_stream* next;
 } crt_stream;
 
@@ -57,12 +58,19 @@ enum { CRT_MODE_MAX = 32 };
 int crt_narrow_mode(const char16_t* mode, char* out, size_t size);
 
 // Makes and records a stream over an open descriptor, which the stream then
-// owns; a pipe or socket opened for writing gets a stream whose writes never
-// raise SIGPIPE. Null with errno (the descriptor stays open then).
+// owns; a file gets a stream whose calls pass the system-call seam, a pipe
+// or socket opened for writing one whose writes never raise SIGPIPE. Null with errno (the descriptor stays open then).
 FILE* crt_stream_over_fd(int32_t fd, const crt_open_mode* mode, uint32_t extra_flags, pid_t child);
 // A stream over a pipe or socket whose writes fail with EPIPE instead of
 // raising SIGPIPE; closing it closes fd. Null with errno.
 FILE* crt_pipe_stream(int32_t fd, const crt_open_mode* mode);
+// A stream over a file whose reads, writes, seeks and close pass the
+// system-call seam; closing it closes fd. *cookie is what its functions
+// hold. Null with errno.
+FILE* crt_seam_stream(int32_t fd, const crt_open_mode* mode, struct crt_seam_cookie** cookie);
+// Points a stream of crt_seam_stream at fd, opened with mode, in place of
+// its file (which is closed): the FILE stays, as freopen keeps it. 0 or -1.
+int crt_seam_stream_reopen(FILE* file, struct crt_seam_cookie* cookie, int32_t fd, const crt_open_mode* mode);
 
 // Text-mode aware byte read with the stream locked by the caller (entry is
 // the stream's entry or null): in text mode a CR directly followed by LF

@@ -1,4 +1,5 @@
-// Streams over open descriptors.
+// Streams over open descriptors: a file's passes the system-call seam, a
+// pipe's or socket's for writing never raises SIGPIPE, others are glibc's.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,8 +17,13 @@ FILE* crt_stream_over_fd(int32_t fd, const crt_open_mode* mode, uint32_t extra_f
   crt_stream* entry = crt_stream_new(mode->stream_flags | extra_flags, fd, child);
   if (entry == nullptr) return nullptr;
   bool writes = (mode->oflag & 3) != _O_RDONLY;
-  FILE* file = writes && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) ? crt_pipe_stream(fd, mode)
-                                                                        : fdopen(fd, mode->stdio_mode);
+  FILE* file;
+  if (S_ISREG(st.st_mode))
+    file = crt_seam_stream(fd, mode, &entry->seam);
+  else if (writes && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+    file = crt_pipe_stream(fd, mode);
+  else
+    file = fdopen(fd, mode->stdio_mode);
   if (file == nullptr) {
     int err = crt_errno_from_linux(errno);
     free(entry);

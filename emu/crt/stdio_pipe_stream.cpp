@@ -14,6 +14,7 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/stdio_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct PipeCookie {
 ssize_t pipe_read(void* cookie, char* buffer, size_t size) {
   int fd = static_cast<PipeCookie*>(cookie)->fd;
   for (;;) {
-    ssize_t n = read(fd, buffer, size);
+    ssize_t n = emu_sys_read(fd, buffer, size);
     if (n >= 0 || errno != EINTR) return n;
   }
 }
@@ -40,7 +41,7 @@ ssize_t pipe_write(void* cookie, const char* buffer, size_t size) {
   size_t done = 0;
   int err = 0;
   while (done < size) {
-    ssize_t n = write(fd, buffer + done, size - done);
+    ssize_t n = emu_sys_write(fd, buffer + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       err = errno;
@@ -63,7 +64,7 @@ ssize_t pipe_write(void* cookie, const char* buffer, size_t size) {
 
 int pipe_close(void* cookie) {
   PipeCookie* c = static_cast<PipeCookie*>(cookie);
-  int rc = close(c->fd);
+  int rc = emu_sys_close(c->fd);
   free(c);
   return rc;
 }

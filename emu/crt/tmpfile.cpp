@@ -6,14 +6,15 @@
 
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/stdio_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 static int unnamed_temp_fd(void) {
-  int fd = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int fd = emu_sys_open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   // File systems without O_TMPFILE: a named file, removed at once.
   char name[] = "/tmp/crt_tmpfile_XXXXXX";
   fd = mkostemp(name, O_CLOEXEC);
-  if (fd >= 0) unlink(name);
+  if (fd >= 0) emu_sys_unlink(name);
   return fd;
 }
 
@@ -28,7 +29,7 @@ extern "C" FILE* crt_tmpfile(void) {
   FILE* file = crt_stream_over_fd(fd, &mode, 0, 0);
   if (file == nullptr) {
     int err = errno;
-    close(fd);
+    emu_sys_close(fd);
     errno = err;
   }
   return file;

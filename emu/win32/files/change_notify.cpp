@@ -17,6 +17,7 @@
 #include "emu/win32/core/handle.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ uint32_t inotify_mask(DWORD filter) {
 
 // Watches the directories below path, as deep as they go.
 void watch_below(int fd, const std::string& path, uint32_t mask) {
-  DIR* dir = opendir(path.c_str());
+  DIR* dir = emu_sys_opendir(path.c_str());
   if (dir == nullptr) return;
-  while (dirent* entry = readdir(dir)) {
+  while (dirent* entry = emu_sys_readdir(dir)) {
     if (entry->d_type != DT_DIR || strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
     const std::string below = path + "/" + entry->d_name;
     if (inotify_add_watch(fd, below.c_str(), mask | IN_ONLYDIR) >= 0) watch_below(fd, below, mask);

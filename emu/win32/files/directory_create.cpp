@@ -6,6 +6,7 @@
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -37,14 +38,14 @@ BOOL create_directory(const char* template_name, const char* name) {
   if (error == ERROR_SUCCESS) error = emu_file_name_resolve(name, &file);
   if (error != ERROR_SUCCESS) {
     // nothing made
-  } else if (mkdir(file.linux_path, 0777) != 0) {
+  } else if (emu_sys_mkdir(file.linux_path, 0777) != 0) {
     // A missing parent is a missing path, whatever the last component.
     error = errno == EEXIST   ? ERROR_ALREADY_EXISTS
             : errno == ENOENT ? ERROR_PATH_NOT_FOUND
                               : emu_win32_error_from_errno(errno);
   } else if (template_name != nullptr) {
     // The made directory stays even when its attributes cannot follow.
-    chmod(file.linux_path, mode);
+    emu_sys_chmod(file.linux_path, mode);
     if (stored != 0) emu_stored_attributes_set(file.linux_path, stored);
   }
   emu_file_name_free(&file);

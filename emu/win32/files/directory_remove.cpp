@@ -8,6 +8,7 @@
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ BOOL remove_directory(const char* name) {
     // directory.
     if (stat(file.linux_path, &target) != 0 || !S_ISDIR(target.st_mode))
       error = ERROR_DIRECTORY;
-    else if (unlink(file.linux_path) != 0)
+    else if (emu_sys_unlink(file.linux_path) != 0)
       error = emu_path_errno_error(errno, file.linux_path);
   } else if (!S_ISDIR(st.st_mode)) {
     error = ERROR_DIRECTORY;
@@ -40,7 +41,7 @@ BOOL remove_directory(const char* name) {
     error = ERROR_ACCESS_DENIED;
   } else if (is_current_directory(file.full)) {
     error = ERROR_SHARING_VIOLATION;
-  } else if (rmdir(file.linux_path) != 0) {
+  } else if (emu_sys_rmdir(file.linux_path) != 0) {
     error = errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : emu_path_errno_error(errno, file.linux_path);
   }
   emu_file_name_free(&file);

@@ -7,13 +7,14 @@
 #include "emu/win32/files/fd_handle.h"
 #include "emu/win32/core/handle.h"
 #include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
 void close_fd_object(void* object) {
   emu_fd_object* o = static_cast<emu_fd_object*>(object);
   emu_share_release(o->share);
-  close(o->fd);
+  emu_sys_close(o->fd);
   free(o);
 }
 
@@ -27,7 +28,7 @@ extern "C" HANDLE emu_fd_handle_new(int fd, BOOL is_pipe, BOOL inheritable) {
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   emu_fd_object* o = static_cast<emu_fd_object*>(malloc(sizeof(emu_fd_object)));
   if (o == nullptr) {
-    close(fd);
+    emu_sys_close(fd);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

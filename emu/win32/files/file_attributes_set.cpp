@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ BOOL set_attributes(const char* name, DWORD attributes) {
     mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
     if (err != 0)
       error = err == ENOTSUP ? ERROR_NOT_SUPPORTED : emu_win32_error_from_errno(err);
-    else if (mode != (st.st_mode & 07777) && chmod(file.linux_path, mode) != 0)
+    else if (mode != (st.st_mode & 07777) && emu_sys_chmod(file.linux_path, mode) != 0)
       error = emu_win32_error_from_errno(errno);
   }
   emu_file_name_free(&file);

@@ -3,7 +3,7 @@
 // renamed onto it at the end, so that a failed or cancelled copy leaves the
 // old target whole; a target that was not there is made in place, as
 // Windows does, and removed again when the copy fails. Either way nothing
-// half made stays.
+// half made stays, and a target that was there is never cut short.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,6 +15,7 @@
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/core/handle.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Progress {
 
 bool write_all(int fd, const char* bytes, size_t n) {
   while (n > 0) {
-    const ssize_t w = write(fd, bytes, n);
+    const ssize_t w = emu_sys_write(fd, bytes, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     bytes += w;
@@ -70,7 +71,7 @@ DWORD copy_bytes(int in, int out, Progress* p) {
       error = ERROR_REQUEST_ABORTED;
       break;
     }
-    const ssize_t got = read(in, buffer, kChunk);
+    const ssize_t got = emu_sys_read(in, buffer, kChunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = emu_win32_error_from_errno(errno);
@@ -100,7 +101,7 @@ DWORD copy_bytes_in_kernel(int in, int out, int64_t size) {
   constexpr size_t kAsk = size_t{1} << 30;
   int64_t done = 0;
   for (;;) {
-    const ssize_t got = copy_file_range(in, nullptr, out, nullptr, kAsk, 0);
+    const ssize_t got = emu_sys_copy_file_range(in, nullptr, out, nullptr, kAsk, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
@@ -112,16 +113,28 @@ DWORD copy_bytes_in_kernel(int in, int out, int64_t size) {
   }
 }
 
+// Gives the new file the owner and group of the file it replaces, as an
+// overwrite in place would keep them; a caller that may not give files away
+// keeps its own (EPERM is no failure).
+int keep_owner(int fd, const char* dst_path) {
+  struct stat old;
+  if (lstat(dst_path, &old) != 0 || !S_ISREG(old.st_mode)) return 0;
+  if (emu_sys_fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) return 0;
+  return -1;
+}
+
 // Puts the new file in place; ERROR_SUCCESS or the error.
 DWORD put_in_place(const char* made, const char* dst_path, BOOL fail_if_exists) {
-  if (!fail_if_exists) return rename(made, dst_path) == 0 ? ERROR_SUCCESS : emu_path_errno_error(errno, dst_path);
-  if (renameat2(AT_FDCWD, made, AT_FDCWD, dst_path, RENAME_NOREPLACE) == 0) return ERROR_SUCCESS;
+  if (!fail_if_exists)
+    return emu_sys_rename(made, dst_path) == 0 ? ERROR_SUCCESS : emu_path_errno_error(errno, dst_path);
+  if (emu_sys_renameat2(AT_FDCWD, made, AT_FDCWD, dst_path, RENAME_NOREPLACE) == 0) return ERROR_SUCCESS;
   if (errno != EINVAL && errno != ENOSYS)
     return errno == EEXIST ? ERROR_FILE_EXISTS : emu_path_errno_error(errno, dst_path);
   // A file system without the no-replace rename: a new link cannot replace
   // either.
-  if (link(made, dst_path) != 0) return errno == EEXIST ? ERROR_FILE_EXISTS : emu_path_errno_error(errno, dst_path);
-  unlink(made);
+  if (emu_sys_link(made, dst_path) != 0)
+    return errno == EEXIST ? ERROR_FILE_EXISTS : emu_path_errno_error(errno, dst_path);
+  emu_sys_unlink(made);
   return ERROR_SUCCESS;
 }
 
@@ -158,7 +171,7 @@ int make_temporary(const char* dst_path, char** made) {
     uint64_t bits = state * 0x2545F4914F6CDD1Dull;
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int i = 0; i < 12; ++i, bits /= 62) letters[i] = kLetters[bits % 62];
-    const int fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = emu_sys_open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -170,17 +183,17 @@ int make_temporary(const char* dst_path, char** made) {
 extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path,
                                     BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                                     BOOL write_through, BOOL target_missing) {
-  const int in = open(src_path, O_RDONLY | O_CLOEXEC);
+  const int in = emu_sys_open(src_path, O_RDONLY | O_CLOEXEC);
   if (in < 0) return emu_path_errno_error(errno, src_path);
   // The exclusive create never takes a file that appeared since the
   // caller looked; any refusal goes the long way, whose errors it keeps.
-  int out = target_missing ? open(dst_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+  int out = target_missing ? emu_sys_open(dst_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
   const bool in_place = out >= 0;
   char* made = nullptr;
   if (!in_place) out = make_temporary(dst_path, &made);
   if (out < 0) {
     const DWORD error = made == nullptr ? ERROR_NOT_ENOUGH_MEMORY : emu_path_errno_error(errno, made);
-    close(in);
+    emu_sys_close(in);
     free(made);
     return error;
   }
@@ -198,17 +211,23 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
   if (error == ERROR_SUCCESS) {
     const struct timespec times[2] = {src->st_atim, src->st_mtim};
     const DWORD stored = emu_stored_attributes(src_path);
-    // The mode last: a read-only mode could refuse the attribute.
-    if ((stored != 0 && emu_stored_attributes_set(written, stored) != 0) || futimens(out, times) != 0 ||
-        fchmod(out, src->st_mode & 07777) != 0 || (write_through && fsync(out) != 0))
+    // The copy takes the source's mode, since its owner-write bit is the
+    // read-only attribute that CopyFile carries over; the owner of a
+    // replaced target stays. The mode last: a read-only mode could refuse
+    // the attribute, and a change of owner clears set-id bits.
+    if ((stored != 0 && emu_stored_attributes_set(written, stored) != 0) || emu_sys_futimens(out, times) != 0 ||
+        (!in_place && keep_owner(out, dst_path) != 0) || emu_sys_fchmod(out, src->st_mode & 07777) != 0 ||
+        (write_through && emu_sys_fsync(out) != 0))
       error = emu_win32_error_from_errno(errno);
   }
   if (p.source != nullptr) CloseHandle(p.source);
   if (p.destination != nullptr) CloseHandle(p.destination);
-  close(in);
-  if (close(out) != 0 && error == ERROR_SUCCESS) error = emu_win32_error_from_errno(errno);
+  emu_sys_close(in);
+  if (emu_sys_close(out) != 0 && error == ERROR_SUCCESS) error = emu_win32_error_from_errno(errno);
   if (error == ERROR_SUCCESS && !in_place) error = put_in_place(made, dst_path, fail_if_exists);
-  if (error != ERROR_SUCCESS) unlink(written);
+  // Only what this call made goes: the temporary, or the target it created
+  // where none was. A target that was there is replaced by the rename alone.
+  if (error != ERROR_SUCCESS) emu_sys_unlink(written);
   free(made);
   return error;
 }

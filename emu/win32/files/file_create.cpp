@@ -11,6 +11,7 @@
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int open_existing(const emu_file_name& file, const struct stat& st, const Reques
       *error = ERROR_ACCESS_DENIED;
       return -1;
     }
-    int fd = open(file.linux_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = emu_sys_open(file.linux_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) *error = emu_path_errno_error(errno, file.linux_path);
     return fd;
   }
@@ -89,7 +90,7 @@ int open_existing(const emu_file_name& file, const struct stat& st, const Reques
   int flags = open_flags(r);
   if (truncates) flags |= O_TRUNC;
   if (truncates && !r.write) flags = (flags & ~O_ACCMODE) | O_RDWR;  // CREATE_ALWAYS with read access alone
-  int fd = open(file.linux_path, flags);
+  int fd = emu_sys_open(file.linux_path, flags);
   if (fd < 0) *error = emu_path_errno_error(errno, file.linux_path);
   return fd;
 }
@@ -106,7 +107,7 @@ int create_new(const emu_file_name& file, const Request& r, DWORD* error) {
   if ((r.flags & FILE_ATTRIBUTE_READONLY) != 0) mode &= ~static_cast<mode_t>(0222);
   int flags = open_flags(r) | O_CREAT | O_EXCL;
   if (!r.read && !r.write) flags = (flags & ~O_ACCMODE) | O_RDONLY;
-  int fd = open(file.linux_path, flags, mode);
+  int fd = emu_sys_open(file.linux_path, flags, mode);
   if (fd < 0) {
     *error = errno == EEXIST ? ERROR_FILE_EXISTS : emu_path_errno_error(errno, file.linux_path);
     return -1;
@@ -134,7 +135,7 @@ struct Share_Guard {
 HANDLE create_file(const char* name, const Request& r) {
   Share_Guard guard;
   if (names_null_device(name)) {
-    int fd = open("/dev/null", open_flags(r));
+    int fd = emu_sys_open("/dev/null", open_flags(r));
     return handle_of(fd, r, emu_win32_error_from_errno(errno));
   }
   emu_file_name file;
@@ -157,7 +158,7 @@ HANDLE create_file(const char* name, const Request& r) {
       fd = open_existing(file, st, r, &error);
     }
   }
-  if (fd >= 0 && (r.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0) unlink(file.linux_path);
+  if (fd >= 0 && (r.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0) emu_sys_unlink(file.linux_path);
   emu_file_name_free(&file);
   HANDLE h = handle_of(fd, r, error);
   if (h != INVALID_HANDLE_VALUE) join_open_files(h, r);

@@ -6,6 +6,7 @@
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ BOOL delete_file(const char* name) {
     error = ERROR_INVALID_NAME;
   } else if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
     error = ERROR_ACCESS_DENIED;
-  } else if (unlink(file.linux_path) != 0) {
+  } else if (emu_sys_unlink(file.linux_path) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
   }
   emu_file_name_free(&file);

@@ -13,6 +13,7 @@
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/reparse.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -75,12 +76,12 @@ extern "C" int emu_stored_attributes_read_at(int dir_fd, const char* name, const
 extern "C" int emu_stored_attributes_set(const char* linux_path, DWORD attributes) {
   attributes &= kStoredBits;
   if (attributes == 0) {
-    if (removexattr(linux_path, kAttributeName) == 0 || errno == ENODATA || errno == ENOTSUP) return 0;
+    if (emu_sys_removexattr(linux_path, kAttributeName) == 0 || errno == ENODATA || errno == ENOTSUP) return 0;
     return errno;
   }
   char text[16];
   const int n = snprintf(text, sizeof text, "%u", attributes);
-  return setxattr(linux_path, kAttributeName, text, static_cast<size_t>(n), 0) == 0 ? 0 : errno;
+  return emu_sys_setxattr(linux_path, kAttributeName, text, static_cast<size_t>(n), 0) == 0 ? 0 : errno;
 }
 
 extern "C" DWORD emu_attributes_of(const char* linux_path, const struct stat* st, BOOL is_root) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -37,17 +38,17 @@ DWORD rename_error(int err, const char* dst_path) {
   }
 }
 
-// Across file systems: a copy, then the original removed (the copy again
-// when that fails, so nothing is doubled).
+// Across file systems: a copy, then the original removed. When the original
+// cannot be removed the copy stays where it landed: it may have replaced a
+// target whose old bytes are gone, and removing it would lose them both.
+// The call then fails with the removal's error, and the bytes are in both
+// places.
 DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_file_name& to, DWORD flags) {
   if (S_ISDIR(src.st_mode)) return ERROR_NOT_SAME_DEVICE;
   DWORD error = emu_copy_file_data(from.linux_path, &src, to.linux_path, (flags & MOVEFILE_REPLACE_EXISTING) == 0,
                                    nullptr, nullptr, nullptr, (flags & MOVEFILE_WRITE_THROUGH) != 0, FALSE);
   if (error == ERROR_FILE_EXISTS) return ERROR_ALREADY_EXISTS;
-  if (error == ERROR_SUCCESS && unlink(from.linux_path) != 0) {
-    error = emu_win32_error_from_errno(errno);
-    unlink(to.linux_path);
-  }
+  if (error == ERROR_SUCCESS && emu_sys_unlink(from.linux_path) != 0) error = emu_win32_error_from_errno(errno);
   return error;
 }
 
@@ -64,7 +65,7 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
       if (strcmp(last, wanted) == 0) return ERROR_SUCCESS;
       char* target = respelled(from.linux_path, to.full);
       if (target == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-      const int rc = rename(from.linux_path, target);
+      const int rc = emu_sys_rename(from.linux_path, target);
       const int err = errno;
       free(target);
       return rc == 0 ? ERROR_SUCCESS : rename_error(err, to.linux_path);
@@ -72,15 +73,15 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return ERROR_ALREADY_EXISTS;
     if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode) || (!S_ISLNK(dst.st_mode) && (dst.st_mode & S_IWUSR) == 0))
       return ERROR_ACCESS_DENIED;
-    if (rename(from.linux_path, to.linux_path) == 0) return ERROR_SUCCESS;
+    if (emu_sys_rename(from.linux_path, to.linux_path) == 0) return ERROR_SUCCESS;
   } else if (errno != ENOENT) {
     return emu_path_errno_error(errno, to.linux_path);
-  } else if (renameat2(AT_FDCWD, from.linux_path, AT_FDCWD, to.linux_path, RENAME_NOREPLACE) == 0) {
+  } else if (emu_sys_renameat2(AT_FDCWD, from.linux_path, AT_FDCWD, to.linux_path, RENAME_NOREPLACE) == 0) {
     return ERROR_SUCCESS;
   } else if (errno == EINVAL || errno == ENOSYS) {
     // No no-replace rename here (or a directory into itself, which the
     // plain rename tells apart).
-    if (rename(from.linux_path, to.linux_path) == 0) return ERROR_SUCCESS;
+    if (emu_sys_rename(from.linux_path, to.linux_path) == 0) return ERROR_SUCCESS;
   }
   if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) return move_by_copy(from, src, to, flags);
   return errno == EXDEV ? ERROR_NOT_SAME_DEVICE : rename_error(errno, to.linux_path);

@@ -4,6 +4,7 @@
 
 #include "emu/win32/files/fd_handle.h"
 #include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/sys_seam.h"
 
 extern "C" DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distance_high, DWORD method) {
   emu_fd_object* o = emu_fd_object_of(h);
@@ -20,7 +21,7 @@ extern "C" DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distance_high, DW
                            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distance_high)) << 32) |
                                                   static_cast<uint32_t>(distance))
                            : static_cast<int64_t>(distance);
-  const off_t at = lseek(o->fd, static_cast<off_t>(move), whence);
+  const off_t at = emu_sys_lseek(o->fd, static_cast<off_t>(move), whence);
   if (at < 0) {
     SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : emu_win32_error_from_errno(errno));
     return INVALID_SET_FILE_POINTER;
@@ -34,7 +35,7 @@ extern "C" BOOL FlushFileBuffers(HANDLE h) {
   emu_fd_object* o = emu_fd_object_of(h);
   if (o == nullptr) return FALSE;
   if (o->is_pipe) return TRUE;
-  if (fsync(o->fd) != 0 && errno != EINVAL && errno != EROFS) {
+  if (emu_sys_fsync(o->fd) != 0 && errno != EINVAL && errno != EROFS) {
     SetLastError(emu_win32_error_from_errno(errno));
     return FALSE;
   }

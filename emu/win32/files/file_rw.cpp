@@ -7,6 +7,7 @@
 
 #include "emu/win32/files/fd_handle.h"
 #include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool may_raise_sigpipe(emu_fd_object* o) {
 size_t write_all(int fd, const char* bytes, size_t n) {
   size_t written = 0;
   while (written < n) {
-    const ssize_t w = write(fd, bytes + written, n - written);
+    const ssize_t w = emu_sys_write(fd, bytes + written, n - written);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       if (w == 0) errno = EIO;
@@ -84,7 +85,7 @@ extern "C" BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD done, LPVOID 
   if (n == 0) return TRUE;
   ssize_t got;
   do {
-    got = read(o->fd, buffer, n);
+    got = emu_sys_read(o->fd, buffer, n);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     SetLastError(emu_win32_error_from_errno(errno));

@@ -5,6 +5,7 @@
 
 #include "emu/win32/files/fd_handle.h"
 #include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/sys_seam.h"
 
 extern "C" DWORD GetFileSize(HANDLE h, LPDWORD high) {
   emu_fd_object* o = emu_fd_object_of(h);
@@ -31,8 +32,8 @@ extern "C" BOOL SetEndOfFile(HANDLE h) {
     SetLastError(ERROR_INVALID_FUNCTION);
     return FALSE;
   }
-  const off_t at = lseek(o->fd, 0, SEEK_CUR);
-  if (at < 0 || ftruncate(o->fd, at) != 0) {
+  const off_t at = emu_sys_lseek(o->fd, 0, SEEK_CUR);
+  if (at < 0 || emu_sys_ftruncate(o->fd, at) != 0) {
     SetLastError(emu_win32_error_from_errno(errno));
     return FALSE;
   }

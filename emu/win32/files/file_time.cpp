@@ -6,6 +6,7 @@
 
 #include "emu/win32/files/fd_handle.h"
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 extern "C" BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME last_access, LPFILETIME last_write) {
   emu_fd_object* o = emu_fd_object_of(file);
@@ -45,7 +46,7 @@ extern "C" BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIM
       times[i] = emu_timespec_of(value);
     }
   }
-  if (futimens(o->fd, times) != 0) {
+  if (emu_sys_futimens(o->fd, times) != 0) {
     SetLastError(emu_win32_error_from_errno(errno));
     return FALSE;
   }

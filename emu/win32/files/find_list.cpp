@@ -21,6 +21,7 @@
 #include "emu/win32/files/path.h"
 #include "emu/win32/files/stored_records_internal.h"
 #include "emu/win32/core/utf.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ DWORD listing_error(int err, const char* dir) {
 extern "C" DWORD emu_find_list_read(const char* linux_dir, BOOL at_root, const char* pattern,
                                     BOOL (*listable)(const char* name), BOOL with_attributes, emu_find_list** out) {
   *out = nullptr;
-  DIR* d = opendir(linux_dir);
+  DIR* d = emu_sys_opendir(linux_dir);
   if (d == nullptr) return listing_error(errno, linux_dir);
   emu_find_list* s = static_cast<emu_find_list*>(calloc(1, sizeof(emu_find_list)));
   DWORD error = s != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
@@ -184,8 +185,12 @@ extern "C" DWORD emu_find_list_read(const char* linux_dir, BOOL at_root, const c
   // The patterns of a whole listing match every name.
   const bool every_name = strcmp(pattern, "*") == 0 || strcmp(pattern, "*.*") == 0;
   while (error == ERROR_SUCCESS) {
-    const struct dirent* e = readdir(d);
-    if (e == nullptr) break;
+    errno = 0;
+    const struct dirent* e = emu_sys_readdir(d);
+    if (e == nullptr) {
+      if (errno != 0) error = emu_win32_error_from_errno(errno);
+      break;
+    }
     const bool dots = strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0;
     if (dots ? at_root : !listable(e->d_name)) continue;
     if (!every_name && !emu_wildcard_match(pattern, e->d_name)) continue;

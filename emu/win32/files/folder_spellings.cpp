@@ -20,6 +20,7 @@
 #include "emu/win32/files/path_state.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/core/utf.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ struct Cache {
     if (fd < 0) return;
     alignas(struct inotify_event) char buffer[16 * 1024];
     for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
+      const ssize_t got = read(fd, buffer, sizeof buffer);  // the watch queue, no file
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return;
       // A read takes every whole event that fits: a short one emptied the
@@ -157,7 +158,7 @@ struct Cache {
     Folder* f = new Folder;
     f->path = path;
     f->wd = wd;
-    DIR* d = opendir(path);
+    DIR* d = emu_sys_opendir(path);
     struct stat st;
     if (d == nullptr || fstat(dirfd(d), &st) != 0) {
       if (d != nullptr) closedir(d);
@@ -167,8 +168,16 @@ struct Cache {
     }
     f->dev = st.st_dev;
     f->ino = st.st_ino;
-    while (struct dirent* e = readdir(d)) f->add(e->d_name);
+    // A read that breaks off must not be kept as the folder's names.
+    struct dirent* e;
+    for (errno = 0; (e = emu_sys_readdir(d)) != nullptr; errno = 0) f->add(e->d_name);
+    const bool whole = errno == 0;
     closedir(d);
+    if (!whole) {
+      inotify_rm_watch(fd, wd);
+      delete f;
+      return nullptr;
+    }
     by_path[f->path] = f;
     by_wd[wd] = f;
     return f;
@@ -210,7 +219,7 @@ struct CacheRelease {
     Cache& c = cache();
     pthread_mutex_lock(&c.mu);
     c.forget_all();
-    if (c.fd >= 0) close(c.fd);
+    if (c.fd >= 0) emu_sys_close(c.fd);
     c.fd = -1;
     c.off = true;
     std::unordered_map<std::string, Folder*>().swap(c.by_path);
@@ -223,19 +232,21 @@ struct CacheRelease {
 // Reads the folder: the smallest spelling of name (or empty, with *found
 // false) and the number of entries; false when it cannot be read.
 bool read_folder(const char* dir, const char* name, std::string* best, bool* found, size_t* entries) {
-  DIR* d = opendir(dir);
+  DIR* d = emu_sys_opendir(dir);
   if (d == nullptr) return false;
   *found = false;
   *entries = 0;
-  while (struct dirent* e = readdir(d)) {
+  struct dirent* e;
+  for (errno = 0; (e = emu_sys_readdir(d)) != nullptr; errno = 0) {
     ++*entries;
     if (emu_name_compare_nocase(e->d_name, name) != 0) continue;
     if (*found && strcmp(e->d_name, best->c_str()) >= 0) continue;
     *best = e->d_name;
     *found = true;
   }
+  const bool whole = errno == 0;
   closedir(d);
-  return true;
+  return whole;
 }
 
 bool exists_in(const char* dir, const std::string& name) {

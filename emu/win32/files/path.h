@@ -98,6 +98,10 @@ int emu_path_to_linux_w(const char16_t* winname, char* out, size_t outsize);
    .bat, .cmd, any letter case), else 0. */
 int emu_name_is_executable(const char* name);
 
+/* 1 when the name is a regular file with its owner's execute bit (a Linux
+   program, which carries no extension), else 0. */
+int emu_file_runs_as_program(const char* name);
+
 /* Error for a Linux path that does not exist: ERROR_FILE_NOT_FOUND when its
    parent directory exists, otherwise ERROR_PATH_NOT_FOUND. */
 DWORD emu_missing_path_error(const char* linux_path);

@@ -1,6 +1,7 @@
 // WNetOpenEnumA / WNetEnumResourceA / WNetCloseEnum: the servers under the
 // network root and the shares of one server, read when the enumeration
 // opens.
+#include <errno.h>
 #include <dirent.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +18,7 @@
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/net/network.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -31,14 +33,17 @@ void close_enumeration(void* object) { delete static_cast<Enumeration*>(object);
 // The sub-directories of dir whose names Windows could reach, in the order
 // of their names compared without letter case.
 bool sub_directories(const std::string& dir, std::vector<std::string>* out) {
-  DIR* d = opendir(dir.c_str());
+  DIR* d = emu_sys_opendir(dir.c_str());
   if (d == nullptr) return false;
-  while (struct dirent* e = readdir(d)) {
+  struct dirent* e;
+  for (errno = 0; (e = emu_sys_readdir(d)) != nullptr; errno = 0) {
     struct stat st;
     if (e->d_name[0] == '.' || !emu_name_is_listable(e->d_name)) continue;
     if (stat((dir + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) out->push_back(e->d_name);
   }
+  const bool whole = errno == 0;
   closedir(d);
+  if (!whole) return false;
   std::sort(out->begin(), out->end(), [](const std::string& a, const std::string& b) {
     return emu_name_compare_nocase(a.c_str(), b.c_str()) < 0;
   });

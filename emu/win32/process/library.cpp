@@ -28,6 +28,7 @@
 #include "emu/win32/files/path.h"
 #include "emu/win32/process/process_modules_internal.h"
 #include "emu/win32/core/utf.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -110,19 +111,19 @@ bool has_separator(const char* s) {
 // ERROR_MOD_NOT_FOUND. *elf tells an ELF file that failed from the rest.
 DWORD load_error(const char* linux_path, bool* elf) {
   *elf = false;
-  int fd = open(linux_path, O_RDONLY | O_CLOEXEC);
+  int fd = emu_sys_open(linux_path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ERROR_MOD_NOT_FOUND;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+    emu_sys_close(fd);
     return ERROR_MOD_NOT_FOUND;
   }
   unsigned char magic[4] = {0, 0, 0, 0};
   ssize_t n;
   do {
-    n = read(fd, magic, sizeof magic);
+    n = emu_sys_read(fd, magic, sizeof magic);
   } while (n < 0 && errno == EINTR);
-  close(fd);
+  emu_sys_close(fd);
   *elf = n == 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
   return *elf ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT;
 }

@@ -16,6 +16,7 @@
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/process/mutex_internal.h"
 #include "emu/win32/registry/acp_text.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ Mutex* new_mutex() {
 }
 
 void delete_mutex(Mutex* m) {
-  if (m->fd >= 0) close(m->fd);  // drops both locks of this process
+  if (m->fd >= 0) emu_sys_close(m->fd);  // drops both locks of this process
   pthread_cond_destroy(&m->freed);
   pthread_mutex_destroy(&m->lock);
   delete m;

@@ -13,6 +13,7 @@
 
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/process/mutex_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ void nap_ms(uint64_t ms) {
 // releases it.
 bool marked(int fd) {
   char mark = 0;
-  return pread(fd, &mark, 1, kOwnerByte) == 1 && mark == '1';
+  return emu_sys_pread(fd, &mark, 1, kOwnerByte) == 1 && mark == '1';
 }
 
 void mark(int fd, char value) {
   // A mark that cannot be written only loses the abandoned report.
-  ssize_t written = pwrite(fd, &value, 1, kOwnerByte);
+  ssize_t written = emu_sys_pwrite(fd, &value, 1, kOwnerByte);
   (void)written;
 }
 
@@ -94,14 +95,14 @@ namespace emu_mutex {
 
 DWORD open_file(const std::string& path, bool create, bool take_owner, int* fd, bool* existed) {
   *existed = false;
-  const int file = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+  const int file = emu_sys_open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
   if (file < 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : emu_win32_error_from_errno(errno);
   struct stat st;
   DWORD error = fstat(file, &st) != 0  ? emu_win32_error_from_errno(errno)
                 : !S_ISREG(st.st_mode) ? ERROR_ACCESS_DENIED
                                        : take_presence(file, create, take_owner, existed);
   if (error != ERROR_SUCCESS) {
-    close(file);
+    emu_sys_close(file);
     return error;
   }
   *fd = file;

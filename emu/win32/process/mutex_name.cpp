@@ -11,6 +11,7 @@
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/process/mutex_internal.h"
 #include "emu/win32/core/utf.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ DWORD check_folder(const std::string& dir) {
   struct stat st;
   if (lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT) return emu_win32_error_from_errno(errno);
-    if (mkdir(dir.c_str(), 0700) == 0)
-      chmod(dir.c_str(), 0700);  // whatever the umask took away
+    if (emu_sys_mkdir(dir.c_str(), 0700) == 0)
+      emu_sys_chmod(dir.c_str(), 0700);  // whatever the umask took away
     else if (errno != EEXIST)
       return emu_win32_error_from_errno(errno);
     if (lstat(dir.c_str(), &st) != 0) return emu_win32_error_from_errno(errno);

@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "emu/win32/registry/registry_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::atomic<int> g_fault{EMU_REG_FAULT_NONE};
 bool write_all(int fd, const char* bytes, size_t n, int fault) {
   if (fault == EMU_REG_FAULT_DISK_FULL) n /= 2;
   while (n > 0) {
-    const ssize_t done = write(fd, bytes, n);
+    const ssize_t done = emu_sys_write(fd, bytes, n);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) {
       if (done == 0) errno = EIO;
@@ -41,10 +42,10 @@ bool write_all(int fd, const char* bytes, size_t n, int fault) {
 
 bool sync_folder(const std::string& file) {
   const std::string dir = file.substr(0, file.rfind('/') + 1);
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = emu_sys_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0;
-  close(fd);
+  const bool ok = emu_sys_fsync(fd) == 0;
+  emu_sys_close(fd);
   return ok;
 }
 
@@ -68,7 +69,7 @@ DWORD io_error(int err) {
 
 DWORD hive_read(const std::string& file, Key* root) {
   *root = Key();
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = emu_sys_open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : io_error(errno);
   struct stat st;
   DWORD error = ERROR_SUCCESS;
@@ -83,7 +84,7 @@ DWORD hive_read(const std::string& file, Key* root) {
     bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (got < bytes.size()) {
-      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      const ssize_t n = emu_sys_read(fd, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) error = io_error(errno);
       if (n <= 0) break;
@@ -91,7 +92,7 @@ DWORD hive_read(const std::string& file, Key* root) {
     }
     if (error == ERROR_SUCCESS && got < bytes.size()) error = ERROR_REGISTRY_CORRUPT;
   }
-  close(fd);
+  emu_sys_close(fd);
   if (error == ERROR_SUCCESS) error = hive_decode(bytes.data(), bytes.size(), root);
   return error;
 }
@@ -103,22 +104,22 @@ DWORD hive_write(const std::string& file, const Key& root) {
   // Only the holder of the hive's lock writes here, so a file already
   // there was left by a writer that stopped half-way.
   const std::string temp = file + ".tmp";
-  unlink(temp.c_str());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  emu_sys_unlink(temp.c_str());
+  const int fd = emu_sys_open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return io_error(errno);
-  bool ok = write_all(fd, bytes.data(), bytes.size(), fault) && fsync(fd) == 0;
+  bool ok = write_all(fd, bytes.data(), bytes.size(), fault) && emu_sys_fsync(fd) == 0;
   int err = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
+  if (emu_sys_close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
   if (ok && fault == EMU_REG_FAULT_STOP_BEFORE_RENAME) return ERROR_REGISTRY_IO_FAILED;
-  if (ok && rename(temp.c_str(), file.c_str()) != 0) {
+  if (ok && emu_sys_rename(temp.c_str(), file.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
-    unlink(temp.c_str());
+    emu_sys_unlink(temp.c_str());
     return io_error(err);
   }
   // The new hive is in place; a failed flush of the folder only risks the

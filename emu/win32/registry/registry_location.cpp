@@ -8,6 +8,7 @@
 
 #include "emu/win32/env/env_store.h"
 #include "emu/win32/registry/registry_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace emu_reg {
 namespace {
@@ -70,7 +71,7 @@ DWORD locate(HKEY root, Location* out) {
 DWORD make_folder(const std::string& dir) {
   for (size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
     const std::string part = dir.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return io_error(errno);
+    if (emu_sys_mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return io_error(errno);
     if (at == std::string::npos) break;
   }
   struct stat st;
@@ -83,8 +84,8 @@ DWORD check_runtime_folder(const std::string& dir, bool make) {
   if (lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT) return io_error(errno);
     if (!make) return ERROR_FILE_NOT_FOUND;
-    if (mkdir(dir.c_str(), 0700) == 0)
-      chmod(dir.c_str(), 0700);  // whatever the umask took away
+    if (emu_sys_mkdir(dir.c_str(), 0700) == 0)
+      emu_sys_chmod(dir.c_str(), 0700);  // whatever the umask took away
     else if (errno != EEXIST)
       return io_error(errno);
     if (lstat(dir.c_str(), &st) != 0) return io_error(errno);

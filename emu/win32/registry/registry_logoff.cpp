@@ -4,14 +4,15 @@
 #include <new>
 
 #include "emu/win32/registry/registry_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace emu_reg {
 
 void Session::logoff(HKEY root) {
   if (locate(root, &where_) != ERROR_SUCCESS || !where_.named) return;
   if (check_runtime_folder(where_.vdir, false) == ERROR_SUCCESS) {
-    unlink(where_.vhive.c_str());
-    unlink((where_.vhive + ".tmp").c_str());
+    emu_sys_unlink(where_.vhive.c_str());
+    emu_sys_unlink((where_.vhive + ".tmp").c_str());
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "emu/win32/text/name_compare.h"
 #include "emu/win32/registry/registry_internal.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -72,12 +73,12 @@ uint64_t filetime_now() {
 Session::Session() { pthread_mutex_lock(&g_lock); }
 
 Session::~Session() {
-  if (lock_fd_ >= 0) close(lock_fd_);  // drops the flock
+  if (lock_fd_ >= 0) emu_sys_close(lock_fd_);  // drops the flock
   pthread_mutex_unlock(&g_lock);
 }
 
 DWORD Session::lock_hive() {
-  lock_fd_ = ::open(where_.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  lock_fd_ = emu_sys_open(where_.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock_fd_ < 0) return io_error(errno);
   while (flock(lock_fd_, LOCK_EX) != 0)
     if (errno != EINTR) return io_error(errno);
@@ -257,7 +258,7 @@ DWORD Session::commit() {
   if (!v_dirty_) return ERROR_SUCCESS;
   if ((error = check_runtime_folder(where_.vdir, true)) != ERROR_SUCCESS) return error;
   if (v_root_.children.empty()) {
-    if (unlink(where_.vhive.c_str()) != 0 && errno != ENOENT) return io_error(errno);
+    if (emu_sys_unlink(where_.vhive.c_str()) != 0 && errno != ENOENT) return io_error(errno);
   } else if ((error = hive_write(where_.vhive, v_root_)) != ERROR_SUCCESS) {
     return error;
   }
@@ -270,12 +271,12 @@ void Session::clear(HKEY root) {
   struct stat st;
   // Nothing is made for a store that is not there.
   if (stat(where_.dir.c_str(), &st) == 0 && lock_hive() == ERROR_SUCCESS) {
-    unlink(where_.hive.c_str());
-    unlink((where_.hive + ".tmp").c_str());
+    emu_sys_unlink(where_.hive.c_str());
+    emu_sys_unlink((where_.hive + ".tmp").c_str());
   }
   if (check_runtime_folder(where_.vdir, false) == ERROR_SUCCESS) {
-    unlink(where_.vhive.c_str());
-    unlink((where_.vhive + ".tmp").c_str());
+    emu_sys_unlink(where_.vhive.c_str());
+    emu_sys_unlink((where_.vhive + ".tmp").c_str());
   }
 }
 

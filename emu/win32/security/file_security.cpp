@@ -2,6 +2,7 @@
 // descriptors, their owner and group, chown through SetFileSecurity, the
 // thread's own token while it impersonates itself, and the access check
 // that reads the DACL with POSIX precedence.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "emu/win32/files/path.h"
 #include "emu/win32/security/security.h"
 #include "emu/win32/files/volume.h"
+#include "emu/win32/core/sys_seam.h"
 
 static_assert(sizeof(SECURITY_DESCRIPTOR_RELATIVE) == 20, "the self-relative header is 20 bytes");
 
@@ -277,7 +279,7 @@ extern "C" BOOL SetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information,
     SetLastError(error);
     return FALSE;
   }
-  const bool done = chown(path, uid, gid) == 0;
+  const bool done = emu_sys_fchownat(AT_FDCWD, path, uid, gid, 0) == 0;
   free(path);
   if (!done) SetLastError(ERROR_ACCESS_DENIED);
   return done ? TRUE : FALSE;

@@ -12,6 +12,7 @@
 
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/services/printer.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ Printer* live(HANDLE h) {
 
 void end_doc(Printer* p, bool finished) {
   if (p->job == 0) return;
-  close(p->fd);
-  if (finished) rename(job_path(p, ".part").c_str(), job_path(p, ".raw").c_str());
+  emu_sys_close(p->fd);
+  if (finished) emu_sys_rename(job_path(p, ".part").c_str(), job_path(p, ".raw").c_str());
   p->fd = -1;
   p->job = 0;
   p->page = false;
@@ -97,7 +98,7 @@ extern "C" DWORD StartDocPrinterA(HANDLE printer, DWORD level, BYTE* doc_info) {
     return 0;
   }
   p->job = g_next_job++;
-  p->fd = open(job_path(p, ".part").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  p->fd = emu_sys_open(job_path(p, ".part").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (p->fd < 0) {
     p->job = 0;
     SetLastError(emu_win32_error_from_errno(errno));
@@ -134,7 +135,7 @@ extern "C" BOOL WritePrinter(HANDLE printer, LPVOID bytes, DWORD count, LPDWORD 
   const char* at = static_cast<const char*>(bytes);
   DWORD done = 0;
   while (done < count) {
-    ssize_t n = write(p->fd, at + done, count - done);
+    ssize_t n = emu_sys_write(p->fd, at + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       SetLastError(emu_win32_error_from_errno(errno));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/process/event.h"
+#include "emu/win32/process/wait.h"
 #include "emu/win32/core/handle.h"
 #include "emu/win32/process/wait_scale.h"
 

@@ -4,7 +4,6 @@
 // tell.
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include "binding/startup/report/tk_dbg.h"
 #include "emu/win32/files/fileattr.h"
@@ -52,18 +51,6 @@ bool opens_for_writing(const char* dir) {
   if (handle == INVALID_HANDLE_VALUE) return false;
   CloseHandle(handle);
   return true;
-}
-
-// A Linux program carries no extension: a regular file with its owner's
-// execute bit counts as one with an executable extension.
-bool runs_as_program(const char* name) {
-  DWORD error = 0;
-  char* path = emu_path_to_linux_dup(name, &error);
-  if (path == nullptr) return false;
-  struct stat st;
-  const bool runs = stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0;
-  free(path);
-  return runs;
 }
 
 // The directory of the name, by the name form; the current directory's
@@ -122,7 +109,8 @@ extern "C" int32_t Win32_pfa_access_work(pfa* h, int32_t mode, int32_t form) {
     case 1: {
       char ext[PFA_NAME_SIZE] = {};
       pfa_get_extension(h, ext);
-      return pfafs_is_exec_extension(ext) || runs_as_program(name) ? 1 : 0;
+      // A Linux program carries no extension: its execute bit counts as one.
+      return pfafs_is_exec_extension(ext) || emu_file_runs_as_program(name) != 0 ? 1 : 0;
     }
     case 2: return write_test(h, form, name, attributes);
     case 4: return read_test(h, form, name);

@@ -1,10 +1,8 @@
 // A command run through a new batch file that first sets the whole
 // environment of this process, so the child sees it even where the
 // environment is not handed on.
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "emu/crt/crt_io.h"
@@ -20,9 +18,8 @@ constexpr size_t kNameSize = PRO_EXEC_COMMAND_SIZE;
 
 bool write_all(int32_t fd, const char* text, size_t n) {
   while (n > 0) {
-    // The runtime's descriptors are the system's own.
-    const ssize_t done = write(fd, text, n);
-    if (done < 0 && errno == EINTR) continue;
+    const unsigned int ask = n > INT32_MAX ? INT32_MAX : static_cast<unsigned int>(n);
+    const int done = _write(fd, text, ask);
     if (done <= 0) return false;
     text += done;
     n -= static_cast<size_t>(done);

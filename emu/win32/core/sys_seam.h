@@ -1,0 +1,80 @@
+/* The one door through which the stand-ins make the system calls of file
+   work, so that a test can make any one of them fail: arm the nth call of
+   this thread with an errno, run an operation, and check that what it left
+   on disk is whole. Each emu_sys_* has the signature and errno behaviour of
+   the Linux call of the same name. Unarmed, a call costs one thread-local
+   load and a branch. */
+#ifndef EMU_WIN32_SYS_SEAM_H
+#define EMU_WIN32_SYS_SEAM_H
+
+#include <dirent.h>
+#include <stdint.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int emu_sys_open(const char* path, int flags, ...);
+int emu_sys_openat(int dirfd, const char* path, int flags, ...);
+ssize_t emu_sys_read(int fd, void* buffer, size_t count);
+ssize_t emu_sys_pread(int fd, void* buffer, size_t count, off_t offset);
+ssize_t emu_sys_write(int fd, const void* buffer, size_t count);
+ssize_t emu_sys_pwrite(int fd, const void* buffer, size_t count, off_t offset);
+ssize_t emu_sys_copy_file_range(int in, off_t* in_at, int out, off_t* out_at, size_t count, unsigned int flags);
+int emu_sys_fsync(int fd);
+int emu_sys_fdatasync(int fd);
+/* Armed, the descriptor is still released, as Linux does when close fails. */
+int emu_sys_close(int fd);
+off_t emu_sys_lseek(int fd, off_t offset, int whence);
+int emu_sys_ftruncate(int fd, off_t length);
+int emu_sys_truncate(const char* path, off_t length);
+
+int emu_sys_rename(const char* from, const char* to);
+int emu_sys_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags);
+int emu_sys_link(const char* from, const char* to);
+int emu_sys_linkat(int from_dir, const char* from, int to_dir, const char* to, int flags);
+int emu_sys_symlink(const char* target, const char* path);
+int emu_sys_unlink(const char* path);
+int emu_sys_unlinkat(int dirfd, const char* path, int flags);
+int emu_sys_mkdir(const char* path, mode_t mode);
+int emu_sys_mkdirat(int dirfd, const char* path, mode_t mode);
+int emu_sys_rmdir(const char* path);
+
+int emu_sys_fchmod(int fd, mode_t mode);
+int emu_sys_chmod(const char* path, mode_t mode);
+int emu_sys_fchmodat(int dirfd, const char* path, mode_t mode, int flags);
+int emu_sys_fchown(int fd, uid_t owner, gid_t group);
+int emu_sys_lchown(const char* path, uid_t owner, gid_t group);
+int emu_sys_fchownat(int dirfd, const char* path, uid_t owner, gid_t group, int flags);
+int emu_sys_utimensat(int dirfd, const char* path, const struct timespec times[2], int flags);
+int emu_sys_futimens(int fd, const struct timespec times[2]);
+
+int emu_sys_setxattr(const char* path, const char* name, const void* value, size_t size, int flags);
+int emu_sys_lsetxattr(const char* path, const char* name, const void* value, size_t size, int flags);
+int emu_sys_fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
+int emu_sys_removexattr(const char* path, const char* name);
+int emu_sys_lremovexattr(const char* path, const char* name);
+
+DIR* emu_sys_opendir(const char* path);
+DIR* emu_sys_fdopendir(int fd);
+/* Armed, answers null with errno set (a folder read that broke off). */
+struct dirent* emu_sys_readdir(DIR* dir);
+
+/* Counting from this call, the nth seam call of the calling thread fails
+   with errno err and does nothing else; nth <= 0 disarms. Resets the count
+   of calls and the fired mark. */
+void emu_sys_fault_arm(int64_t nth, int err);
+/* Seam calls made by this thread since the last arm. */
+int64_t emu_sys_fault_calls(void);
+/* 1 once the armed failure has happened (the seam is then disarmed, and
+   goes on counting). */
+int emu_sys_fault_fired(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
