@@ -95,7 +95,14 @@ bool list_directory_into(pfafs_listing* l, const char* dir, const char* pattern)
   if (btk_str_to_wstr_sized(wide, PFA_NAME_SIZE, search) == nullptr) return true;
   WIN32_FIND_DATAW found;
   HANDLE h = FindFirstFileW(wide, &found);
-  if (h == INVALID_HANDLE_VALUE) return true;
+  if (h == INVALID_HANDLE_VALUE) {
+    // Nothing matches, or nothing can be there: an empty listing. A folder
+    // that cannot be read is no empty one: a version looked up there would
+    // be taken for the first.
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY ||
+           error == ERROR_INVALID_NAME;
+  }
   bool complete = true;
   do {
     // Room for any UTF-16 name of 260 units; longer narrow names are left out.

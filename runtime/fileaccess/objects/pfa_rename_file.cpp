@@ -36,6 +36,28 @@ int32_t rename_plain(pfa* h, const char* new_name) {
   return rename_names(h, old_name, renamed);
 }
 
+// The new name's own files: PFA_E_EXIST when it has any version or the
+// plain file, PFA_E_NO_ACCESS when its folder cannot be listed, else 0.
+// Renaming a history onto them would replace some and leave a newer one
+// above the renamed versions as the latest.
+int32_t new_name_is_free(pfa* h, const char* new_name) {
+  pfa* probe = nullptr;
+  if (pfa_alloc_pro_file(&probe) != PFA_E_NO_ERROR) return PFA_E_OUT_OF_MEMORY;
+  pfa_copy_pro_file(h, probe);
+  int32_t status = pfa_set_base_name(probe, new_name);
+  if (status == PFA_E_NO_ERROR) {
+    int32_t* list = nullptr;
+    const int32_t count = pfa_get_versions(probe, &list);
+    xar_free(&list);
+    status = count < 0 ? PFA_E_NO_ACCESS : count > 0 ? PFA_E_EXIST : PFA_E_NO_ERROR;
+  }
+  pfa_free_pro_file(&probe);
+  return status;
+}
+
+// Every version under the new name, in listing order. A failure stops the
+// walk and is returned: the versions renamed before it are under the new
+// name, the failing one and the rest under the old one.
 int32_t rename_every_version(pfa* h, const char* new_name) {
   int32_t* list = nullptr;
   const int32_t count = pfa_get_versions(h, &list);
@@ -45,10 +67,15 @@ int32_t rename_every_version(pfa* h, const char* new_name) {
     xar_free(&list);
     return count < 0 ? PFA_E_NO_ACCESS : PFA_E_NOT_FOUND;
   }
+  int32_t status = new_name_is_free(h, new_name);
+  if (status != PFA_E_NO_ERROR) {
+    xar_free(&list);
+    return status;
+  }
   const int32_t own = h->version;
   h->version = 0;
   char stem[PFA_NAME_SIZE + 8], renamed[PFA_NAME_SIZE + 8], old_name[PFA_NAME_SIZE + 16];
-  int32_t status = pfa_get_full_name(h, stem);
+  status = pfa_get_full_name(h, stem);
   if (status == PFA_E_NO_ERROR) status = pfa_set_base_name(h, new_name);
   for (int32_t i = 0; i < count && status == PFA_E_NO_ERROR; i++) {
     h->version = list[i];
@@ -64,6 +91,31 @@ int32_t rename_every_version(pfa* h, const char* new_name) {
   }
   xar_free(&list);
   h->version = own;
+  return status;
+}
+
+// The handle's latest version renamed to the next free version of the new
+// name, which pfa_resolve_version gives with its limit (6 past the last
+// version, 7 when the folder cannot be listed). The location's rename
+// replaces what it finds, so a version that appeared since the listing is
+// refused (12). On any failure the handle keeps its name.
+int32_t rename_to_next(pfa* h, const char* new_name) {
+  char old_name[PFA_NAME_SIZE + 8], renamed[PFA_NAME_SIZE + 8], old_base[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(h, old_name) != PFA_E_NO_ERROR || pfa_get_base_name(h, old_base) != PFA_E_NO_ERROR)
+    return PFA_E_NOT_VALID;
+  const int32_t own = h->version;
+  int32_t status = pfa_set_base_name(h, new_name);
+  if (status != PFA_E_NO_ERROR) return status;
+  int32_t next = 0;
+  status = pfa_resolve_version(h, 2, &next);
+  if (status == PFA_E_NO_ERROR) status = pfa_put_version(h, next);
+  if (status == PFA_E_NO_ERROR && pfa_get_full_name(h, renamed) != PFA_E_NO_ERROR) status = PFA_E_NOT_VALID;
+  if (status == PFA_E_NO_ERROR && pfa_access(h, 0) == 1) status = PFA_E_EXIST;
+  if (status == PFA_E_NO_ERROR) status = rename_names(h, old_name, renamed);
+  if (status != PFA_E_NO_ERROR) {
+    pfa_set_base_name(h, old_base);
+    h->version = own;
+  }
   return status;
 }
 
@@ -83,17 +135,7 @@ extern "C" int32_t pfa_rename_file(pfa* h, const char* new_name, int32_t mode) {
       pfa_put_version(h, latest);
       return rename_plain(h, new_name);
     }
-    case 2: {
-      char old_name[PFA_NAME_SIZE + 8], renamed[PFA_NAME_SIZE + 8];
-      if (pfa_get_full_name(h, old_name) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
-      int32_t status = pfa_set_base_name(h, new_name);
-      if (status != PFA_E_NO_ERROR) return status;
-      int32_t latest = 0;
-      status = pfa_resolve_version(h, 1, &latest);
-      pfa_put_version(h, status == PFA_E_NOT_FOUND ? 1 : latest + 1);
-      if (pfa_get_full_name(h, renamed) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
-      return rename_names(h, old_name, renamed);
-    }
+    case 2: return rename_to_next(h, new_name);
     case 3: return rename_every_version(h, new_name);
     default: return PFA_E_INVALID_INPUT;
   }

@@ -137,7 +137,9 @@ extern "C" int32_t pfa_fopen(pfa* h, int32_t version_mode, const char* mode) {
   int32_t version = 0;
   int32_t status = pfa_resolve_version(h, version_mode, &version);
   if (status != PFA_E_NO_ERROR) {
-    if (strchr(mode, 'a') == nullptr || version_mode != 1) return status;
+    // Appending to the latest of no version starts version 1; a folder that
+    // cannot be listed has an unknown latest, and the append is refused.
+    if (strchr(mode, 'a') == nullptr || version_mode != 1 || status != PFA_E_NOT_FOUND) return status;
     version = 1;
   }
   h->version = static_cast<int16_t>(version);

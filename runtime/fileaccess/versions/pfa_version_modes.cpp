@@ -52,6 +52,8 @@ extern "C" int32_t pfa_set_version_by_mode(pfa* h, int32_t mode, int32_t* out) {
     if (status != PFA_E_NO_ERROR) return status;
   } else if (number < 0) {
     return PFA_E_NOT_FOUND;
+  } else if (mode == 2 && number > PFA_VERSION_MAX) {
+    return PFA_E_NO_SPACE;
   }
   if (out != nullptr) *out = number;
   return pfa_put_version(h, number);

@@ -150,6 +150,8 @@ extern "C" int32_t pfa_resolve_version(pfa* h, int32_t mode, int32_t* number) {
   int32_t found = 0;
   char string_version[PFA_NAME_SIZE] = {};
   if (pfaloc_call_FIPP(h, PfaGetFileVersion, mode, &found, string_version) == PFA_E_NO_ERROR) {
+    // A location's answer past the last version would wrap in the handle.
+    if (mode == kNext && found > PFA_VERSION_MAX) return PFA_E_NO_SPACE;
     *number = found;
     return found < 0 ? PFA_E_NOT_FOUND : PFA_E_NO_ERROR;
   }

@@ -62,6 +62,14 @@ extern "C" int32_t File_rename(const char16_t* old_name, const char16_t* new_nam
     c2.resize(static_cast<size_t>(point - c2.c_str()) + 1);
   else
     c2 += u'.';
+  // The history goes only to a name that has none of its own: renaming
+  // onto one would replace its versions and leave a newer one of its own as
+  // the latest above the renamed ones. A folder that cannot be listed
+  // (PRO_VERSION_UNKNOWN) may hide such versions: refused too.
+  if (pro_get_highest_version(c2.substr(0, c2.size() - 1).c_str()) != 0) return 0;
+  // Version by version, stopping at the first failure with 0: the versions
+  // below the failing one are then under the new name, the failing one and
+  // those above it under the old one.
   for (int32_t i = 1; i <= highest; i++) {
     if (!narrow_of(with_number(c1, i), o1)) return 0;
     if (exists(o1)) {

@@ -24,11 +24,14 @@ struct pfa;
 // (HEADER_RELEASE_SIZE bytes). The stream is rewound when its first line
 // was read.
 int32_t header_check(struct pfa* stream, int32_t* status, char* release);
-// Writes the repaired copy of source as the next version of target's name:
-// 1 when the copy ran, with *status 0 when it was complete, 1 after a read
-// error, or the failing write's or close's status; 0 when nothing was
-// copied (*status the failing open's result, or the check's read status).
-// status and release may be null.
+// Writes the repaired copy of source as the next version of target's name,
+// through a temporary file beside it that takes that name only when
+// complete: 1 when the copy ran, with *status 0 when it was complete, 1
+// after a read error, or the failing write's, close's or rename's status
+// (12 when the version appeared meanwhile); the temporary file is then
+// removed and no new version exists. 0 when nothing was copied (*status
+// the failing open's result, 7 when the folder cannot be listed, or the
+// check's read status). status and release may be null.
 int32_t header_convert(struct pfa* source, struct pfa* target, int32_t* status, char* release);
 int32_t header_convert_names(const char* source, const char* target, int32_t* status, char* release);
 // Checks (check_only non-zero) or checks and repairs a file, or every file

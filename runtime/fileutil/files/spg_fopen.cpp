@@ -66,15 +66,13 @@ extern "C" FILE* pro_spg_fopen(const char16_t* name, int32_t version, const char
   lower(&copy[delim == std::u16string::npos ? 0 : delim]);
   int32_t v = version;
   if (v == 0) {
-    v = pro_get_highest_version(copy.c_str());
-    // Past the last version there is no next one to write.
-    if (mode[0] == 'w' && v >= PFA_VERSION_MAX) return nullptr;
-    if (mode[0] == 'w')
-      v = v > 0 ? v + 1 : 1;
-    else if (mode[0] == 'r' && v < 1)
-      return nullptr;
-    else if (v < 1)
-      v = 1;
+    // The next version comes with its limit: past the last version, or in
+    // a folder that cannot be listed, there is none to write. A highest
+    // version that cannot be known opens nothing either: version 1 could
+    // be an older one.
+    v = mode[0] == 'w' ? pro_get_next_version(copy.c_str()) : pro_get_highest_version(copy.c_str());
+    if (v == PRO_VERSION_UNKNOWN || (mode[0] == 'r' && v < 1)) return nullptr;
+    if (v < 1) v = 1;
   }
   if (version >= 0) append_version(&copy, v);
   if (!within_limits(copy)) return nullptr;

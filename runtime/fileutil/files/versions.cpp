@@ -17,7 +17,18 @@
 namespace {
 
 constexpr int32_t kLatest = 1;
+constexpr int32_t kNext = 2;
 constexpr int32_t kVersionDebugMode = 9998;
+
+// The version pfa_resolve_version gives a narrow name under the mode; 0
+// when the name gives no handle (nothing of it can exist).
+int32_t resolve_by_name(const char* narrow, int32_t mode, int32_t* version) {
+  pfa* h = pfa_new_from_name(narrow);
+  if (h == nullptr) return PFA_E_NOT_FOUND;
+  const int32_t status = pfa_resolve_version(h, mode, version);
+  pfa_free_pro_file(&h);
+  return status;
+}
 
 }  // namespace
 
@@ -31,18 +42,27 @@ extern "C" int32_t pro_get_highest_version_low(const char16_t* name, pfa* dir, i
   if (dir != nullptr) {
     status = pfa_find_version_in_dir(dir, narrow, kLatest, &version, number, 1);
   } else {
-    pfa* h = pfa_new_from_name(narrow);
-    if (h == nullptr) return 0;
-    status = pfa_resolve_version(h, kLatest, &version);
-    pfa_free_pro_file(&h);
+    status = resolve_by_name(narrow, kLatest, &version);
   }
-  if (status != 0) return 0;
+  // No file of the name is "no version"; a folder that cannot be listed
+  // (or another failure) is not, or a writer would take version 1 over
+  // versions it cannot see.
+  if (status == PFA_E_NOT_FOUND) return 0;
+  if (status != PFA_E_NO_ERROR) return PRO_VERSION_UNKNOWN;
   // Only the plain name: an unversioned file counts as version 1.
   return version == 0 ? 1 : version;
 }
 
 extern "C" int32_t pro_get_highest_version(const char16_t* name) {
   return pro_get_highest_version_low(name, nullptr, -2);
+}
+
+extern "C" int32_t pro_get_next_version(const char16_t* name) {
+  if (name == nullptr) return PRO_VERSION_UNKNOWN;
+  char narrow[FILEUTIL_NARROW_NAME_BYTES];
+  if (pro_wcs_to_mbs_buf(name, narrow, sizeof narrow) != PRO_WCS_BUF_DONE) return PRO_VERSION_UNKNOWN;
+  int32_t version = 0;
+  return resolve_by_name(narrow, kNext, &version) == PFA_E_NO_ERROR ? version : PRO_VERSION_UNKNOWN;
 }
 
 extern "C" int32_t pro_get_highest_version_mb(const char* name) {

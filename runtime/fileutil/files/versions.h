@@ -14,12 +14,22 @@ struct pfa;
 // File_rename.
 enum { FILEUTIL_FILE_PART_MAX = 79, FILEUTIL_NARROW_NAME_BYTES = 784, FILEUTIL_RENAME_MAX = 256 };
 
+// The answer of the version look-ups when the versions cannot be known
+// (the folder cannot be listed): below 1, so a caller that tests "< 1"
+// for "no version" opens and renames nothing on it.
+#define PRO_VERSION_UNKNOWN (-1)
+
 // The highest version of a name: 0 when no file of it exists, 1 when only
-// the plain name does; dir (optional) is the directory to search, number
-// passed on to its scan.
+// the plain name does, PRO_VERSION_UNKNOWN when its folder cannot be
+// listed; dir (optional) is the directory to search, number passed on to
+// its scan.
 int32_t pro_get_highest_version_low(const char16_t* name, struct pfa* dir, int32_t number);
 int32_t pro_get_highest_version(const char16_t* name);
 int32_t pro_get_highest_version_mb(const char* name);
+// The next free version of a name as pfa_resolve_version gives it (1 when
+// none exists, 2 after the plain name alone); PRO_VERSION_UNKNOWN past
+// the last version or when its folder cannot be listed.
+int32_t pro_get_next_version(const char16_t* name);
 // The count of versions present, and through versions a new xarray of them
 // in ascending order (the plain name as 1), owned by the caller; null when
 // there are none.

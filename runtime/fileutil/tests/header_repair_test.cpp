@@ -309,10 +309,9 @@ TEST_F(HeaderTest, RepairRefusedWithoutWritePermission) {
   EXPECT_EQ(read("locked/part.prt.1"), kUgc + "2001\r\n");
 }
 
-// In a folder its user may write but not list, the next version is only a
-// guess: the repair writes a new file that is neither the damaged version
-// nor another existing one, and deletes the damaged version only after
-// that copy is complete. Run as nobody, whom the folder's bits bind.
+// In a folder its user may write but not list, the next version cannot be
+// known: the repair fails (7) and writes nothing, whatever versions the
+// folder holds. Run as nobody, whom the folder's bits bind.
 TEST_F(HeaderTest, RepairInAnUnlistableFolderKeepsEveryVersion) {
   using Tree = std::map<std::string, std::string>;
   const std::string damaged = kUgc + "2001\r\ndata\r\n";
@@ -325,13 +324,9 @@ TEST_F(HeaderTest, RepairInAnUnlistableFolderKeepsEveryVersion) {
     const char* outcome;     // the repair's last message
     Tree after;              // empty: as before
   } rows[] = {
-      {"v.prt.3", {{"v.prt.1", "older"}, {"v.prt.3", damaged}}, PFA_E_EXIST, "...conversion failed\n", {}},
-      {"u.prt.1", {{"u.prt.1", damaged}}, PFA_E_EXIST, "...conversion failed\n", {}},
-      {"w.prt.3",
-       {{"w.prt.3", damaged}},
-       -1,
-       "  ...File has been converted to w.prt.1\n",
-       {{"w.prt.1", kUgc + "2001\ndata\n"}}},
+      {"v.prt.3", {{"v.prt.1", "older"}, {"v.prt.3", damaged}}, PFA_E_NO_ACCESS, "...conversion failed\n", {}},
+      {"u.prt.1", {{"u.prt.1", damaged}}, PFA_E_NO_ACCESS, "...conversion failed\n", {}},
+      {"w.prt.3", {{"w.prt.3", damaged}}, -1, "...conversion failed\n", {}},
   };
   std::string expected;
   for (size_t i = 0; i < std::size(rows); ++i) {
