@@ -11,8 +11,11 @@ extern "C" {
 
 // Drops the handle's directory from the directory cache.
 void pfa_drop_from_dir_cache(pfa* h);
-// 1 when every entry of the tree is writable (made so with force, each
-// entry's mode given back afterwards); 0 otherwise.
+// 0 when every entry of the tree is writable (made so with force, each
+// entry's mode given back afterwards); 7 when one is not; else the failure
+// of a listing of the tree that could not be read whole.
+int32_t pfa_tree_removal_status(pfa* dir, int32_t force);
+// The same as 1 (the tree passes) or 0.
 int32_t pfa_tree_passes_removal(pfa* dir, int32_t force);
 
 #ifdef __cplusplus
