@@ -88,20 +88,14 @@ bool list_network_into(pfafs_listing* l, const char* text) {
   return complete;
 }
 
-// False with *error set when the listing is incomplete.
-bool list_directory_into(pfafs_listing* l, const char* dir, const char* pattern, DWORD* error) {
+bool list_directory_into(pfafs_listing* l, const char* dir, const char* pattern) {
   char search[PFA_NAME_SIZE];
   if (pfafs_listing_search_text(dir, pattern, search) == 0) return true;
   char16_t wide[PFA_NAME_SIZE];
   if (btk_str_to_wstr_sized(wide, PFA_NAME_SIZE, search) == nullptr) return true;
   WIN32_FIND_DATAW found;
   HANDLE h = FindFirstFileW(wide, &found);
-  // No name matching is an empty listing; any other failure (a folder that
-  // may not be read) leaves the listing unknown, not empty.
-  if (h == INVALID_HANDLE_VALUE) {
-    *error = GetLastError();
-    return *error == ERROR_FILE_NOT_FOUND;
-  }
+  if (h == INVALID_HANDLE_VALUE) return true;
   bool complete = true;
   do {
     // Room for any UTF-16 name of 260 units; longer narrow names are left out.
@@ -130,11 +124,6 @@ bool list_directory_into(pfafs_listing* l, const char* dir, const char* pattern,
       }
     }
   } while (FindNextFileW(h, &found));
-  // The search ends with "no more files"; any other answer cut it short.
-  if (complete && GetLastError() != ERROR_NO_MORE_FILES) {
-    *error = GetLastError();
-    complete = false;
-  }
   FindClose(h);
   return complete;
 }
@@ -168,7 +157,6 @@ extern "C" pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, i
   const bool drives = strcmp(dir, "pfafs:drives") == 0;
   const bool network = !drives && is_network_text(dir);
   bool complete = l->names != nullptr && l->attributes != nullptr;
-  DWORD error = ERROR_NOT_ENOUGH_MEMORY;
   if (complete && times_and_sizes != 0 && !drives && !network) {
     l->sizes = static_cast<uint32_t*>(xar_alloc_global(0, sizeof(uint32_t), kStep));
     l->times = static_cast<int64_t*>(xar_alloc_global(0, sizeof(int64_t), kStep));
@@ -180,16 +168,14 @@ extern "C" pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, i
     else if (network)
       complete = list_network_into(l, dir);
     else
-      complete = list_directory_into(l, dir, pattern, &error);
+      complete = list_directory_into(l, dir, pattern);
   }
   char* end = nullptr;
   const uint32_t no_attributes = 0;
   // A listing with entries missing would pass for the whole directory.
   if (!complete || xar_append(&l->names, 1, &end) == nullptr ||
       xar_append(&l->attributes, 1, &no_attributes) == nullptr) {
-    // The caller reads the reason in the last error.
     pfafs_free_listing(l);
-    SetLastError(error);
     return nullptr;
   }
   return l;

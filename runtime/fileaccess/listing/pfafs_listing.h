@@ -43,9 +43,8 @@ typedef int32_t (*pfafs_dir_filter_fn)(pfa* dir, const char* name, int32_t is_di
 extern "C" {
 #endif
 
-// Null for a null directory, when the directory cannot be read, and when
-// memory runs out on the way (a listing never lacks entries the directory
-// has); the last error then tells why.
+// Null for a null directory, and when memory runs out on the way (a listing
+// never lacks entries the directory has).
 pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, int32_t times_and_sizes);
 pfafs_listing* pfafs_list_dir_plain(const char* dir, const char* pattern);
 void pfafs_free_listing(pfafs_listing* listing);

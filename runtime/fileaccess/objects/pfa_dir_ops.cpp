@@ -65,14 +65,15 @@ int32_t delete_tree(pfa* dir, bool itself) {
   int32_t result = pfa_open_dir(dir);
   if (result != PFA_E_NO_ERROR) return result;
   PfaLocal entry;
-  int32_t read;
+  int32_t read, entries = 0;
   while ((read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
+    ++entries;
     const int32_t status = delete_entry(&entry);
     if (result == PFA_E_NO_ERROR) result = status;
   }
+  const int32_t end = pfa_listing_end(dir, read, entries);
   pfa_close(dir);
-  // The end of the listing answers PFA_E_QUIT; anything else cut it short.
-  if (result == PFA_E_NO_ERROR && read != PFA_E_QUIT) result = read;
+  if (result == PFA_E_NO_ERROR) result = end;
   if (result == PFA_E_NO_ERROR && itself) {
     result = pfaloc_call_F(dir, PfaRemoveDir);
     if (result == PFA_E_NO_ERROR) pfa_drop_from_dir_cache(dir);
@@ -100,6 +101,14 @@ bool is_root(pfa* h) {
 
 }  // namespace
 
+extern "C" int32_t pfa_listing_end(pfa* dir, int32_t read, int32_t entries) {
+  if (read != PFA_E_QUIT) return read;
+  // A folder the caller may not read lists as empty: no entries and no read
+  // access is a folder whose entries are unknown, not an empty one.
+  if (entries == 0 && pfa_access(dir, 4) != 1) return PFA_E_NO_ACCESS;
+  return PFA_E_NO_ERROR;
+}
+
 extern "C" void pfa_drop_from_dir_cache(pfa* h) {
   char name[PFA_NAME_SIZE] = {};
   if (pfa_get_dir_cache_name(h, name) == PFA_E_NO_ERROR) pfa_dir_cache_uncache_dir(name);
@@ -109,8 +118,9 @@ extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
   int32_t status = pfa_open_dir(dir);
   if (status != PFA_E_NO_ERROR) return status;
   PfaLocal entry;
-  int32_t read = PFA_E_QUIT;
+  int32_t read = PFA_E_QUIT, entries = 0;
   while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
+    ++entries;
     type_entry(&entry);
     // Removing a link asks nothing of what it points at.
     if (pfa_is_link(&entry) != 0) continue;
@@ -124,9 +134,10 @@ extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
     if (status == PFA_E_NO_ERROR && entry.h.obj_type == PFA_OBJ_DIR) status = pfa_tree_removal_status(&entry, force);
     if (mode_read && (mode & 0777) != 0777) pfa_chmod(&entry, mode);
   }
-  pfa_close(dir);
   // A listing cut short leaves entries unchecked.
-  return status == PFA_E_NO_ERROR && read != PFA_E_QUIT ? read : status;
+  if (status == PFA_E_NO_ERROR) status = pfa_listing_end(dir, read, entries);
+  pfa_close(dir);
+  return status;
 }
 
 extern "C" int32_t pfa_tree_passes_removal(pfa* dir, int32_t force) {

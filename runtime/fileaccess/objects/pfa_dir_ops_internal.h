@@ -9,6 +9,11 @@
 extern "C" {
 #endif
 
+// How a walk over an open directory's listing ended, after `entries`
+// entries and the read answer `read`: 0 at the end of a listing that can
+// be trusted; the read's failure when it was cut short; 7 when nothing was
+// listed in a folder the caller may not read.
+int32_t pfa_listing_end(pfa* dir, int32_t read, int32_t entries);
 // Drops the handle's directory from the directory cache.
 void pfa_drop_from_dir_cache(pfa* h);
 // 0 when every entry of the tree is writable (made so with force, each

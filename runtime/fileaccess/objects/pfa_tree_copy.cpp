@@ -96,8 +96,9 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
   }
   *made_it = true;
   PfaLocal entry;
-  int32_t read = PFA_E_QUIT;
+  int32_t read = PFA_E_QUIT, entries = 0;
   while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(source, &entry)) == PFA_E_NO_ERROR) {
+    ++entries;
     if (entry.h.obj_type == PFA_OBJ_UNKNOWN) type_entry(source, &entry);
     if (entry.h.obj_type == PFA_OBJ_DIR) {
       // Entering a link would copy what lies outside the tree, or the tree
@@ -121,10 +122,10 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
     status = pfa_copy_type_and_version(&entry, &file, 0);
     if (status == PFA_E_NO_ERROR) status = pfa_copy_file(&entry, 0, &file, 0);
   }
-  pfa_close(source);
-  // The end of the listing answers PFA_E_QUIT; anything else left entries
+  // A listing cut short, or one that could not be read, left entries
   // uncopied.
-  if (status == PFA_E_NO_ERROR && read != PFA_E_QUIT) status = read;
+  if (status == PFA_E_NO_ERROR) status = pfa_listing_end(source, read, entries);
+  pfa_close(source);
   return status;
 }
 
