@@ -39,6 +39,8 @@ void type_entry(pfa* entry) {
   if (entry->obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(entry);
 }
 
+int32_t delete_tree(pfa* dir, bool itself);
+
 // Removes a link itself: a link to a directory as a directory, any other
 // as a file.
 int32_t remove_link(pfa* link) {
@@ -48,22 +50,30 @@ int32_t remove_link(pfa* link) {
   return status;
 }
 
-// Deletes what the directory holds, and the directory when asked; the last
-// entry's status.
+int32_t delete_entry(pfa* entry) {
+  type_entry(entry);
+  if (pfa_is_link(entry) != 0) return remove_link(entry);
+  if (pfa_access(entry, 2) != 1) pfa_chmod(entry, 0777);
+  return entry->obj_type == PFA_OBJ_DIR ? delete_tree(entry, true) : pfa_delete_file(entry, 0);
+}
+
+// Deletes what the directory holds, and the directory when asked. An entry
+// that cannot go does not stop the others: the tree shrinks as far as it
+// can, and the first failure (a listing that could not be read included)
+// is the answer, so that a tree left partly in place never reads as done.
 int32_t delete_tree(pfa* dir, bool itself) {
   int32_t result = pfa_open_dir(dir);
   if (result != PFA_E_NO_ERROR) return result;
   PfaLocal entry;
-  while (pfa_dir_read_next(dir, &entry) == PFA_E_NO_ERROR) {
-    type_entry(&entry);
-    if (pfa_is_link(&entry) != 0) {
-      result = remove_link(&entry);
-      continue;
-    }
-    if (pfa_access(&entry, 2) != 1) pfa_chmod(&entry, 0777);
-    result = entry.h.obj_type == PFA_OBJ_DIR ? delete_tree(&entry, true) : pfa_delete_file(&entry, 0);
+  int32_t read, entries = 0;
+  while ((read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
+    ++entries;
+    const int32_t status = delete_entry(&entry);
+    if (result == PFA_E_NO_ERROR) result = status;
   }
+  const int32_t end = pfa_listing_end(dir, read, entries);
   pfa_close(dir);
+  if (result == PFA_E_NO_ERROR) result = end;
   if (result == PFA_E_NO_ERROR && itself) {
     result = pfaloc_call_F(dir, PfaRemoveDir);
     if (result == PFA_E_NO_ERROR) pfa_drop_from_dir_cache(dir);
@@ -91,31 +101,47 @@ bool is_root(pfa* h) {
 
 }  // namespace
 
+extern "C" int32_t pfa_listing_end(pfa* dir, int32_t read, int32_t entries) {
+  if (read != PFA_E_QUIT) return read;
+  // A folder the caller may not read lists as empty: no entries and no read
+  // access is a folder whose entries are unknown, not an empty one.
+  if (entries == 0 && pfa_access(dir, 4) != 1) return PFA_E_NO_ACCESS;
+  return PFA_E_NO_ERROR;
+}
+
 extern "C" void pfa_drop_from_dir_cache(pfa* h) {
   char name[PFA_NAME_SIZE] = {};
   if (pfa_get_dir_cache_name(h, name) == PFA_E_NO_ERROR) pfa_dir_cache_uncache_dir(name);
 }
 
-extern "C" int32_t pfa_tree_passes_removal(pfa* dir, int32_t force) {
-  if (pfa_open_dir(dir) != PFA_E_NO_ERROR) return 0;
-  int32_t answer = 1;
+extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
+  int32_t status = pfa_open_dir(dir);
+  if (status != PFA_E_NO_ERROR) return status;
   PfaLocal entry;
-  while (answer == 1 && pfa_dir_read_next(dir, &entry) == PFA_E_NO_ERROR) {
+  int32_t read = PFA_E_QUIT, entries = 0;
+  while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
+    ++entries;
     type_entry(&entry);
     // Removing a link asks nothing of what it points at.
     if (pfa_is_link(&entry) != 0) continue;
-    answer = pfa_access(&entry, 2) == 1 ? 1 : 0;
+    status = pfa_access(&entry, 2) == 1 ? PFA_E_NO_ERROR : PFA_E_NO_ACCESS;
     int32_t mode = 0;
     bool mode_read = false;
-    if (answer == 0 && force != 0) {
+    if (status != PFA_E_NO_ERROR && force != 0) {
       mode_read = pfa_get_mode(&entry, &mode) == PFA_E_NO_ERROR;
-      answer = mode_read && pfa_chmod(&entry, 0777) == PFA_E_NO_ERROR ? 1 : 0;
+      if (mode_read && pfa_chmod(&entry, 0777) == PFA_E_NO_ERROR) status = PFA_E_NO_ERROR;
     }
-    if (answer == 1 && entry.h.obj_type == PFA_OBJ_DIR) answer = pfa_tree_passes_removal(&entry, force);
+    if (status == PFA_E_NO_ERROR && entry.h.obj_type == PFA_OBJ_DIR) status = pfa_tree_removal_status(&entry, force);
     if (mode_read && (mode & 0777) != 0777) pfa_chmod(&entry, mode);
   }
+  // A listing cut short leaves entries unchecked.
+  if (status == PFA_E_NO_ERROR) status = pfa_listing_end(dir, read, entries);
   pfa_close(dir);
-  return answer;
+  return status;
+}
+
+extern "C" int32_t pfa_tree_passes_removal(pfa* dir, int32_t force) {
+  return pfa_tree_removal_status(dir, force) == PFA_E_NO_ERROR ? 1 : 0;
 }
 
 extern "C" int32_t pfa_make_dir(pfa* h) {
@@ -170,7 +196,8 @@ extern "C" int32_t pfa_delete_dir(pfa* h, int32_t recursive, int32_t itself, int
   if (force != 0 && pfa_chmod(h, 0777) != PFA_E_NO_ERROR) return PFA_E_NO_ACCESS;
   if (pfa_access(h, 2) != 1) return PFA_E_NO_ACCESS;
   if (recursive != 0) {
-    if (pfa_tree_passes_removal(h, force) != 1) return PFA_E_NO_ACCESS;
+    const int32_t removable = pfa_tree_removal_status(h, force);
+    if (removable != PFA_E_NO_ERROR) return removable;
     return delete_tree(h, itself != 0);
   }
   if (itself == 0) return PFA_E_NO_ERROR;

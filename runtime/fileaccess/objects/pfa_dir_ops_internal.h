@@ -9,10 +9,18 @@
 extern "C" {
 #endif
 
+// How a walk over an open directory's listing ended, after `entries`
+// entries and the read answer `read`: 0 at the end of a listing that can
+// be trusted; the read's failure when it was cut short; 7 when nothing was
+// listed in a folder the caller may not read.
+int32_t pfa_listing_end(pfa* dir, int32_t read, int32_t entries);
 // Drops the handle's directory from the directory cache.
 void pfa_drop_from_dir_cache(pfa* h);
-// 1 when every entry of the tree is writable (made so with force, each
-// entry's mode given back afterwards); 0 otherwise.
+// 0 when every entry of the tree is writable (made so with force, each
+// entry's mode given back afterwards); 7 when one is not; else the failure
+// of a listing of the tree that could not be read whole.
+int32_t pfa_tree_removal_status(pfa* dir, int32_t force);
+// The same as 1 (the tree passes) or 0.
 int32_t pfa_tree_passes_removal(pfa* dir, int32_t force);
 
 #ifdef __cplusplus

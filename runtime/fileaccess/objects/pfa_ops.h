@@ -18,10 +18,13 @@ int32_t pfa_make_dir(pfa* h);
 // A new temporary directory, mode 0700.
 int32_t pfa_make_temp_dir(pfa* h);
 // Refuses the current directory, a root and an open handle (8); with
-// recursive the whole tree must be removable before anything goes (7).
+// recursive the whole tree must be removable before anything goes (7);
+// then an entry that cannot go does not stop the others, and the first
+// failure, a listing that could not be read included, is the answer.
 int32_t pfa_delete_dir(pfa* h, int32_t recursive, int32_t itself, int32_t force);
 // Mode 0 moves, 1 copies; a target that exists receives the source inside
-// it. A failed copy removes what it made.
+// it. A failed copy, a folder of the source that could not be listed
+// included, removes what it made and answers the first failure.
 int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode);
 int32_t pfa_copy_dir(pfa* source, pfa* target);
 // Mode 0 plain, 1 the latest version, 2 to the next free version of the

@@ -82,7 +82,9 @@ void type_entry(pfa* source, pfa* entry) {
 }
 
 // Copies every entry of the source into the made directory; *made_it tells
-// whether the directory was made here (and so may be removed again).
+// whether the directory was made here (and so may be removed again). The
+// first failure ends the copy, a listing cut short included: a copy with
+// entries missing must not pass for the whole tree.
 int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
   *made_it = false;
   int32_t status = pfa_open_dir(source);
@@ -94,7 +96,9 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
   }
   *made_it = true;
   PfaLocal entry;
-  while (status == PFA_E_NO_ERROR && pfa_dir_read_next(source, &entry) == PFA_E_NO_ERROR) {
+  int32_t read = PFA_E_QUIT, entries = 0;
+  while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(source, &entry)) == PFA_E_NO_ERROR) {
+    ++entries;
     if (entry.h.obj_type == PFA_OBJ_UNKNOWN) type_entry(source, &entry);
     if (entry.h.obj_type == PFA_OBJ_DIR) {
       // Entering a link would copy what lies outside the tree, or the tree
@@ -104,13 +108,13 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
         break;
       }
       int32_t entry_mode = 0;
-      pfa_get_mode(&entry, &entry_mode);
-      pfa_chmod(&entry, 0777);
+      const bool mode_read = pfa_get_mode(&entry, &entry_mode) == PFA_E_NO_ERROR;
+      if (mode_read) pfa_chmod(&entry, 0777);
       PfaLocal inside;
       pfa_copy_pro_file(made, &inside);
       status = pfa_move_or_copy_dir(&entry, &inside, kCopy);
       // A copy leaves the source as it found it.
-      pfa_chmod(&entry, entry_mode);
+      if (mode_read) pfa_chmod(&entry, entry_mode);
       continue;
     }
     PfaLocal file;
@@ -118,6 +122,9 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
     status = pfa_copy_type_and_version(&entry, &file, 0);
     if (status == PFA_E_NO_ERROR) status = pfa_copy_file(&entry, 0, &file, 0);
   }
+  // A listing cut short, or one that could not be read, left entries
+  // uncopied.
+  if (status == PFA_E_NO_ERROR) status = pfa_listing_end(source, read, entries);
   pfa_close(source);
   return status;
 }

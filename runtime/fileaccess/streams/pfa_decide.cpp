@@ -128,13 +128,16 @@ extern "C" int32_t pfa_first_read(pfa* h, const char* bytes, int32_t count, int3
 // A switch between reading and writing goes through the logical position:
 // it drops the converted data read ahead, and a C stream needs a seek
 // between the two anyway. After writing, the location's position is the
-// logical one.
+// logical one. The text still held and the seek (which flushes what the
+// writing left in the C stream's buffer) are the last of the writing: a
+// failure of either is the switch's, and the stream stays as it was.
 extern "C" int32_t pfa_set_direction(pfa* h, int32_t op) {
   pfa_stream* s = h->stream;
-  if (op == s->last_op) return 1;
+  if (op == s->last_op) return PFA_E_NO_ERROR;
   // What the converters held back when the writing stops goes out where
   // the writing ended, before the position moves.
-  pfa_write_held_text(h);
+  const int32_t held = pfa_write_held_text(h);
+  if (held != PFA_E_NO_ERROR) return held;
   const int32_t previous = s->last_op;
   s->last_op = op;
   const bool transcodes = pfa_stream_transcodes(s);
@@ -142,7 +145,14 @@ extern "C" int32_t pfa_set_direction(pfa* h, int32_t op) {
   const bool resync =
       transcodes ? previous != PfaSetFilePosition && (s->pivot != nullptr || previous == PfaWriteFile) : switching;
   int32_t pos = -1;
-  if (resync && pfa_get_file_position(h, &pos) == PFA_E_NO_ERROR) pfa_set_file_position(h, pos);
+  // A stream that cannot tell its position (a pipe) is not moved.
+  if (resync && pfa_get_file_position(h, &pos) == PFA_E_NO_ERROR && pos >= 0) {
+    const int32_t moved = pfa_set_file_position(h, pos);
+    if (moved != PFA_E_NO_ERROR) {
+      s->last_op = previous;
+      return moved;
+    }
+  }
   if (transcodes && op == PfaReadFile && s->pivot == nullptr && pfa_pivot_make(s)) {
     if (pos < 0) pfaloc_call_FLP(h, PfaGetFilePosition, &pos);
     s->pivot_pos = pos < 0 ? 0 : pos;
@@ -150,5 +160,5 @@ extern "C" int32_t pfa_set_direction(pfa* h, int32_t op) {
   }
   if (transcodes && op == PfaWriteFile) pfa_pivot_free(s);
   s->last_op = op;
-  return 0;
+  return PFA_E_NO_ERROR;
 }

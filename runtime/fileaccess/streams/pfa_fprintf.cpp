@@ -1,6 +1,7 @@
 // Formatted text written to an open handle: the text is built in the
 // formatting ring, which holds it whole whatever its length, and written
-// as one piece.
+// as one piece, then flushed: a flush that fails has lost the text (the C
+// library drops its buffer), so its failure is the call's.
 #include <stdarg.h>
 #include <string.h>
 
@@ -19,8 +20,10 @@ extern "C" int32_t pfa_vfprintf(pfa* h, const char* format, va_list args) {
   const size_t length = strlen(text);
   if (length > INT32_MAX) return PFA_E_ERROR;
   const int32_t status = pfa_write_file(h, static_cast<int32_t>(length), text);
-  pfaloc_call_FL(h, PfaFlushFile);
-  return status;
+  const int32_t flushed = pfaloc_call_FL(h, PfaFlushFile);
+  if (status != PFA_E_NO_ERROR) return status;
+  // A location without a flush method keeps no buffer to lose.
+  return flushed == -1 ? PFA_E_NO_ERROR : flushed;
 }
 
 extern "C" int32_t pfa_fprintf(pfa* h, const char* format, ...) {

@@ -1,6 +1,8 @@
 // File positions of a stream. While converted text waits in the pivot, the
 // position is that of the source byte of the next unit to deliver, so a
-// position taken is the position found again.
+// position taken is the position found again. Text the converters hold
+// goes out before the position moves; when it cannot, the move answers
+// that failure and the position stays.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/encoding/converters/uconverter.h"
 #include "runtime/encoding/utf/utf_primitives.h"
@@ -82,7 +84,8 @@ extern "C" int32_t pfa_set_file_position(pfa* h, int32_t pos) {
   // A position inside the byte-order mark (the start of the file, taken
   // before the first read) is the start of the text.
   if (h->stream->decided && pos < h->stream->bom_length) pos = h->stream->bom_length;
-  pfa_write_held_text(h);
+  const int32_t held = pfa_write_held_text(h);
+  if (held != PFA_E_NO_ERROR) return held;
   pfa_reset_transcoder(h, pos);
   return pfaloc_call_FLP(h, PfaSetFilePosition, &pos);
 }
@@ -94,7 +97,8 @@ extern "C" int32_t pfa_rewind_file(pfa* h) {
   if (status != PFA_E_NO_ERROR) return status;
   pfa_stream* s = h->stream;
   int32_t start = s->bom_length;
-  pfa_write_held_text(h);
+  const int32_t held = pfa_write_held_text(h);
+  if (held != PFA_E_NO_ERROR) return held;
   const int32_t result = start != 0 ? pfaloc_call_FLP(h, PfaSetFilePosition, &start) : pfaloc_call_FL(h, PfaRewindFile);
   pfa_reset_transcoder(h, result == PFA_E_NO_ERROR ? start : -1);
   return result;
@@ -103,7 +107,8 @@ extern "C" int32_t pfa_rewind_file(pfa* h) {
 extern "C" int32_t pfa_unwind_file(pfa* h) {
   const int32_t status = pfa_transfer_check(h);
   if (status != PFA_E_NO_ERROR) return status;
-  pfa_write_held_text(h);
+  const int32_t held = pfa_write_held_text(h);
+  if (held != PFA_E_NO_ERROR) return held;
   const int32_t result = pfaloc_call_FL(h, PfaUnwindFile);
   pfa_reset_transcoder(h, -1);
   return result;
@@ -112,7 +117,8 @@ extern "C" int32_t pfa_unwind_file(pfa* h) {
 extern "C" int32_t pfa_fseek(pfa* h, void* p, int32_t a, int32_t b, int32_t c) {
   const int32_t status = pfa_transfer_check(h);
   if (status != PFA_E_NO_ERROR) return status;
-  pfa_write_held_text(h);
+  const int32_t held = pfa_write_held_text(h);
+  if (held != PFA_E_NO_ERROR) return held;
   const int32_t result = pfaloc_call_FLPIII(h, PfaFseek, p, a, b, c);
   pfa_reset_transcoder(h, -1);
   return result;

@@ -14,7 +14,8 @@ extern "C" {
 // 11 for a null or dead handle or a directory, 10 for a handle that is not
 // open, 1 when formatting fails (a null format of pfa_fprintf), 11 for a
 // null format of pfa_vfprintf, else the write's status (0, or 13 when it
-// fell short). The stream is flushed after the text.
+// fell short), or the failed flush's status: the stream is flushed after
+// the text.
 int32_t pfa_fprintf(pfa* handle, const char* format, ...);
 int32_t pfa_vfprintf(pfa* handle, const char* format, va_list args);
 

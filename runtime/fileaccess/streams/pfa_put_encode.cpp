@@ -16,7 +16,8 @@ extern "C" int32_t pfa_put_encode(pfa* h, int32_t encoding) {
     if (pfa_stream_transcodes(s)) {
       // Back to the position of the next undelivered byte before the
       // converted data read ahead is dropped.
-      pfa_set_direction(h, PfaSetFilePosition);
+      const int32_t turned = pfa_set_direction(h, PfaSetFilePosition);
+      if (turned != PFA_E_NO_ERROR) return turned;
       btk_uconv_release(&s->native_conv);
       btk_uconv_release(&s->file_conv);
       pfa_pivot_free(s);

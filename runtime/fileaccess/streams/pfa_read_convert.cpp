@@ -156,7 +156,12 @@ extern "C" int32_t pfa_read_and_convert(pfa* h, int32_t n, int32_t* count, char*
   r.out_end = buf + n - (r.line ? 1 : 0);
   pfa_stream* s = r.s;
   for (;;) {
-    const bool was_reading = pfa_set_direction(h, PfaReadFile) == 1;
+    const bool was_reading = s->last_op == PfaReadFile;
+    const int32_t turned = pfa_set_direction(h, PfaReadFile);
+    if (turned != PFA_E_NO_ERROR) {
+      r.result = turned;
+      break;
+    }
     const int32_t pending_in = btk_uconv_to_utf16_pending(s->file_conv);
     if (was_reading && s->decided) {
       char* before = r.out;

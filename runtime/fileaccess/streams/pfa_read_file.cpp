@@ -124,8 +124,8 @@ extern "C" int32_t pfa_read_file_low(pfa* h, int32_t n, int32_t* count, char* bu
     if (result != 20 && line && *count >= n - 1 && pfa_enc_stream_native() == 1) keep_whole_characters(s, buf, count);
   }
   if (result == 20) {
-    pfa_set_direction(h, PfaReadFile);
-    result = read_raw(h, line, n, count, buf, *count);
+    result = pfa_set_direction(h, PfaReadFile);
+    if (result == PFA_E_NO_ERROR) result = read_raw(h, line, n, count, buf, *count);
   }
   if (line && *count < n) buf[*count] = '\0';
   return result;

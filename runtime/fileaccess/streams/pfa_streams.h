@@ -21,7 +21,8 @@ int32_t pfa_read_line(pfa* h, int32_t n, int32_t* count, char* buf);
 int32_t pfa_fgetc(pfa* h);
 // Writes n bytes, converted to the file's encoding when it differs from the
 // program's: 0 (also for n 0 on any live handle), 11 invalid, 10 closed, 9
-// when nothing could be converted yet, or the location's result.
+// when nothing could be converted yet or some text could not be, or the
+// location's result.
 int32_t pfa_write_file(pfa* h, int32_t n, const void* data);
 int32_t pfa_attach_stream(pfa* h, FILE* stream);
 pfa* pfa_new_from_stream(FILE* stream);
@@ -47,7 +48,8 @@ pfa* pfafs_tmpfile_pfa(void);
 // When writing ends (the stream closes, turns to reading or moves): what
 // the converters still hold (an escape run never closed, a character cut at
 // the end of the last write, the shift back of a stateful encoding) is
-// converted as it stands and written. 0, or the location's failed write.
+// converted as it stands and written. 0, the location's failed write, or
+// PFA_E_INVALID_INPUT when some of it could not be converted.
 int32_t pfa_write_held_text(pfa* h);
 
 // Reads until n bytes came or the file ended: 0 with *count bytes (fewer

@@ -14,7 +14,8 @@ extern "C" int32_t pfa_write_raw(pfa* h, int32_t n, const void* data) {
   if ((h->flags & PFA_FLAG_OPEN) == 0 || h->stream == nullptr) return PFA_E_INACTIVE;
   if (n < 0 || data == nullptr) return PFA_E_INVALID_INPUT;
   const int32_t remote = pfa_remote_flag(h);
-  pfa_set_direction(h, PfaWriteFile);
+  const int32_t turned = pfa_set_direction(h, PfaWriteFile);
+  if (turned != PFA_E_NO_ERROR) return turned;
   return pfaloc_call_FLPII(h, PfaWriteFile, const_cast<void*>(data), n, remote);
 }
 
@@ -25,7 +26,8 @@ extern "C" int32_t pfa_fputs(pfa* h, const char* text) {
   // An undecided stream goes through the converting write too, which makes
   // the decision and writes a byte-order mark first where one is due.
   if (pfa_stream_will_transcode(h)) return pfa_write_file(h, static_cast<int32_t>(strlen(text)), text);
-  pfa_set_direction(h, PfaWriteFile);
+  const int32_t turned = pfa_set_direction(h, PfaWriteFile);
+  if (turned != PFA_E_NO_ERROR) return turned;
   return pfaloc_call_FLP(h, PfaFputs, const_cast<char*>(text));
 }
 

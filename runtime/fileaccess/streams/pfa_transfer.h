@@ -39,7 +39,8 @@ int32_t pfa_decide_transcoding(pfa_stream* s, int32_t encoding, int32_t reading,
 // short file), with the stream's handle encoding; *bom gets the mark length.
 int32_t pfa_first_read(pfa* h, const char* bytes, int32_t count, int32_t* bom);
 // Switches the stream to op (PfaSetFilePosition, PfaReadFile, PfaWriteFile):
-// 1 when it already was in that direction, else 0.
+// 0, or the failure of the held text's write or of the seek that ends the
+// writing (the stream then stays in its direction).
 int32_t pfa_set_direction(pfa* h, int32_t op);
 
 // Fills buf from the pivot, refilling the pivot from the file; 20 when the

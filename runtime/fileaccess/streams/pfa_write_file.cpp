@@ -14,6 +14,14 @@ int32_t write_bytes(pfa* h, const void* data, int32_t n, int32_t remote) {
   return pfaloc_call_FLPII(h, PfaWriteFile, const_cast<void*>(data), n, remote);
 }
 
+// A converter's answer other than done (0) or out of room (68) is text
+// that could not be converted, and so did not reach the file.
+bool conversion_failed(const char* name, int32_t status) {
+  if (status == 0 || status == 68) return false;
+  dbg_info_msg(name, "uerr = %d", status);
+  return true;
+}
+
 }  // namespace
 
 int32_t pfa_remote_flag(pfa* h) {
@@ -33,7 +41,8 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   int32_t decision = pfa_decide_transcoding(s, h->encoding, 0, nullptr, nullptr);
   if (decision != PFA_E_NO_ERROR) return decision;
   if (s->decided && s->file_conv == nullptr) {
-    pfa_set_direction(h, PfaWriteFile);
+    const int32_t turned = pfa_set_direction(h, PfaWriteFile);
+    if (turned != PFA_E_NO_ERROR) return turned;
     return write_bytes(h, data, n, remote);
   }
   char out[kPfaPivotUnits];
@@ -44,7 +53,8 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
     decision = pfa_decide_transcoding(s, h->encoding, 0, out, &bom);
     if (decision != PFA_E_NO_ERROR) return decision;
     if (s->file_conv == nullptr) {
-      pfa_set_direction(h, PfaWriteFile);
+      const int32_t turned = pfa_set_direction(h, PfaWriteFile);
+      if (turned != PFA_E_NO_ERROR) return turned;
       if (bom > 0) {
         const int32_t status = write_bytes(h, out, bom, 0);
         if (status != PFA_E_NO_ERROR) return status;
@@ -52,7 +62,8 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
       return write_bytes(h, data, n, remote);
     }
   }
-  pfa_set_direction(h, PfaWriteFile);
+  const int32_t turned = pfa_set_direction(h, PfaWriteFile);
+  if (turned != PFA_E_NO_ERROR) return turned;
   const char* src = static_cast<const char*>(data);
   const char* const src_end = src + n;
   char16_t* pivot_read = pivot;
@@ -64,12 +75,13 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
   // afresh only at the first write.
   bool reset = deciding;
   bool produced = false;
+  bool failed = false;
   for (;;) {
     const int32_t status =
         btk_uconv_transcode(s->file_conv, &o, out + kPfaPivotUnits, s->native_conv, &src, src_end, pivot, &pivot_read,
                             &pivot_write, pivot + kPfaPivotUnits, reset, false, false);
     reset = false;
-    if (status != 0 && status != 68) dbg_info_msg("pfa_write_file", "uerr = %d", status);
+    failed = conversion_failed("pfa_write_file", status);
     if (o == out + bom) {
       if (produced) break;
       // Nothing converted yet: the mark still goes out, the data waits in
@@ -84,7 +96,7 @@ extern "C" int32_t pfa_write_file(pfa* h, int32_t n, const void* data) {
     bom = 0;
     if (status != 68) break;
   }
-  return PFA_E_NO_ERROR;
+  return failed ? PFA_E_INVALID_INPUT : PFA_E_NO_ERROR;
 }
 
 int32_t pfa_write_held_text(pfa* h) {
@@ -100,11 +112,13 @@ int32_t pfa_write_held_text(pfa* h) {
     const int32_t status =
         btk_uconv_transcode(s->file_conv, &o, out + kPfaPivotUnits, s->native_conv, &none, none, pivot, &pivot_read,
                             &pivot_write, pivot + kPfaPivotUnits, false, true, false);
-    if (status != 0 && status != 68) dbg_info_msg("pfa_write_held_text", "uerr = %d", status);
+    const bool failed = conversion_failed("pfa_write_held_text", status);
     if (o > out) {
       const int32_t written = write_bytes(h, out, static_cast<int32_t>(o - out), pfa_remote_flag(h));
       if (written != PFA_E_NO_ERROR) return written;
     }
+    // Held text that could not be converted is lost: the caller says so.
+    if (failed) return PFA_E_INVALID_INPUT;
     if (status != 68 || o == out) return PFA_E_NO_ERROR;
   }
 }

@@ -93,7 +93,17 @@ extern "C" int32_t pfafs_write(pfa* /*h*/, pfa_stream* s, void* data, int32_t le
   if (object == nullptr || length < 0 || (data == nullptr && length > 0)) return PFA_E_INVALID_INPUT;
   if (object->file != nullptr)
     return _fwrite_nolock(data, static_cast<size_t>(length), 1, object->file) == 1 ? PFA_E_NO_ERROR : PFA_E_ERROR;
-  return _write(object->descriptor, data, static_cast<unsigned>(length)) < 0 ? PFA_E_ERROR : PFA_E_NO_ERROR;
+  // A descriptor may take part of the bytes (a disk nearly full): the rest
+  // goes in further writes until all is written or one fails.
+  const char* at = static_cast<const char*>(data);
+  int32_t left = length;
+  while (left > 0) {
+    const int put = _write(object->descriptor, at, static_cast<unsigned>(left));
+    if (put <= 0) return PFA_E_ERROR;
+    at += put;
+    left -= put;
+  }
+  return PFA_E_NO_ERROR;
 }
 
 extern "C" int32_t pfafs_fputs(pfa* h, pfa_stream* s, void* text_arg) {

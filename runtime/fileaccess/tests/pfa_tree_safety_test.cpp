@@ -1,7 +1,8 @@
 // Tree operations that must lose nothing, on real folders through the
-// public calls: a move between location types that fails part way, and
+// public calls: a move between location types that fails part way,
 // symbolic links met by every tree walk (remove, empty, copy, move, the
-// recursive search). Each case is the files before, the call, its status
+// recursive search), and entries an ordinary user may not delete or list,
+// which a tree operation reports as its first failure. Each case is the files before, the call, its status
 // and the files after, every file compared with its bytes.
 #include <dirent.h>
 #include <stdio.h>
@@ -28,6 +29,7 @@
 #include "runtime/fileaccess/listing/pfa_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/memory/xarray/xarray.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/files/path.h"
 
@@ -352,6 +354,69 @@ TEST(PfaTreeSafety, AWalkMeetingANameTooLongAsAFolderEnds) {
       {"copy", base, [](const Folder&) { return copy_dir(Folder::share("s"), Folder::share("copy")); }, PFA_E_NOT_VALID,
        base},
   });
+}
+
+// A tree t as the user nobody meets it, beside nobody's own file b.txt
+// (listed after a/): in a/ a file nobody may not delete (a/ is the
+// super-user's, writable by all but sticky), or a/ a folder nobody may
+// enter and write but not list.
+Tree first_failure_fixture() {
+  return {{"drive", kDir},
+          {"drive/t", kDir},
+          {"drive/t/a", kDir},
+          {"drive/t/a/kept.txt", "[0666] kept"},
+          {"drive/t/b.txt", "[0666] nobody's"},
+          {"net", kDir},
+          {"net/srv", kDir},
+          {"net/srv/share", kDir}};
+}
+
+// The fixture's owners and modes: nobody owns everything but a/ and what it
+// holds; a/ gets the mode given.
+void hand_to_nobody(const Folder& f, mode_t a_mode) {
+  const TempDir& root = f.root();
+  ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+  for (const char* rel : {"drive", "drive/t", "drive/t/b.txt"}) ASSERT_TRUE(give_to_nobody(root / rel)) << rel;
+  ASSERT_EQ(chmod((root / "drive/t/a").c_str(), a_mode), 0);
+}
+
+TEST(PfaTreeSafety, ATreeOperationAnswersItsFirstFailure) {
+  const Tree base = first_failure_fixture();
+  const Tree b_gone = without(base, "drive/t/b.txt");
+  auto remove_t = [](const Folder& f) { return pfa_remove_dir(Handle(f.drive("t")), 1, 1); };
+  auto empty_t = [](const Folder& f) { return pfa_empty_dir(Handle(f.drive("t")), 0); };
+  auto copy_t = [](const Folder& f) { return copy_dir(f.drive("t"), f.drive("copy")); };
+  struct FirstFailureCase {
+    const char* what;
+    mode_t a_mode;
+    Call call;
+    int32_t status;
+    Tree after;
+  } cases[] = {
+      // A delete goes on past the file it cannot delete, and says so.
+      {"emptied, a file in the first folder stays", 01777, empty_t, PFA_E_ERROR, b_gone},
+      {"removed, a file in the first folder stays", 01777, remove_t, PFA_E_ERROR, b_gone},
+      // A folder that cannot be listed cannot be checked: nothing goes.
+      {"emptied, a folder that cannot be listed", 0733, empty_t, PFA_E_NO_ACCESS, base},
+      {"removed, a folder that cannot be listed", 0733, remove_t, PFA_E_NO_ACCESS, base},
+      // A copy without the folder's entries is no copy: it is removed.
+      {"copied, a folder that cannot be listed", 0733, copy_t, PFA_E_NO_ACCESS, base},
+      {"copied, every folder listed", 01777, copy_t, PFA_E_NO_ERROR,
+       with(base, {{"drive/copy", kDir},
+                   {"drive/copy/a", kDir},
+                   {"drive/copy/a/kept.txt", "[0666] kept"},
+                   {"drive/copy/b.txt", "[0666] nobody's"}})},
+  };
+  for (const FirstFailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    make(folder.root(), base);
+    hand_to_nobody(folder, c.a_mode);
+    std::string answer;
+    ASSERT_TRUE(run_as_nobody([&] { return std::to_string(c.call(folder)); }, &answer));
+    EXPECT_EQ(answer, std::to_string(c.status));
+    EXPECT_EQ(snapshot(folder.root().path()), c.after);
+  }
 }
 
 TEST(PfaTreeSafety, TheLinkTestAsksTheNameItself) {

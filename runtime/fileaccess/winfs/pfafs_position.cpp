@@ -48,7 +48,12 @@ extern "C" int32_t pfafs_rewind(pfa* /*h*/, pfa_stream* s) {
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr) return PFA_E_INVALID_INPUT;
   if (object->file != nullptr) {
-    crt_rewind(object->file);
+    // The C library's rewind answers nothing and clears the error flag, so
+    // a write that failed before, or fails in the flush the seek makes,
+    // would pass unseen: the flag is read first, the seek's answer taken,
+    // and the flags cleared only once the stream stands at the start.
+    if (ferror(object->file) != 0 || crt_fseek(object->file, 0, SEEK_SET) != 0) return PFA_E_ERROR;
+    clearerr(object->file);
     return PFA_E_NO_ERROR;
   }
   return _lseek(object->descriptor, 0, SEEK_SET) == 0 ? PFA_E_NO_ERROR : PFA_E_ERROR;

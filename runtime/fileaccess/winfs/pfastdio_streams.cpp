@@ -4,6 +4,7 @@
 // stream beneath.
 #include <string.h>
 
+#include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/winos/pfafs_stream_object.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
@@ -67,14 +68,20 @@ extern "C" int32_t pfastdio_open(pfa* h, pfa_stream* s, void* name_arg, int32_t 
 }
 
 // Frees the object; a stream of the handle's own (not a standard stream)
-// is closed with it.
+// is closed with it. A standard output stream stays open but is flushed,
+// so that text it could not write is reported by the close.
 extern "C" int32_t pfastdio_close(pfa* /*h*/, pfa_stream* s) {
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr) return PFA_E_INVALID_INPUT;
-  if (object->file != nullptr && !is_standard(object->file)) fclose(object->file);
+  FILE* f = object->file;
+  int failed = 0;
+  if (f != nullptr && !is_standard(f))
+    failed = fclose(f);
+  else if (f == stdout || f == stderr)
+    failed = crt_fflush(f);
   memmgr_freemem(object);
   s->handle = nullptr;
-  return PFA_E_NO_ERROR;
+  return failed != 0 ? PFA_E_ERROR : PFA_E_NO_ERROR;
 }
 
 extern "C" int32_t pfastdio_access(pfa* h, int32_t mode, int32_t /*ignored*/) {

@@ -28,10 +28,14 @@ extern "C" PF_Status pfu_open_dir(const char* path, pfu_dir** listing) {
   record->search = btk_FindFirstFile(pattern, &record->found);
   if (record->search == INVALID_HANDLE_VALUE) {
     // A directory without "." and ".." (a drive's root) that is empty
-    // finds nothing but can be listed.
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    // finds nothing but can be listed. A directory that is there but may
+    // not be read, or memory running out, is told from one that is not
+    // there: a walk must not take either for an empty directory.
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) {
       memmgr_freemem(record);
-      return PF_NOT_EXIST;
+      if (error == ERROR_ACCESS_DENIED) return PF_ACCESS_DENIED;
+      return error == ERROR_NOT_ENOUGH_MEMORY ? PF_NO_MEMORY : PF_NOT_EXIST;
     }
     record->search = nullptr;
   }

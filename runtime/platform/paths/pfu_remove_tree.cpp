@@ -19,25 +19,36 @@ extern "C" PF_Status pfu_remove_file_checked(const char* path, int32_t check) {
   return status == PF_NOT_EXIST ? PF_OK : status;
 }
 
+// Removes one entry of a listing: a link to a directory goes itself, its
+// target stays.
+static PF_Status remove_entry(const char* child, DWORD attributes, int32_t check) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    const PF_Status status = pfu_rmdir(child);
+    return status == PF_NOT_EXIST ? PF_OK : status;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return pfu_remove_tree(child, 1, check);
+  return pfu_remove_file_checked(child, check);
+}
+
 // Removes every entry of the directory; failures of single entries do not
-// stop the walk.
+// stop the walk, and the first of them (a listing cut short included) is
+// the answer: a directory left partly in place is no success.
 static PF_Status remove_entries(const char* path, int32_t check) {
   pfu_dir* listing = nullptr;
   PF_Status status = pfu_open_dir(path, &listing);
   if (status != PF_OK) return status;
+  PF_Status first = PF_OK;
   char name[PFU_PATH_SIZE], child[PFU_PATH_SIZE];
-  while (pfu_read_dir(listing, name) == PF_OK) {
-    if (!pfu_cat_path(path, name, child)) continue;  // reported by pfu_cat_path
-    DWORD attributes = pfu_dir_entry(listing)->dwFileAttributes;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      pfu_rmdir(child);  // the link goes, its target stays
-    else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-      pfu_remove_tree(child, 1, check);
-    else
-      pfu_remove_file_checked(child, check);
+  while ((status = pfu_read_dir(listing, name)) == PF_OK) {
+    // A name too long to join is reported by pfu_cat_path; the entry stays.
+    const PF_Status removed = pfu_cat_path(path, name, child)
+                                  ? remove_entry(child, pfu_dir_entry(listing)->dwFileAttributes, check)
+                                  : PF_NAME_TOO_LONG;
+    if (first == PF_OK) first = removed;
   }
   pfu_close_dir(&listing);
-  return PF_OK;
+  if (first == PF_OK && status != PF_EOF) first = status;
+  return first;
 }
 
 extern "C" PF_Status pfu_remove_tree(const char* path, int32_t recursive, int32_t check) {

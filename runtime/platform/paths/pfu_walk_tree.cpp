@@ -1,6 +1,8 @@
 // Walking a file or a tree: the callback sees every path with its status.
 // A symbolic link to a directory is reported and not entered, so a link
-// cannot lead the walk out of the tree or round in a loop.
+// cannot lead the walk out of the tree or round in a loop. A part of the
+// tree that cannot be walked (a folder that may not be listed) does not
+// stop the walk; the first such failure is its answer.
 #include "runtime/memory/ptrarray/ptrarray.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
@@ -17,8 +19,13 @@ extern "C" PF_Status pfu_walk_tree(const char* path, pfu_walk_fn callback, void*
   char** names = nullptr;
   if ((status = pfu_list_dir(copy, nullptr, &names)) != PF_OK) return status;
   char child[PFU_PATH_SIZE];
-  for (int32_t i = 0, n = xar_count(&names); i < n; ++i)
-    if (pfu_cat_path(copy, names[i], child)) pfu_walk_tree(child, callback, user);
+  PF_Status first = PF_OK;
+  for (int32_t i = 0, n = xar_count(&names); i < n; ++i) {
+    // A name too long to join is reported by pfu_cat_path.
+    status = pfu_cat_path(copy, names[i], child) ? pfu_walk_tree(child, callback, user) : PF_NAME_TOO_LONG;
+    // An entry removed since the listing has nothing left to walk.
+    if (first == PF_OK && status != PF_NOT_EXIST) first = status;
+  }
   xar_free_with_items(&names);
-  return PF_OK;
+  return first;
 }

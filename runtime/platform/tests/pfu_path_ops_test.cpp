@@ -20,6 +20,7 @@
 #include "runtime/platform/os_family.h"
 #include "runtime/platform/paths/pfu_path.h"
 #include "runtime/platform/tests/pfu_path_fixture.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/message_capture.h"
 
 namespace {
@@ -351,6 +352,64 @@ TEST_F(PfuFiles, RemoveTreeRemovesEverythingButFollowsNoLink) {
   EXPECT_EQ(pfu_remove_tree(dir.at("outside/precious.txt").c_str(), 1, 0), 14);
   EXPECT_EQ(pfu_remove_tree("", 1, 0), 5);
   EXPECT_TRUE(dir.exists("outside/precious.txt"));
+}
+
+// As the user nobody: in tree/, nobody's own, a/ is the super-user's (with
+// the super-user's kept.txt) and listed before nobody's b.txt. With a/
+// sticky nobody may not delete kept.txt; with a/ 0733 nobody may not list
+// a/. A tree operation goes on past such an entry and answers the first
+// failure; the walk and the listing tell a folder that cannot be read from
+// one that is not there.
+TEST_F(PfuFiles, TreeOperationsAnswerTheirFirstFailure) {
+  struct Case {
+    const char* what;
+    mode_t a_mode;
+    std::function<PF_Status(const std::string& tree)> call;
+    PF_Status status;
+    bool b_remains;
+  } cases[] = {
+      {"remove, a file that cannot go", 01777, [](const std::string& t) { return pfu_remove_tree(t.c_str(), 1, 0); },
+       PF_ACCESS_DENIED, false},
+      {"remove, a folder that cannot be listed", 0733,
+       [](const std::string& t) { return pfu_remove_tree(t.c_str(), 1, 0); }, PF_ACCESS_DENIED, false},
+      {"walk, a folder that cannot be listed", 0733,
+       [](const std::string& t) {
+         std::vector<std::pair<std::string, PF_Stat>> walked;
+         const PF_Status status = pfu_walk_tree(t.c_str(), collect, &walked);
+         // Every entry that could be reached was walked.
+         return walked.size() == 3 ? status : PF_TRAP;
+       },
+       PF_ACCESS_DENIED, true},
+      {"walk, every folder listed", 0755,
+       [](const std::string& t) {
+         std::vector<std::pair<std::string, PF_Stat>> walked;
+         const PF_Status status = pfu_walk_tree(t.c_str(), collect, &walked);
+         return walked.size() == 4 ? status : PF_TRAP;
+       },
+       PF_OK, true},
+      {"list, a folder that cannot be listed", 0733,
+       [](const std::string& t) {
+         char** names = nullptr;
+         const PF_Status status = pfu_list_dir((t + "/a").c_str(), nullptr, &names);
+         xar_free_with_items(&names);
+         return status;
+       },
+       PF_ACCESS_DENIED, true},
+  };
+  ASSERT_EQ(chmod(dir.disk().c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.disk("tree"));
+    dir.write("tree/a/kept.txt", "kept");
+    dir.write("tree/b.txt", "b");
+    for (const char* rel : {"tree", "tree/b.txt"}) ASSERT_TRUE(give_to_nobody(dir.disk(rel)));
+    ASSERT_EQ(chmod(dir.disk("tree/a").c_str(), c.a_mode), 0);
+    std::string answer;
+    ASSERT_TRUE(run_as_nobody([&] { return std::to_string(c.call(dir.at("tree"))); }, &answer));
+    EXPECT_EQ(answer, std::to_string(c.status));
+    EXPECT_EQ(dir.read("tree/a/kept.txt"), "kept");
+    EXPECT_EQ(dir.exists("tree/b.txt"), c.b_remains);
+  }
 }
 
 TEST_F(PfuFiles, WalkTreeReportsALinkToADirectoryWithoutEnteringIt) {
