@@ -32,7 +32,9 @@ ssize_t seam_read(void* cookie, char* buffer, size_t size) {
   }
 }
 
-// Writes everything it can; -1 only when nothing was written.
+// Writes everything it can. A count short of size is glibc's sign of a
+// failure (errno tells which); a negative answer it would take for a huge
+// count and go on writing, so nothing written at all answers 0.
 ssize_t seam_write(void* cookie, const char* buffer, size_t size) {
   const int fd = static_cast<crt_seam_cookie*>(cookie)->fd;
   size_t done = 0;
@@ -41,7 +43,6 @@ ssize_t seam_write(void* cookie, const char* buffer, size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
-      if (done == 0) return -1;
       break;
     }
     done += static_cast<size_t>(n);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
+#include "emu/win32/win32.h"
 #include "runtime/fileaccess/listing/nt_cache.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"
@@ -80,7 +81,9 @@ extern "C" int32_t pfafs_dir_open(pfa* h, pfa_stream* s, void* /*location*/, voi
   if (status != PFA_E_NO_ERROR) return PFA_E_INVALID_NAME;
   if (missing_directory(name)) return PFA_E_CANT_OPEN;
   pfafs_listing* listing = pfafs_list_dir(name, static_cast<const char*>(pattern), times != nullptr ? 1 : 0);
-  if (listing == nullptr) return PFA_E_CANT_OPEN;
+  // A folder the user may not read is told from one that cannot be listed
+  // for another reason.
+  if (listing == nullptr) return GetLastError() == ERROR_ACCESS_DENIED ? PFA_E_NO_ACCESS : PFA_E_CANT_OPEN;
   auto* stream = static_cast<pfafs_dir_stream*>(memmgr_getmem(sizeof(pfafs_dir_stream)));
   if (stream == nullptr) {
     pfafs_free_listing(listing);
