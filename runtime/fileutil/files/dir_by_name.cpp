@@ -11,7 +11,6 @@
 #include "runtime/fileutil/dir_paths.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/versions.h"
-#include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
 #include "runtime/platform/paths/pfu_identity.h"
 
 namespace {
@@ -57,19 +56,21 @@ pfa* aside_of(pfa* h) {
 // The old directory takes the new one's place. The new one moves aside
 // under a temporary name first, the old one moves in, and only then the
 // aside goes: a failed move brings it back, so the new directory's files
-// are never lost. The removal is checked before anything moves, so a new
-// directory that could not be removed stays as it is, with today's status.
+// are never lost. The removal checks the whole tree before it deletes
+// anything: an aside that may not be removed (a read-only file inside)
+// undoes both moves, and the new directory stays with its files.
 int32_t replace_existing(pfa* from, pfa* to) {
-  if (pfa_access(to, 2) != 1 || pfa_tree_passes_removal(to, 0) != 1) return PFA_E_NO_ACCESS;
+  if (pfa_access(to, 2) != 1) return PFA_E_NO_ACCESS;
   pfa* aside = aside_of(to);
   if (aside == nullptr) return PFA_E_ERROR;
   int32_t status = pfa_move_dir(to, aside);
   if (status == PFA_E_NO_ERROR) {
     status = pfa_move_dir(from, to);
-    if (status != PFA_E_NO_ERROR)
+    if (status != PFA_E_NO_ERROR) {
       pfa_move_dir(aside, to);
-    else
-      status = pfa_remove_dir(aside, 1, 0);
+    } else if ((status = pfa_remove_dir(aside, 1, 0)) == PFA_E_NO_ACCESS && pfa_move_dir(to, from) == PFA_E_NO_ERROR) {
+      pfa_move_dir(aside, to);
+    }
   }
   pfa_free_pro_file(&aside);
   return status;
