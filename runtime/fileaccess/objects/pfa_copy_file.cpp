@@ -58,7 +58,7 @@ int32_t stream_copy(pfa* source, pfa* target) {
 }
 
 // The usual way of a streamed copy: a new file beside the target, made
-// exclusively ("wx", which follows no link) under a name nobody can
+// exclusively ("wbx", which follows no link) under a name nobody can
 // predict, written whole, then renamed over the target by the target's
 // location. False when no such file can be made there (a folder the user
 // may not write, a location not on this host): the caller then writes in
@@ -73,7 +73,7 @@ bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
   bool made = false;
   if (pfa_parse_to_pro_file(temp, temp_name) == PFA_E_NO_ERROR && temp->loc_type == target->loc_type) {
     temp->flags |= raw;
-    made = pfa_fopen(temp, 0, "wx") == PFA_E_NO_ERROR;
+    made = pfa_fopen(temp, 0, "wbx") == PFA_E_NO_ERROR;
   }
   if (!made) {
     pfa_free_pro_file(&temp);

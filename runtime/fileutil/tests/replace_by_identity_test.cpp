@@ -85,14 +85,11 @@ TEST_F(SpelledTwice, AFileIsNeverCopiedOrMovedOntoItself) {
 
 TEST_F(SpelledTwice, CopiesAcrossLocationsReplaceTheTargetWhole) {
   ASSERT_TRUE(root.touch("data/new.txt", 0644, "newer"));
-  EXPECT_EQ(copy_file_by_wnames(u"\\\\srv\\share\\new.txt",
-                                std::u16string(u"c:")
-                                    .append((root / "data/p/child/b.txt").begin(), (root / "data/p/child/b.txt").end())
-                                    .c_str()),
-            1);
+  const std::string target = c("data/p/child/b.txt");
+  const std::u16string wide_target(target.begin(), target.end());
+  EXPECT_EQ(copy_file_by_wnames(u"\\\\srv\\share\\new.txt", wide_target.c_str()), 1);
   EXPECT_EQ(root.read("data/p/child/b.txt"), "newer");
-  Tree after = TreeContents(root.path());
-  for (const auto& [name, bytes] : after) EXPECT_EQ(name.find("~qev"), std::string::npos) << name;
+  for (const auto& [name, bytes] : TreeContents(root.path())) EXPECT_EQ(name.find("~qev"), std::string::npos) << name;
 }
 
 // Runs work in a child whose writes past `limit` bytes fail (EFBIG, as a
@@ -124,9 +121,9 @@ TEST_F(SpelledTwice, AFailedCopyToTheShareLeavesNoPartAndTheOldTarget) {
     const char* target;
     bool move;
   } rows[] = {
-      {"copy over an existing file", "\\\\srv\\share\\a.txt", false},
+      {"copy over an existing file", "\\\\srv\\share\\p\\child\\b.txt", false},
       {"copy to a new name", "\\\\srv\\share\\fresh.bin", false},
-      {"move over an existing file", "\\\\srv\\share\\a.txt", true},
+      {"move over an existing file", "\\\\srv\\share\\p\\child\\b.txt", true},
       {"move to a new name", "\\\\srv\\share\\fresh.bin", true},
   };
   for (const auto& row : rows) {
@@ -138,7 +135,7 @@ TEST_F(SpelledTwice, AFailedCopyToTheShareLeavesNoPartAndTheOldTarget) {
     });
     // Failure is a copy's 0 (1 is done), a rename's non-zero status.
     EXPECT_EQ(answer != 0, row.move) << row.what;
-    EXPECT_EQ(TreeContents(root.path()), before) << row.what;
+    EXPECT_TRUE(TreeContents(root.path()) == before) << row.what;
   }
 }
 
