@@ -14,6 +14,7 @@
 #include "emu/win32/files/path.h"
 #include "runtime/platform/paths/pfu_identity.h"
 #include "runtime/platform/paths/pfu_path.h"
+#include "runtime/platform/tests/fresh_process.h"
 #include "runtime/platform/tests/pfu_path_fixture.h"
 #include "tests/support/as_nobody.h"
 
@@ -128,69 +129,78 @@ TEST_F(PfuReplace, AFailedCopyLeavesTheTargetWholeAndNoPart) {
 }
 
 TEST_F(PfuReplace, CopiesReplaceWholeAndRefuseTheSourceItself) {
-  dir.write("a.txt", "source");
-  dir.write("b.txt", "old");
-  EXPECT_EQ(pfu_copy_file(dir.at("a.txt").c_str(), dir.at("b.txt").c_str(), 1), 1);
-  EXPECT_EQ(dir.read("b.txt"), "source");
-  // The source under another spelling: refused, nothing cut.
-  EXPECT_NE(pfu_copy_file_data(dir.at("a.txt").c_str(), share("a.txt").c_str()), 1);
-  EXPECT_EQ(dir.read("a.txt"), "source");
-  // A target with another name is written in place: both names see it.
-  ASSERT_EQ(link(dir.disk("b.txt").c_str(), dir.disk("h.txt").c_str()), 0);
-  dir.write("c.txt", "newer");
-  EXPECT_EQ(pfu_copy_file(dir.at("c.txt").c_str(), dir.at("b.txt").c_str(), 1), 1);
-  EXPECT_EQ(dir.read("h.txt"), "newer");
-  EXPECT_EQ(snapshot(dir).find("~qev"), std::string::npos);
+  // A file status asks the identity stubs, which speak once per process.
+  in_fresh_process([&] {
+    dir.write("a.txt", "source");
+    dir.write("b.txt", "old");
+    EXPECT_EQ(pfu_copy_file(dir.at("a.txt").c_str(), dir.at("b.txt").c_str(), 0), 1);
+    EXPECT_EQ(dir.read("b.txt"), "source");
+    // The source under another spelling: refused, nothing cut.
+    EXPECT_NE(pfu_copy_file_data(dir.at("a.txt").c_str(), share("a.txt").c_str()), 1);
+    EXPECT_EQ(dir.read("a.txt"), "source");
+    // A target with another name is written in place: both names see it.
+    ASSERT_EQ(link(dir.disk("b.txt").c_str(), dir.disk("h.txt").c_str()), 0);
+    dir.write("c.txt", "newer");
+    EXPECT_EQ(pfu_copy_file(dir.at("c.txt").c_str(), dir.at("b.txt").c_str(), 0), 1);
+    EXPECT_EQ(dir.read("h.txt"), "newer");
+    EXPECT_EQ(snapshot(dir).find("~qev"), std::string::npos);
+  });
 }
 
 // A move over an existing target whose rename fails: the source's folder
 // takes no change for nobody. Everything stays as it was.
 TEST_F(PfuReplace, AFailedMoveLosesNeitherSideAndAGoodOneLeavesNoAside) {
-  struct Case {
-    const char* what;
-    bool source_dir, target_dir;
-  } cases[] = {
-      {"file over file", false, false},
-      {"folder over folder", true, true},
-      {"folder over file", true, false},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(dir.disk("m"));
-    if (c.source_dir)
-      dir.write("m/ro/src/in.txt", "moving");
-    else
-      dir.write("m/ro/src", "moving");
-    if (c.target_dir)
-      dir.write("m/rw/dst/keep.txt", "kept");
-    else
-      dir.write("m/rw/dst", "kept");
-    for (const char* d : {"m", "m/ro", "m/rw", "m/ro/src", "m/rw/dst"}) give_to_nobody(dir.disk(d));
-    if (c.source_dir) give_to_nobody(dir.disk("m/ro/src/in.txt"));
-    if (c.target_dir) give_to_nobody(dir.disk("m/rw/dst/keep.txt"));
-    chmod(dir.disk("m/ro").c_str(), 0555);
-    chmod(dir.disk(".").c_str(), 0755);
-    const std::string before = snapshot(dir);
-    std::string answer;
-    const std::string from = dir.at("m/ro/src"), to = dir.at("m/rw/dst");
-    ASSERT_TRUE(run_as_nobody([&] { return std::to_string(pfu_move(from.c_str(), to.c_str(), 0, 0)); }, &answer));
-    EXPECT_NE(answer, "1") << c.what;
-    EXPECT_EQ(snapshot(dir), before) << c.what;
-    chmod(dir.disk("m/ro").c_str(), 0755);
-    EXPECT_EQ(pfu_move(from.c_str(), to.c_str(), 0, 0), 1) << c.what;
-    EXPECT_EQ(c.source_dir ? dir.read("m/rw/dst/in.txt") : dir.read("m/rw/dst"), "moving") << c.what;
-    EXPECT_EQ(snapshot(dir).find("~qev"), std::string::npos) << c.what;
-  }
+  // A file status asks the identity stubs, which speak once per process.
+  in_fresh_process([&] {
+    struct Case {
+      const char* what;
+      bool source_dir, target_dir;
+    } cases[] = {
+        {"file over file", false, false},
+        {"folder over folder", true, true},
+        {"folder over file", true, false},
+    };
+    for (const Case& c : cases) {
+      fs::remove_all(dir.disk("m"));
+      if (c.source_dir)
+        dir.write("m/ro/src/in.txt", "moving");
+      else
+        dir.write("m/ro/src", "moving");
+      if (c.target_dir)
+        dir.write("m/rw/dst/keep.txt", "kept");
+      else
+        dir.write("m/rw/dst", "kept");
+      for (const char* d : {"m", "m/ro", "m/rw", "m/ro/src", "m/rw/dst"}) give_to_nobody(dir.disk(d));
+      if (c.source_dir) give_to_nobody(dir.disk("m/ro/src/in.txt"));
+      if (c.target_dir) give_to_nobody(dir.disk("m/rw/dst/keep.txt"));
+      chmod(dir.disk("m/ro").c_str(), 0555);
+      chmod(dir.disk(".").c_str(), 0755);
+      const std::string before = snapshot(dir);
+      std::string answer;
+      const std::string from = dir.at("m/ro/src"), to = dir.at("m/rw/dst");
+      ASSERT_TRUE(run_as_nobody([&] { return std::to_string(pfu_move(from.c_str(), to.c_str(), 0, 0)); }, &answer));
+      EXPECT_NE(answer, "1") << c.what;
+      EXPECT_EQ(snapshot(dir), before) << c.what;
+      chmod(dir.disk("m/ro").c_str(), 0755);
+      EXPECT_EQ(pfu_move(from.c_str(), to.c_str(), 0, 0), 1) << c.what;
+      EXPECT_EQ(c.source_dir ? dir.read("m/rw/dst/in.txt") : dir.read("m/rw/dst"), "moving") << c.what;
+      EXPECT_EQ(snapshot(dir).find("~qev"), std::string::npos) << c.what;
+    }
+  });
 }
 
 TEST_F(PfuReplace, MoveRefusesOneObjectUnderTwoNames) {
-  dir.write("a.txt", "A");
-  fs::create_directories(dir.disk("p/child"));
-  ASSERT_EQ(symlink("p", dir.disk("lnk").c_str()), 0);
-  const std::string before = snapshot(dir);
-  EXPECT_EQ(pfu_move(dir.at("a.txt").c_str(), share("a.txt").c_str(), 0, 0), 16);
-  EXPECT_EQ(pfu_move(dir.at("lnk/child").c_str(), dir.at("p").c_str(), 0, 0), 16);
-  EXPECT_EQ(pfu_move(share("p").c_str(), dir.at("p/child").c_str(), 0, 0), 16);
-  EXPECT_EQ(snapshot(dir), before);
+  // A file status asks the identity stubs, which speak once per process.
+  in_fresh_process([&] {
+    dir.write("a.txt", "A");
+    fs::create_directories(dir.disk("p/child"));
+    ASSERT_EQ(symlink("p", dir.disk("lnk").c_str()), 0);
+    const std::string before = snapshot(dir);
+    EXPECT_EQ(pfu_move(dir.at("a.txt").c_str(), share("a.txt").c_str(), 0, 0), 16);
+    EXPECT_EQ(pfu_move(dir.at("lnk/child").c_str(), dir.at("p").c_str(), 0, 0), 16);
+    EXPECT_EQ(pfu_move(share("p").c_str(), dir.at("p/child").c_str(), 0, 0), 16);
+    EXPECT_EQ(snapshot(dir), before);
+  });
 }
 
 }  // namespace
