@@ -62,20 +62,22 @@ int32_t stream_copy(pfa* source, pfa* target) {
 // predict, written whole, then renamed over the target by the target's
 // location. False when no such file can be made there (a folder the user
 // may not write, a location not on this host): the caller then writes in
-// place. On a failure the temporary goes, and the target is as it was.
+// place. Else true with the status; on a failure the temporary goes, and
+// the target is as it was.
 bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
   if (pfa_is_on_local_host(target) == 0) return false;
   char temp_name[PFA_NAME_SIZE + 8];
+  if (pfu_temp_sibling(to, temp_name, PFA_NAME_SIZE) != 1) return false;
   pfa* temp = nullptr;
-  if (pfu_temp_sibling(to, temp_name, PFA_NAME_SIZE) != 1 || pfa_alloc_pro_file(&temp) != PFA_E_NO_ERROR) return false;
+  if ((*status = pfa_alloc_pro_file(&temp)) != PFA_E_NO_ERROR) return true;
   const uint32_t raw =
       (source->flags & PFA_FLAG_RAW) == (target->flags & PFA_FLAG_RAW) ? PFA_FLAG_RAW : target->flags & PFA_FLAG_RAW;
-  bool made = false;
-  if (pfa_parse_to_pro_file(temp, temp_name) == PFA_E_NO_ERROR && temp->loc_type == target->loc_type) {
-    temp->flags |= raw;
-    made = pfa_fopen(temp, 0, "wbx") == PFA_E_NO_ERROR;
+  if ((*status = pfa_parse_to_pro_file(temp, temp_name)) != PFA_E_NO_ERROR) {
+    pfa_free_pro_file(&temp);
+    return true;
   }
-  if (!made) {
+  temp->flags |= raw;
+  if (temp->loc_type != target->loc_type || pfa_fopen(temp, 0, "wbx") != PFA_E_NO_ERROR) {
     pfa_free_pro_file(&temp);
     return false;
   }
@@ -87,13 +89,6 @@ bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
   if (target->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(target);
   pfa_free_pro_file(&temp);
   return true;
-}
-
-// A target with other names (hard links) must keep them all seeing the new
-// bytes: it is written in place.
-bool has_other_names(const char* to) {
-  PF_Identity id;
-  return pfu_identity_of(to, &id) == 1 && id.links > 1;
 }
 
 }  // namespace
@@ -140,15 +135,23 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
       pfa_get_full_name(source, from) == PFA_E_NO_ERROR && pfa_get_full_name(target, to) == PFA_E_NO_ERROR;
   // One file under two spellings (a share and a drive, a hard link, a link
   // in a parent): writing the target would cut the source.
-  if (named && pfu_same_object(from, to) == 1) {
+  const int32_t same = named ? pfu_same_object(from, to) : -1;
+  if (same == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+  if (same == 1) {
     dbg_info_msg("pfa_copy_file", "can't copy to itself");
     return PFA_E_NOT_ALLOWED;
   }
+  // A target with other names (hard links) must keep them all seeing the
+  // new bytes: it is written in place.
+  PF_Identity existing;
+  const int32_t read = named ? pfu_identity_of(to, &existing) : 0;
+  if (read == -1) return PFA_E_OUT_OF_MEMORY;
+  const bool other_names = read == 1 && existing.links > 1;
   if (source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem) {
     if (!named) return PFA_E_NOT_VALID;
     // The system's copy writes beside the target and renames it over.
     status = pfafs_copy_file_w(from, to, 0);
-  } else if (!named || has_other_names(to) || !copy_beside(source, target, to, &status)) {
+  } else if (!named || other_names || !copy_beside(source, target, to, &status)) {
     // In place: no name to put a temporary beside, other names that must
     // see the new bytes, or a folder that takes no new file.
     status = stream_copy(source, target);

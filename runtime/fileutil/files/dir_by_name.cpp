@@ -20,26 +20,29 @@ constexpr int32_t kNotFound = 2;
 
 bool is_delim(char c) { return c == '\\' || c == '/'; }
 
-// True when the two directories are one, or one holds the other: by
-// identity first (a link in a parent, a share spelling of a drive folder),
-// then by their absolute names (letter case ignored where the location
-// ignores it).
-bool nested_dirs(pfa* a, pfa* b) {
+// PFA_E_NOT_ALLOWED when the two directories are one, or one holds the
+// other: by identity first (a link in a parent, a share spelling of a
+// drive folder), then by their absolute names (letter case ignored where
+// the location ignores it); PFA_E_NO_ERROR when neither holds the other.
+int32_t nesting_status(pfa* a, pfa* b) {
   char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
   // A name that cannot be made absolute or built cannot be told apart.
   if (pfa_make_absolute(a) != PFA_E_NO_ERROR || pfa_make_absolute(b) != PFA_E_NO_ERROR ||
       pfa_get_full_name(a, x) != PFA_E_NO_ERROR || pfa_get_full_name(b, y) != PFA_E_NO_ERROR)
-    return true;
+    return PFA_E_NOT_ALLOWED;
   remove_dir_delim(x, 1);
   remove_dir_delim(y, 1);
-  if (pfu_nested_dirs(x, y) == 1) return true;
-  if (a->loc_type != b->loc_type) return false;
+  const int32_t nested = pfu_nested_dirs(x, y);
+  if (nested == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+  if (nested == 1) return PFA_E_NOT_ALLOWED;
+  if (a->loc_type != b->loc_type) return PFA_E_NO_ERROR;
   const char* shorter = strlen(x) <= strlen(y) ? x : y;
   const char* longer = shorter == x ? y : x;
   const size_t n = strlen(shorter);
   const bool sensitive = pfa_loc_is_case_sensitive(a) != 0;
-  if ((sensitive ? strncmp(shorter, longer, n) : btk_strnicmp(shorter, longer, n)) != 0) return false;
-  return longer[n] == '\0' || is_delim(longer[n]) || (n > 0 && is_delim(shorter[n - 1]));
+  if ((sensitive ? strncmp(shorter, longer, n) : btk_strnicmp(shorter, longer, n)) != 0) return PFA_E_NO_ERROR;
+  const bool holds = longer[n] == '\0' || is_delim(longer[n]) || (n > 0 && is_delim(shorter[n - 1]));
+  return holds ? PFA_E_NOT_ALLOWED : PFA_E_NO_ERROR;
 }
 
 // A handle for a new name beside the directory h, nobody can predict;
@@ -89,8 +92,8 @@ extern "C" int32_t dir_replace_by_name(const char* old_dir, const char* new_dir)
     // nothing moves.
     if (pfa_access_low(from, 0, 0) != 1) {
       status = kNotFound;
-    } else if (nested_dirs(from, to)) {
-      status = PFA_E_NOT_ALLOWED;
+    } else if ((status = nesting_status(from, to)) != PFA_E_NO_ERROR) {
+      // Refused, or the question could not be asked.
     } else {
       status = pfa_access_low(to, 0, 0) == 1 ? replace_existing(from, to) : pfa_move_dir(from, to);
     }

@@ -23,14 +23,18 @@ PF_Status copy_bytes(PF_File_Ptr in, PF_File_Ptr out) {
 // The replacement is written beside the target unless the target must be
 // written in place: it is the source itself (opening it again fails, as
 // files open unshared, and nothing is cut), or it has other names (hard
-// links) that must keep seeing the new bytes.
-bool written_in_place(const char* from, const char* to) {
+// links) that must keep seeing the new bytes. PF_OK with the answer, or
+// the failure to ask.
+PF_Status written_in_place(const char* from, const char* to, bool* in_place) {
+  *in_place = true;
   char source_name[PFU_PATH_SIZE], target_name[PFU_PATH_SIZE];
-  if (pfu_native_path(source_name, from) != PF_OK || pfu_native_path(target_name, to) != PF_OK) return true;
+  if (pfu_native_path(source_name, from) != PF_OK || pfu_native_path(target_name, to) != PF_OK) return PF_OK;
   PF_Identity source, target;
-  if (pfu_identity_of(target_name, &target) != 1) return false;
-  if (pfu_identity_of(source_name, &source) == 1 && pfu_same_identity(&source, &target) == 1) return true;
-  return target.links > 1;
+  const int32_t read_target = pfu_identity_of(target_name, &target);
+  const int32_t read_source = read_target == 1 ? pfu_identity_of(source_name, &source) : 0;
+  if (read_target == -1 || read_source == -1) return PF_NO_MEMORY;
+  *in_place = read_target == 1 && (target.links > 1 || (read_source == 1 && pfu_same_identity(&source, &target) == 1));
+  return PF_OK;
 }
 
 }  // namespace
@@ -45,8 +49,13 @@ extern "C" PF_Status pfu_copy_file_data(const char* source, const char* target) 
   // The usual way: a new file beside the target, renamed over it once
   // whole, so a failed copy leaves the target as it was and no part behind.
   char native_to[PFU_PATH_SIZE], temp[PFU_PATH_SIZE];
-  const bool beside = !written_in_place(from, to) && pfu_native_path(native_to, to) == PF_OK &&
-                      pfu_open_temp_sibling(native_to, temp, &out) == PF_OK;
+  bool in_place = true;
+  if ((status = written_in_place(from, to, &in_place)) != PF_OK) {
+    pfu_fclose(&in);
+    return status;
+  }
+  const bool beside =
+      !in_place && pfu_native_path(native_to, to) == PF_OK && pfu_open_temp_sibling(native_to, temp, &out) == PF_OK;
   if (beside) {
     status = copy_bytes(in, out);
     pfu_fclose(&in);

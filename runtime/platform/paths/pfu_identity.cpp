@@ -5,6 +5,7 @@
 #include <string>
 
 #include "emu/win32/core/handle.h"
+#include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/file_identity.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_identity.h"
@@ -44,13 +45,16 @@ bool to_parent(std::string& name) {
   return true;
 }
 
-// True when identity `id` is that of name or of one of its parents.
-bool in_chain(std::string name, const PF_Identity& id) {
+// 1 when identity `id` is that of name or of one of its parents, 0 when
+// not, PFU_IDENTITY_NO_MEMORY when a name could not be asked about.
+int32_t in_chain(std::string name, const PF_Identity& id) {
   do {
     PF_Identity here;
-    if (pfu_identity_of(name.c_str(), &here) == 1 && pfu_same_identity(&here, &id) == 1) return true;
+    const int32_t read = pfu_identity_of(name.c_str(), &here);
+    if (read == -1) return PFU_IDENTITY_NO_MEMORY;
+    if (read == 1 && pfu_same_identity(&here, &id) == 1) return 1;
   } while (to_parent(name));
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -61,7 +65,7 @@ extern "C" int32_t pfu_identity_of(const char* name, PF_Identity* out) {
   // opens for its information as Windows allows with backup semantics.
   HANDLE h = btk_CreateFile(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? -1 : 0;
   BY_HANDLE_FILE_INFORMATION info;
   const BOOL read = GetFileInformationByHandle(h, &info);
   CloseHandle(h);
@@ -79,15 +83,22 @@ extern "C" int32_t pfu_same_identity(const PF_Identity* a, const PF_Identity* b)
 
 extern "C" int32_t pfu_same_object(const char* a, const char* b) {
   PF_Identity x, y;
-  if (pfu_identity_of(a, &x) != 1 || pfu_identity_of(b, &y) != 1) return -1;
+  const int32_t read_a = pfu_identity_of(a, &x);
+  const int32_t read_b = read_a == -1 ? -1 : pfu_identity_of(b, &y);
+  if (read_a == -1 || read_b == -1) return PFU_IDENTITY_NO_MEMORY;
+  if (read_a != 1 || read_b != 1) return -1;
   return pfu_same_identity(&x, &y);
 }
 
 extern "C" int32_t pfu_nested_dirs(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return -1;
   PF_Identity x, y;
-  const bool has_a = pfu_identity_of(a, &x) == 1, has_b = pfu_identity_of(b, &y) == 1;
-  if (!has_a && !has_b) return -1;
+  const int32_t read_a = pfu_identity_of(a, &x);
+  const int32_t read_b = read_a == -1 ? -1 : pfu_identity_of(b, &y);
+  if (read_a == -1 || read_b == -1) return PFU_IDENTITY_NO_MEMORY;
+  if (read_a != 1 && read_b != 1) return -1;
   // A name not made yet may still lie inside the other through a parent.
-  return (has_b && in_chain(a, y)) || (has_a && in_chain(b, x)) ? 1 : 0;
+  const int32_t b_holds_a = read_b == 1 ? in_chain(a, y) : 0;
+  if (b_holds_a != 0) return b_holds_a;
+  return read_a == 1 ? in_chain(b, x) : 0;
 }

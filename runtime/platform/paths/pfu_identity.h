@@ -20,20 +20,25 @@ typedef struct PF_Identity {
   int32_t is_dir;
 } PF_Identity;
 
+// The answer of the questions below when a name could not even be asked
+// about for lack of memory: the caller fails, it does not guess.
+#define PFU_IDENTITY_NO_MEMORY (-2)
+
 // 1 and *out when the object exists and opens (a folder too; links
-// followed), else 0.
+// followed), -1 when there was no memory to ask, else 0.
 int32_t pfu_identity_of(const char* name, PF_Identity* out);
 int32_t pfu_same_identity(const PF_Identity* a, const PF_Identity* b);
 
 // 1 when the two names are one object, 0 when they are two, -1 when either
-// cannot be read (no such object yet).
+// cannot be read (no such object yet), or PFU_IDENTITY_NO_MEMORY.
 int32_t pfu_same_object(const char* a, const char* b);
 
 // 1 when folder a is folder b or either lies inside the other: b is
 // compared with a and each of a's parents, and a with b and each of b's,
 // so a link in a parent, a share spelling and a drive spelling are seen
 // through; a name not made yet is compared through its parents. 0 when
-// neither holds the other, -1 when neither can be read.
+// neither holds the other, -1 when neither can be read, or
+// PFU_IDENTITY_NO_MEMORY.
 int32_t pfu_nested_dirs(const char* a, const char* b);
 
 // A new name in the folder of `name` (a Windows name or a portable path)

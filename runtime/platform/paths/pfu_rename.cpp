@@ -23,15 +23,18 @@ static PF_Status folded_abs_path(const char* path, char* out) {
   return status;
 }
 
-// True when the two names are one object, or one folder holds the other,
-// by identity (a link in a parent, a hard link, another spelling) or by
-// their folded names.
-static bool overlapping(const char* from, const char* to, const char* from_abs, const char* to_abs) {
+// 1 when the two names are one object, or one folder holds the other, by
+// identity (a link in a parent, a hard link, another spelling) or by their
+// folded names; 0 when not; PFU_IDENTITY_NO_MEMORY when it could not be
+// asked.
+static int32_t overlapping(const char* from, const char* to, const char* from_abs, const char* to_abs) {
   char a[PFU_PATH_SIZE], b[PFU_PATH_SIZE], x[PFU_PATH_SIZE], y[PFU_PATH_SIZE];
   strcpy(x, from_abs);
   strcpy(y, to_abs);
-  if (pfu_is_parent_path(x, y, nullptr) || pfu_is_parent_path(y, x, nullptr)) return true;
-  return pfu_native_path(a, from) == PF_OK && pfu_native_path(b, to) == PF_OK && pfu_nested_dirs(a, b) == 1;
+  if (pfu_is_parent_path(x, y, nullptr) || pfu_is_parent_path(y, x, nullptr)) return 1;
+  if (pfu_native_path(a, from) != PF_OK || pfu_native_path(b, to) != PF_OK) return 0;
+  const int32_t nested = pfu_nested_dirs(a, b);
+  return nested == 1 || nested == PFU_IDENTITY_NO_MEMORY ? nested : 0;
 }
 
 // Renames from over a folder (or over anything, when from is a folder):
@@ -73,7 +76,8 @@ extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_
   if (strcmp(from_abs, to_abs) == 0) return pfu_rename(from, to, rename_arg);
   // One object under two names, or a folder holding the other: replacing
   // would lose what is being moved.
-  if (overlapping(from, to, from_abs, to_abs)) return PF_INVALID_ARG;
+  const int32_t overlap = overlapping(from, to, from_abs, to_abs);
+  if (overlap != 0) return overlap == 1 ? PF_INVALID_ARG : PF_NO_MEMORY;
   // A file over a file (or a link) is one atomic rename: the target stays
   // whole until the source takes its name, and a failed rename changes
   // nothing. A folder on either side cannot be renamed over: it goes aside.
