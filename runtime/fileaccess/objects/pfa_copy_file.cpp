@@ -1,6 +1,7 @@
 // pfa_copy_file: the file one handle names copied to another by version,
-// by the operating system between two Windows names, else streamed; the
-// "ctpfa" copy callbacks told after a success.
+// by the operating system between two Windows names, else streamed into a
+// new file renamed over the target; never onto the source itself under
+// another spelling. The "ctpfa" copy callbacks told after a success.
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -14,6 +15,8 @@
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/listing/pfa_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
+#include "runtime/platform/paths/pfu_identity.h"
 
 namespace {
 
@@ -26,16 +29,20 @@ int32_t set_version_by(pfa* h, int32_t mode) {
 }
 
 // Streams the bytes, raw on both sides when both handles are raw alike.
+// The target is opened ("wb"), and so cut, only once the source is open
+// and its size read; a target already open (a new temporary) is written
+// as it is. Both are closed at the end.
 int32_t stream_copy(pfa* source, pfa* target) {
+  const bool target_open = (target->flags & PFA_FLAG_OPEN) != 0;
   const uint32_t raw_source = source->flags & PFA_FLAG_RAW;
   const uint32_t raw_target = target->flags & PFA_FLAG_RAW;
-  if (raw_source == raw_target) {
-    source->flags |= PFA_FLAG_RAW;
-    target->flags |= PFA_FLAG_RAW;
-  }
+  if (raw_source == raw_target) source->flags |= PFA_FLAG_RAW;
+  if (raw_source == raw_target && !target_open) target->flags |= PFA_FLAG_RAW;
   int32_t status = pfa_fopen(source, 0, "rb");
   if (status == PFA_E_NO_ERROR) {
-    status = pfa_fopen(target, 0, "wb");
+    int32_t size = 0;
+    status = pfa_get_file_size(source, &size);
+    if (status == PFA_E_NO_ERROR && !target_open) status = pfa_fopen(target, 0, "wb");
     if (status != PFA_E_NO_ERROR) {
       pfa_close(source);
     } else {
@@ -44,9 +51,44 @@ int32_t stream_copy(pfa* source, pfa* target) {
       if (status == PFA_E_NO_ERROR) status = closed;
     }
   }
+  if (target_open && (target->flags & PFA_FLAG_OPEN) != 0) pfa_close(target);
   source->flags = (source->flags & ~PFA_FLAG_RAW) | raw_source;
-  target->flags = (target->flags & ~PFA_FLAG_RAW) | raw_target;
+  if (!target_open) target->flags = (target->flags & ~PFA_FLAG_RAW) | raw_target;
   return status;
+}
+
+// The usual way of a streamed copy: a new file beside the target, made
+// exclusively ("wbx", which follows no link) under a name nobody can
+// predict, written whole, then renamed over the target by the target's
+// location. False when no such file can be made there (a folder the user
+// may not write, a location not on this host): the caller then writes in
+// place. Else true with the status; on a failure the temporary goes, and
+// the target is as it was.
+bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
+  if (pfa_is_on_local_host(target) == 0) return false;
+  char temp_name[PFA_NAME_SIZE + 8];
+  if (pfu_temp_sibling(to, temp_name, PFA_NAME_SIZE) != 1) return false;
+  pfa* temp = nullptr;
+  if ((*status = pfa_alloc_pro_file(&temp)) != PFA_E_NO_ERROR) return true;
+  const uint32_t raw =
+      (source->flags & PFA_FLAG_RAW) == (target->flags & PFA_FLAG_RAW) ? PFA_FLAG_RAW : target->flags & PFA_FLAG_RAW;
+  if ((*status = pfa_parse_to_pro_file(temp, temp_name)) != PFA_E_NO_ERROR) {
+    pfa_free_pro_file(&temp);
+    return true;
+  }
+  temp->flags |= raw;
+  if (temp->loc_type != target->loc_type || pfa_fopen(temp, 0, "wbx") != PFA_E_NO_ERROR) {
+    pfa_free_pro_file(&temp);
+    return false;
+  }
+  *status = stream_copy(source, temp);
+  char written[PFA_NAME_SIZE + 8];
+  if (*status == PFA_E_NO_ERROR) *status = pfa_get_full_name(temp, written);
+  if (*status == PFA_E_NO_ERROR) *status = pfaloc_call_FPP(target, PfaRenameFile, written, const_cast<char*>(to));
+  if (*status != PFA_E_NO_ERROR) pfa_delete_file(temp, 0);
+  if (target->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(target);
+  pfa_free_pro_file(&temp);
+  return true;
 }
 
 }  // namespace
@@ -88,12 +130,30 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
   } else if (target_mode != 0) {
     return PFA_E_NOT_ALLOWED;
   }
+  char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
+  const bool named =
+      pfa_get_full_name(source, from) == PFA_E_NO_ERROR && pfa_get_full_name(target, to) == PFA_E_NO_ERROR;
+  // One file under two spellings (a share and a drive, a hard link, a link
+  // in a parent): writing the target would cut the source.
+  const int32_t same = named ? pfu_same_object(from, to) : -1;
+  if (same == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+  if (same == 1) {
+    dbg_info_msg("pfa_copy_file", "can't copy to itself");
+    return PFA_E_NOT_ALLOWED;
+  }
+  // A target with other names (hard links) must keep them all seeing the
+  // new bytes: it is written in place.
+  PF_Identity existing;
+  const int32_t read = named ? pfu_identity_of(to, &existing) : 0;
+  if (read == -1) return PFA_E_OUT_OF_MEMORY;
+  const bool other_names = read == 1 && existing.links > 1;
   if (source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem) {
-    char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
-    if (pfa_get_full_name(source, from) != PFA_E_NO_ERROR || pfa_get_full_name(target, to) != PFA_E_NO_ERROR)
-      return PFA_E_NOT_VALID;
+    if (!named) return PFA_E_NOT_VALID;
+    // The system's copy writes beside the target and renames it over.
     status = pfafs_copy_file_w(from, to, 0);
-  } else {
+  } else if (!named || other_names || !copy_beside(source, target, to, &status)) {
+    // In place: no name to put a temporary beside, other names that must
+    // see the new bytes, or a folder that takes no new file.
     status = stream_copy(source, target);
   }
   if (status == PFA_E_NO_ERROR) pfa_ctpfa_announce<pfa_ctpfa_transfer_fn>(PFA_CTPFA_COPY, source, target);

@@ -1,5 +1,6 @@
 // Moving a file: a rename inside one location, else a copy and a delete;
 // the "ctpfa" move callbacks told after a success.
+#include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/record/pfa.h"
@@ -13,6 +14,20 @@
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/platform/paths/pfu_identity.h"
+
+namespace {
+
+// 1 when the target is the source itself under another name (a change of
+// letter case only inside one location is a rename of the file, not a
+// copy), 0 when not, PFU_IDENTITY_NO_MEMORY when it could not be asked.
+int32_t is_itself(pfa* source, pfa* target, const char* from, const char* to) {
+  const int32_t same = pfu_same_object(from, to);
+  if (same != 1) return same == PFU_IDENTITY_NO_MEMORY ? same : 0;
+  return source->loc_type != target->loc_type || btk_stricmp(from, to) != 0 ? 1 : 0;
+}
+
+}  // namespace
 
 extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
   PfaParsedForm parsed_source(source);
@@ -48,7 +63,19 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
     target = made;
   }
   int32_t status = PFA_E_NOT_VALID;
-  if (pfa_get_full_name(target, to) == PFA_E_NO_ERROR) {
+  const int32_t itself = pfa_get_full_name(target, to) == PFA_E_NO_ERROR ? is_itself(source, target, from, to) : -1;
+  if (itself == PFU_IDENTITY_NO_MEMORY) {
+    status = PFA_E_OUT_OF_MEMORY;
+  } else if (itself == 1) {
+    // One file under another spelling (a share and a drive, a hard link, a
+    // link in a parent): the copy would cut it, the delete would take it.
+    dbg_info_msg("pfa_move_file", "can't copy to itself");
+    status = PFA_E_NOT_ALLOWED;
+  } else if (itself == 0) {
+    // Inside one location a rename; else (or when the rename fails) the
+    // whole file is copied, the copy renamed over the target, and only then
+    // the source deleted. A source that cannot be deleted leaves the copy
+    // where it landed, and the failure is told.
     status = source->loc_type == target->loc_type ? pfaloc_call_FPP(source, PfaRenameFile, from, to) : PFA_E_NOT_FOUND;
     if (status != PFA_E_NO_ERROR) {
       status = pfa_copy_file(source, 0, target, 0);

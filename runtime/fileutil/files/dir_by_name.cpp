@@ -1,5 +1,6 @@
-// Directory operations by narrow name: replace one directory by another,
-// remove a directory or empty it.
+// Directory operations by narrow name: replace one directory by another
+// (the replaced one moved aside until the other is in), remove a
+// directory or empty it.
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
@@ -10,6 +11,7 @@
 #include "runtime/fileutil/dir_paths.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/versions.h"
+#include "runtime/platform/paths/pfu_identity.h"
 
 namespace {
 
@@ -18,23 +20,63 @@ constexpr int32_t kNotFound = 2;
 
 bool is_delim(char c) { return c == '\\' || c == '/'; }
 
-// True when the two directories are one, or one holds the other, by their
-// absolute names (letter case ignored where the location ignores it).
-bool nested_dirs(pfa* a, pfa* b) {
-  if (a->loc_type != b->loc_type) return false;
+// PFA_E_NOT_ALLOWED when the two directories are one, or one holds the
+// other: by identity first (a link in a parent, a share spelling of a
+// drive folder), then by their absolute names (letter case ignored where
+// the location ignores it); PFA_E_NO_ERROR when neither holds the other.
+int32_t nesting_status(pfa* a, pfa* b) {
   char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
   // A name that cannot be made absolute or built cannot be told apart.
   if (pfa_make_absolute(a) != PFA_E_NO_ERROR || pfa_make_absolute(b) != PFA_E_NO_ERROR ||
       pfa_get_full_name(a, x) != PFA_E_NO_ERROR || pfa_get_full_name(b, y) != PFA_E_NO_ERROR)
-    return true;
+    return PFA_E_NOT_ALLOWED;
   remove_dir_delim(x, 1);
   remove_dir_delim(y, 1);
+  const int32_t nested = pfu_nested_dirs(x, y);
+  if (nested == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+  if (nested == 1) return PFA_E_NOT_ALLOWED;
+  if (a->loc_type != b->loc_type) return PFA_E_NO_ERROR;
   const char* shorter = strlen(x) <= strlen(y) ? x : y;
   const char* longer = shorter == x ? y : x;
   const size_t n = strlen(shorter);
   const bool sensitive = pfa_loc_is_case_sensitive(a) != 0;
-  if ((sensitive ? strncmp(shorter, longer, n) : btk_strnicmp(shorter, longer, n)) != 0) return false;
-  return longer[n] == '\0' || is_delim(longer[n]) || (n > 0 && is_delim(shorter[n - 1]));
+  if ((sensitive ? strncmp(shorter, longer, n) : btk_strnicmp(shorter, longer, n)) != 0) return PFA_E_NO_ERROR;
+  const bool holds = longer[n] == '\0' || is_delim(longer[n]) || (n > 0 && is_delim(shorter[n - 1]));
+  return holds ? PFA_E_NOT_ALLOWED : PFA_E_NO_ERROR;
+}
+
+// A handle for a new name beside the directory h, nobody can predict;
+// null when none can be made.
+pfa* aside_of(pfa* h) {
+  char name[PFA_NAME_SIZE + 8], aside[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(h, name) != PFA_E_NO_ERROR) return nullptr;
+  remove_dir_delim(name, 1);
+  if (pfu_temp_sibling(name, aside, PFA_NAME_SIZE - 2) != 1) return nullptr;
+  strcat(aside, "\\");
+  return pfa_new_from_name(aside);
+}
+
+// The old directory takes the new one's place. The new one moves aside
+// under a temporary name first, the old one moves in, and only then the
+// aside goes: a failed move brings it back, so the new directory's files
+// are never lost. The removal checks the whole tree before it deletes
+// anything: an aside that may not be removed (a read-only file inside)
+// undoes both moves, and the new directory stays with its files.
+int32_t replace_existing(pfa* from, pfa* to) {
+  if (pfa_access(to, 2) != 1) return PFA_E_NO_ACCESS;
+  pfa* aside = aside_of(to);
+  if (aside == nullptr) return PFA_E_ERROR;
+  int32_t status = pfa_move_dir(to, aside);
+  if (status == PFA_E_NO_ERROR) {
+    status = pfa_move_dir(from, to);
+    if (status != PFA_E_NO_ERROR) {
+      pfa_move_dir(aside, to);
+    } else if ((status = pfa_remove_dir(aside, 1, 0)) == PFA_E_NO_ACCESS && pfa_move_dir(to, from) == PFA_E_NO_ERROR) {
+      pfa_move_dir(aside, to);
+    }
+  }
+  pfa_free_pro_file(&aside);
+  return status;
 }
 
 }  // namespace
@@ -44,18 +86,16 @@ extern "C" int32_t dir_replace_by_name(const char* old_dir, const char* new_dir)
   pfa* to = new_dir != nullptr ? pfa_new_from_name(new_dir) : nullptr;
   int32_t status = kNoHandle;
   if (from != nullptr && to != nullptr) {
-    // The new directory goes before the old one moves in: without the old
-    // one nothing would take its place, so nothing is removed then. The
-    // removal would take the old one with it when they are one or the new
-    // one holds it, and the move cannot go into itself: refused. A new
-    // directory that stays would take the old one inside: nothing moves.
+    // The new directory would take the old one with it when they are one
+    // or the new one holds it, and the move cannot go into itself:
+    // refused. A new directory that stays would take the old one inside:
+    // nothing moves.
     if (pfa_access_low(from, 0, 0) != 1) {
       status = kNotFound;
-    } else if (nested_dirs(from, to)) {
-      status = PFA_E_NOT_ALLOWED;
+    } else if ((status = nesting_status(from, to)) != PFA_E_NO_ERROR) {
+      // Refused, or the question could not be asked.
     } else {
-      status = pfa_access_low(to, 0, 0) == 1 ? pfa_remove_dir(to, 1, 0) : PFA_E_NO_ERROR;
-      if (status == PFA_E_NO_ERROR) status = pfa_move_dir(from, to);
+      status = pfa_access_low(to, 0, 0) == 1 ? replace_existing(from, to) : pfa_move_dir(from, to);
     }
   }
   if (from != nullptr) pfa_free_pro_file(&from);

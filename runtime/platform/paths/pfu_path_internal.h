@@ -26,6 +26,12 @@ PF_Status pfu_checked_path(char* buffer, const char* path);
 // attributes tell a directory, and a symbolic link, without another call.
 const WIN32_FIND_DATAA* pfu_dir_entry(const pfu_dir* listing);
 
+// A new file beside the native name `target`, made exclusively (CREATE_NEW,
+// which follows no link) under a name nobody can predict, open for
+// writing unshared: PF_OK with its native name in temp (PFU_PATH_SIZE
+// bytes), or the failure to make it (a folder the user may not write).
+PF_Status pfu_open_temp_sibling(const char* target, char* temp, PF_File_Ptr* stream);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,8 +1,9 @@
-// Renaming, and moving over an existing target.
+// Renaming, and moving over an existing target without removing it first.
 #include <ctype.h>
 #include <string.h>
 
 #include "runtime/encoding/os/os_wrappers.h"
+#include "runtime/platform/paths/pfu_identity.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
 
 extern "C" PF_Status pfu_rename(const char* old_path, const char* new_path, int32_t) {
@@ -22,6 +23,37 @@ static PF_Status folded_abs_path(const char* path, char* out) {
   return status;
 }
 
+// 1 when the two names are one object, or one folder holds the other, by
+// identity (a link in a parent, a hard link, another spelling) or by their
+// folded names; 0 when not; PFU_IDENTITY_NO_MEMORY when it could not be
+// asked.
+static int32_t overlapping(const char* from, const char* to, const char* from_abs, const char* to_abs) {
+  char a[PFU_PATH_SIZE], b[PFU_PATH_SIZE], x[PFU_PATH_SIZE], y[PFU_PATH_SIZE];
+  strcpy(x, from_abs);
+  strcpy(y, to_abs);
+  if (pfu_is_parent_path(x, y, nullptr) || pfu_is_parent_path(y, x, nullptr)) return 1;
+  if (pfu_native_path(a, from) != PF_OK || pfu_native_path(b, to) != PF_OK) return 0;
+  const int32_t nested = pfu_nested_dirs(a, b);
+  return nested == 1 || nested == PFU_IDENTITY_NO_MEMORY ? nested : 0;
+}
+
+// Renames from over a folder (or over anything, when from is a folder):
+// the target moves aside under a temporary name first, the source takes
+// its name, and only then the aside goes; a failed rename moves it back.
+static PF_Status rename_over_aside(const char* from, const char* to, const PF_Stat& target, int32_t rename_arg) {
+  char aside[PFU_PATH_SIZE];
+  if (pfu_temp_sibling(to, aside, sizeof aside) != 1) return PF_NAME_TOO_LONG;
+  PF_Status status = pfu_rename(to, aside, rename_arg);
+  if (status != PF_OK) return status;
+  status = pfu_rename(from, to, rename_arg);
+  if (status != PF_OK) {
+    pfu_rename(aside, to, rename_arg);
+    return status;
+  }
+  if (target.is_dir && !target.is_link) return pfu_remove_tree(aside, 1, 0);
+  return target.is_dir ? pfu_rmdir(aside) : pfu_remove_file(aside);
+}
+
 extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_t rename_arg, int32_t check) {
   char from[PFU_PATH_SIZE], to[PFU_PATH_SIZE];
   PF_Status status = pfu_checked_path(from, old_path);
@@ -36,22 +68,19 @@ extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_
   }
   PF_Stat source, target;
   if ((status = pfu_stat(from, &source)) != PF_OK) return status;
-  if (pfu_stat(to, &target) == PF_OK) {
-    // The target is removed first, but never when it is the source itself
-    // (a change of letter case only), holds the source or lies inside it:
-    // that would lose what is being moved.
-    char from_abs[PFU_PATH_SIZE], to_abs[PFU_PATH_SIZE];
-    if ((status = folded_abs_path(from, from_abs)) != PF_OK || (status = folded_abs_path(to, to_abs)) != PF_OK)
-      return status;
-    if (strcmp(from_abs, to_abs) != 0) {
-      if (pfu_is_parent_path(from_abs, to_abs, nullptr) || pfu_is_parent_path(to_abs, from_abs, nullptr))
-        return PF_INVALID_ARG;
-      if (target.is_dir && !target.is_link)
-        status = pfu_remove_tree(to, 1, 0);
-      else
-        status = target.is_dir ? pfu_rmdir(to) : pfu_remove_file(to);
-      if (status != PF_OK) return status;
-    }
-  }
-  return pfu_rename(from, to, rename_arg);
+  if (pfu_stat(to, &target) != PF_OK) return pfu_rename(from, to, rename_arg);
+  // A change of letter case only renames the object itself.
+  char from_abs[PFU_PATH_SIZE], to_abs[PFU_PATH_SIZE];
+  if ((status = folded_abs_path(from, from_abs)) != PF_OK || (status = folded_abs_path(to, to_abs)) != PF_OK)
+    return status;
+  if (strcmp(from_abs, to_abs) == 0) return pfu_rename(from, to, rename_arg);
+  // One object under two names, or a folder holding the other: replacing
+  // would lose what is being moved.
+  const int32_t overlap = overlapping(from, to, from_abs, to_abs);
+  if (overlap != 0) return overlap == 1 ? PF_INVALID_ARG : PF_NO_MEMORY;
+  // A file over a file (or a link) is one atomic rename: the target stays
+  // whole until the source takes its name, and a failed rename changes
+  // nothing. A folder on either side cannot be renamed over: it goes aside.
+  if (!source.is_dir && !(target.is_dir && !target.is_link)) return pfu_rename(from, to, rename_arg);
+  return rename_over_aside(from, to, target, rename_arg);
 }

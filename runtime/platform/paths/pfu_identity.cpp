@@ -1,0 +1,104 @@
+// Identity of files and folders by volume and file index, as the system
+// reports it for an open handle: two spellings of one object compare equal.
+#include <string.h>
+
+#include <string>
+
+#include "emu/win32/core/handle.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/file_identity.h"
+#include "runtime/encoding/os/os_wrappers.h"
+#include "runtime/platform/paths/pfu_identity.h"
+
+namespace {
+
+bool is_delim(char c) { return c == '\\' || c == '/'; }
+
+bool is_share(const std::string& name) { return name.size() > 2 && is_delim(name[0]) && is_delim(name[1]); }
+
+// The parts after the two leading separators of a share name.
+size_t share_parts(const std::string& name) {
+  size_t parts = 0;
+  bool in_part = false;
+  for (size_t i = 2; i < name.size(); ++i) {
+    if (is_delim(name[i])) {
+      in_part = false;
+    } else if (!in_part) {
+      in_part = true;
+      ++parts;
+    }
+  }
+  return parts;
+}
+
+// Cuts name to its parent folder by its text ("..", already folded by the
+// name's maker, is not interpreted here). False at a drive's root, a
+// share's top ("\\srv\share") or a bare name.
+bool to_parent(std::string& name) {
+  while (name.size() > 1 && is_delim(name.back()) && !(name.size() == 3 && name[1] == ':')) name.pop_back();
+  if (name.size() <= 3 && name.size() >= 2 && name[1] == ':') return false;
+  if (is_share(name) && share_parts(name) <= 2) return false;
+  const size_t cut = name.find_last_of("\\/");
+  if (cut == std::string::npos || cut + 1 == name.size()) return false;
+  name.resize(cut == 0 ? 1 : cut);
+  if (name.size() == 2 && name[1] == ':') name += '\\';
+  return true;
+}
+
+// 1 when identity `id` is that of name or of one of its parents, 0 when
+// not, PFU_IDENTITY_NO_MEMORY when a name could not be asked about.
+int32_t in_chain(std::string name, const PF_Identity& id) {
+  do {
+    PF_Identity here;
+    const int32_t read = pfu_identity_of(name.c_str(), &here);
+    if (read == -1) return PFU_IDENTITY_NO_MEMORY;
+    if (read == 1 && pfu_same_identity(&here, &id) == 1) return 1;
+  } while (to_parent(name));
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int32_t pfu_identity_of(const char* name, PF_Identity* out) {
+  if (name == nullptr || name[0] == '\0' || out == nullptr) return 0;
+  // No access asked: the open takes no part in share modes, and a folder
+  // opens for its information as Windows allows with backup semantics.
+  HANDLE h = btk_CreateFile(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? -1 : 0;
+  BY_HANDLE_FILE_INFORMATION info;
+  const BOOL read = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!read) return 0;
+  out->volume = info.dwVolumeSerialNumber;
+  out->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  out->links = info.nNumberOfLinks;
+  out->is_dir = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+  return 1;
+}
+
+extern "C" int32_t pfu_same_identity(const PF_Identity* a, const PF_Identity* b) {
+  return a != nullptr && b != nullptr && a->volume == b->volume && a->index == b->index ? 1 : 0;
+}
+
+extern "C" int32_t pfu_same_object(const char* a, const char* b) {
+  PF_Identity x, y;
+  const int32_t read_a = pfu_identity_of(a, &x);
+  const int32_t read_b = read_a == -1 ? -1 : pfu_identity_of(b, &y);
+  if (read_a == -1 || read_b == -1) return PFU_IDENTITY_NO_MEMORY;
+  if (read_a != 1 || read_b != 1) return -1;
+  return pfu_same_identity(&x, &y);
+}
+
+extern "C" int32_t pfu_nested_dirs(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return -1;
+  PF_Identity x, y;
+  const int32_t read_a = pfu_identity_of(a, &x);
+  const int32_t read_b = read_a == -1 ? -1 : pfu_identity_of(b, &y);
+  if (read_a == -1 || read_b == -1) return PFU_IDENTITY_NO_MEMORY;
+  if (read_a != 1 && read_b != 1) return -1;
+  // A name not made yet may still lie inside the other through a parent.
+  const int32_t b_holds_a = read_b == 1 ? in_chain(a, y) : 0;
+  if (b_holds_a != 0) return b_holds_a;
+  return read_a == 1 ? in_chain(b, x) : 0;
+}
