@@ -1,6 +1,6 @@
-// The system-call seam of file work: each wrapper asks the thread's fault
-// countdown first, then makes the Linux call. Unarmed, the countdown is zero
-// and the question is one thread-local load.
+// The system-call seam of file work: each wrapper asks the fault countdown
+// first, then makes the Linux call. Unarmed, the countdown is zero and the
+// question is one load of a global.
 #include "emu/win32/core/sys_seam.h"
 
 #include <errno.h>
@@ -8,29 +8,52 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <sys/xattr.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace {
 
+// The armed state, one for the process: a test arms the calls of its own
+// thread, whose id is kept, and other threads pass untouched. Unarmed, a
+// call reads one global; nothing here is thread-local, so a module loaded
+// late gains no dynamic thread storage from it.
 // > 0: calls left until the armed one; -1: fired or counting only; 0: idle.
-thread_local int64_t t_countdown = 0;
-thread_local int64_t t_calls = 0;
-thread_local int t_error = 0;
-thread_local int t_fired = 0;
+std::atomic<int64_t> g_countdown{0};
+pthread_t g_thread;
+int64_t g_calls = 0;
+int g_error = 0;
+int g_fired = 0;
+const char* g_fired_call = nullptr;
 
-[[gnu::noinline]] bool fault_slow() {
-  ++t_calls;
-  if (t_countdown > 0 && --t_countdown == 0) {
-    t_countdown = -1;
-    t_fired = 1;
-    errno = t_error;
-    return true;
+[[gnu::noinline]] bool fault_slow(const char* call) {
+  if (!pthread_equal(pthread_self(), g_thread)) return false;
+  ++g_calls;
+  const int64_t left = g_countdown.load(std::memory_order_relaxed);
+  if (left > 0) {
+    g_countdown.store(left == 1 ? -1 : left - 1, std::memory_order_relaxed);
+    if (left == 1) {
+      g_fired = 1;
+      g_fired_call = call;
+      errno = g_error;
+      return true;
+    }
   }
   return false;
 }
 
 // True when this call is the armed one; errno is then set.
-inline bool fault() { return __builtin_expect(t_countdown != 0, 0) && fault_slow(); }
+inline bool fault(const char* call) {
+  return __builtin_expect(g_countdown.load(std::memory_order_relaxed) != 0, 0) && fault_slow(call);
+}
+
+// The failed open's answer (-1), its name saying when it only reads: a
+// test tells a failed lookup, which may fall back, from a failed write.
+int read_only_open(int flags, const char* name) {
+  if ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TRUNC)) == 0) g_fired_call = name;
+  return -1;
+}
 
 // open's mode argument is read only when the flags create a file.
 inline bool takes_mode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
@@ -40,15 +63,19 @@ inline bool takes_mode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_
 extern "C" {
 
 void emu_sys_fault_arm(int64_t nth, int err) {
-  t_countdown = nth > 0 ? nth : 0;
-  t_error = err;
-  t_calls = 0;
-  t_fired = 0;
+  g_thread = pthread_self();
+  g_error = err;
+  g_calls = 0;
+  g_fired = 0;
+  g_fired_call = nullptr;
+  g_countdown.store(nth > 0 ? nth : 0, std::memory_order_relaxed);
 }
 
-int64_t emu_sys_fault_calls(void) { return t_calls; }
+int64_t emu_sys_fault_calls(void) { return g_calls; }
 
-int emu_sys_fault_fired(void) { return t_fired; }
+int emu_sys_fault_fired(void) { return g_fired; }
+
+const char* emu_sys_fault_fired_call(void) { return g_fired_call; }
 
 int emu_sys_open(const char* path, int flags, ...) {
   mode_t mode = 0;
@@ -58,7 +85,7 @@ int emu_sys_open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
   }
-  if (fault()) return -1;
+  if (fault(__func__)) return read_only_open(flags, "emu_sys_open for reading");
   return open(path, flags, mode);
 }
 
@@ -70,33 +97,37 @@ int emu_sys_openat(int dirfd, const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
   }
-  if (fault()) return -1;
+  if (fault(__func__)) return read_only_open(flags, "emu_sys_openat for reading");
   return openat(dirfd, path, flags, mode);
 }
 
-ssize_t emu_sys_read(int fd, void* buffer, size_t count) { return fault() ? -1 : read(fd, buffer, count); }
+ssize_t emu_sys_read(int fd, void* buffer, size_t count) { return fault(__func__) ? -1 : read(fd, buffer, count); }
 
 ssize_t emu_sys_pread(int fd, void* buffer, size_t count, off_t offset) {
-  return fault() ? -1 : pread(fd, buffer, count, offset);
+  return fault(__func__) ? -1 : pread(fd, buffer, count, offset);
 }
 
-ssize_t emu_sys_write(int fd, const void* buffer, size_t count) { return fault() ? -1 : write(fd, buffer, count); }
+ssize_t emu_sys_write(int fd, const void* buffer, size_t count) {
+  return fault(__func__) ? -1 : write(fd, buffer, count);
+}
 
 ssize_t emu_sys_pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  return fault() ? -1 : pwrite(fd, buffer, count, offset);
+  return fault(__func__) ? -1 : pwrite(fd, buffer, count, offset);
 }
 
 ssize_t emu_sys_copy_file_range(int in, off_t* in_at, int out, off_t* out_at, size_t count, unsigned int flags) {
-  return fault() ? -1 : copy_file_range(in, in_at, out, out_at, count, flags);
+  return fault(__func__) ? -1 : copy_file_range(in, in_at, out, out_at, count, flags);
 }
 
-int emu_sys_fsync(int fd) { return fault() ? -1 : fsync(fd); }
+int emu_sys_fsync(int fd) { return fault(__func__) ? -1 : fsync(fd); }
 
-int emu_sys_fdatasync(int fd) { return fault() ? -1 : fdatasync(fd); }
+int emu_sys_fdatasync(int fd) { return fault(__func__) ? -1 : fdatasync(fd); }
 
 int emu_sys_close(int fd) {
-  if (fault()) {
+  if (fault(__func__)) {
     const int err = errno;
+    // A descriptor only read from loses nothing when its close fails.
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) g_fired_call = "emu_sys_close of a read-only descriptor";
     close(fd);
     errno = err;
     return -1;
@@ -104,80 +135,86 @@ int emu_sys_close(int fd) {
   return close(fd);
 }
 
-off_t emu_sys_lseek(int fd, off_t offset, int whence) { return fault() ? -1 : lseek(fd, offset, whence); }
+off_t emu_sys_lseek(int fd, off_t offset, int whence) { return fault(__func__) ? -1 : lseek(fd, offset, whence); }
 
-int emu_sys_ftruncate(int fd, off_t length) { return fault() ? -1 : ftruncate(fd, length); }
+int emu_sys_ftruncate(int fd, off_t length) { return fault(__func__) ? -1 : ftruncate(fd, length); }
 
-int emu_sys_truncate(const char* path, off_t length) { return fault() ? -1 : truncate(path, length); }
+int emu_sys_truncate(const char* path, off_t length) { return fault(__func__) ? -1 : truncate(path, length); }
 
-int emu_sys_rename(const char* from, const char* to) { return fault() ? -1 : rename(from, to); }
+int emu_sys_rename(const char* from, const char* to) { return fault(__func__) ? -1 : rename(from, to); }
 
 int emu_sys_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) {
-  return fault() ? -1 : renameat2(from_dir, from, to_dir, to, flags);
+  return fault(__func__) ? -1 : renameat2(from_dir, from, to_dir, to, flags);
 }
 
-int emu_sys_link(const char* from, const char* to) { return fault() ? -1 : link(from, to); }
+int emu_sys_link(const char* from, const char* to) { return fault(__func__) ? -1 : link(from, to); }
 
 int emu_sys_linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
-  return fault() ? -1 : linkat(from_dir, from, to_dir, to, flags);
+  return fault(__func__) ? -1 : linkat(from_dir, from, to_dir, to, flags);
 }
 
-int emu_sys_symlink(const char* target, const char* path) { return fault() ? -1 : symlink(target, path); }
+int emu_sys_symlink(const char* target, const char* path) { return fault(__func__) ? -1 : symlink(target, path); }
 
-int emu_sys_unlink(const char* path) { return fault() ? -1 : unlink(path); }
+int emu_sys_unlink(const char* path) { return fault(__func__) ? -1 : unlink(path); }
 
-int emu_sys_unlinkat(int dirfd, const char* path, int flags) { return fault() ? -1 : unlinkat(dirfd, path, flags); }
+int emu_sys_unlinkat(int dirfd, const char* path, int flags) {
+  return fault(__func__) ? -1 : unlinkat(dirfd, path, flags);
+}
 
-int emu_sys_mkdir(const char* path, mode_t mode) { return fault() ? -1 : mkdir(path, mode); }
+int emu_sys_mkdir(const char* path, mode_t mode) { return fault(__func__) ? -1 : mkdir(path, mode); }
 
-int emu_sys_mkdirat(int dirfd, const char* path, mode_t mode) { return fault() ? -1 : mkdirat(dirfd, path, mode); }
+int emu_sys_mkdirat(int dirfd, const char* path, mode_t mode) {
+  return fault(__func__) ? -1 : mkdirat(dirfd, path, mode);
+}
 
-int emu_sys_rmdir(const char* path) { return fault() ? -1 : rmdir(path); }
+int emu_sys_rmdir(const char* path) { return fault(__func__) ? -1 : rmdir(path); }
 
-int emu_sys_fchmod(int fd, mode_t mode) { return fault() ? -1 : fchmod(fd, mode); }
+int emu_sys_fchmod(int fd, mode_t mode) { return fault(__func__) ? -1 : fchmod(fd, mode); }
 
-int emu_sys_chmod(const char* path, mode_t mode) { return fault() ? -1 : chmod(path, mode); }
+int emu_sys_chmod(const char* path, mode_t mode) { return fault(__func__) ? -1 : chmod(path, mode); }
 
 int emu_sys_fchmodat(int dirfd, const char* path, mode_t mode, int flags) {
-  return fault() ? -1 : fchmodat(dirfd, path, mode, flags);
+  return fault(__func__) ? -1 : fchmodat(dirfd, path, mode, flags);
 }
 
-int emu_sys_fchown(int fd, uid_t owner, gid_t group) { return fault() ? -1 : fchown(fd, owner, group); }
+int emu_sys_fchown(int fd, uid_t owner, gid_t group) { return fault(__func__) ? -1 : fchown(fd, owner, group); }
 
-int emu_sys_lchown(const char* path, uid_t owner, gid_t group) { return fault() ? -1 : lchown(path, owner, group); }
+int emu_sys_lchown(const char* path, uid_t owner, gid_t group) {
+  return fault(__func__) ? -1 : lchown(path, owner, group);
+}
 
 int emu_sys_fchownat(int dirfd, const char* path, uid_t owner, gid_t group, int flags) {
-  return fault() ? -1 : fchownat(dirfd, path, owner, group, flags);
+  return fault(__func__) ? -1 : fchownat(dirfd, path, owner, group, flags);
 }
 
 int emu_sys_utimensat(int dirfd, const char* path, const struct timespec times[2], int flags) {
-  return fault() ? -1 : utimensat(dirfd, path, times, flags);
+  return fault(__func__) ? -1 : utimensat(dirfd, path, times, flags);
 }
 
-int emu_sys_futimens(int fd, const struct timespec times[2]) { return fault() ? -1 : futimens(fd, times); }
+int emu_sys_futimens(int fd, const struct timespec times[2]) { return fault(__func__) ? -1 : futimens(fd, times); }
 
 int emu_sys_setxattr(const char* path, const char* name, const void* value, size_t size, int flags) {
-  return fault() ? -1 : setxattr(path, name, value, size, flags);
+  return fault(__func__) ? -1 : setxattr(path, name, value, size, flags);
 }
 
 int emu_sys_lsetxattr(const char* path, const char* name, const void* value, size_t size, int flags) {
-  return fault() ? -1 : lsetxattr(path, name, value, size, flags);
+  return fault(__func__) ? -1 : lsetxattr(path, name, value, size, flags);
 }
 
 int emu_sys_fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
-  return fault() ? -1 : fsetxattr(fd, name, value, size, flags);
+  return fault(__func__) ? -1 : fsetxattr(fd, name, value, size, flags);
 }
 
-int emu_sys_removexattr(const char* path, const char* name) { return fault() ? -1 : removexattr(path, name); }
+int emu_sys_removexattr(const char* path, const char* name) { return fault(__func__) ? -1 : removexattr(path, name); }
 
-int emu_sys_lremovexattr(const char* path, const char* name) { return fault() ? -1 : lremovexattr(path, name); }
+int emu_sys_lremovexattr(const char* path, const char* name) { return fault(__func__) ? -1 : lremovexattr(path, name); }
 
-DIR* emu_sys_opendir(const char* path) { return fault() ? nullptr : opendir(path); }
+DIR* emu_sys_opendir(const char* path) { return fault(__func__) ? nullptr : opendir(path); }
 
-DIR* emu_sys_fdopendir(int fd) { return fault() ? nullptr : fdopendir(fd); }
+DIR* emu_sys_fdopendir(int fd) { return fault(__func__) ? nullptr : fdopendir(fd); }
 
 struct dirent* emu_sys_readdir(DIR* dir) {
-  return fault() ? nullptr : readdir(dir);
+  return fault(__func__) ? nullptr : readdir(dir);
 }
 
 }  // extern "C"

@@ -2,8 +2,8 @@
    work, so that a test can make any one of them fail: arm the nth call of
    this thread with an errno, run an operation, and check that what it left
    on disk is whole. Each emu_sys_* has the signature and errno behaviour of
-   the Linux call of the same name. Unarmed, a call costs one thread-local
-   load and a branch. */
+   the Linux call of the same name. Unarmed, a call costs one load of a
+   global and a branch. */
 #ifndef EMU_WIN32_SYS_SEAM_H
 #define EMU_WIN32_SYS_SEAM_H
 
@@ -65,13 +65,17 @@ struct dirent* emu_sys_readdir(DIR* dir);
 
 /* Counting from this call, the nth seam call of the calling thread fails
    with errno err and does nothing else; nth <= 0 disarms. Resets the count
-   of calls and the fired mark. */
+   of calls and the fired mark. One thread is armed at a time: the last to
+   call this. */
 void emu_sys_fault_arm(int64_t nth, int err);
-/* Seam calls made by this thread since the last arm. */
+/* Seam calls made by the armed thread since the last arm. */
 int64_t emu_sys_fault_calls(void);
 /* 1 once the armed failure has happened (the seam is then disarmed, and
    goes on counting). */
 int emu_sys_fault_fired(void);
+/* The name of the call that failed ("emu_sys_write"; an open and a close
+   say when they only read), null before it has. */
+const char* emu_sys_fault_fired_call(void);
 
 #ifdef __cplusplus
 }
