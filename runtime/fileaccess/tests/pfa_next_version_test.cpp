@@ -94,7 +94,7 @@ struct NvRow {
   NvFiles before;
   NvCall call;
   int32_t status;
-  NvFiles after;  // empty: as before
+  NvFiles after = {};  // empty: as before
 };
 
 // Runs each row in a fresh folder, the call as nobody in a folder of mode

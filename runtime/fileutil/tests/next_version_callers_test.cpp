@@ -47,7 +47,7 @@ struct NcRow {
   NcFiles before;
   std::function<std::string()> call;  // on drive W:, the row's folder
   std::string result;
-  NcFiles after;  // empty: as before
+  NcFiles after = {};  // empty: as before
 };
 
 // Each row in a fresh folder mapped as W:; with unlistable, a folder of
