@@ -15,7 +15,8 @@ struct Slot {
   int kind;             // 0 while free
   void* object;
   void (*close_fn)(void*);
-  uint32_t next_free;  // slot index + 1, 0 ends the list
+  DWORD (*reporting_close_fn)(void*);  // instead of close_fn: answers its failure
+  uint32_t next_free;                  // slot index + 1, 0 ends the list
 };
 
 constexpr uint32_t kMaxSlots = 1u << 29;  // (slot + 1) << 2 fits in 32 bits
@@ -46,7 +47,9 @@ Slot* find_locked(HANDLE h) {
 
 }  // namespace
 
-extern "C" HANDLE emu_handle_alloc(int kind, void* object, void (*close_fn)(void*)) {
+namespace {
+
+HANDLE alloc(int kind, void* object, void (*close_fn)(void*), DWORD (*reporting_close_fn)(void*)) {
   if (kind <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -77,10 +80,21 @@ extern "C" HANDLE emu_handle_alloc(int kind, void* object, void (*close_fn)(void
   s->kind = kind;
   s->object = object;
   s->close_fn = close_fn;
+  s->reporting_close_fn = reporting_close_fn;
   s->next_free = 0;
   HANDLE h = encode(index, s->generation);
   pthread_mutex_unlock(&g_lock);
   return h;
+}
+
+}  // namespace
+
+extern "C" HANDLE emu_handle_alloc(int kind, void* object, void (*close_fn)(void*)) {
+  return alloc(kind, object, close_fn, nullptr);
+}
+
+extern "C" HANDLE emu_handle_alloc_reporting(int kind, void* object, DWORD (*close_fn)(void*)) {
+  return alloc(kind, object, nullptr, close_fn);
 }
 
 extern "C" void* emu_handle_object(HANDLE h, int kind) {
@@ -113,15 +127,22 @@ extern "C" BOOL CloseHandle(HANDLE h) {
   }
   void* object = s->object;
   void (*close_fn)(void*) = s->close_fn;
+  DWORD (*reporting_close_fn)(void*) = s->reporting_close_fn;
   s->kind = 0;
   s->object = nullptr;
   s->close_fn = nullptr;
+  s->reporting_close_fn = nullptr;
   s->next_free = g_free;
   g_free = static_cast<uint32_t>(s - g_slots) + 1;
   pthread_mutex_unlock(&g_lock);
   // Outside the lock: a close function may itself use handles.
   if (close_fn != nullptr) close_fn(object);
-  return TRUE;
+  // The handle is gone either way; a close that failed (the last of a
+  // file's writes) says so.
+  const DWORD error = reporting_close_fn != nullptr ? reporting_close_fn(object) : ERROR_SUCCESS;
+  if (error == ERROR_SUCCESS) return TRUE;
+  SetLastError(error);
+  return FALSE;
 }
 
 extern "C" DWORD emu_handle_live_count(void) {

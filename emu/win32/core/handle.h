@@ -33,6 +33,9 @@ enum {
    CloseHandle, outside the table lock. kind must be positive. Returns null and
    sets ERROR_INVALID_PARAMETER or ERROR_NOT_ENOUGH_MEMORY on failure. */
 HANDLE emu_handle_alloc(int kind, void* object, void (*close_fn)(void* object));
+/* The same with a close function that answers ERROR_SUCCESS or the error
+   CloseHandle then answers (the handle is released all the same). */
+HANDLE emu_handle_alloc_reporting(int kind, void* object, DWORD (*close_fn)(void* object));
 
 /* The object behind a live handle of the given kind (EMU_HANDLE_ANY accepts
    any). Null with ERROR_INVALID_HANDLE for unknown, closed or wrong-kind
@@ -43,7 +46,8 @@ void* emu_handle_object(HANDLE h, int kind);
 int emu_handle_kind(HANDLE h);
 
 /* Releases the handle and runs its close function. FALSE with
-   ERROR_INVALID_HANDLE for unknown or already closed handles. */
+   ERROR_INVALID_HANDLE for unknown or already closed handles, or with the
+   error of a reporting close function that failed. */
 BOOL CloseHandle(HANDLE h);
 /* Test fixture: the number of live handles of every kind, so a test can
    show that a series of operations leaves none behind. */

@@ -11,11 +11,13 @@
 
 namespace {
 
-void close_fd_object(void* object) {
+// A failed close of a file written is the writer's failure.
+DWORD close_fd_object(void* object) {
   emu_fd_object* o = static_cast<emu_fd_object*>(object);
   emu_share_release(o->share);
-  emu_sys_close(o->fd);
+  const DWORD error = emu_sys_close(o->fd) == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(errno);
   free(o);
+  return error;
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ extern "C" HANDLE emu_fd_handle_new(int fd, BOOL is_pipe, BOOL inheritable) {
   o->inheritable = inheritable != FALSE ? 1 : 0;
   o->share = nullptr;
   o->write_kind = 0;
-  HANDLE h = emu_handle_alloc(EMU_HANDLE_FILE, o, close_fd_object);
+  HANDLE h = emu_handle_alloc_reporting(EMU_HANDLE_FILE, o, close_fd_object);
   if (h == nullptr) close_fd_object(o);
   return h;
 }

@@ -186,8 +186,14 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
   const int in = emu_sys_open(src_path, O_RDONLY | O_CLOEXEC);
   if (in < 0) return emu_path_errno_error(errno, src_path);
   // The exclusive create never takes a file that appeared since the
-  // caller looked; any refusal goes the long way, whose errors it keeps.
+  // caller looked: one that did sends the copy the long way; any other
+  // refusal is the copy's.
   int out = target_missing ? emu_sys_open(dst_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+  if (target_missing && out < 0 && errno != EEXIST) {
+    const DWORD error = emu_path_errno_error(errno, dst_path);
+    emu_sys_close(in);
+    return error;
+  }
   const bool in_place = out >= 0;
   char* made = nullptr;
   if (!in_place) out = make_temporary(dst_path, &made);

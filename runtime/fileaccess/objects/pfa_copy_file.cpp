@@ -57,12 +57,22 @@ int32_t stream_copy(pfa* source, pfa* target) {
   return status;
 }
 
+// Whether the target exists in a folder that the user may not add a file
+// to: the one case where a copy writes the target in place.
+bool folder_refuses_new_files(pfa* target) {
+  if (pfa_access(target, 0) != 1) return false;
+  pfa* folder = pfa_new_location_dir(target);
+  const bool refuses = folder != nullptr && pfa_access(folder, 2) != 1;
+  pfa_free_pro_file(&folder);
+  return refuses;
+}
+
 // The usual way of a streamed copy: a new file beside the target, made
 // exclusively ("wbx", which follows no link) under a name nobody can
 // predict, written whole, then renamed over the target by the target's
 // location. False when no such file can be made there (a folder the user
-// may not write, a location not on this host): the caller then writes in
-// place. Else true with the status; on a failure the temporary goes, and
+// may not add to holding a target, a location not on this host): the
+// caller then writes in place. Else true with the status; on a failure the temporary goes, and
 // the target is as it was.
 bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
   if (pfa_is_on_local_host(target) == 0) return false;
@@ -77,9 +87,13 @@ bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
     return true;
   }
   temp->flags |= raw;
-  if (temp->loc_type != target->loc_type || pfa_fopen(temp, 0, "wbx") != PFA_E_NO_ERROR) {
+  if (temp->loc_type != target->loc_type) {
     pfa_free_pro_file(&temp);
     return false;
+  }
+  if ((*status = pfa_fopen(temp, 0, "wbx")) != PFA_E_NO_ERROR) {
+    pfa_free_pro_file(&temp);
+    return !folder_refuses_new_files(target);
   }
   *status = stream_copy(source, temp);
   char written[PFA_NAME_SIZE + 8];

@@ -109,12 +109,15 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
       }
       int32_t entry_mode = 0;
       const bool mode_read = pfa_get_mode(&entry, &entry_mode) == PFA_E_NO_ERROR;
-      if (mode_read) pfa_chmod(&entry, 0777);
+      // The copy lets itself into the folder where it may; a folder it may
+      // not change is copied as it stands.
+      const bool opened = mode_read && pfa_chmod(&entry, 0777) == PFA_E_NO_ERROR;
       PfaLocal inside;
       pfa_copy_pro_file(made, &inside);
       status = pfa_move_or_copy_dir(&entry, &inside, kCopy);
-      // A copy leaves the source as it found it.
-      if (mode_read) pfa_chmod(&entry, entry_mode);
+      // A copy leaves the source as it found it, or says it could not.
+      const int32_t restored = opened ? pfa_chmod(&entry, entry_mode) : PFA_E_NO_ERROR;
+      if (status == PFA_E_NO_ERROR) status = restored;
       continue;
     }
     PfaLocal file;
@@ -183,13 +186,14 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
   }
   bool made_it = false;
   status = copy_entries(source, &made, &made_it);
+  // The copy takes the source's mode; one that cannot is not whole.
+  if (status == PFA_E_NO_ERROR && mode_read) status = pfa_chmod(&made, source_mode);
   if (status != PFA_E_NO_ERROR) {
     // Only copies are there: every file is still in the source.
     if (made_it) pfa_remove_dir(&made, 1, 1);
-  } else {
-    if (mode_read) pfa_chmod(&made, source_mode);
+  } else if (mode == kMove) {
     // Every file arrived: now the source may go.
-    if (mode == kMove) status = pfa_remove_dir(source, 1, 1);
+    status = pfa_remove_dir(source, 1, 1);
   }
   if (mode == kMove) {
     if (status != PFA_E_NO_ERROR && mode_read) pfa_chmod(source, source_mode);

@@ -30,8 +30,15 @@ int32_t status(BOOL ok) { return ok ? 0 : 1; }
 
 extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security) {
   Wide wide(name);
-  const BOOL made = wide.get() != nullptr && CreateDirectoryW(wide.get(), security);
-  if (made) SetFileAttributesW(wide.get(), FILE_ATTRIBUTE_NORMAL);
+  BOOL made = wide.get() != nullptr && CreateDirectoryW(wide.get(), security);
+  // A new folder whose attributes cannot be set is not made whole: it goes
+  // again, and the failure is the caller's.
+  if (made && !SetFileAttributesW(wide.get(), FILE_ATTRIBUTE_NORMAL)) {
+    const DWORD error = GetLastError();
+    RemoveDirectoryW(wide.get());
+    SetLastError(error);
+    made = FALSE;
+  }
   pfafs_os_uncache(name);
   return status(made);
 }

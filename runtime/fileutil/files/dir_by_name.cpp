@@ -59,9 +59,9 @@ pfa* aside_of(pfa* h) {
 // The old directory takes the new one's place. The new one moves aside
 // under a temporary name first, the old one moves in, and only then the
 // aside goes: a failed move brings it back, so the new directory's files
-// are never lost. The removal checks the whole tree before it deletes
-// anything: an aside that may not be removed (a read-only file inside)
-// undoes both moves, and the new directory stays with its files.
+// are never lost. An aside that cannot be removed (a read-only file
+// inside, a failing disk) undoes both moves: the new directory stays with
+// what is left of its files, and no temporary name remains.
 int32_t replace_existing(pfa* from, pfa* to) {
   if (pfa_access(to, 2) != 1) return PFA_E_NO_ACCESS;
   pfa* aside = aside_of(to);
@@ -71,7 +71,7 @@ int32_t replace_existing(pfa* from, pfa* to) {
     status = pfa_move_dir(from, to);
     if (status != PFA_E_NO_ERROR) {
       pfa_move_dir(aside, to);
-    } else if ((status = pfa_remove_dir(aside, 1, 0)) == PFA_E_NO_ACCESS && pfa_move_dir(to, from) == PFA_E_NO_ERROR) {
+    } else if ((status = pfa_remove_dir(aside, 1, 0)) != PFA_E_NO_ERROR && pfa_move_dir(to, from) == PFA_E_NO_ERROR) {
       pfa_move_dir(aside, to);
     }
   }

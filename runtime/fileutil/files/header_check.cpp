@@ -43,17 +43,22 @@ extern "C" int32_t header_check(pfa* stream, int32_t* status, char* release) {
   if (status != nullptr) *status = read;
   release[0] = '\0';
   if (read != PFA_E_NO_ERROR) return 0;
+  int32_t needs_repair = 0;
   if (!header_first_line_release(line, count, release)) {
-    pfa_rewind_file(stream);
-    return 0;
+    needs_repair = 0;
+  } else if (ends_in_cr_lf(line, count)) {
+    needs_repair = 1;
+  } else {
+    bool found = false;
+    while (!found && read_piece(stream, kLaterLineBytes, line, &count) == PFA_E_NO_ERROR)
+      found = count >= 13 && strncmp(line, "#Zoz/AZADIVAD", 13) == 0;
+    needs_repair = found && ends_in_cr_lf(line, count) ? 1 : 0;
   }
-  if (ends_in_cr_lf(line, count)) {
-    pfa_rewind_file(stream);
-    return 1;
-  }
-  bool found = false;
-  while (!found && read_piece(stream, kLaterLineBytes, line, &count) == PFA_E_NO_ERROR)
-    found = count >= 13 && strncmp(line, "#Zoz/AZADIVAD", 13) == 0;
-  pfa_rewind_file(stream);
-  return found && ends_in_cr_lf(line, count) ? 1 : 0;
+  // A stream that cannot go back to its start cannot be copied whole: a
+  // read error, as far as the caller is concerned.
+  const int32_t rewound = pfa_rewind_file(stream);
+  if (rewound == PFA_E_NO_ERROR) return needs_repair;
+  if (status != nullptr) *status = rewound;
+  release[0] = '\0';
+  return 0;
 }

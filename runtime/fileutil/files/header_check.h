@@ -22,7 +22,7 @@ struct pfa;
 // 1 when the open stream's file needs repair, else 0; its first read's
 // status into *status (may be null), its release text into release
 // (HEADER_RELEASE_SIZE bytes). The stream is rewound when its first line
-// was read.
+// was read; a rewind that fails answers 0 with its status, and no release.
 int32_t header_check(struct pfa* stream, int32_t* status, char* release);
 // Writes the repaired copy of source as the next version of target's name,
 // through a temporary file beside it that takes that name only when

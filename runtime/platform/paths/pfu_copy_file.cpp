@@ -54,17 +54,26 @@ extern "C" PF_Status pfu_copy_file_data(const char* source, const char* target) 
     pfu_fclose(&in);
     return status;
   }
-  const bool beside =
-      !in_place && pfu_native_path(native_to, to) == PF_OK && pfu_open_temp_sibling(native_to, temp, &out) == PF_OK;
-  if (beside) {
-    status = copy_bytes(in, out);
-    pfu_fclose(&in);
-    const PF_Status closed = pfu_fclose(&out);
-    if (status == PF_OK) status = closed;
-    if (status == PF_OK)
-      status = btk_MoveFileEx(temp, native_to, MOVEFILE_REPLACE_EXISTING) ? PF_OK : pfu_os_failure_status();
-    if (status != PF_OK) btk_DeleteFile(temp);
-    return status;
+  if (!in_place && pfu_native_path(native_to, to) == PF_OK) {
+    status = pfu_open_temp_sibling(native_to, temp, &out);
+    if (status == PF_OK) {
+      status = copy_bytes(in, out);
+      pfu_fclose(&in);
+      const PF_Status closed = pfu_fclose(&out);
+      if (status == PF_OK) status = closed;
+      if (status == PF_OK)
+        status = btk_MoveFileEx(temp, native_to, MOVEFILE_REPLACE_EXISTING) ? PF_OK : pfu_os_failure_status();
+      if (status != PF_OK) btk_DeleteFile(temp);
+      return status;
+    }
+    // Only a folder that refuses the user a new file, holding a target the
+    // user may write, sends the copy in place; any other failure to make
+    // the temporary is the copy's.
+    PF_Stat existing;
+    if (status != PF_ACCESS_DENIED || pfu_stat(to, &existing) != PF_OK) {
+      pfu_fclose(&in);
+      return status;
+    }
   }
   // In place (the target's folder takes no new file, the target has other
   // names, or it is the source): the target is cut only once the source is

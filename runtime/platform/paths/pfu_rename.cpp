@@ -50,8 +50,14 @@ static PF_Status rename_over_aside(const char* from, const char* to, const PF_St
     pfu_rename(aside, to, rename_arg);
     return status;
   }
-  if (target.is_dir && !target.is_link) return pfu_remove_tree(aside, 1, 0);
-  return target.is_dir ? pfu_rmdir(aside) : pfu_remove_file(aside);
+  if (target.is_dir && !target.is_link)
+    status = pfu_remove_tree(aside, 1, 0);
+  else
+    status = target.is_dir ? pfu_rmdir(aside) : pfu_remove_file(aside);
+  // An aside that cannot go undoes both renames: the target keeps its name
+  // with what is left of it, and no temporary name remains.
+  if (status != PF_OK && pfu_rename(to, from, rename_arg) == PF_OK) pfu_rename(aside, to, rename_arg);
+  return status;
 }
 
 extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_t rename_arg, int32_t check) {

@@ -13,8 +13,9 @@ extern "C" PF_Status pfu_fclose(PF_File_Ptr* stream) {
   if (!pfu_is_borrowed(file)) {
     if (file->kind == PFU_INET_Socket) {
       if (file->socket != PF_NULL_Descriptor) closesocket(file->socket);
-    } else if (file->handle != nullptr) {
-      CloseHandle(file->handle);
+    } else if (file->handle != nullptr && !CloseHandle(file->handle) && status == PF_OK) {
+      // The close of a file is the last of its writes.
+      status = pfu_os_failure_status();
     }
   }
   pfu_debug_list_remove(file);
