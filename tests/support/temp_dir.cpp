@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <utility>
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -90,11 +91,12 @@ void collect_tree(const std::string& path, const std::string& rel, std::map<std:
     } else if (S_ISREG(st.st_mode)) {
       const int fd = open(full.c_str(), O_RDONLY);
       std::string bytes = fd < 0 ? "<unreadable>" : "";
+      bytes.reserve(static_cast<size_t>(st.st_size));
       char buffer[65536];
       for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
         bytes.append(buffer, static_cast<size_t>(n));
       if (fd >= 0) close(fd);
-      (*out)[key] = bytes;
+      (*out)[key] = std::move(bytes);
     } else {
       (*out)[key] = "<other>";
     }

@@ -1,6 +1,7 @@
 // Whole-directory and whole-file operations of the Windows location:
 // making, removing, moving and renaming directories and deleting files.
-// Each answers 1 on any Windows failure: the system needs no finer status.
+// Each answers 1 on any Windows failure: the system needs no finer status,
+// but for a directory move between devices, which the caller does by copy.
 #include <string.h>
 
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -54,7 +55,10 @@ extern "C" int32_t pfafs_remove_dir(pfa* h) {
 extern "C" int32_t pfafs_move_dir(pfa* h, pfa* new_handle) {
   char old_name[PFA_NAME_SIZE + 8], new_name[PFA_NAME_SIZE + 8];
   if (!move_name(h, old_name) || !move_name(new_handle, new_name)) return 1;
-  return pfafs_move_file_w(old_name, new_name, 0) == 0 ? 0 : 1;
+  if (pfafs_move_file_w(old_name, new_name, 0) == 0) return 0;
+  // Two mounts under one drive: the store cannot move between them, and
+  // the caller copies the tree instead.
+  return GetLastError() == ERROR_NOT_SAME_DEVICE ? PFA_E_NOT_ALLOWED : 1;
 }
 
 extern "C" int32_t pfafs_rename_file(pfa* /*h*/, void* old_name, void* new_name) {

@@ -78,7 +78,9 @@ int32_t nv_rename(const std::string& name, const char* new_name, int32_t mode) {
   pfa_get_full_name(h, before);
   const int32_t status = pfa_rename_file(h, new_name, mode);
   pfa_get_full_name(h, after);
-  if (status != PFA_E_NO_ERROR) EXPECT_STREQ(before, after) << "the handle keeps its name";
+  if (status != PFA_E_NO_ERROR) {
+    EXPECT_STREQ(before, after) << "the handle keeps its name";
+  }
   return status;
 }
 

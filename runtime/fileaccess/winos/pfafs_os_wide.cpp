@@ -54,8 +54,11 @@ extern "C" int32_t pfafs_move_file_w(const char* old_name, const char* new_name,
   Wide from(old_name), to(new_name);
   const BOOL moved =
       from.get() != nullptr && to.get() != nullptr && MoveFileExW(from.get(), to.get(), static_cast<DWORD>(flags));
+  // The caller reads why a move failed: dropping the caches keeps it.
+  const DWORD error = GetLastError();
   pfafs_os_uncache(old_name);
   pfafs_os_uncache(new_name);
+  SetLastError(error);
   return status(moved);
 }
 

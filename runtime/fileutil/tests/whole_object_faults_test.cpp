@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
@@ -89,7 +90,7 @@ struct Area {
     for (const auto& [prefix, path] : {std::pair<std::string, std::string>{"d:", root + "/d/" + run},
                                        {"s:", root + "/net/srv/share/" + run},
                                        {"o:", root + "/outside"}})
-      for (const auto& [rel, bytes] : TreeContents(path)) all[prefix + rel] = bytes;
+      for (auto& [rel, bytes] : TreeContents(path)) all[prefix + rel] = std::move(bytes);
     return all;
   }
 };
@@ -109,9 +110,13 @@ struct Handle {
 };
 
 // Bytes big enough for a copy to take several reads and writes.
-std::string big(char seed) {
-  std::string bytes(150000, seed);
-  for (size_t i = 0; i < bytes.size(); i += 97) bytes[i] = static_cast<char>('a' + i % 26);
+const std::string& big(char seed) {
+  static std::map<char, std::string> made;
+  std::string& bytes = made[seed];
+  if (bytes.empty()) {
+    bytes.assign(150000, seed);
+    for (size_t i = 0; i < bytes.size(); i += 97) bytes[i] = static_cast<char>('a' + i % 26);
+  }
   return bytes;
 }
 
@@ -121,6 +126,8 @@ void make_fixture(const TempDir& scratch, const Area& a, bool with_target) {
   for (const std::string& dir : {"d/" + a.run, "net/srv/share/" + a.run}) scratch.mkdir(dir);
   const std::string d = "d/" + a.run + "/", s = "net/srv/share/" + a.run + "/";
   scratch.write(d + "src.txt", big('s'));
+  // The utilities copy in 512-byte pieces: a few of them are enough.
+  scratch.write(d + "small.txt", big('s').substr(0, 1800));
   scratch.write(d + "v.prt.1", "version one");
   scratch.write(d + "v.prt.2", "version two");
   scratch.mkdir(d + "tree");
@@ -205,6 +212,10 @@ bool finished(const Operation& op, const Files& before, const Files& after, File
 // takes no writes) is copied all the same.
 const std::vector<FallBack> kLetsItselfIn = {{"emu_sys_removexattr", 0}, {"emu_sys_setxattr", 0}};
 
+// A folder that cannot be renamed onto another device is copied whole and
+// then removed.
+const std::vector<FallBack> kCopiesAcrossDevices = {{"emu_sys_rename", EXDEV}, {"emu_sys_renameat2", EXDEV}};
+
 std::vector<Operation> operations() {
   return {
       {"pfa_copy_file drive to drive",
@@ -242,7 +253,8 @@ std::vector<Operation> operations() {
       {"pfa_move_dir drive to drive",
        [](const Area& a) {
          return pfa_ok(pfa_move_dir(Handle(a.drive("tree/"), true), Handle(a.drive("moved/"), true)));
-       }},
+       },
+       kCopiesAcrossDevices},
       {"pfa_move_dir drive to share",
        [](const Area& a) {
          return pfa_ok(pfa_move_dir(Handle(a.drive("tree/"), true), Handle(a.share("moved/"), true)));
@@ -251,7 +263,8 @@ std::vector<Operation> operations() {
       {"pfa_remove_dir", [](const Area& a) { return pfa_ok(pfa_remove_dir(Handle(a.drive("tree/"), true), 1, 0)); }},
       {"pfa_empty_dir", [](const Area& a) { return pfa_ok(pfa_empty_dir(Handle(a.drive("tree/"), true), 0)); }},
       {"dir_replace_by_name",
-       [](const Area& a) { return dir_replace_by_name(a.drive("tree").c_str(), a.drive("dst_tree").c_str()) == 0; }},
+       [](const Area& a) { return dir_replace_by_name(a.drive("tree").c_str(), a.drive("dst_tree").c_str()) == 0; },
+       kCopiesAcrossDevices},
       {"File_rename of every version",
        [](const Area& a) {
          return File_rename(Area::wide(a.drive("v.prt.*")).c_str(), Area::wide(a.drive("w.prt.*")).c_str()) == 1;
@@ -265,11 +278,13 @@ std::vector<Operation> operations() {
                 1;
        }},
       {"pfu_copy_file",
-       [](const Area& a) { return pfu_copy_file(a.drive("src.txt").c_str(), a.drive("dst.txt").c_str(), 1) == PF_OK; },
+       [](const Area& a) {
+         return pfu_copy_file(a.drive("small.txt").c_str(), a.drive("dst.txt").c_str(), 1) == PF_OK;
+       },
        {{"emu_sys_open", EACCES}, {"emu_sys_open", EPERM}}},
       {"pfu_copy_file_data",
        [](const Area& a) {
-         return pfu_copy_file_data(a.drive("src.txt").c_str(), a.drive("dst.txt").c_str()) == PF_OK;
+         return pfu_copy_file_data(a.drive("small.txt").c_str(), a.drive("dst.txt").c_str()) == PF_OK;
        },
        {{"emu_sys_open", EACCES}, {"emu_sys_open", EPERM}}},
       {"pfu_move of a file",
@@ -324,30 +339,30 @@ bool may_leave_whole(const char* call, int err) {
 // finished operation leaves it, and loses no bytes that the finished
 // operation keeps; the trouble in *why.
 bool whole(const Operation& op, const Files& before, const Files& after, const Files& now, std::string* why) {
-  std::set<std::string> paths;
+  std::set<std::string_view> paths;
   for (const Files* f : {&before, &after, &now})
     for (const auto& entry : *f) paths.insert(entry.first);
-  const auto at = [](const Files& f, const std::string& p) {
-    const auto it = f.find(p);
-    return it == f.end() ? std::string("<absent>") : it->second;
+  static const std::string kAbsent = "<absent>";
+  const auto at = [](const Files& f, std::string_view p) -> const std::string& {
+    const auto it = f.find(std::string(p));
+    return it == f.end() ? kAbsent : it->second;
   };
-  for (const std::string& p : paths) {
-    const std::string b = at(before, p), a = at(after, p), n = at(now, p);
+  for (const std::string_view p : paths) {
+    const std::string &b = at(before, p), &a = at(after, p), &n = at(now, p);
     const bool in_place =
         std::find(op.written_in_place.begin(), op.written_in_place.end(), p) != op.written_in_place.end();
     if (in_place && a.compare(0, n.size(), n) == 0) continue;
     if (n != b && n != a) {
-      *why = p + " is neither as before nor as after (" + std::to_string(n.size()) + " bytes)";
+      *why = std::string(p) + " is neither as before nor as after (" + std::to_string(n.size()) + " bytes)";
       return false;
     }
   }
-  std::multiset<std::string> held;
+  std::set<std::string_view> held, had;
   for (const auto& entry : now) held.insert(entry.second);
+  for (const auto& entry : before) had.insert(entry.second);
   for (const auto& [p, bytes] : after) {
     if (bytes == "<dir>" || (before.count(p) != 0 && before.at(p) == bytes)) continue;
-    bool kept_before = false;
-    for (const auto& entry : before) kept_before = kept_before || entry.second == bytes;
-    if (kept_before && held.count(bytes) == 0) {
+    if (had.count(bytes) != 0 && held.count(bytes) == 0) {
       *why = "the bytes of " + p + " are nowhere";
       return false;
     }
