@@ -4,6 +4,7 @@
 #include "emu/win32/files/fileattr.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/names/pfafs_props.h"
 #include "runtime/fileaccess/objects/pfa_ops.h"
 
