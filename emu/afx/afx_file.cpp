@@ -10,6 +10,7 @@
 #include "emu/afx/afx_file_internal.h"
 #include "emu/win32/files/fileio.h"
 #include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 
 namespace emu_afx {
@@ -53,15 +54,29 @@ DWORD open_path(const char* path, UINT flags, int* fd) {
   int oflags = O_CLOEXEC | (access == CFile::modeWrite ? O_WRONLY : access == CFile::modeReadWrite ? O_RDWR : O_RDONLY);
   if (flags & CFile::modeCreate) oflags |= O_CREAT | O_TRUNC;
   struct stat st;
-  // Read-only is a missing owner-write bit, refused here even for root.
-  if (access != CFile::modeRead && stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
-    return ERROR_ACCESS_DENIED;
-  *fd = open(path, oflags, 0666);
+  // Read-only is a missing owner-write bit, refused here even for root. A
+  // name that is not there yet is for the open to judge; any other failure
+  // to read the status is the open's.
+  if (access != CFile::modeRead) {
+    if (emu_sys_stat(path, &st) == 0) {
+      if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      return emu_win32_error_from_errno(errno);
+    }
+  }
+  *fd = emu_sys_open(path, oflags, 0666);
   if (*fd < 0) return errno == ENOENT ? emu_missing_path_error(path) : emu_win32_error_from_errno(errno);
-  if (fstat(*fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // a directory is no file
-    close(*fd);
+  // A directory is no file; a file whose status cannot be read is not
+  // taken as one either.
+  DWORD error = ERROR_SUCCESS;
+  if (emu_sys_fstat(*fd, &st) != 0)
+    error = emu_win32_error_from_errno(errno);
+  else if (S_ISDIR(st.st_mode))
+    error = ERROR_ACCESS_DENIED;
+  if (error != ERROR_SUCCESS) {
+    emu_sys_close(*fd);
     *fd = -1;
-    return ERROR_ACCESS_DENIED;
+    return error;
   }
   return ERROR_SUCCESS;
 }
@@ -72,10 +87,16 @@ CException::~CException() = default;
 void CException::Delete() { delete this; }
 
 CFile::CFile() : fd_(-1) {}
-CFile::~CFile() { CFile::Close(); }
+// A destructor may not throw: a file still open here is closed without a
+// report; a caller that must know calls Close.
+CFile::~CFile() {
+  if (fd_ >= 0) emu_sys_close(fd_);
+}
 
 BOOL CFile::Open(const char* name, UINT flags, CFileException* error) {
-  Close();
+  // A file still open is let go first; Open reports only its own failure.
+  if (fd_ >= 0) emu_sys_close(fd_);
+  fd_ = -1;
   DWORD win_error = ERROR_INVALID_NAME;
   char* path = name != nullptr ? emu_path_to_linux_dup(name, &win_error) : nullptr;
   if (path != nullptr) {
@@ -94,7 +115,7 @@ UINT CFile::Read(void* buffer, UINT count) {
   if (fd_ < 0) throw_file_error(ERROR_INVALID_HANDLE);
   UINT done = 0;
   while (done < count) {
-    const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
+    const ssize_t n = emu_sys_read(fd_, static_cast<char*>(buffer) + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw_file_error(io_error(errno));
     if (n == 0) break;
@@ -107,7 +128,7 @@ void CFile::Write(const void* buffer, UINT count) {
   if (fd_ < 0) throw_file_error(ERROR_INVALID_HANDLE);
   UINT done = 0;
   while (done < count) {
-    const ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, count - done);
+    const ssize_t n = emu_sys_write(fd_, static_cast<const char*>(buffer) + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw_file_error(io_error(errno));
     if (n == 0) throw_file_error(ERROR_DISK_FULL);
@@ -119,7 +140,7 @@ uint64_t CFile::Seek(int64_t offset, UINT from) {
   if (fd_ < 0) throw_file_error(ERROR_INVALID_HANDLE);
   const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
   if (from > end) throw_file_error(ERROR_INVALID_PARAMETER);
-  const off_t at = lseek(fd_, static_cast<off_t>(offset), whence);
+  const off_t at = emu_sys_lseek(fd_, static_cast<off_t>(offset), whence);
   if (at < 0) throw_file_error(errno == EINVAL ? ERROR_NEGATIVE_SEEK : emu_win32_error_from_errno(errno));
   return static_cast<uint64_t>(at);
 }
@@ -127,13 +148,17 @@ uint64_t CFile::Seek(int64_t offset, UINT from) {
 uint64_t CFile::GetLength() const {
   if (fd_ < 0) throw_file_error(ERROR_INVALID_HANDLE);
   struct stat st;
-  if (fstat(fd_, &st) != 0) throw_file_error(emu_win32_error_from_errno(errno));
+  if (emu_sys_fstat(fd_, &st) != 0) throw_file_error(emu_win32_error_from_errno(errno));
   return static_cast<uint64_t>(st.st_size);
 }
 
+// A failed close may have lost written bytes: it is reported, and the
+// descriptor is gone either way.
 void CFile::Close() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ < 0) return;
+  const int closed = emu_sys_close(fd_);
   fd_ = -1;
+  if (closed != 0) throw_file_error(emu_win32_error_from_errno(errno));
 }
 
 BOOL CFile::IsOpen() const { return fd_ >= 0 ? TRUE : FALSE; }

@@ -60,7 +60,7 @@ class CFile {
   virtual void Write(const void* buffer, UINT count);  // throws CFileException on failure
   virtual uint64_t Seek(int64_t offset, UINT from);
   virtual uint64_t GetLength() const;
-  virtual void Close();
+  virtual void Close();  // throws CFileException when the close fails (the file is closed all the same)
   virtual BOOL IsOpen() const;
 
  private:

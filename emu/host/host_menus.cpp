@@ -10,6 +10,7 @@
 
 #include "emu/host/host_calls_internal.h"
 #include "emu/host/host_state_internal.h"
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 
 namespace zozhost {
@@ -38,7 +39,7 @@ int32_t register_file(const char* entry, int32_t app, const char* menu, const ch
   std::string path = menu_file_path(dir, file);
   struct stat st;
   HostState& s = h.state();
-  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (path.empty() || emu_sys_stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::string name = dir;
     if (!name.empty() && name.back() != '\\' && name.back() != '/') name += '\\';
     s.missing_menu_files.push_back(name + file);

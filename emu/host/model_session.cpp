@@ -3,12 +3,15 @@
 // models made from family tables, and the rules for erasing. Handles are
 // tokens that never point into the host, checked against the live models.
 #include <dirent.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
+#include "emu/host/host_file_text.h"
 #include "emu/host/host_state_internal.h"
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 
 namespace zozhost {
@@ -42,7 +45,7 @@ std::string without_extension(const std::string& name) {
 
 bool is_file(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return emu_sys_stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The highest "<wanted>.N" beside `linux_path` (its name compared without
@@ -50,11 +53,20 @@ bool is_file(const std::string& path) {
 std::string newest_version(const std::string& linux_path) {
   size_t slash = linux_path.find_last_of('/');
   std::string dir = linux_path.substr(0, slash + 1), wanted = linux_path.substr(slash + 1);
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  DIR* d = emu_sys_opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return "";
   std::string best;
   int32_t best_version = 0;
-  while (struct dirent* e = readdir(d)) {
+  // A listing that broke off chooses nothing: a newer version may be among
+  // the names not read.
+  bool broken = false;
+  for (;;) {
+    errno = 0;
+    struct dirent* e = emu_sys_readdir(d);
+    if (e == nullptr) {
+      broken = errno != 0;
+      break;
+    }
     int32_t version;
     std::string name = strip_version(e->d_name, &version);
     if (version == 0 || version < best_version || !same_name(name, wanted)) continue;
@@ -64,23 +76,11 @@ std::string newest_version(const std::string& linux_path) {
     best_version = version;
   }
   closedir(d);
-  return best.empty() ? "" : dir + best;
+  return best.empty() || broken ? "" : dir + best;
 }
 
 bool read_file(const std::string& path, std::string* text) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[4096];
-  size_t n;
-  bool ok = true;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
-    text->append(buf, n);
-    if (text->size() > (size_t)kMaxFileSize) ok = false;
-    if (!ok) break;
-  }
-  if (ferror(f)) ok = false;
-  fclose(f);
-  return ok;
+  return read_file_text(path, static_cast<size_t>(kMaxFileSize), text) == FileRead::ok;
 }
 
 size_t instance_index(const Model& m, const std::string& name) {

@@ -24,8 +24,10 @@
 #include <string>
 
 #include "emu/host/host.h"
+#include "emu/host/host_file_text.h"
 #include "emu/host/module.h"
 #include "emu/host/scenario_runner.h"
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 
 namespace {
@@ -47,7 +49,7 @@ void usage() {
 bool folder_of(const std::string& dir, std::string* windows, std::string* why) {
   struct stat st;
   char resolved[PATH_MAX];
-  if (!dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+  if (!dir.empty() && emu_sys_stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
       realpath(dir.c_str(), resolved) != nullptr) {
     *windows = zozhost::windows_name_of(resolved);
     (*windows)[0] = 'C';
@@ -59,7 +61,7 @@ bool folder_of(const std::string& dir, std::string* windows, std::string* why) {
     *why = "not a folder name";
     return false;
   }
-  int found = stat(linux_path, &st);
+  int found = emu_sys_stat(linux_path, &st);
   free(linux_path);
   if (found != 0)
     *why = "no such folder";
@@ -73,24 +75,16 @@ bool folder_of(const std::string& dir, std::string* windows, std::string* why) {
 // The scenario file's text; false, and *why, for anything but a readable
 // regular file.
 bool read_scenario(const std::string& path, std::string* text, std::string* why) {
-  FILE* f = fopen(path.c_str(), "rb");
-  struct stat st;
-  if (f == nullptr || fstat(fileno(f), &st) != 0) {
-    *why = strerror(errno);
-    if (f != nullptr) fclose(f);
-    return false;
+  // A scenario is a few lines; a limit keeps a wrong file from filling memory.
+  switch (zozhost::read_file_text(path, size_t{64} << 20, text)) {
+    case zozhost::FileRead::ok: return true;
+    case zozhost::FileRead::cannot_open: *why = strerror(errno); break;
+    case zozhost::FileRead::folder: *why = "a folder, not a scenario file"; break;
+    case zozhost::FileRead::not_regular: *why = "not a regular file"; break;
+    case zozhost::FileRead::too_large: *why = "too large for a scenario file"; break;
+    case zozhost::FileRead::read_error: *why = "read error"; break;
   }
-  if (!S_ISREG(st.st_mode)) {
-    fclose(f);
-    *why = S_ISDIR(st.st_mode) ? "a folder, not a scenario file" : "not a regular file";
-    return false;
-  }
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text->append(buffer, n);
-  bool read = ferror(f) == 0;
-  if (!read) *why = "read error";
-  fclose(f);
-  return read;
+  return false;
 }
 
 bool whole_number(const char* text, int32_t* value) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "emu/afx/afx_file.h"
+#include "emu/afx/afx_sys_seam.h"
 #include "emu/win32/registry/registry.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,6 +111,77 @@ TEST(CFile, OpenFailuresGiveTheirCause) {
   }
   CFile file;
   EXPECT_FALSE(file.Open(windows_name(dir / "missing").c_str(), CFile::modeRead));  // no error record
+}
+
+// Every system call CFile makes passes the framework's seam: each one,
+// failed in turn, reaches the caller as Open's FALSE or a thrown
+// CFileException with the error's cause, never as a success.
+TEST(CFile, EachFailedSystemCallIsReported) {
+  TempDir dir;
+  ASSERT_TRUE(dir.touch("data.bin", 0644, "0123456789"));
+  const std::string name = windows_name(dir / "data.bin");
+  constexpr int kDiskFull = 112;  // ERROR_DISK_FULL, the Windows error of ENOSPC
+  constexpr int kDenied = 5;      // ERROR_ACCESS_DENIED, of EACCES
+  const struct {
+    const char* what;
+    UINT flags;
+    int64_t nth;  // the failed call, counted from the step
+    int err;
+    const char* call;
+    int32_t os_error;
+    bool in_open;  // the step is the Open itself, else one on the open file
+  } cases[] = {
+      {"status before a write open", CFile::modeReadWrite, 1, EACCES, "emu_sys_stat", kDenied, true},
+      {"the open", CFile::modeReadWrite, 2, EACCES, "emu_sys_open", kDenied, true},
+      {"status of the opened file", CFile::modeRead, 2, EACCES, "emu_sys_fstat", kDenied, true},
+      {"a write", CFile::modeReadWrite, 1, ENOSPC, "emu_sys_write", kDiskFull, false},
+      {"a read", CFile::modeRead, 1, EACCES, "emu_sys_read", kDenied, false},
+      {"a seek", CFile::modeRead, 1, EACCES, "emu_sys_lseek", kDenied, false},
+      {"the length", CFile::modeRead, 1, EACCES, "emu_sys_fstat", kDenied, false},
+      {"the close after a write", CFile::modeReadWrite, 1, ENOSPC, "emu_sys_close", kDiskFull, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFile file;
+    CFileException error;
+    if (c.in_open) {
+      emu_afx_sys_fault_arm(c.nth, c.err);
+      EXPECT_FALSE(file.Open(name.c_str(), c.flags, &error));
+      EXPECT_FALSE(file.IsOpen());
+      EXPECT_EQ(error.m_lOsError, c.os_error);
+    } else {
+      ASSERT_TRUE(file.Open(name.c_str(), c.flags));
+      char buffer[4];
+      const std::string step = c.call;
+      emu_afx_sys_fault_arm(c.nth, c.err);
+      const int32_t os_error = [&] {
+        try {
+          if (step == "emu_sys_write") file.Write("abc", 3);
+          if (step == "emu_sys_read") file.Read(buffer, sizeof buffer);
+          if (step == "emu_sys_lseek") file.Seek(2, CFile::begin);
+          if (step == "emu_sys_fstat") file.GetLength();
+          if (step == "emu_sys_close") file.Close();
+        } catch (CFileException* e) {
+          const int32_t thrown = e->m_lOsError;
+          e->Delete();
+          return thrown;
+        }
+        return 0;
+      }();
+      EXPECT_EQ(os_error, c.os_error);
+    }
+    // Read before disarming, which clears the mark.
+    EXPECT_TRUE(emu_afx_sys_fault_fired());
+    EXPECT_STREQ(emu_afx_sys_fault_fired_call() != nullptr ? emu_afx_sys_fault_fired_call() : "", c.call);
+    emu_afx_sys_fault_arm(0, 0);
+  }
+  // A failed close still lets the descriptor go, and the bytes of the
+  // failed runs were never written.
+  CFile file;
+  ASSERT_TRUE(file.Open(name.c_str(), CFile::modeRead));
+  char text[16] = {};
+  EXPECT_EQ(file.Read(text, sizeof text), 10u);
+  EXPECT_STREQ(text, "0123456789");
 }
 
 // Stores a mix of values, then loads them back, with archive buffers smaller

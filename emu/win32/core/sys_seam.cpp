@@ -55,8 +55,12 @@ int read_only_open(int flags, const char* name) {
   return -1;
 }
 
-// open's mode argument is read only when the flags create a file.
-inline bool takes_mode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+// open's mode argument, taken from the variable arguments only when the
+// flags create a file (otherwise the caller passed none); 0 else.
+mode_t mode_argument(int flags, va_list args) {
+  const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return creates ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
 
 }  // namespace
 
@@ -78,25 +82,19 @@ int emu_sys_fault_fired(void) { return g_fired; }
 const char* emu_sys_fault_fired_call(void) { return g_fired_call; }
 
 int emu_sys_open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (takes_mode(flags)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = mode_argument(flags, args);
+  va_end(args);
   if (fault(__func__)) return read_only_open(flags, "emu_sys_open for reading");
   return open(path, flags, mode);
 }
 
 int emu_sys_openat(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (takes_mode(flags)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = mode_argument(flags, args);
+  va_end(args);
   if (fault(__func__)) return read_only_open(flags, "emu_sys_openat for reading");
   return openat(dirfd, path, flags, mode);
 }
@@ -134,6 +132,12 @@ int emu_sys_close(int fd) {
   }
   return close(fd);
 }
+
+int emu_sys_stat(const char* path, struct stat* st) { return fault(__func__) ? -1 : stat(path, st); }
+
+int emu_sys_lstat(const char* path, struct stat* st) { return fault(__func__) ? -1 : lstat(path, st); }
+
+int emu_sys_fstat(int fd, struct stat* st) { return fault(__func__) ? -1 : fstat(fd, st); }
 
 off_t emu_sys_lseek(int fd, off_t offset, int whence) { return fault(__func__) ? -1 : lseek(fd, offset, whence); }
 

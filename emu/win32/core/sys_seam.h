@@ -28,6 +28,11 @@ int emu_sys_fsync(int fd);
 int emu_sys_fdatasync(int fd);
 /* Armed, the descriptor is still released, as Linux does when close fails. */
 int emu_sys_close(int fd);
+/* Status look-ups; the stand-ins of emu/win32 read status directly, the
+   framework and the host through these. */
+int emu_sys_stat(const char* path, struct stat* st);
+int emu_sys_lstat(const char* path, struct stat* st);
+int emu_sys_fstat(int fd, struct stat* st);
 off_t emu_sys_lseek(int fd, off_t offset, int whence);
 int emu_sys_ftruncate(int fd, off_t length);
 int emu_sys_truncate(const char* path, off_t length);

@@ -1,5 +1,7 @@
 // CopyFile and CopyFileEx by running mode; the progress routine, its data,
-// the cancel flag and the flags go to the W call as they are.
+// the cancel flag and the flags go to the W call as they are. The mode of
+// one file given to another, by running mode too.
+#include "emu/win32/files/fileattr.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
@@ -17,4 +19,9 @@ extern "C" BOOL btk_CopyFileEx(LPCSTR existing, LPCSTR new_name, LPPROGRESS_ROUT
   return btk_os_with_wide2(existing, new_name, FALSE, [&](const char16_t* from, const char16_t* to) {
     return CopyFileExW(from, to, progress, data, cancel, flags);
   });
+}
+
+extern "C" BOOL btk_CopyFileMode(LPCSTR model, LPCSTR target) {
+  if (btk_running_mode_is_legacy()) return emu_CopyFileModeA(model, target);
+  return btk_os_with_wide2(model, target, FALSE, emu_CopyFileModeW);
 }

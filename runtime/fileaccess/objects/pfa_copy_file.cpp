@@ -97,6 +97,8 @@ bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
   }
   *status = stream_copy(source, temp);
   char written[PFA_NAME_SIZE + 8];
+  // The replacement keeps the target's mode, owner and group.
+  if (*status == PFA_E_NO_ERROR) *status = pfa_keep_mode(target, temp);
   if (*status == PFA_E_NO_ERROR) *status = pfa_get_full_name(temp, written);
   if (*status == PFA_E_NO_ERROR) *status = pfaloc_call_FPP(target, PfaRenameFile, written, const_cast<char*>(to));
   if (*status != PFA_E_NO_ERROR) pfa_delete_file(temp, 0);

@@ -97,6 +97,12 @@ int32_t pfa_convert_file_sjis(const char16_t* name, int32_t version, int32_t to_
 int32_t Win32_pfa_access_work(pfa* h, int32_t mode, int32_t form);
 int32_t pfafs_access(pfa* h, int32_t mode, int32_t case_rule);
 int32_t pfaunc_access(pfa* h, int32_t mode, int32_t case_rule);
+// Gives the replacement (a new file beside model, to be renamed over it)
+// the mode, owner and group of model, so a private file stays private.
+// PFA_E_NO_ERROR also when model is not there (a new file keeps the default
+// mode) or lives where files have no modes; PFA_E_NO_ACCESS when the mode
+// cannot be given.
+int32_t pfa_keep_mode(pfa* model, pfa* replacement);
 // Writes, closes and deletes a probe file in the directory: 1 when that
 // works. The directory's times are set back afterwards.
 int32_t pfafs_dir_write_test(const char* dir);

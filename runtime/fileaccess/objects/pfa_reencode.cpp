@@ -70,10 +70,10 @@ int32_t rewrite(pfa* h, const char* first, pfa* temp) {
   }
   pfa_close(h);
   const int32_t closed = pfa_close(temp);
-  if (status == PFA_E_NO_ERROR && read == PFA_E_QUIT && closed == PFA_E_NO_ERROR)
-    status = pfa_move_file(temp, h);
-  else if (status == PFA_E_NO_ERROR)
-    status = PFA_E_ERROR;
+  if (status == PFA_E_NO_ERROR && (read != PFA_E_QUIT || closed != PFA_E_NO_ERROR)) status = PFA_E_ERROR;
+  // The rewritten file keeps the mode, owner and group of the one it replaces.
+  if (status == PFA_E_NO_ERROR) status = pfa_keep_mode(h, temp);
+  if (status == PFA_E_NO_ERROR) status = pfa_move_file(temp, h);
   if (status != PFA_E_NO_ERROR) pfa_delete_file(temp, 0);
   pfa_free_pro_file(&temp);
   return status;

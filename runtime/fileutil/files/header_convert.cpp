@@ -145,6 +145,9 @@ extern "C" int32_t header_convert(pfa* source, pfa* target, int32_t* status, cha
   pfa_close(source);
   const int32_t closed = pfa_close(temp);
   if (copied == PFA_E_NO_ERROR) copied = closed;
+  // The repair takes the damaged version's place as the newest: it keeps
+  // that file's mode, so a private model does not become readable by all.
+  if (copied == PFA_E_NO_ERROR) copied = pfa_keep_mode(source, temp);
   if (copied == PFA_E_NO_ERROR) copied = publish(temp, target);
   // Only what the repair made itself is removed: the temporary file.
   if (copied != PFA_E_NO_ERROR) pfa_delete_file(temp, 0);

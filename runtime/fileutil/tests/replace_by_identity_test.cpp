@@ -2,15 +2,11 @@
 // two ways (a share and a drive, a link in a parent, a hard link): refused
 // with every file as before; and a replacement whose move fails keeps both
 // folders whole.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -19,6 +15,7 @@
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/versions.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/file_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -90,21 +87,6 @@ TEST_F(SpelledTwice, CopiesAcrossLocationsReplaceTheTargetWhole) {
   EXPECT_EQ(copy_file_by_wnames(u"\\\\srv\\share\\new.txt", wide_target.c_str()), 1);
   EXPECT_EQ(root.read("data/p/child/b.txt"), "newer");
   for (const auto& [name, bytes] : TreeContents(root.path())) EXPECT_EQ(name.find("~qev"), std::string::npos) << name;
-}
-
-// Runs work in a child whose writes past `limit` bytes fail (EFBIG, as a
-// full disk would fail them); the child's answer is its exit status.
-int with_file_limit(rlim_t limit, const std::function<int()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit r = {limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(250);
-    _exit(work());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A copy or a move from the drive to the share whose writes fail: the

@@ -331,7 +331,7 @@ bool may_leave_whole(const char* call, int err) {
         "emu_sys_readdir", "emu_sys_read", "emu_sys_pread", "emu_sys_lseek", "emu_sys_close of a read-only descriptor"})
     if (strcmp(call, read_side) == 0) return true;
   // The owner is carried over only where the caller may set it.
-  if (strcmp(call, "emu_sys_fchown") == 0 && err == EPERM) return true;
+  if ((strcmp(call, "emu_sys_fchown") == 0 || strcmp(call, "emu_sys_lchown") == 0) && err == EPERM) return true;
   return strcmp(call, "emu_sys_copy_file_range") == 0 && err == EXDEV;
 }
 

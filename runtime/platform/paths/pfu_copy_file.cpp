@@ -1,5 +1,6 @@
 // Copying a file through two streams: into a new file beside the target,
 // renamed over it when whole, or in place where that cannot be.
+#include "emu/win32/core/lasterror.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_identity.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
@@ -37,6 +38,15 @@ PF_Status written_in_place(const char* from, const char* to, bool* in_place) {
   return PF_OK;
 }
 
+// The replacement takes the mode, owner and group of the target it is to
+// replace, so a private target stays private; where no target is there
+// yet, the new file keeps the default mode. A mode that cannot be given
+// fails the copy: the replacement would otherwise open the file to others.
+PF_Status keep_target_mode(const char* target, const char* temp) {
+  if (btk_CopyFileMode(target, temp)) return PF_OK;
+  return GetLastError() == ERROR_FILE_NOT_FOUND ? PF_OK : pfu_os_failure_status();
+}
+
 }  // namespace
 
 extern "C" PF_Status pfu_copy_file_data(const char* source, const char* target) {
@@ -61,6 +71,7 @@ extern "C" PF_Status pfu_copy_file_data(const char* source, const char* target) 
       pfu_fclose(&in);
       const PF_Status closed = pfu_fclose(&out);
       if (status == PF_OK) status = closed;
+      if (status == PF_OK) status = keep_target_mode(native_to, temp);
       if (status == PF_OK)
         status = btk_MoveFileEx(temp, native_to, MOVEFILE_REPLACE_EXISTING) ? PF_OK : pfu_os_failure_status();
       if (status != PF_OK) btk_DeleteFile(temp);

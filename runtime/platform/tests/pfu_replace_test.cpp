@@ -1,10 +1,7 @@
 // Identity of files and folders across spellings, and copies and moves
 // that never destroy a target before its replacement is whole: every file
 // of the fixture compared, bytes included, after each failure.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +14,7 @@
 #include "runtime/platform/tests/fresh_process.h"
 #include "runtime/platform/tests/pfu_path_fixture.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/file_limit.h"
 
 namespace {
 
@@ -28,21 +26,6 @@ std::string snapshot(const ScratchDir& dir) {
     out += e.is_directory() ? " d\n" : " [" + dir.read(fs::relative(e.path(), dir.disk()).string()) + "]\n";
   }
   return out;
-}
-
-// Runs work in a child whose files may grow to `limit` bytes (writes past
-// it fail with EFBIG, SIGXFSZ ignored); the child's status as its answer.
-int32_t with_file_limit(rlim_t limit, const std::function<int32_t()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit r = {limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(250);
-    _exit(work());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class PfuReplace : public ::testing::Test {
