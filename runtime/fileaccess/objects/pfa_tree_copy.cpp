@@ -26,6 +26,7 @@
 #include "runtime/fileaccess/listing/pfafs_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileutil/dir_paths.h"
+#include "runtime/platform/paths/pfu_identity.h"
 
 namespace {
 
@@ -132,6 +133,21 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
   return status;
 }
 
+// Refuses a new directory inside the source by any spelling (a share and a
+// drive, a link in a parent), as the objects' identities tell: a copy
+// there would copy itself without end, and a move, done as a copy and a
+// removal, would remove what it copied.
+int32_t lands_outside(pfa* source, pfa* made) {
+  char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(source, from) != PFA_E_NO_ERROR || pfa_get_full_name(made, to) != PFA_E_NO_ERROR)
+    return PFA_E_NOT_VALID;
+  remove_dir_delim(from, 1);
+  remove_dir_delim(to, 1);
+  const int32_t nested = pfu_nested_dirs(from, to);
+  if (nested == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+  return nested == 1 ? PFA_E_NOT_ALLOWED : PFA_E_NO_ERROR;
+}
+
 }  // namespace
 
 extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) {
@@ -163,6 +179,7 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
   if (status != PFA_E_NO_ERROR) return status;
   status = pfa_get_parent_dir(&made, &parent);
   if (status != PFA_E_NO_ERROR) return status;
+  if ((status = lands_outside(source, &made)) != PFA_E_NO_ERROR) return status;
   if (pfa_access(&made, 0) == 1) return PFA_E_EXIST;
   if (pfa_access(&parent, 2) != 1 || pfa_is_on_local_host(source) == 0 || pfa_is_on_local_host(&made) == 0)
     return PFA_E_NO_ACCESS;
