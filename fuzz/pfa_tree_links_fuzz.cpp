@@ -211,6 +211,13 @@ bool is_temporary(const std::string& rel) {
   return !name.empty() && name[0] >= '0' && name[0] <= '9';
 }
 
+// The probe file of a folder's write test ("write.acc", or with a version
+// where that name is taken).
+bool is_write_probe(const std::string& rel) {
+  const std::string name = rel.substr(rel.rfind('/') + 1);
+  return name == "write.acc" || name.rfind("write.acc.", 0) == 0;
+}
+
 // Calls whose failure may leave the outcome whole (as the call-by-call
 // fault loop of the whole-object operations has them): a read may fail
 // where a lookup falls back to another way, the close of a descriptor only
@@ -368,11 +375,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (fired) what += ", call " + std::to_string(nth) + " (" + call + ") failed with " + strerror(err);
     check_outside(what.c_str());
-    if (ran && fired && status == PFA_E_NO_ERROR && !may_leave_whole(call, err, moves))
-      fail("an operation that met a failure answered success", what);
     const Tree after = trees();
-    for (const auto& [rel, bytes] : after)
-      if (is_temporary(rel)) fail("a temporary file remains", what + ": " + rel);
+    // The write test of a folder makes a probe file and deletes it; a
+    // delete that failed leaves the probe, and the test's answer stands.
+    bool probe_left = false;
+    for (const auto& [rel, bytes] : after) {
+      const bool probe = is_write_probe(rel) && before.count(rel) == 0;
+      if (probe && fired && strcmp(call, "emu_sys_unlink") == 0) {
+        probe_left = true;
+        continue;
+      }
+      if (probe || is_temporary(rel)) fail("a temporary file remains", what + ": " + rel);
+    }
+    if (ran && fired && status == PFA_E_NO_ERROR && !probe_left && !may_leave_whole(call, err, moves))
+      fail("an operation that met a failure answered success", what);
     // Every file's bytes are still somewhere in the trees, but for the
     // files that a remove or an empty took by name.
     std::set<std::string> now;
