@@ -338,15 +338,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (destination & 0x80) d += "/n" + std::to_string(k);
     const int kind = (op & 7) % 5;
     const bool other_x = (op & 0x10) != 0, other_d = (op & 0x20) != 0;
-    // A copy into its own folder by the same spelling copies its copy
-    // again, level by level, until the names are too long: slow, and no
-    // matter of links. By another spelling it is the toolkit's to see.
-    if (kind == 3 && is_below(d, x) && other_x == other_d) continue;
-    // A move into or onto itself by another spelling is taken for a move
-    // between locations: the tree is copied into itself, then the source
-    // goes with its copy, and the move answers success. Left out until the
-    // move compares the folders themselves.
-    if (kind == 2 && is_below(d, x) && other_x != other_d) continue;
     const int32_t force = (op & 8) != 0 ? 1 : 0;
     const std::string x_name = pfa_name(x, other_x), d_name = pfa_name(d, other_d);
     std::string what = std::to_string(kind) + (force ? " forced " : " ") + x_name + " -> " + d_name;
