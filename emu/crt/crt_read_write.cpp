@@ -1,6 +1,6 @@
 // _read, _write and _lseek: byte transfers and positioning on descriptors.
 // Counts and offsets are 32-bit as in the C runtime; an offset that does
-// not fit fails with EINVAL.
+// not fit fails with EINVAL and leaves the descriptor where it was.
 #include <errno.h>
 #include <limits.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_io.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/seek_within.h"
 
 namespace {
 
@@ -43,11 +44,11 @@ extern "C" int _write(int fd, const void* buffer, unsigned int count) {
 }
 
 extern "C" int32_t _lseek(int fd, int32_t offset, int origin) {
-  off_t at = emu_sys_lseek(fd, offset, origin);
-  if (at < 0) return fail_with_errno();
-  if (at > INT32_MAX) {
+  const off_t at = emu_seek_within(fd, offset, origin, INT32_MAX);
+  if (at >= 0) return static_cast<int32_t>(at);
+  if (errno == EOVERFLOW) {
     errno = CRT_EINVAL;
     return -1;
   }
-  return static_cast<int32_t>(at);
+  return fail_with_errno();
 }

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <stdint.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -36,6 +37,9 @@ int emu_sys_fstat(int fd, struct stat* st);
 off_t emu_sys_lseek(int fd, off_t offset, int whence);
 int emu_sys_ftruncate(int fd, off_t length);
 int emu_sys_truncate(const char* path, off_t length);
+int emu_sys_fstat(int fd, struct stat* st);
+int emu_sys_statfs(const char* path, struct statfs* fs);
+int emu_sys_fstatfs(int fd, struct statfs* fs);
 
 int emu_sys_rename(const char* from, const char* to);
 int emu_sys_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags);

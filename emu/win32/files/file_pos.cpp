@@ -5,6 +5,7 @@
 #include "emu/win32/files/fd_handle.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/seek_within.h"
 
 extern "C" DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distance_high, DWORD method) {
   emu_fd_object* o = emu_fd_object_of(h);
@@ -16,14 +17,19 @@ extern "C" DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distance_high, DW
     case FILE_END: whence = SEEK_END; break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_SET_FILE_POINTER;
   }
-  // Without a high part the distance is a signed 32-bit number.
+  // Without a high part the distance is a signed 32-bit number, and so is
+  // the new position: one that does not fit fails and the file pointer
+  // stays where it was, so the low word is never taken for the position.
   const int64_t move = distance_high != nullptr
                            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distance_high)) << 32) |
                                                   static_cast<uint32_t>(distance))
                            : static_cast<int64_t>(distance);
-  const off_t at = emu_sys_lseek(o->fd, static_cast<off_t>(move), whence);
+  const off_t limit = distance_high != nullptr ? INT64_MAX : INT32_MAX;
+  const off_t at = emu_seek_within(o->fd, static_cast<off_t>(move), whence, limit);
   if (at < 0) {
-    SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : emu_win32_error_from_errno(errno));
+    SetLastError(errno == EINVAL      ? ERROR_NEGATIVE_SEEK
+                 : errno == EOVERFLOW ? ERROR_INVALID_PARAMETER
+                                      : emu_win32_error_from_errno(errno));
     return INVALID_SET_FILE_POINTER;
   }
   if (distance_high != nullptr) *distance_high = static_cast<LONG>(static_cast<uint64_t>(at) >> 32);

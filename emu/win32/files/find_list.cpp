@@ -19,6 +19,7 @@
 #include "emu/win32/files/find.h"
 #include "emu/win32/files/path_state.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/files/remote_devices_internal.h"
 #include "emu/win32/files/stored_records_internal.h"
 #include "emu/win32/core/utf.h"
 #include "emu/win32/core/sys_seam.h"
@@ -106,14 +107,17 @@ bool add_entry(emu_find_list* s, Reading* r, const char* name, bool dot_entry, b
     r->path += name;
     DWORD stored = 0;
     // A file whose status is unchanged since an earlier listing read its
-    // bits has them still; a dangling link has none to keep.
-    if (r->stored_kept && (dangling || !emu_stored_record_find(&e.st, &stored))) {
+    // bits has them still; a dangling link has none to keep, and a file on
+    // a network file system none to trust: the server's clock sets its
+    // status-change time.
+    const bool records = !dangling && !emu_device_is_remote(e.st.st_dev, r->path.c_str());
+    if (r->stored_kept && (!records || !emu_stored_record_find(&e.st, &stored))) {
       const int read = emu_stored_attributes_read_at(r->dir_fd, name, r->path.c_str(), &stored);
       // The folder's own file system keeps no stored bits: none of its
       // entries has any (a link or a folder may lead to another one).
       if (read == ENOTSUP && !e.is_link && !S_ISDIR(e.st.st_mode))
         r->stored_kept = false;
-      else if (read == 0 && !dangling)
+      else if (read == 0 && records)
         emu_stored_record_keep(&e.st, &r->started, stored);
     }
     e.attributes = emu_attributes_with(r->path.c_str(), &e.st, dot_entry ? TRUE : FALSE, stored);

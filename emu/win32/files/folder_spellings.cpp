@@ -19,6 +19,7 @@
 
 #include "emu/win32/files/path_state.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/files/remote_devices_internal.h"
 #include "emu/win32/core/utf.h"
 #include "emu/win32/core/sys_seam.h"
 
@@ -166,6 +167,13 @@ struct Cache {
       delete f;
       return nullptr;
     }
+    // Another machine's changes to a network folder reach no watch here.
+    if (emu_device_is_remote(st.st_dev, path)) {
+      closedir(d);
+      inotify_rm_watch(fd, wd);
+      delete f;
+      return nullptr;
+    }
     f->dev = st.st_dev;
     f->ino = st.st_ino;
     // A read that breaks off must not be kept as the folder's names.
@@ -289,6 +297,10 @@ extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st,
   bool found = false;
   size_t entries = 0;
   if (!read_folder(dir, name, &best, &found, &entries)) return nullptr;
+  // A folder on a network file system is never kept: inotify hears nothing
+  // of what another machine makes there, and a kept "not found" would hide
+  // its file and let a create make a second spelling beside it.
+  if (dir_st != nullptr && emu_device_is_remote(dir_st->st_dev, dir)) return found ? dup_of(best) : nullptr;
   // A large folder is kept at once; a small one when it is read twice in a
   // row, as while a copy fills it, so that it is not read per name.
   pthread_mutex_lock(&c.mu);

@@ -8,7 +8,9 @@
    and a kept spelling is confirmed to exist before it is returned; a
    folder whose watch is lost (queue overflow, the folder moved or
    removed, another folder at its path) is read again. A process made by
-   fork without exec reads its folders every time. Thread-safe. */
+   fork without exec, and any folder on a network or user-space file
+   system (whose changes by other machines no watch hears), reads its
+   folders every time. Thread-safe. */
 #ifndef EMU_WIN32_FOLDER_SPELLINGS_H
 #define EMU_WIN32_FOLDER_SPELLINGS_H
 

@@ -4,7 +4,10 @@
    need not read its extended attribute again. Every write of the attribute
    or of the mode moves that time; a record is only used when the time is
    older than the read by a margin, so that a change in the same clock tick
-   as the read cannot go unseen. Thread-safe, bounded, freed at exit. */
+   as the read cannot go unseen. The listing keeps and uses records only
+   for files on local file systems (emu_device_is_remote): on a network
+   one the server's clock and granularity set that time. Thread-safe,
+   bounded, freed at exit. */
 #ifndef EMU_WIN32_STORED_RECORDS_INTERNAL_H
 #define EMU_WIN32_STORED_RECORDS_INTERNAL_H
 

@@ -19,11 +19,8 @@ extern "C" int32_t pfafs_get_position(pfa* /*h*/, pfa_stream* s, void* position_
   pfafs_stream* object = pfafs_object(s);
   if (object == nullptr || position == nullptr) return PFA_E_INVALID_INPUT;
   *position = 0;
-  if (object->file != nullptr) {
-    *position = crt_ftell(object->file);
-    return PFA_E_NO_ERROR;
-  }
-  *position = _lseek(object->descriptor, 0, SEEK_CUR);
+  // A position past 2 GiB does not fit the answer: -1, and a failure.
+  *position = object->file != nullptr ? crt_ftell(object->file) : _lseek(object->descriptor, 0, SEEK_CUR);
   return *position < 0 ? PFA_E_ERROR : PFA_E_NO_ERROR;
 }
 
