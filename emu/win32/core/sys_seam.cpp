@@ -145,8 +145,6 @@ int emu_sys_ftruncate(int fd, off_t length) { return fault(__func__) ? -1 : ftru
 
 int emu_sys_truncate(const char* path, off_t length) { return fault(__func__) ? -1 : truncate(path, length); }
 
-int emu_sys_fstat(int fd, struct stat* st) { return fault(__func__) ? -1 : fstat(fd, st); }
-
 int emu_sys_statfs(const char* path, struct statfs* fs) { return fault(__func__) ? -1 : statfs(path, fs); }
 
 int emu_sys_fstatfs(int fd, struct statfs* fs) { return fault(__func__) ? -1 : fstatfs(fd, fs); }

@@ -37,7 +37,6 @@ int emu_sys_fstat(int fd, struct stat* st);
 off_t emu_sys_lseek(int fd, off_t offset, int whence);
 int emu_sys_ftruncate(int fd, off_t length);
 int emu_sys_truncate(const char* path, off_t length);
-int emu_sys_fstat(int fd, struct stat* st);
 int emu_sys_statfs(const char* path, struct statfs* fs);
 int emu_sys_fstatfs(int fd, struct statfs* fs);
 
