@@ -15,6 +15,7 @@
 #include "emu/afx/afx_file.h"
 #include "emu/afx/afx_sys_seam.h"
 #include "emu/win32/registry/registry.h"
+#include "tests/support/fd_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -360,6 +361,36 @@ TEST_F(Profile, BinaryEntriesWriteAndReadBack) {
   EXPECT_EQ(bytes, 0u);
   EXPECT_NE(data, nullptr);
   delete[] data;
+}
+
+// A damaged store keeps no setting, and says so: each write gives FALSE, the
+// file is left for inspection, and the standard error names it once. The
+// framework's copy of the registry reports once per process, and no other
+// test of this program damages a store.
+TEST_F(Profile, ADamagedStoreFailsEveryWriteAndIsNamedOnce) {
+  const BYTE widths[] = {3, 0, 0, 0, 120, 0, 0, 0};
+  ASSERT_TRUE(emu_afx_profile_write_binary("PartsLib", "Columns", "Widths", widths, sizeof widths));
+  const std::string hive = dir_ / "HKCU.hive";
+  const std::string damaged = "not a hive file";
+  {
+    const int fd = open(hive.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, damaged.data(), damaged.size()), static_cast<ssize_t>(damaged.size()));
+    close(fd);
+  }
+  const std::string said = CaptureFd(2, [&] {
+    EXPECT_FALSE(emu_afx_profile_write_binary("PartsLib", "Columns", "Widths", widths, sizeof widths));
+    EXPECT_FALSE(emu_afx_profile_write_binary("PartsLib", "Columns", "Other", widths, sizeof widths));
+  });
+  const std::string line = "registry: cannot use " + hive + ": damaged";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+  char back[64] = {};
+  const int fd = open(hive.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(read(fd, back, sizeof back), static_cast<ssize_t>(damaged.size()));
+  close(fd);
+  EXPECT_EQ(std::string(back), damaged);
 }
 
 TEST_F(Profile, MissingOrNonBinaryEntriesGiveFalse) {

@@ -113,6 +113,8 @@ typedef struct _FILETIME {
 #define ERROR_REGISTRY_IO_FAILED 1016u
 #define ERROR_KEY_DELETED 1018u
 #define ERROR_CHILD_MUST_BE_VOLATILE 1021u
+/* A change that would make its hive file larger than a hive may be. */
+#define ERROR_NO_SYSTEM_RESOURCES 1450u
 
 /* Opens key\sub_key; a null or empty sub-key opens the key itself again.
    ERROR_FILE_NOT_FOUND when the key does not exist (or the path is
@@ -163,7 +165,8 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD reserved, LPDWORD ty
    the string types from the ANSI code page to UTF-16LE, all size bytes of
    them (so the terminator is kept when size counts it). ERROR_NOACCESS for
    null data with a size; ERROR_NO_UNICODE_TRANSLATION for text that does
-   not convert. */
+   not convert; ERROR_NO_SYSTEM_RESOURCES, with nothing changed, when the
+   hive would grow past the largest one that can be read back. */
 LONG RegSetValueExA(HKEY key, LPCSTR value_name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 

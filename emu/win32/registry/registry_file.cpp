@@ -1,9 +1,11 @@
 // Reading a hive file, and replacing one so that a crash or a full disk at
 // any point leaves either the old file or the new one, never a mix: the new
 // form goes to a temporary file beside it, is flushed, and is renamed over
-// the hive; the folder is flushed so that the rename itself lasts.
+// the hive; the folder is flushed so that the rename itself lasts. A hive
+// is read only from a regular file no larger than a written one may be.
 #include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +16,8 @@
 
 namespace {
 
-// Hives are small; anything this large is not one of ours.
-constexpr off_t kLargestHive = 1 << 30;
-
 std::atomic<int> g_fault{EMU_REG_FAULT_NONE};
+std::atomic<uint64_t> g_limit{0};  // 0: kLargestHive
 
 // Writes all n bytes; false with errno set. The disk-full seam cuts the
 // write in half.
@@ -53,6 +53,8 @@ bool sync_folder(const std::string& file) {
 
 extern "C" void emu_reg_fault_next_write(int fault) { g_fault.store(fault); }
 
+extern "C" void emu_reg_set_hive_limit(uint64_t bytes) { g_limit.store(bytes); }
+
 namespace emu_reg {
 
 DWORD io_error(int err) {
@@ -67,16 +69,43 @@ DWORD io_error(int err) {
   }
 }
 
-DWORD hive_read(const std::string& file, Key* root) {
-  *root = Key();
-  const int fd = emu_sys_open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : io_error(errno);
+uint64_t hive_limit() {
+  const uint64_t limit = g_limit.load();
+  return limit != 0 ? limit : kLargestHive;
+}
+
+namespace {
+
+// hive_read without the report: *why says what was wrong.
+DWORD read_file(const std::string& file, Key* root, std::string* why) {
+  // Without blocking, so that a FIFO or a device where the hive belongs is
+  // refused at once instead of waiting (with the hive's lock held) for a
+  // writer; without following a link, since a write would replace the link
+  // itself and leave what it named behind. Reads of a regular file never
+  // wait, so the flag stays set.
+  const int fd = emu_sys_open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return ERROR_SUCCESS;
+    if (err == ELOOP) {
+      *why = "a symbolic link, not a regular file";
+      return ERROR_REGISTRY_CORRUPT;
+    }
+    *why = strerror(err);
+    return io_error(err);
+  }
   struct stat st;
   DWORD error = ERROR_SUCCESS;
   std::vector<BYTE> bytes;
   if (fstat(fd, &st) != 0) {
-    error = io_error(errno);
-  } else if (!S_ISREG(st.st_mode) || st.st_size > kLargestHive) {
+    const int err = errno;
+    *why = strerror(err);
+    error = io_error(err);
+  } else if (!S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    error = ERROR_REGISTRY_CORRUPT;
+  } else if (static_cast<uint64_t>(st.st_size) > hive_limit()) {
+    *why = "larger than a hive may be (" + std::to_string(hive_limit()) + " bytes)";
     error = ERROR_REGISTRY_CORRUPT;
   } else {
     // A hive file is never changed in place, so its size holds while it is
@@ -86,20 +115,42 @@ DWORD hive_read(const std::string& file, Key* root) {
     while (got < bytes.size()) {
       const ssize_t n = emu_sys_read(fd, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error = io_error(errno);
+      if (n < 0) {
+        const int err = errno;
+        *why = strerror(err);
+        error = io_error(err);
+      }
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
-    if (error == ERROR_SUCCESS && got < bytes.size()) error = ERROR_REGISTRY_CORRUPT;
+    if (error == ERROR_SUCCESS && got < bytes.size()) {
+      *why = "shorter than its size while read";
+      error = ERROR_REGISTRY_CORRUPT;
+    }
   }
   emu_sys_close(fd);
-  if (error == ERROR_SUCCESS) error = hive_decode(bytes.data(), bytes.size(), root);
+  if (error == ERROR_SUCCESS && (error = hive_decode(bytes.data(), bytes.size(), root)) != ERROR_SUCCESS)
+    *why = "damaged (its form or checksum does not add up)";
   return error;
 }
 
-DWORD hive_write(const std::string& file, const Key& root) {
-  std::string bytes;
-  hive_encode(root, &bytes);
+}  // namespace
+
+DWORD hive_read(const std::string& file, Key* root) {
+  *root = Key();
+  std::string why;
+  const DWORD error = read_file(file, root, &why);
+  if (error != ERROR_SUCCESS) report_unusable(file, why);
+  return error;
+}
+
+DWORD hive_form(const Key& root, std::string* form) {
+  // A form the reader would refuse is never made: the hive stays readable,
+  // and the caller learns the change did not fit.
+  return hive_encode(root, form, hive_limit()) ? ERROR_SUCCESS : ERROR_NO_SYSTEM_RESOURCES;
+}
+
+DWORD hive_write(const std::string& file, const std::string& bytes) {
   const int fault = g_fault.exchange(EMU_REG_FAULT_NONE);
   // Only the holder of the hive's lock writes here, so a file already
   // there was left by a writer that stopped half-way.

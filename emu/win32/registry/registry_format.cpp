@@ -91,7 +91,7 @@ struct Reader {
 
 }  // namespace
 
-void hive_encode(const Key& root, std::string* out) {
+bool hive_encode(const Key& root, std::string* out, uint64_t limit) {
   out->assign(kMagic, sizeof kMagic);
   put(out, kVersion, 4);
   put(out, 0, 4);
@@ -99,6 +99,9 @@ void hive_encode(const Key& root, std::string* out) {
   // Pre-order walk with an explicit stack of (key, parent index).
   std::vector<std::pair<const Key*, uint32_t>> todo{{&root, kNoParent}};
   uint32_t index = 0;
+  // Checked before each value's data and after each key, so that a form
+  // too long is given up before it takes the memory of its whole length.
+  auto fits = [&](uint64_t more) { return out->size() + more + kTrailer <= limit; };
   while (!todo.empty()) {
     const Key* key = todo.back().first;
     const uint32_t parent = todo.back().second;
@@ -112,8 +115,10 @@ void hive_encode(const Key& root, std::string* out) {
     for (const Value& v : key->values) {
       put_bytes(out, v.name.data(), v.name.size());
       put(out, v.type, 4);
+      if (!fits(4 + uint64_t{v.data.size()})) return false;
       put_bytes(out, v.data.data(), v.data.size());
     }
+    if (!fits(0)) return false;
     // Pushed in reverse so that siblings come out in their order.
     for (size_t i = key->children.size(); i-- > 0;) todo.emplace_back(key->children[i].get(), index);
     ++index;
@@ -121,6 +126,7 @@ void hive_encode(const Key& root, std::string* out) {
   const uint64_t payload = out->size() - kHeader;
   for (int i = 0; i < 8; ++i) (*out)[16 + i] = static_cast<char>(payload >> (8 * i));
   put(out, crc32(reinterpret_cast<const BYTE*>(out->data()), out->size()), 4);
+  return true;
 }
 
 DWORD hive_decode(const BYTE* bytes, size_t n, Key* root) {

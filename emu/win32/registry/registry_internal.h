@@ -21,6 +21,15 @@ BOOL emu_reg_is_root(HKEY key);
 enum { EMU_REG_FAULT_NONE = 0, EMU_REG_FAULT_STOP_BEFORE_RENAME = 1, EMU_REG_FAULT_DISK_FULL = 2 };
 void emu_reg_fault_next_write(int fault);
 
+/* Test seam: the largest hive file, in bytes, that is read or written (0
+   puts back the built-in limit), so that a test reaches it without writing
+   a gigabyte. */
+void emu_reg_set_hive_limit(uint64_t bytes);
+
+/* Test seam: lets the next hive that cannot be used be reported again, as
+   if the process had just started. */
+void emu_reg_report_again(void);
+
 #ifdef __cplusplus
 }
 
@@ -62,16 +71,31 @@ Key* find_child(const Key& key, const std::string& name);
 Value* find_value(Key& key, const std::string& name);
 
 // registry_format.cpp: the file form of a tree. Encoding may throw
-// std::bad_alloc; decoding gives 0 or ERROR_REGISTRY_CORRUPT.
-void hive_encode(const Key& root, std::string* out);
+// std::bad_alloc, and gives false (stopping early, *out then partial) when
+// the form would be longer than limit bytes; decoding gives 0 or
+// ERROR_REGISTRY_CORRUPT.
+bool hive_encode(const Key& root, std::string* out, uint64_t limit = UINT64_MAX);
 DWORD hive_decode(const BYTE* bytes, size_t n, Key* root);
 
-// registry_file.cpp. Reads a hive file into *root (a missing file is an
-// empty root); writes one atomically (temporary file, fsync, rename, fsync
-// of the folder). Both give 0 or a Windows error code.
+// registry_file.cpp. A hive file is at most hive_limit() bytes (kLargestHive
+// unless a test set another): the reader refuses a larger one as corrupt,
+// so hive_form refuses to make one (ERROR_NO_SYSTEM_RESOURCES).
+constexpr uint64_t kLargestHive = uint64_t{1} << 30;
+uint64_t hive_limit();
+// Reads a hive file into *root (a missing file is an empty root; anything
+// but a regular file is refused without waiting on it); a file that cannot
+// be used is reported (report_unusable). Makes a tree's file form, and
+// writes one atomically (temporary file, fsync, rename, fsync of the
+// folder). All give 0 or a Windows error code.
 DWORD hive_read(const std::string& file, Key* root);
-DWORD hive_write(const std::string& file, const Key& root);
+DWORD hive_form(const Key& root, std::string* form);
+DWORD hive_write(const std::string& file, const std::string& form);
 DWORD io_error(int err);
+
+// registry_report.cpp: says on the standard error, once per process, that
+// a file of the store cannot be used and why, since callers that drop the
+// error (the framework's profile) would otherwise lose settings unseen.
+void report_unusable(const std::string& file, const std::string& why);
 
 // registry_location.cpp: the files of one hive.
 struct Location {

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -78,8 +79,25 @@ Session::~Session() {
 }
 
 DWORD Session::lock_hive() {
-  lock_fd_ = emu_sys_open(where_.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock_fd_ < 0) return io_error(errno);
+  // As with the hive itself: a FIFO or device in its place is refused, not
+  // waited on, and a link is not followed out of the store. flock still
+  // waits for the lock, whatever O_NONBLOCK says.
+  lock_fd_ = emu_sys_open(where_.lock.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock_fd_ < 0) {
+    const int err = errno;
+    report_unusable(where_.lock, err == ELOOP ? "a symbolic link, not a regular file" : strerror(err));
+    return io_error(err);
+  }
+  struct stat st;
+  if (fstat(lock_fd_, &st) != 0) {
+    const int err = errno;
+    report_unusable(where_.lock, strerror(err));
+    return io_error(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    report_unusable(where_.lock, "not a regular file");
+    return ERROR_REGISTRY_IO_FAILED;
+  }
   while (flock(lock_fd_, LOCK_EX) != 0)
     if (errno != EINTR) return io_error(errno);
   return ERROR_SUCCESS;
@@ -250,16 +268,22 @@ void Session::changed(const Node& node) {
 }
 
 DWORD Session::commit() {
+  // Both new forms are made before either file is touched, so that a change
+  // too large for its hive leaves both files as they were.
+  std::string p_form, v_form;
+  const bool v_empty = v_root_.children.empty();
   DWORD error = ERROR_SUCCESS;
+  if (p_dirty_ && (error = hive_form(p_root_, &p_form)) != ERROR_SUCCESS) return error;
+  if (v_dirty_ && !v_empty && (error = hive_form(v_root_, &v_form)) != ERROR_SUCCESS) return error;
   // The non-volatile file first: a volatile key never waits on a parent
   // that is not on disk yet.
-  if (p_dirty_ && (error = hive_write(where_.hive, p_root_)) != ERROR_SUCCESS) return error;
+  if (p_dirty_ && (error = hive_write(where_.hive, p_form)) != ERROR_SUCCESS) return error;
   p_dirty_ = false;
   if (!v_dirty_) return ERROR_SUCCESS;
   if ((error = check_runtime_folder(where_.vdir, true)) != ERROR_SUCCESS) return error;
-  if (v_root_.children.empty()) {
+  if (v_empty) {
     if (emu_sys_unlink(where_.vhive.c_str()) != 0 && errno != ENOENT) return io_error(errno);
-  } else if ((error = hive_write(where_.vhive, v_root_)) != ERROR_SUCCESS) {
+  } else if ((error = hive_write(where_.vhive, v_form)) != ERROR_SUCCESS) {
     return error;
   }
   v_dirty_ = false;

@@ -2,6 +2,7 @@
 // (atomic writes, corrupt files, several processes at once) and volatile
 // keys in the runtime folder. Child processes are this program run again
 // for one of the hidden RegistryChild cases.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/registry/registry_internal.h"
+#include "tests/support/child_run.h"
+#include "tests/support/fd_capture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
@@ -57,6 +60,21 @@ const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvir
 std::string StoreDir() { return getenv("EMU_REGISTRY_DIR"); }
 std::string RuntimeDir() { return std::string(getenv("XDG_RUNTIME_DIR")) + "/qevparts-registry"; }
 std::string HiveFile() { return StoreDir() + "/HKCU.hive"; }
+
+// The runtime folder's file of HKCU's volatile keys; empty when there is none.
+std::string VolatileHiveFile() {
+  std::string found;
+  if (DIR* dir = opendir(RuntimeDir().c_str())) {
+    const std::string suffix = "-HKCU.hive";
+    while (const struct dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        found = RuntimeDir() + "/" + name;
+    }
+    closedir(dir);
+  }
+  return found;
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -503,6 +521,138 @@ TEST_F(Registry, CorruptHiveIsRefused) {
     EXPECT_EQ(SubKeysW(HKEY_CURRENT_USER), u"error") << c.what;
     EXPECT_EQ(ReadHostFile(HiveFile()), damaged) << c.what << ": left for inspection";
     EXPECT_EQ(emu_registry_set_value(HKEY_LOCAL_MACHINE, "Software", "Fine", REG_DWORD, "\1\0\0\0", 4), 0);
+    RegCloseKey(key);
+  }
+}
+
+// The largest hive the reader takes, lowered for one test.
+class HiveLimit {
+ public:
+  explicit HiveLimit(uint64_t bytes) { emu_reg_set_hive_limit(bytes); }
+  ~HiveLimit() { emu_reg_set_hive_limit(0); }
+  HiveLimit(const HiveLimit&) = delete;
+  HiveLimit& operator=(const HiveLimit&) = delete;
+};
+
+// A hive is written up to the size the reader takes and no further: a
+// change that would pass it is refused with the hive file and its values as
+// they were, and a full hive still lets a value go. Both files of a hive
+// keep to it.
+TEST_F(Registry, AChangeThatWouldPassTheHiveLimitIsRefused) {
+  const struct {
+    const char* what;
+    DWORD options;
+  } cases[] = {{"non-volatile", REG_OPTION_NON_VOLATILE}, {"volatile", REG_OPTION_VOLATILE}};
+  const LONG too_large = ERROR_NO_SYSTEM_RESOURCES;
+  for (const auto& c : cases) {
+    emu_registry_clear();
+    HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Big", c.options);
+    ASSERT_NE(key, nullptr) << c.what;
+    ASSERT_EQ(SetDword(key, u"Keep", 7), 0) << c.what;
+    ASSERT_EQ(SetW(key, u"Big", REG_BINARY, {}), 0) << c.what;
+    const std::string file = c.options == REG_OPTION_VOLATILE ? VolatileHiveFile() : HiveFile();
+    const std::string before = ReadHostFile(file);
+    ASSERT_FALSE(before.empty()) << c.what;
+    // Each byte of the value's data is a byte of the file.
+    HiveLimit limit(before.size() + 64);
+
+    EXPECT_EQ(SetW(key, u"Big", REG_BINARY, std::vector<BYTE>(65, 1)), too_large) << c.what;
+    EXPECT_EQ(ReadHostFile(file), before) << c.what;
+    EXPECT_FALSE(Exists(file + ".tmp")) << c.what;
+    EXPECT_EQ(QueryW(key, u"Big"), (Read{0, REG_BINARY, {}})) << c.what;
+    EXPECT_EQ(QueryDword(key, u"Keep"), 7u) << c.what;
+
+    ASSERT_EQ(SetW(key, u"Big", REG_BINARY, std::vector<BYTE>(64, 1)), 0) << c.what << ": right at the limit";
+    EXPECT_EQ(ReadHostFile(file).size(), before.size() + 64) << c.what;
+    EXPECT_EQ(QueryW(key, u"Big"), (Read{0, REG_BINARY, std::vector<BYTE>(64, 1)})) << c.what;
+    EXPECT_EQ(SetDword(key, u"More", 1), too_large) << c.what;
+    EXPECT_EQ(RegDeleteValueW(key, u"Big"), 0) << c.what << ": a full hive still lets a value go";
+    EXPECT_EQ(SetDword(key, u"More", 1), 0) << c.what;
+    EXPECT_EQ(QueryDword(key, u"Keep"), 7u) << c.what;
+    RegCloseKey(key);
+  }
+}
+
+// A hive that cannot be used fails every call and is never written over;
+// the first failure of the process says so on the standard error, naming
+// the file and why, and the later ones say nothing more.
+TEST_F(Registry, AnUnusableHiveIsReportedOncePerProcess) {
+  HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Keep");
+  ASSERT_EQ(SetDword(key, u"A", 1), 0);
+  std::string damaged = ReadHostFile(HiveFile());
+  damaged[damaged.size() / 2] ^= 0x20;
+  WriteHostFile(HiveFile(), damaged);
+  emu_reg_report_again();
+  const LONG corrupt = ERROR_REGISTRY_CORRUPT;
+  FdCapture err(2);
+  ASSERT_TRUE(err.ok());
+  EXPECT_EQ(SetDword(key, u"A", 2), corrupt);
+  EXPECT_EQ(SetDword(key, u"B", 3), corrupt);
+  EXPECT_EQ(QueryW(key, u"A").status, corrupt);
+  err.Restore();
+  EXPECT_EQ(err.text(), "registry: cannot use " + HiveFile() +
+                            ": damaged (its form or checksum does not add up); settings are not kept\n");
+  EXPECT_EQ(ReadHostFile(HiveFile()), damaged);
+  RegCloseKey(key);
+}
+
+// Only a regular file serves as a hive or its lock file: a FIFO, a folder
+// or a link in its place is refused at once and reported, and the store's
+// other calls go on. Each case runs in a child that an alarm ends, so that
+// a call waiting on a FIFO fails the test instead of hanging it.
+TEST_F(Registry, OnlyARegularFileServesAsHiveOrLock) {
+  using Make = void (*)(const std::string& path);
+  const Make fifo = [](const std::string& path) {
+    unlink(path.c_str());
+    mkfifo(path.c_str(), 0600);
+  };
+  const Make folder = [](const std::string& path) {
+    unlink(path.c_str());
+    mkdir(path.c_str(), 0700);
+  };
+  const Make link = [](const std::string& path) {
+    rename(path.c_str(), (path + ".real").c_str());
+    symlink((path + ".real").c_str(), path.c_str());
+  };
+  const LONG corrupt = ERROR_REGISTRY_CORRUPT, io_failed = ERROR_REGISTRY_IO_FAILED;
+  const struct {
+    const char* what;
+    bool lock;  // else the hive
+    Make make;
+    LONG set, query;
+    const char* why;
+  } cases[] = {
+      {"FIFO as hive", false, fifo, corrupt, corrupt, "not a regular file"},
+      {"folder as hive", false, folder, corrupt, corrupt, "not a regular file"},
+      {"link as hive", false, link, corrupt, corrupt, "a symbolic link, not a regular file"},
+      {"FIFO as lock", true, fifo, io_failed, 0, "not a regular file"},
+      {"folder as lock", true, folder, io_failed, 0, "Is a directory"},
+      {"link as lock", true, link, io_failed, 0, "a symbolic link, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    emu_registry_clear();
+    HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Keep");
+    ASSERT_EQ(SetDword(key, u"A", 1), 0) << c.what;
+    const std::string path = c.lock ? StoreDir() + "/HKCU.lock" : HiveFile();
+    c.make(path);
+    const ChildResult child = RunForked(
+        [&] {
+          alarm(5);
+          emu_reg_report_again();
+          const LONG set = SetDword(key, u"B", 2);
+          const LONG query = QueryW(key, u"A").status;
+          const LONG other = emu_registry_set_value(HKEY_LOCAL_MACHINE, "Software", "Fine", REG_DWORD, "\1\0\0\0", 4);
+          printf("set %d query %d other %d\n", static_cast<int>(set), static_cast<int>(query), static_cast<int>(other));
+          return set == c.set && query == c.query && other == 0 ? 0 : 1;
+        },
+        ChildStderr::kApart);
+    EXPECT_EQ(child.status, 0) << c.what << ": " << child.out << child.err;
+    EXPECT_NE(child.err.find("registry: cannot use " + path + ": " + c.why + "; settings are not kept\n"),
+              std::string::npos)
+        << c.what << ": " << child.err;
+    unlink(path.c_str());
+    rmdir(path.c_str());
+    unlink((path + ".real").c_str());
     RegCloseKey(key);
   }
 }
