@@ -233,7 +233,15 @@ bool may_leave_whole(const char* call, int err, bool copies) {
         "emu_sys_readdir", "emu_sys_read", "emu_sys_pread", "emu_sys_lseek", "emu_sys_close of a read-only descriptor"})
     if (strcmp(call, read_side) == 0) return true;
   if (strcmp(call, "emu_sys_fchown") == 0 && err == EPERM) return true;
-  if (copies && (strcmp(call, "emu_sys_removexattr") == 0 || strcmp(call, "emu_sys_setxattr") == 0)) return true;
+  // A folder's write test sets the folder's times back after its probe:
+  // times it cannot set back change no entry of the trees.
+  if (strcmp(call, "emu_sys_utimensat") == 0) return true;
+  // A copy or a move lets itself into each source folder (its read-only
+  // mark and mode) and sets them back; a folder it cannot change is copied
+  // as it stands.
+  if (copies && (strcmp(call, "emu_sys_removexattr") == 0 || strcmp(call, "emu_sys_setxattr") == 0 ||
+                 strcmp(call, "emu_sys_chmod") == 0))
+    return true;
   return strcmp(call, "emu_sys_copy_file_range") == 0 && err == EXDEV;
 }
 
@@ -378,7 +386,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       if (probe || is_temporary(rel)) fail("a temporary file remains", what + ": " + rel);
     }
-    if (ran && fired && status == PFA_E_NO_ERROR && !probe_left && !may_leave_whole(call, err, moves))
+    // A remove or an empty that answers success after a failed call has
+    // met it by another way (a folder's write test whose probe could not
+    // be made reads as "not writable", and the remove then opens the entry
+    // itself): all that lay below its operand must be gone.
+    bool removed_all = !moves;
+    for (const auto& [rel, bytes] : after)
+      if (is_below(rel, x) && (kind != 1 || rel != x)) removed_all = false;
+    if (ran && fired && status == PFA_E_NO_ERROR && !probe_left && !removed_all && !may_leave_whole(call, err, moves))
       fail("an operation that met a failure answered success", what);
     // Every file's bytes are still somewhere in the trees, but for the
     // files that a remove or an empty took by name.

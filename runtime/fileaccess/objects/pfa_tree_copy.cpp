@@ -145,6 +145,9 @@ int32_t lands_outside(pfa* source, pfa* made) {
   remove_dir_delim(to, 1);
   const int32_t nested = pfu_nested_dirs(from, to);
   if (nested == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+  // A source that is there but whose place cannot be told is not moved
+  // or copied: it might be moved into itself.
+  if (nested == -1) return PFA_E_NO_ACCESS;
   return nested == 1 ? PFA_E_NOT_ALLOWED : PFA_E_NO_ERROR;
 }
 

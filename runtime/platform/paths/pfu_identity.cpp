@@ -45,13 +45,23 @@ bool to_parent(std::string& name) {
   return true;
 }
 
+// Whether the last failed pfu_identity_of met no object: a name not made
+// yet. Any other failure (an object that would not open) leaves a nesting
+// unknown.
+bool absent() {
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 // 1 when identity `id` is that of name or of one of its parents, 0 when
-// not, PFU_IDENTITY_NO_MEMORY when a name could not be asked about.
+// not, -1 when a name that is there could not be asked about, or
+// PFU_IDENTITY_NO_MEMORY.
 int32_t in_chain(std::string name, const PF_Identity& id) {
   do {
     PF_Identity here;
     const int32_t read = pfu_identity_of(name.c_str(), &here);
     if (read == -1) return PFU_IDENTITY_NO_MEMORY;
+    if (read == 0 && !absent()) return -1;
     if (read == 1 && pfu_same_identity(&here, &id) == 1) return 1;
   } while (to_parent(name));
   return 0;
@@ -94,8 +104,10 @@ extern "C" int32_t pfu_nested_dirs(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return -1;
   PF_Identity x, y;
   const int32_t read_a = pfu_identity_of(a, &x);
+  if (read_a == 0 && !absent()) return -1;
   const int32_t read_b = read_a == -1 ? -1 : pfu_identity_of(b, &y);
   if (read_a == -1 || read_b == -1) return PFU_IDENTITY_NO_MEMORY;
+  if (read_b == 0 && !absent()) return -1;
   if (read_a != 1 && read_b != 1) return -1;
   // A name not made yet may still lie inside the other through a parent.
   const int32_t b_holds_a = read_b == 1 ? in_chain(a, y) : 0;

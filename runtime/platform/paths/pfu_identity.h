@@ -37,7 +37,8 @@ int32_t pfu_same_object(const char* a, const char* b);
 // compared with a and each of a's parents, and a with b and each of b's,
 // so a link in a parent, a share spelling and a drive spelling are seen
 // through; a name not made yet is compared through its parents. 0 when
-// neither holds the other, -1 when neither can be read, or
+// neither holds the other, -1 when it cannot be told (neither is there, or
+// one of them or of their parents is there but would not open), or
 // PFU_IDENTITY_NO_MEMORY.
 int32_t pfu_nested_dirs(const char* a, const char* b);
 
