@@ -93,12 +93,14 @@ TEST(LzwPeers, VariantBoundaryAndOddPieces) {
 // Our reader over a stream of a largest width `bits`: in one piece, in the
 // system's pieces and in pieces of 7 bytes (the state seen every few codes),
 // it gives the input back, and its codes grow, its dictionary fills and its
-// clears start it again as the plain reader sees them in the same stream.
-void expect_width_read(const Bytes& stream, const Bytes& input, int32_t bits, const std::string& what) {
-  ASSERT_GE(stream.size(), 3u) << what;
+// clears start it again as the plain reader sees them in the same stream;
+// that course.
+lzw_plain::Course expect_width_read(const Bytes& stream, const Bytes& input, int32_t bits, const std::string& what) {
+  lzw_plain::Course course;
+  EXPECT_GE(stream.size(), 3u) << what;
+  if (stream.size() < 3) return course;
   EXPECT_EQ(stream[2] & 0x1F, bits) << what;
   std::string plain;
-  lzw_plain::Course course;
   EXPECT_TRUE(lzw_plain::decode(std::string(stream.begin(), stream.end()), &plain, &course)) << what;
   EXPECT_TRUE(plain == std::string(input.begin(), input.end())) << what << ": the plain reader";
   expect_we_give_back(stream, input, what, {{0x7FFFFFFF}, {0x20000}});
@@ -115,6 +117,7 @@ void expect_width_read(const Bytes& stream, const Bytes& input, int32_t bits, co
   if (!input.empty()) EXPECT_EQ(widest, course.widest) << what;
   EXPECT_EQ(filled, course.filled) << what;
   EXPECT_EQ(clears_seen, course.clears) << what;
+  return course;
 }
 
 // compress -b 10 ... -b 16 of inputs that fill the dictionary of every
@@ -138,9 +141,12 @@ TEST(LzwPeers, PeerStreamsOfEveryWidthDecode) {
     Bytes bytes;
     int32_t from_bits;
   } inputs[] = {
-      {"words", words_corpus(150001, 21), 10},   {"mixed", mixed_corpus(360000, 29), 10},
-      {"random", random_corpus(150001, 23), 10}, {"mixed short of the fill", mixed_corpus(400, 29), 9},
-      {"empty", {}, 9},                          {"tiny", bytes_of("abab"), 9},
+      {"words", words_corpus(150001, 21), 10},
+      {"mixed", mixed_corpus(360000, 29), 10},
+      {"random", random_corpus(150001, 23), 10},
+      {"mixed short of the fill", mixed_corpus(400, 29), 9},
+      {"empty", {}, 9},
+      {"tiny", bytes_of("abab"), 9},
   };
   for (int32_t bits = 9; bits <= 16; bits++) {
     for (const auto& in : inputs) {
@@ -149,14 +155,11 @@ TEST(LzwPeers, PeerStreamsOfEveryWidthDecode) {
       const Bytes stream = peer_compress(in.bytes, "-b " + std::to_string(bits));
       ASSERT_GE(stream.size(), 3u) << what;
       EXPECT_EQ(stream[2], 0x80 | bits) << what;
-      expect_width_read(stream, in.bytes, bits, what);
+      const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
       expect_peers_give_back(stream, in.bytes, what);
-      // The rows that show what the brief asks of them: the dictionary
-      // of every width up to 14 fills, and the mixed text clears it.
+      // The long inputs fill the dictionary of every width up to 14, and
+      // the mixed text makes the writer clear it.
       if (in.bytes.size() > 100000 && bits <= 14) {
-        lzw_plain::Course course;
-        std::string plain;
-        lzw_plain::decode(std::string(stream.begin(), stream.end()), &plain, &course);
         EXPECT_TRUE(course.filled) << what;
         if (std::string(in.name) == "mixed") EXPECT_GT(course.clears, 0) << what;
       }
@@ -176,7 +179,7 @@ TEST(LzwPeers, PlainStreamsOfEveryWidthDecode) {
     Bytes bytes;
   } inputs[] = {
       {"words", words_corpus(150001, 21)},
-      {"random", random_corpus(150001, 23)},
+      {"random", random_corpus(90000, 23)},
       {"empty", {}},
       {"tiny", bytes_of("abab")},
   };
@@ -187,15 +190,15 @@ TEST(LzwPeers, PlainStreamsOfEveryWidthDecode) {
   for (int32_t bits = 9; bits <= 16; bits++) {
     for (const auto& in : inputs) {
       for (const auto& kind : kinds) {
-        const std::string what = std::string("plain -b ") + std::to_string(bits) + (kind.block ? "" : " -C") +
-                                 " clear after " + std::to_string(kind.clear_after) + " of " + in.name;
-        const std::string text(in.bytes.begin(), in.bytes.end());
-        const std::string packed = lzw_plain::encode(text, bits, kind.block, kind.clear_after);
-        std::string back;
-        ASSERT_TRUE(lzw_plain::decode(packed, &back)) << what;
-        ASSERT_TRUE(back == text) << what;
+        const std::string what = std::string("plain -b ") + std::to_string(bits) +
+                                 (kind.block ? "" : " without block mode") + " clear after " +
+                                 std::to_string(kind.clear_after) + " of " + in.name;
+        const std::string packed =
+            lzw_plain::encode(std::string(in.bytes.begin(), in.bytes.end()), bits, kind.block, kind.clear_after);
         const Bytes stream(packed.begin(), packed.end());
-        expect_width_read(stream, in.bytes, bits, what);
+        const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
+        // Random bytes fill the dictionary of every width.
+        if (std::string(in.name) == "random") EXPECT_TRUE(course.filled) << what;
         if (kind.block && bits > 9) expect_peers_give_back(stream, in.bytes, what);
       }
     }
