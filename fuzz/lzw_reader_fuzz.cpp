@@ -1,16 +1,23 @@
 // Fuzz target of the compress-format reader on arbitrary streams.
 //
 // Input: a count byte (pieces: its low 3 bits; bit 3: start from a valid
-// stream), that many 16-bit piece sizes, then the stream. With bit 3, a
-// 32-bit length follows the sizes, and the stream is that much of a valid
-// stream of 300000 random bytes (16-bit codes, a full dictionary, clears)
-// followed by the rest of the input, so that corrupt codes reach every
-// width. Each piece is an exactly sized heap copy; the output buffer starts
-// at 16 bytes, so the grow callback runs.
+// stream; bit 4: a plain writer's stream), that many 16-bit piece sizes,
+// then the stream. With bit 3, a 32-bit length follows the sizes, and the
+// stream is that much of a valid stream of 300000 random bytes (16-bit
+// codes, a full dictionary, clears) followed by the rest of the input, so
+// that corrupt codes reach every width. With bit 4 (and not 3), a byte
+// follows the sizes (largest width 9 + its low 3 bits, bit 7 block mode,
+// bits 3-6 an alphabet of 2^(bits 3-6 mod 9) byte values), a 16-bit count
+// of misses after each fill before a clear (0 none) and a 32-bit length;
+// the stream is the plain writer's of the rest of the input followed by
+// that many (mod 200000) pseudo-random bytes of the alphabet, enough to
+// fill the dictionary of every width. Each piece is an exactly sized heap
+// copy; the output buffer starts at 16 bytes, so the grow callback runs.
 //
 // Checked: every result is -1 or the bytes written, never more than the
 // buffer holds; after a -1 every later call of the stream gives -1; the end
-// operation frees the state and gives back the work area.
+// operation frees the state and gives back the work area. A plain writer's
+// stream decodes to its bytes through the plain reader and through ours.
 #include <string.h>
 
 #include <memory>
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/fileutil/tests/lzw_plain_codec.h"
 #include "runtime/fileutil/files/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -57,12 +65,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int pieces = flags & 7;
   std::vector<size_t> sizes;
   for (int i = 0; i < pieces; i++) sizes.push_back(input.u16() % 64 + 1);
-  std::string stream;
+  std::string stream, plain;
+  const bool plain_written = (flags & 0x18) == 0x10;
   if (flags & 8) {
     const std::string& valid = valid_stream();
     stream = valid.substr(0, input.u32() % (valid.size() + 1));
   }
-  stream += input.rest();
+  if (plain_written) {
+    // A first piece without the whole header would be refused.
+    if (!sizes.empty() && sizes[0] < 3) sizes[0] = 3;
+    const uint8_t shape = input.byte();
+    const uint32_t clear_after = input.u16();
+    const uint32_t extra = input.u32() % 200000;
+    plain = input.rest();
+    std::minstd_rand rng(extra + clear_after);
+    const uint32_t alphabet = 1u << ((shape >> 3 & 15) % 9);
+    for (uint32_t i = 0; i < extra; i++) plain.push_back(static_cast<char>(rng() % alphabet));
+    stream = lzw_plain::encode(plain, 9 + (shape & 7), (shape & 0x80) != 0, clear_after);
+    std::string back;
+    if (!lzw_plain::decode(stream, &back) || back != plain) fail("plain reader: the plain writer's stream");
+  } else {
+    stream += input.rest();
+  }
+  std::string got;
 
   auto* out = static_cast<uint8_t*>(uncompress_grow_output(nullptr, 16, nullptr, nullptr));
   auto** ptrs = static_cast<uint8_t**>(memmgr_getmem(0x80008));
@@ -85,12 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         uncompress_output_size, uncompress_grow_output, nullptr, nullptr);
     if (state == nullptr && n != -1) fail("uncompress_buffer: no state after a first piece taken");
     check(n);
+    if (n > 0) got.append(reinterpret_cast<const char*>(out), n);
     at += len;
   }
   const int32_t n =
       uncompress_buffer_finish(&out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output, nullptr);
   if (n < -1 || n > uncompress_output_size(out, nullptr)) fail("uncompress_buffer_finish: result");
   if (state != nullptr || work != nullptr) fail("uncompress_buffer_finish: state or work area kept");
+  if (n > 0) got.append(reinterpret_cast<const char*>(out), n);
+  if (plain_written && (failed || n < 0 || got != plain)) fail("uncompress_buffer: a plain writer's stream read wrong");
   uncompress_free_output(&out);
   memmgr_freemem_and_null(reinterpret_cast<void**>(&ptrs));
   return 0;

@@ -82,6 +82,26 @@ TEST(PfaUncompressFile, ExpandsThePeersOutputAlsoAfterATextHeader) {
   }
 }
 
+// The peer's streams of every largest width, 10-16 with a filled
+// dictionary (and clears where the random stretch lowers the ratio), 9
+// short of the fill (past it the peer's 9-bit streams are broken: the
+// reader's tests say how), come back whole through the file copy's chunks.
+TEST(PfaUncompressFile, ExpandsThePeersStreamsOfEveryWidth) {
+  TempDir dir;
+  const std::string mixed = text_bytes(60000, 4) + random_bytes(90000, 6) + text_bytes(150001, 8);
+  for (int32_t bits = 9; bits <= 16; bits++) {
+    SCOPED_TRACE(bits);
+    const std::string plain = bits == 9 ? mixed.substr(0, 300) : mixed;
+    write_file(dir / "plain", plain);
+    const std::string packed = peer("compress -c -f -b " + std::to_string(bits), dir / "plain");
+    ASSERT_GE(packed.size(), 3u);
+    EXPECT_EQ(static_cast<uint8_t>(packed[2]), 0x80 | bits);
+    write_file(dir / "packed", packed);
+    EXPECT_EQ(uncompress_by_name(dir / "packed", dir / "out"), PFA_E_NO_ERROR);
+    EXPECT_TRUE(read_file(dir / "out") == plain) << read_file(dir / "out").size() << " of " << plain.size();
+  }
+}
+
 TEST(PfaUncompressFile, TextWithoutTheMagicIsCopiedWholeAndBadDataFails) {
   TempDir dir;
   const struct {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileutil/lzw.h"
+#include "runtime/fileutil/tests/lzw_plain_codec.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 
 namespace {
@@ -89,44 +90,118 @@ TEST(LzwPeers, VariantBoundaryAndOddPieces) {
   expect_we_give_back(stream, random, "random in odd pieces", kReadPieces);
 }
 
-// compress -b 9 ... -b 16: codes grow up to the header's width and no
-// further, the full dictionary of each width is used, and the clear codes
-// that follow it (the random stretches lower the ratio) start it again. At
-// 9 bits the peer's writer makes one entry more than 9-bit codes hold once
-// its dictionary fills, and its own reader refuses that stream: its 9-bit
-// stream stays short of the fill (the fill and the clear at 9 bits are in
-// the reader's own tests).
+// Our reader over a stream of a largest width `bits`: in one piece, in the
+// system's pieces and in pieces of 7 bytes (the state seen every few codes),
+// it gives the input back, and its codes grow, its dictionary fills and its
+// clears start it again as the plain reader sees them in the same stream;
+// that course.
+lzw_plain::Course expect_width_read(const Bytes& stream, const Bytes& input, int32_t bits, const std::string& what) {
+  lzw_plain::Course course;
+  EXPECT_GE(stream.size(), 3u) << what;
+  if (stream.size() < 3) return course;
+  EXPECT_EQ(stream[2] & 0x1F, bits) << what;
+  std::string plain;
+  EXPECT_TRUE(lzw_plain::decode(std::string(stream.begin(), stream.end()), &plain, &course)) << what;
+  EXPECT_TRUE(plain == std::string(input.begin(), input.end())) << what << ": the plain reader";
+  expect_we_give_back(stream, input, what, {{0x7FFFFFFF}, {0x20000}});
+  int32_t widest = 0, clears_seen = 0, last_next = 0;
+  bool filled = false;
+  const Decoded d = uncompress_pieces(stream, {7}, [&](const Lzw_uncompress_state& s) {
+    widest = std::max(widest, s.code_width);
+    filled = filled || s.next_code >= 1 << bits;
+    if (s.next_code < last_next) ++clears_seen;
+    last_next = s.next_code;
+  });
+  EXPECT_TRUE(d.ok) << what;
+  EXPECT_TRUE(d.bytes == input) << what << ": " << d.bytes.size() << " of " << input.size();
+  if (!input.empty()) EXPECT_EQ(widest, course.widest) << what;
+  EXPECT_EQ(filled, course.filled) << what;
+  EXPECT_EQ(clears_seen, course.clears) << what;
+  return course;
+}
+
+// compress -b 10 ... -b 16 of inputs that fill the dictionary of every
+// width: the words and the mixed text (whose random stretches lower the
+// ratio) make the writer clear it; random bytes fill it once, for good.
+// Each stream is read back by the peers too. The empty and the tiny input
+// at every width, 9 included.
+//
+// Two named departures. At 9 bits the peer's writer, once its dictionary
+// fills, makes one entry more (code 512), which 9-bit codes cannot hold:
+// no reader can give such a stream back (the peers' own readers refuse
+// it), so the 9-bit row stays short of the fill; the fill and the clears at
+// 9 bits are read from the plain writer's streams (below). And its -C
+// streams (without block mode) are refused by the peers' readers as well:
+// streams without block mode come from the plain writer too.
 TEST(LzwPeers, PeerStreamsOfEveryWidthDecode) {
   if (system("command -v compress >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "the compress command (package ncompress) is not installed";
-  const Bytes mixed = mixed_corpus(360000, 29);
   const struct {
-    int32_t bits;
-    size_t size;
-  } widths[] = {{9, 400},     {10, 360000}, {11, 360000}, {12, 360000},
-                {13, 360000}, {14, 360000}, {15, 360000}, {16, 360000}};
-  for (const auto& row : widths) {
-    const Bytes input(mixed.begin(), mixed.begin() + row.size);
-    const bool fills = row.size == mixed.size();
-    const std::string what = "compress -b " + std::to_string(row.bits);
-    const Bytes stream = peer_compress(input, "-b " + std::to_string(row.bits));
-    ASSERT_GT(stream.size(), 3u) << what;
-    EXPECT_EQ(stream[2], 0x80 | row.bits) << what;
-    expect_we_give_back(stream, input, what, {{0x7FFFFFFF}, {0x20000}});
-    // In pieces of 7 bytes the state is seen every few codes.
-    int32_t widest = 0, clears = 0, last_next = 0;
-    bool filled = false;
-    const Decoded d = uncompress_pieces(stream, {7}, [&](const Lzw_uncompress_state& s) {
-      widest = std::max(widest, s.code_width);
-      filled = filled || s.next_code >= 1 << row.bits;
-      if (s.next_code < last_next) ++clears;
-      last_next = s.next_code;
-    });
-    EXPECT_TRUE(d.ok) << what;
-    EXPECT_TRUE(d.bytes == input) << what << ": " << d.bytes.size() << " of " << input.size();
-    EXPECT_EQ(widest, fills ? row.bits : 9) << what;
-    EXPECT_EQ(filled, fills) << what;
-    EXPECT_EQ(clears > 0, fills) << what;
+    const char* name;
+    Bytes bytes;
+    int32_t from_bits;
+  } inputs[] = {
+      {"words", words_corpus(150001, 21), 10},
+      {"mixed", mixed_corpus(360000, 29), 10},
+      {"random", random_corpus(150001, 23), 10},
+      {"mixed short of the fill", mixed_corpus(400, 29), 9},
+      {"empty", {}, 9},
+      {"tiny", bytes_of("abab"), 9},
+  };
+  for (int32_t bits = 9; bits <= 16; bits++) {
+    for (const auto& in : inputs) {
+      if (bits < in.from_bits) continue;
+      const std::string what = "compress -b " + std::to_string(bits) + " of " + in.name;
+      const Bytes stream = peer_compress(in.bytes, "-b " + std::to_string(bits));
+      ASSERT_GE(stream.size(), 3u) << what;
+      EXPECT_EQ(stream[2], 0x80 | bits) << what;
+      const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
+      expect_peers_give_back(stream, in.bytes, what);
+      // The long inputs fill the dictionary of every width up to 14, and
+      // the mixed text makes the writer clear it.
+      if (in.bytes.size() > 100000 && bits <= 14) {
+        EXPECT_TRUE(course.filled) << what;
+        if (std::string(in.name) == "mixed") EXPECT_GT(course.clears, 0) << what;
+      }
+    }
+  }
+  const Bytes stream = peer_compress(words_corpus(150001, 21), "-b 9");
+  for (const char* peer : {"gzip -dc", "compress -dc"}) EXPECT_NE(run_peer(peer, stream).status, 0) << peer;
+}
+
+// The plain writer's streams at every width 9-16, with block mode (with and
+// without clears after the fill) and without it: the plain reader and ours
+// give the input back, and where the peers' readers can (block mode, 10
+// bits and more) they do too.
+TEST(LzwPeers, PlainStreamsOfEveryWidthDecode) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } inputs[] = {
+      {"words", words_corpus(150001, 21)},
+      {"random", random_corpus(90000, 23)},
+      {"empty", {}},
+      {"tiny", bytes_of("abab")},
+  };
+  const struct {
+    bool block;
+    uint32_t clear_after;
+  } kinds[] = {{true, 0}, {true, 500}, {false, 0}};
+  for (int32_t bits = 9; bits <= 16; bits++) {
+    for (const auto& in : inputs) {
+      for (const auto& kind : kinds) {
+        const std::string what = std::string("plain -b ") + std::to_string(bits) +
+                                 (kind.block ? "" : " without block mode") + " clear after " +
+                                 std::to_string(kind.clear_after) + " of " + in.name;
+        const std::string packed =
+            lzw_plain::encode(std::string(in.bytes.begin(), in.bytes.end()), bits, kind.block, kind.clear_after);
+        const Bytes stream(packed.begin(), packed.end());
+        const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
+        // Random bytes fill the dictionary of every width.
+        if (std::string(in.name) == "random") EXPECT_TRUE(course.filled) << what;
+        if (kind.block && bits > 9) expect_peers_give_back(stream, in.bytes, what);
+      }
+    }
   }
 }
 

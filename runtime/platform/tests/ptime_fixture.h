@@ -68,8 +68,10 @@ class FakeTime : public ::testing::Test {
     if (samples_left == 0) return 0;
     if (samples_left > 0) --samples_left;
     ++samples_taken;
-    out->milliseconds = sample_ms;
-    out->ticks = 0;
+    // As the system's samples: the first counter in whole seconds, the
+    // ticks in milliseconds.
+    out->milliseconds = sample_ms / 1000 * 1000;
+    out->ticks = sample_ms;
     sample_ms += sample_step;
     return 1;
   }

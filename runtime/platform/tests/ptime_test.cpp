@@ -272,27 +272,32 @@ TEST_F(PtimeSleep, TimevalCapsAndRefusals) {
   EXPECT_EQ(slept, std::vector<uint32_t>{2});
 }
 
+// The fake samples count as the system's do: ticks in milliseconds, the
+// other counter in whole seconds. The wait runs on the ticks and ends once
+// more than the target has passed, also when it starts just before a
+// second boundary.
 TEST_F(PtimeSleep, DelayTargetsRunModesAndFailedSamples) {
   struct Case {
-    int32_t mode, tenths, result, samples;  // samples taken, the first included
+    int32_t mode, tenths, start_ms, result, samples;  // samples taken, the first included
     bool warned;
   };
   const Case cases[] = {
-      {0, 5, 0, 1 + 50, false},    // 500 ms in 10 ms steps
-      {0, 45, 0, 1 + 300, false},  // cut to 3 seconds
-      {3, 45, 0, 1 + 300, true},   // and said so outside run mode 0
-      {73, 5, 0, 1 + 5, false},    // a tenth of the target
-      {9129, 45, 0, 0, true},      // regression modes return at once
-      {9029, 1, 0, 0, false},     {0, 0, 0, 2, false}, {0, -1, -1, 0, false},
+      {0, 5, 0, 0, 1 + 51, false},                                   // 500 ms in 10 ms steps
+      {0, 5, 990, 0, 1 + 51, false},                                 // across a second boundary
+      {0, 1, 995, 0, 1 + 11, false}, {0, 45, 0, 0, 1 + 301, false},  // cut to 3 seconds
+      {3, 45, 0, 0, 1 + 301, true},                                  // and said so outside run mode 0
+      {73, 5, 0, 0, 1 + 6, false},                                   // a tenth of the target
+      {73, 5, 995, 0, 1 + 6, false}, {9129, 45, 0, 0, 0, true},      // regression modes return at once
+      {9029, 1, 0, 0, 0, false},     {0, 0, 0, 0, 2, false},        {0, -1, 0, -1, 0, false},
   };
   const int32_t mode = get_run_mode();
   for (const Case& c : cases) {
     set_run_mode(c.mode);
     samples_taken = 0;
-    sample_ms = 0;
+    sample_ms = c.start_ms;
     MessageCapture capture;
     EXPECT_EQ(spg_delay(c.tenths, nullptr, nullptr, nullptr), c.result) << c.mode << " " << c.tenths;
-    EXPECT_EQ(samples_taken, c.samples) << c.mode << " " << c.tenths;
+    EXPECT_EQ(samples_taken, c.samples) << c.mode << " " << c.tenths << " from " << c.start_ms;
     EXPECT_EQ(capture.console.out.find("spg_delay: More than a 3 second delay requested.\n") != std::string::npos,
               c.warned)
         << c.mode << " " << c.tenths << ": " << capture.console.out;
@@ -305,19 +310,25 @@ TEST_F(PtimeSleep, DelayTargetsRunModesAndFailedSamples) {
   set_run_mode(mode);
 }
 
-// On the real clock. Both counters of a sample are milliseconds, but the
-// first steps by 1000 at each whole second, which can end a wait up to a
-// second early; from 11 tenths on the wait still lasts at least the tenths
-// as milliseconds.
-TEST(PtimeRealDelay, WaitsAtLeastAsManyMillisecondsAsTenths) {
+// On the real clock, measured here by a monotonic clock: every delay lasts
+// at least as long as asked, in tenths (run mode 0) or hundredths (run mode
+// 73), also the many short ones of which some cross a second boundary.
+TEST(PtimeRealDelay, EachDelayLastsAtLeastTheAskedTime) {
   const int32_t mode = get_run_mode();
-  set_run_mode(0);
-  const int32_t tenths = 12;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(spg_delay(tenths, nullptr, nullptr, nullptr), 0);
-  const auto waited =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(waited, tenths);
+  const struct {
+    int32_t mode, count, units, unit_ms;
+  } runs[] = {{0, 20, 1, 100}, {0, 1, 12, 100}, {73, 10, 3, 10}, {73, 10, 1, 10}};
+  for (const auto& run : runs) {
+    set_run_mode(run.mode);
+    for (int32_t i = 0; i < run.count; i++) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(spg_delay(run.units, nullptr, nullptr, nullptr), 0);
+      const auto waited = std::chrono::steady_clock::now() - start;
+      EXPECT_GE(waited, std::chrono::milliseconds(run.units * run.unit_ms))
+          << "mode " << run.mode << ", " << run.units << " units, delay " << i << ": "
+          << std::chrono::duration_cast<std::chrono::microseconds>(waited).count() << " us";
+    }
+  }
   set_run_mode(mode);
 }
 

@@ -94,13 +94,18 @@ extern "C" int32_t spg_delay(int32_t tenths, const void*, const void*, const voi
   if (mode == 9029 || mode == 9129 || mode == 9229 || mode == 9329) return 0;
   nt_timing_record first;
   if (!sample(&first)) return -1;
-  // Tenths to the samples' units, rounded to the nearest whole number.
+  // Tenths to milliseconds, rounded to the nearest whole number.
   const int64_t divisor = mode == 73 ? 100 : 10;
   const int64_t target = (static_cast<int64_t>(tenths) * 1000 + divisor / 2) / divisor;
-  const int64_t start = static_cast<int64_t>(first.milliseconds) + first.ticks;
+  // The wait runs on the samples' clock ticks alone: they count monotonic
+  // milliseconds, where the other counter moves in whole seconds and would
+  // end the wait early at each second boundary. Both readings are whole
+  // milliseconds, so the wait ends only once more than the target has
+  // passed. The difference is taken modulo 2^32, so a wrap does not end it.
+  const uint32_t start = static_cast<uint32_t>(first.ticks);
   for (;;) {
     nt_timing_record next;
     if (!sample(&next)) return -1;
-    if (static_cast<int64_t>(next.milliseconds) + next.ticks - start >= target) return 0;
+    if (static_cast<uint32_t>(next.ticks) - start > static_cast<uint64_t>(target)) return 0;
   }
 }
