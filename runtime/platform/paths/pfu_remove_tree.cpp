@@ -35,7 +35,10 @@ static PF_Status remove_entry(const char* child, DWORD attributes, int32_t check
 // the answer: a directory left partly in place is no success.
 static PF_Status remove_entries(const char* path, int32_t check) {
   pfu_dir* listing = nullptr;
-  PF_Status status = pfu_open_dir(path, &listing);
+  // The walk decided from a status or a listing that this is a folder: a
+  // link swapped in since is not entered, or the removals below it would
+  // land where the link points.
+  PF_Status status = pfu_open_dir_no_link(path, &listing);
   if (status != PF_OK) return status;
   PF_Status first = PF_OK;
   char name[PFU_PATH_SIZE], child[PFU_PATH_SIZE];
