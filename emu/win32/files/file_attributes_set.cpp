@@ -7,16 +7,21 @@
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/files/no_link.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
 
-// Opens what linux_path names itself, a link not followed, for acting on
-// through its /proc name; its status in *st. ERROR_STOPPED_ON_SYMLINK when
-// a link is there.
+// Opens what linux_path names itself, a link not followed there nor in
+// place of its folder, for acting on through its /proc name; its status in
+// *st. ERROR_STOPPED_ON_SYMLINK when a link is there.
 DWORD open_no_link(const char* linux_path, int* fd, struct stat* st, char* proc_name, size_t size) {
-  *fd = emu_sys_open(linux_path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (*fd < 0) return emu_path_errno_error(errno, linux_path);
+  const char* entry = nullptr;
+  const int dir = emu_open_parent_no_link(linux_path, &entry);
+  *fd = dir >= 0 ? emu_sys_openat(dir, entry, O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+  const int err = errno;
+  if (dir >= 0) close(dir);
+  if (*fd < 0) return emu_no_link_error(err, linux_path);
   if (fstat(*fd, st) != 0) return emu_win32_error_from_errno(errno);
   if (S_ISLNK(st->st_mode)) return ERROR_STOPPED_ON_SYMLINK;
   snprintf(proc_name, size, "/proc/self/fd/%d", *fd);
