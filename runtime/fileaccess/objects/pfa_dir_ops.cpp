@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "emu/win32/files/reparse.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
