@@ -19,17 +19,32 @@ namespace {
 // thread, whose id is kept, and other threads pass untouched. Unarmed, a
 // call reads one global; nothing here is thread-local, so a module loaded
 // late gains no dynamic thread storage from it.
-// > 0: calls left until the armed one; -1: fired or counting only; 0: idle.
+// > 0: calls left until the armed one; -1: fired or counting only; 0: idle
+// (and no action waits).
 std::atomic<int64_t> g_countdown{0};
 pthread_t g_thread;
 int64_t g_calls = 0;
 int g_error = 0;
 int g_fired = 0;
 const char* g_fired_call = nullptr;
+// The action that runs before a call: calls left until it, 0 when none waits.
+int64_t g_before_left = 0;
+void (*g_before_action)(void*) = nullptr;
+void* g_before_arg = nullptr;
+
+// Runs the waiting action when this is its call. It is cleared first: an
+// action that makes seam calls of its own does not run again.
+void before_slow() {
+  if (g_before_left == 0 || --g_before_left != 0) return;
+  void (*action)(void*) = g_before_action;
+  g_before_action = nullptr;
+  if (action != nullptr) action(g_before_arg);
+}
 
 [[gnu::noinline]] bool fault_slow(const char* call) {
   if (!pthread_equal(pthread_self(), g_thread)) return false;
   ++g_calls;
+  before_slow();
   const int64_t left = g_countdown.load(std::memory_order_relaxed);
   if (left > 0) {
     g_countdown.store(left == 1 ? -1 : left - 1, std::memory_order_relaxed);
@@ -72,7 +87,17 @@ void emu_sys_fault_arm(int64_t nth, int err) {
   g_calls = 0;
   g_fired = 0;
   g_fired_call = nullptr;
-  g_countdown.store(nth > 0 ? nth : 0, std::memory_order_relaxed);
+  // A waiting action keeps the count going.
+  g_countdown.store(nth > 0 ? nth : (g_before_left != 0 ? -1 : 0), std::memory_order_relaxed);
+}
+
+void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
+  g_thread = pthread_self();
+  g_before_left = nth > 0 ? nth : 0;
+  g_before_action = nth > 0 ? action : nullptr;
+  g_before_arg = arg;
+  g_calls = 0;
+  if (g_countdown.load(std::memory_order_relaxed) <= 0) g_countdown.store(nth > 0 ? -1 : 0, std::memory_order_relaxed);
 }
 
 int64_t emu_sys_fault_calls(void) { return g_calls; }

@@ -78,6 +78,12 @@ struct dirent* emu_sys_readdir(DIR* dir);
 void emu_sys_fault_arm(int64_t nth, int err);
 /* Seam calls made by the armed thread since the last arm. */
 int64_t emu_sys_fault_calls(void);
+/* Counting from this call, the nth seam call of the calling thread first
+   runs action(arg), once, and then goes on as usual: a test puts something
+   in place of a file between two calls of an operation. nth <= 0 disarms.
+   Counts the calls that emu_sys_fault_arm counts, on the same thread (the
+   last one to arm either). */
+void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg);
 /* 1 once the armed failure has happened (the seam is then disarmed, and
    goes on counting). */
 int emu_sys_fault_fired(void);

@@ -1,12 +1,15 @@
 // RemoveDirectoryA/W: an empty directory, or a symbolic link to one,
-// removed unless it is read-only, a root or the current directory.
+// removed unless it is read-only, a root or the current directory; and the
+// form of a tree walk, whose folder's own folder is opened without a link.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
+#include "emu/win32/files/no_link.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/core/sys_seam.h"
 
@@ -20,20 +23,29 @@ bool is_current_directory(const char* full) {
   return same;
 }
 
-BOOL remove_directory(const char* name) {
+BOOL remove_directory(const char* name, BOOL no_link) {
   emu_file_name file;
   DWORD error = emu_file_name_resolve(name, &file);
+  // The folder that holds it: the whole path from the current directory,
+  // or, without a link, that folder opened itself.
+  int dir = AT_FDCWD;
+  const char* entry = nullptr;
   struct stat st, target;
+  if (error == ERROR_SUCCESS) {
+    entry = file.linux_path;
+    if (no_link && !file.is_root && (dir = emu_open_parent_no_link(file.linux_path, &entry)) < 0)
+      error = emu_no_link_error(errno, file.linux_path);
+  }
   if (error != ERROR_SUCCESS) {
-    // the translation's error
-  } else if (lstat(file.linux_path, &st) != 0) {
+    // the translation's error, or a link where the folder's folder was
+  } else if (fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
   } else if (S_ISLNK(st.st_mode)) {
     // A link to a directory goes itself; a link to anything else is no
     // directory.
-    if (stat(file.linux_path, &target) != 0 || !S_ISDIR(target.st_mode))
+    if (fstatat(dir, entry, &target, 0) != 0 || !S_ISDIR(target.st_mode))
       error = ERROR_DIRECTORY;
-    else if (emu_sys_unlink(file.linux_path) != 0)
+    else if ((no_link ? emu_sys_unlinkat(dir, entry, 0) : emu_sys_unlink(file.linux_path)) != 0)
       error = emu_path_errno_error(errno, file.linux_path);
   } else if (!S_ISDIR(st.st_mode)) {
     error = ERROR_DIRECTORY;
@@ -41,9 +53,10 @@ BOOL remove_directory(const char* name) {
     error = ERROR_ACCESS_DENIED;
   } else if (is_current_directory(file.full)) {
     error = ERROR_SHARING_VIOLATION;
-  } else if (emu_sys_rmdir(file.linux_path) != 0) {
+  } else if ((no_link ? emu_sys_unlinkat(dir, entry, AT_REMOVEDIR) : emu_sys_rmdir(file.linux_path)) != 0) {
     error = errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : emu_path_errno_error(errno, file.linux_path);
   }
+  if (dir >= 0) close(dir);
   emu_file_name_free(&file);
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;
@@ -51,6 +64,18 @@ BOOL remove_directory(const char* name) {
 
 }  // namespace
 
-extern "C" BOOL RemoveDirectoryA(LPCSTR name) { return emu_through_acp_name(name, FALSE, remove_directory); }
+extern "C" BOOL RemoveDirectoryA(LPCSTR name) {
+  return emu_through_acp_name(name, FALSE, [](const char* name8) { return remove_directory(name8, FALSE); });
+}
 
-extern "C" BOOL RemoveDirectoryW(LPCWSTR name) { return emu_through_narrow_name(name, FALSE, remove_directory); }
+extern "C" BOOL RemoveDirectoryW(LPCWSTR name) {
+  return emu_through_narrow_name(name, FALSE, [](const char* name8) { return remove_directory(name8, FALSE); });
+}
+
+extern "C" BOOL emu_remove_directory_no_link_w(LPCWSTR name) {
+  return emu_through_narrow_name(name, FALSE, [](const char* name8) { return remove_directory(name8, TRUE); });
+}
+
+extern "C" BOOL emu_remove_directory_no_link_a(LPCSTR name) {
+  return emu_through_acp_name(name, FALSE, [](const char* name8) { return remove_directory(name8, TRUE); });
+}

@@ -1,10 +1,16 @@
 // CopyFileA/W and CopyFileExA/W: the checks of both names, then the copy
-// of file_copy_data.cpp.
+// of file_copy_data.cpp; and the form of a tree walk, whose source is
+// opened without a link.
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/files/no_link.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/core/sys_seam.h"
 
 namespace {
 
@@ -13,7 +19,33 @@ struct CopyRequest {
   LPPROGRESS_ROUTINE progress;
   LPVOID data;
   LPBOOL cancel;
+  BOOL no_link;
 };
+
+// The source opened for reading with its folder and itself no link (the
+// walk listed it as a plain file): the descriptor and its status in *src,
+// or -1 with *error.
+int open_source_no_link(const char* linux_path, struct stat* src, DWORD* error) {
+  const char* entry = nullptr;
+  const int dir = emu_open_parent_no_link(linux_path, &entry);
+  const int in = dir >= 0 ? emu_sys_openat(dir, entry, O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+  const int err = errno;
+  if (dir >= 0) close(dir);
+  if (in < 0) {
+    *error = emu_no_link_error(err, linux_path);
+    return -1;
+  }
+  // A folder put in the file's place is refused as CopyFile refuses one.
+  if (fstat(in, src) != 0) {
+    *error = emu_win32_error_from_errno(errno);
+  } else if (S_ISDIR(src->st_mode)) {
+    *error = ERROR_ACCESS_DENIED;
+  } else {
+    return in;
+  }
+  emu_sys_close(in);
+  return -1;
+}
 
 BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r) {
   emu_file_name from = {nullptr, nullptr, 0, 0}, to = {nullptr, nullptr, 0, 0};
@@ -42,9 +74,18 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   } else {
     target_missing = errno == ENOENT;
   }
-  if (error == ERROR_SUCCESS)
+  if (error == ERROR_SUCCESS && r.no_link) {
+    const int in = open_source_no_link(from.linux_path, &src, &error);
+    // The stored attributes are read through the open source too.
+    char source_name[32];
+    snprintf(source_name, sizeof source_name, "/proc/self/fd/%d", in);
+    if (in >= 0)
+      error = emu_copy_file_data_from(in, source_name, &src, to.linux_path, r.fail_if_exists, r.progress, r.data,
+                                      r.cancel, FALSE, target_missing);
+  } else if (error == ERROR_SUCCESS) {
     error = emu_copy_file_data(from.linux_path, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
                                FALSE, target_missing);
+  }
   emu_file_name_free(&from);
   emu_file_name_free(&to);
   SetLastError(error);
@@ -54,27 +95,33 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
 }  // namespace
 
 extern "C" BOOL CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
-  const CopyRequest r = {fail_if_exists, nullptr, nullptr, nullptr};
+  const CopyRequest r = {fail_if_exists, nullptr, nullptr, nullptr, FALSE};
   return emu_through_acp_names(existing, new_name, FALSE,
                                [&r](const char* a, const char* b) { return copy_file(a, b, r); });
 }
 
 extern "C" BOOL CopyFileW(LPCWSTR existing, LPCWSTR new_name, BOOL fail_if_exists) {
-  const CopyRequest r = {fail_if_exists, nullptr, nullptr, nullptr};
+  const CopyRequest r = {fail_if_exists, nullptr, nullptr, nullptr, FALSE};
   return emu_through_wide_names(existing, new_name, FALSE,
                                 [&r](const char* a, const char* b) { return copy_file(a, b, r); });
 }
 
 extern "C" BOOL CopyFileExA(LPCSTR existing, LPCSTR new_name, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                             DWORD flags) {
-  const CopyRequest r = {(flags & COPY_FILE_FAIL_IF_EXISTS) != 0, progress, data, cancel};
+  const CopyRequest r = {(flags & COPY_FILE_FAIL_IF_EXISTS) != 0, progress, data, cancel, FALSE};
   return emu_through_acp_names(existing, new_name, FALSE,
                                [&r](const char* a, const char* b) { return copy_file(a, b, r); });
 }
 
 extern "C" BOOL CopyFileExW(LPCWSTR existing, LPCWSTR new_name, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                             DWORD flags) {
-  const CopyRequest r = {(flags & COPY_FILE_FAIL_IF_EXISTS) != 0, progress, data, cancel};
+  const CopyRequest r = {(flags & COPY_FILE_FAIL_IF_EXISTS) != 0, progress, data, cancel, FALSE};
+  return emu_through_wide_names(existing, new_name, FALSE,
+                                [&r](const char* a, const char* b) { return copy_file(a, b, r); });
+}
+
+extern "C" BOOL emu_copy_file_no_link_w(LPCWSTR existing, LPCWSTR new_name, BOOL fail_if_exists) {
+  const CopyRequest r = {fail_if_exists, nullptr, nullptr, nullptr, TRUE};
   return emu_through_wide_names(existing, new_name, FALSE,
                                 [&r](const char* a, const char* b) { return copy_file(a, b, r); });
 }

@@ -185,6 +185,13 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
                                     BOOL write_through, BOOL target_missing) {
   const int in = emu_sys_open(src_path, O_RDONLY | O_CLOEXEC);
   if (in < 0) return emu_path_errno_error(errno, src_path);
+  return emu_copy_file_data_from(in, src_path, src, dst_path, fail_if_exists, progress, data, cancel, write_through,
+                                 target_missing);
+}
+
+extern "C" DWORD emu_copy_file_data_from(int in, const char* src_path, const struct stat* src, const char* dst_path,
+                                         BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                                         BOOL write_through, BOOL target_missing) {
   // The exclusive create never takes a file that appeared since the
   // caller looked: one that did sends the copy the long way; any other
   // refusal is the copy's.

@@ -1,22 +1,39 @@
 // DeleteFileA/W: a file, or a symbolic link itself, removed unless it is
-// read-only.
+// read-only; and the form of a tree walk, whose file's folder is opened
+// without a link.
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
+#include "emu/win32/files/no_link.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
 
-BOOL delete_file(const char* name) {
+// The file's folder: AT_FDCWD with the whole path, or, without a link, the
+// folder opened itself with the last component. ERROR_SUCCESS or the error.
+DWORD folder_of(const char* linux_path, BOOL no_link, int* dir, const char** entry) {
+  *dir = AT_FDCWD;
+  *entry = linux_path;
+  if (!no_link) return ERROR_SUCCESS;
+  *dir = emu_open_parent_no_link(linux_path, entry);
+  return *dir >= 0 ? ERROR_SUCCESS : emu_no_link_error(errno, linux_path);
+}
+
+BOOL delete_file(const char* name, BOOL no_link) {
   emu_file_name file;
   DWORD error = emu_file_name_resolve(name, &file);
+  int dir = AT_FDCWD;
+  const char* entry = nullptr;
   struct stat st;
   if (error != ERROR_SUCCESS) {
     // the translation's error
-  } else if (lstat(file.linux_path, &st) != 0) {
+  } else if ((error = folder_of(file.linux_path, no_link, &dir, &entry)) != ERROR_SUCCESS) {
+    // a link where the file's folder was
+  } else if (fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
   } else if (S_ISDIR(st.st_mode)) {
     error = ERROR_ACCESS_DENIED;
@@ -24,9 +41,10 @@ BOOL delete_file(const char* name) {
     error = ERROR_INVALID_NAME;
   } else if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
     error = ERROR_ACCESS_DENIED;
-  } else if (emu_sys_unlink(file.linux_path) != 0) {
+  } else if ((no_link ? emu_sys_unlinkat(dir, entry, 0) : emu_sys_unlink(file.linux_path)) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
   }
+  if (dir >= 0) close(dir);
   emu_file_name_free(&file);
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;
@@ -34,6 +52,18 @@ BOOL delete_file(const char* name) {
 
 }  // namespace
 
-extern "C" BOOL DeleteFileA(LPCSTR name) { return emu_through_acp_name(name, FALSE, delete_file); }
+extern "C" BOOL DeleteFileA(LPCSTR name) {
+  return emu_through_acp_name(name, FALSE, [](const char* name8) { return delete_file(name8, FALSE); });
+}
 
-extern "C" BOOL DeleteFileW(LPCWSTR name) { return emu_through_narrow_name(name, FALSE, delete_file); }
+extern "C" BOOL DeleteFileW(LPCWSTR name) {
+  return emu_through_narrow_name(name, FALSE, [](const char* name8) { return delete_file(name8, FALSE); });
+}
+
+extern "C" BOOL emu_delete_file_no_link_w(LPCWSTR name) {
+  return emu_through_narrow_name(name, FALSE, [](const char* name8) { return delete_file(name8, TRUE); });
+}
+
+extern "C" BOOL emu_delete_file_no_link_a(LPCSTR name) {
+  return emu_through_acp_name(name, FALSE, [](const char* name8) { return delete_file(name8, TRUE); });
+}

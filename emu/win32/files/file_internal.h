@@ -103,6 +103,11 @@ uint64_t emu_filetime_get(const FILETIME* in);
 DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
                          LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through,
                          BOOL target_missing);
+/* The same from the source already open for reading as `in` (closed here
+   either way); src_path names it for its stored attributes. */
+DWORD emu_copy_file_data_from(int in, const char* src_path, const struct stat* src, const char* dst_path,
+                              BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                              BOOL write_through, BOOL target_missing);
 
 /* The creation time of a file: its birth time when the file system keeps
    one, else its status-change time (st). dirfd and path as for statx

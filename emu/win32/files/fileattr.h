@@ -37,6 +37,12 @@ DWORD GetFileAttributesW(LPCWSTR name);
    GetFileAttributes. */
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes);
+/* SetFileAttributes of a file or folder that a tree walk decided, from a
+   listing, is no link: a link put in its place since (the last component)
+   is not followed, and the call fails with ERROR_STOPPED_ON_SYMLINK,
+   changing nothing. */
+BOOL emu_set_file_attributes_no_link_a(LPCSTR name, DWORD attributes);
+BOOL emu_set_file_attributes_no_link_w(LPCWSTR name, DWORD attributes);
 
 /* Gives the file `target` the permission bits, owner and group of the file
    `model` (links followed), as a replacement written beside a file takes

@@ -55,6 +55,14 @@ typedef struct _WIN32_FIND_DATAW {
 HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA found);
 HANDLE FindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW found);
 
+/* FindFirstFile of a folder that a tree walk decided, from the listing of
+   its parent, is a folder and no link: a link put in its place since (the
+   last component of the directory part) is not followed, and the search
+   fails with ERROR_STOPPED_ON_SYMLINK. Links further up are followed as
+   FindFirstFile follows them. */
+HANDLE emu_find_first_file_no_link_a(LPCSTR name, LPWIN32_FIND_DATAA found);
+HANDLE emu_find_first_file_no_link_w(LPCWSTR name, LPWIN32_FIND_DATAW found);
+
 /* The next match; FALSE with ERROR_NO_MORE_FILES after the last one,
    ERROR_INVALID_HANDLE for a handle that is no search. */
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found);

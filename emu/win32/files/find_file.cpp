@@ -33,7 +33,7 @@ bool pattern_ok(const char* pattern) {
 
 // A search over the name, with its first entry handed out; null with the
 // last error set.
-HANDLE find_first(const char* name, const emu_find_entry** first) {
+HANDLE find_first(const char* name, BOOL no_link, const emu_find_entry** first) {
   // A name without wildcards is a plain name, its dots and trailing blanks
   // folded as everywhere ("C:\dir\." is the directory itself).
   DWORD error = ERROR_SUCCESS;
@@ -53,7 +53,8 @@ HANDLE find_first(const char* name, const emu_find_entry** first) {
   // that is there.
   emu_find_list* s = nullptr;
   if (error == ERROR_SUCCESS)
-    error = emu_find_list_read(dir.linux_path, dir.is_root, pattern, emu_name_is_listable, TRUE, &s);
+    error = (no_link ? emu_find_list_read_no_link : emu_find_list_read)(dir.linux_path, dir.is_root, pattern,
+                                                                        emu_name_is_listable, TRUE, &s);
   emu_file_name_free(&dir);
   free(full);
   HANDLE h = nullptr;
@@ -108,13 +109,13 @@ void fill(WIN32_FIND_DATAW* r, const emu_find_entry& e) {
 }
 
 template <typename Record>
-HANDLE first_into(const char* name, Record* found) {
+HANDLE first_into(const char* name, Record* found, BOOL no_link) {
   if (found == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
   const emu_find_entry* first = nullptr;
-  HANDLE h = find_first(name, &first);
+  HANDLE h = find_first(name, no_link, &first);
   if (h == nullptr) return INVALID_HANDLE_VALUE;
   fill(found, *first);
   return h;
@@ -136,12 +137,22 @@ BOOL next_into(HANDLE search, Record* found) {
 
 extern "C" HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA found) {
   return emu_through_acp_name(name, INVALID_HANDLE_VALUE,
-                              [found](const char* name8) { return first_into(name8, found); });
+                              [found](const char* name8) { return first_into(name8, found, FALSE); });
 }
 
 extern "C" HANDLE FindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW found) {
   return emu_through_narrow_name(name, INVALID_HANDLE_VALUE,
-                                 [found](const char* name8) { return first_into(name8, found); });
+                                 [found](const char* name8) { return first_into(name8, found, FALSE); });
+}
+
+extern "C" HANDLE emu_find_first_file_no_link_a(LPCSTR name, LPWIN32_FIND_DATAA found) {
+  return emu_through_acp_name(name, INVALID_HANDLE_VALUE,
+                              [found](const char* name8) { return first_into(name8, found, TRUE); });
+}
+
+extern "C" HANDLE emu_find_first_file_no_link_w(LPCWSTR name, LPWIN32_FIND_DATAW found) {
+  return emu_through_narrow_name(name, INVALID_HANDLE_VALUE,
+                                 [found](const char* name8) { return first_into(name8, found, TRUE); });
 }
 
 extern "C" BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA found) { return next_into(search, found); }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -169,13 +170,35 @@ DWORD listing_error(int err, const char* dir) {
   return emu_win32_error_from_errno(err);
 }
 
-}  // namespace
+// Why a folder that must not be a link cannot be listed: a link in its
+// place is refused as a link; anything else as for any folder. Asked only
+// on this failure, so the listing itself costs no status call.
+DWORD no_link_error(int err, const char* dir) {
+  struct stat st;
+  if ((err == ELOOP || err == ENOTDIR) && lstat(dir, &st) == 0 && S_ISLNK(st.st_mode)) return ERROR_STOPPED_ON_SYMLINK;
+  return listing_error(err == ELOOP ? ENOTDIR : err, dir);
+}
 
-extern "C" DWORD emu_find_list_read(const char* linux_dir, BOOL at_root, const char* pattern,
-                                    BOOL (*listable)(const char* name), BOOL with_attributes, emu_find_list** out) {
+// The folder opened for reading: with no_link, a link in its place (last
+// component) is not followed and the open fails.
+DIR* open_listing(const char* linux_dir, BOOL no_link) {
+  if (!no_link) return emu_sys_opendir(linux_dir);
+  const int fd = emu_sys_open(linux_dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* d = emu_sys_fdopendir(fd);
+  if (d == nullptr) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return d;
+}
+
+DWORD read_list(const char* linux_dir, BOOL at_root, const char* pattern, BOOL (*listable)(const char* name),
+                BOOL with_attributes, BOOL no_link, emu_find_list** out) {
   *out = nullptr;
-  DIR* d = emu_sys_opendir(linux_dir);
-  if (d == nullptr) return listing_error(errno, linux_dir);
+  DIR* d = open_listing(linux_dir, no_link);
+  if (d == nullptr) return no_link ? no_link_error(errno, linux_dir) : listing_error(errno, linux_dir);
   emu_find_list* s = static_cast<emu_find_list*>(calloc(1, sizeof(emu_find_list)));
   DWORD error = s != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
   Reading reading{dirfd(d), std::string(), 0, true, {}, std::string(), std::string(), std::vector<SortKey>()};
@@ -209,6 +232,19 @@ extern "C" DWORD emu_find_list_read(const char* linux_dir, BOOL at_root, const c
   }
   *out = s;
   return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+extern "C" DWORD emu_find_list_read(const char* linux_dir, BOOL at_root, const char* pattern,
+                                    BOOL (*listable)(const char* name), BOOL with_attributes, emu_find_list** out) {
+  return read_list(linux_dir, at_root, pattern, listable, with_attributes, FALSE, out);
+}
+
+extern "C" DWORD emu_find_list_read_no_link(const char* linux_dir, BOOL at_root, const char* pattern,
+                                            BOOL (*listable)(const char* name), BOOL with_attributes,
+                                            emu_find_list** out) {
+  return read_list(linux_dir, at_root, pattern, listable, with_attributes, TRUE, out);
 }
 
 extern "C" const emu_find_entry* emu_find_list_next(emu_find_list* list) {

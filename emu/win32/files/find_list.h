@@ -43,6 +43,13 @@ typedef struct emu_find_list {
 DWORD emu_find_list_read(const char* linux_dir, BOOL at_root, const char* pattern, BOOL (*listable)(const char* name),
                          BOOL with_attributes, emu_find_list** out);
 
+/* emu_find_list_read of a folder that must be one itself: a link in its
+   place (the last component) is not followed, and the read fails with
+   ERROR_STOPPED_ON_SYMLINK. A tree walk lists with it the folders it
+   decided from an earlier listing to enter. */
+DWORD emu_find_list_read_no_link(const char* linux_dir, BOOL at_root, const char* pattern,
+                                 BOOL (*listable)(const char* name), BOOL with_attributes, emu_find_list** out);
+
 /* The next entry, or null after the last one. */
 const emu_find_entry* emu_find_list_next(emu_find_list* list);
 

@@ -30,17 +30,31 @@ int narrow_record(const WIN32_FIND_DATAW& wide, WIN32_FIND_DATAA* found) {
 
 }  // namespace
 
-extern "C" HANDLE btk_FindFirstFile(LPCSTR name, LPWIN32_FIND_DATAA found) {
-  if (btk_running_mode_is_legacy()) return FindFirstFileA(name, found);
-  return btk_os_with_wide(name, INVALID_HANDLE_VALUE, [found](const char16_t* wide_name) {
+namespace {
+
+// The first entry by running mode, through the A or the W form given.
+template <typename NarrowFirst, typename WideFirst>
+HANDLE find_first(LPCSTR name, LPWIN32_FIND_DATAA found, NarrowFirst narrow_first, WideFirst wide_first) {
+  if (btk_running_mode_is_legacy()) return narrow_first(name, found);
+  return btk_os_with_wide(name, INVALID_HANDLE_VALUE, [found, wide_first](const char16_t* wide_name) {
     WIN32_FIND_DATAW wide;
-    HANDLE search = FindFirstFileW(wide_name, found != nullptr ? &wide : nullptr);
+    HANDLE search = wide_first(wide_name, found != nullptr ? &wide : nullptr);
     if (search == INVALID_HANDLE_VALUE || narrow_record(wide, found)) return search;
     // A record that cannot be handed over is a search that failed.
     FindClose(search);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
   });
+}
+
+}  // namespace
+
+extern "C" HANDLE btk_FindFirstFile(LPCSTR name, LPWIN32_FIND_DATAA found) {
+  return find_first(name, found, FindFirstFileA, FindFirstFileW);
+}
+
+extern "C" HANDLE btk_find_first_file_no_link(LPCSTR name, LPWIN32_FIND_DATAA found) {
+  return find_first(name, found, emu_find_first_file_no_link_a, emu_find_first_file_no_link_w);
 }
 
 extern "C" BOOL btk_FindNextFile(HANDLE search, LPWIN32_FIND_DATAA found) {

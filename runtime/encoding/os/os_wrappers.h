@@ -67,6 +67,9 @@ BOOL btk_RemoveDirectory(LPCSTR name);
 // the call with ERROR_NOT_ENOUGH_MEMORY: FindFirstFile closes its search
 // and leaves the record alone, FindNextFile loses that entry.
 HANDLE btk_FindFirstFile(LPCSTR name, LPWIN32_FIND_DATAA found);
+// btk_FindFirstFile of a folder a tree walk enters: a link in its place is
+// not followed (ERROR_STOPPED_ON_SYMLINK).
+HANDLE btk_find_first_file_no_link(LPCSTR name, LPWIN32_FIND_DATAA found);
 BOOL btk_FindNextFile(HANDLE search, LPWIN32_FIND_DATAA found);
 BOOL btk_GetDiskFreeSpace(LPCSTR root, LPDWORD sectors_per_cluster, LPDWORD bytes_per_sector, LPDWORD free_clusters,
                           LPDWORD total_clusters);

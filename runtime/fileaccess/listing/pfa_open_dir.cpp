@@ -75,7 +75,10 @@ extern "C" int32_t pfa_open_dir_subset(pfa* dir, const char* pattern, void* arg,
   }
   pfa* lent = nullptr;
   int32_t index = -1;
-  const bool from_cache = pfa_dir_from_cache(location, &lent, &index, 0, dir, 0) == 1;
+  // A folder a walk enters on its listing's word is read anew, from the
+  // folder itself: a kept listing could be of the folder a link replaced.
+  const bool from_cache =
+      (dir->flags & PFA_FLAG_NO_LINK) == 0 && pfa_dir_from_cache(location, &lent, &index, 0, dir, 0) == 1;
   if (lent != nullptr) {
     dir->stream->handle = lent->stream != nullptr ? lent->stream->handle : nullptr;
     dir->flags |= PFA_FLAG_STREAM_BORROWED;

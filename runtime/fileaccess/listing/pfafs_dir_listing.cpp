@@ -80,7 +80,10 @@ extern "C" int32_t pfafs_dir_open(pfa* h, pfa_stream* s, void* /*location*/, voi
                                                : pfa_get_file_name_mixed_case(h, kOsName, name, pfa_case_rule(h));
   if (status != PFA_E_NO_ERROR) return PFA_E_INVALID_NAME;
   if (missing_directory(name)) return PFA_E_CANT_OPEN;
-  pfafs_listing* listing = pfafs_list_dir(name, static_cast<const char*>(pattern), times != nullptr ? 1 : 0);
+  // A folder a walk entered on its listing's word is listed only if it is
+  // still no link.
+  pfafs_listing* listing = pfafs_list_dir_no_link(name, static_cast<const char*>(pattern), times != nullptr ? 1 : 0,
+                                                  (h->flags & PFA_FLAG_NO_LINK) != 0 ? 1 : 0);
   // A folder the user may not read is told from one that cannot be listed
   // for another reason.
   if (listing == nullptr) return GetLastError() == ERROR_ACCESS_DENIED ? PFA_E_NO_ACCESS : PFA_E_CANT_OPEN;
@@ -151,19 +154,25 @@ extern "C" int32_t pfafs_dir_read_next(pfa* h, pfa_stream* s, void* entry_arg, v
   return status;
 }
 
-extern "C" int32_t pfafs_dir_last_is_dir(pfa* dir) {
+extern "C" uint32_t pfafs_dir_last_attributes(pfa* dir) {
   if (!pfa_is_valid(dir) || (dir->flags & (PFA_FLAG_OPEN | PFA_FLAG_SUBSTITUTE)) != PFA_FLAG_OPEN ||
       dir->stream == nullptr || !pfa_loc_type_registered(dir->loc_type))
-    return -1;
+    return INVALID_FILE_ATTRIBUTES;
   // Only a stream these methods made holds a listing.
   pfa_loc_func read_next = nullptr;
   if (pfaloc_get_func_low(dir->loc_type, PfaDirReadNext, PLM_CALL_FLPPPI, &read_next) != 1 ||
       read_next != reinterpret_cast<pfa_loc_func>(&pfafs_dir_read_next))
-    return -1;
+    return INVALID_FILE_ATTRIBUTES;
   const pfafs_dir_stream* stream = stream_of(dir->stream);
   if (stream == nullptr || stream->search != nullptr || stream->listing == nullptr || stream->listing->next <= 0)
-    return -1;
-  return (stream->listing->attributes[stream->listing->next - 1] & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+    return INVALID_FILE_ATTRIBUTES;
+  return stream->listing->attributes[stream->listing->next - 1];
+}
+
+extern "C" int32_t pfafs_dir_last_is_dir(pfa* dir) {
+  const uint32_t attributes = pfafs_dir_last_attributes(dir);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
 }
 
 extern "C" int32_t pfafs_dir_cache_eligible(pfa* h, void* path_arg) {

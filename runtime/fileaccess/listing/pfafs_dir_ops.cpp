@@ -49,6 +49,8 @@ extern "C" int32_t pfafs_remove_dir(pfa* h) {
   char name[PFA_NAME_SIZE + 8];
   if (pfa_get_full_name(h, name) != PFA_E_NO_ERROR) return PFA_E_INVALID_NAME;
   if (name[0] == '\0') return 0;
+  // A folder a walk listed goes only from the folder the walk listed it in.
+  if ((h->flags & PFA_FLAG_NO_LINK) != 0) return pfafs_remove_directory_no_link_w(name) == 0 ? 0 : 1;
   return pfafs_remove_directory_w(name) == 0 ? 0 : 1;
 }
 
@@ -72,6 +74,8 @@ extern "C" int32_t pfafs_rename_file(pfa* /*h*/, void* old_name, void* new_name)
 extern "C" int32_t pfafs_delete_file(pfa* h) {
   char name[PFA_NAME_SIZE + 8];
   if (name_of(h, name) != PFA_E_NO_ERROR) return PFA_E_INVALID_NAME;
+  // A file a walk listed goes only from the folder the walk listed it in.
+  if ((h->flags & PFA_FLAG_NO_LINK) != 0) return pfafs_delete_file_no_link_w(name) == 0 ? 0 : 1;
   return pfafs_delete_file_w(name) == 0 ? 0 : 1;
 }
 

@@ -88,13 +88,13 @@ bool list_network_into(pfafs_listing* l, const char* text) {
   return complete;
 }
 
-bool list_directory_into(pfafs_listing* l, const char* dir, const char* pattern) {
+bool list_directory_into(pfafs_listing* l, const char* dir, const char* pattern, bool no_link) {
   char search[PFA_NAME_SIZE];
   if (pfafs_listing_search_text(dir, pattern, search) == 0) return true;
   char16_t wide[PFA_NAME_SIZE];
   if (btk_str_to_wstr_sized(wide, PFA_NAME_SIZE, search) == nullptr) return true;
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileW(wide, &found);
+  HANDLE h = no_link ? emu_find_first_file_no_link_w(wide, &found) : FindFirstFileW(wide, &found);
   if (h == INVALID_HANDLE_VALUE) {
     // Nothing matches, or nothing can be there: an empty listing. A folder
     // that cannot be read is no empty one: a version looked up there would
@@ -155,6 +155,11 @@ extern "C" int32_t pfafs_listing_search_text(const char* dir, const char* patter
 }
 
 extern "C" pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, int32_t times_and_sizes) {
+  return pfafs_list_dir_no_link(dir, pattern, times_and_sizes, 0);
+}
+
+extern "C" pfafs_listing* pfafs_list_dir_no_link(const char* dir, const char* pattern, int32_t times_and_sizes,
+                                                 int32_t no_link) {
   if (dir == nullptr) return nullptr;
   auto* l = static_cast<pfafs_listing*>(memmgr_getmem(sizeof(pfafs_listing)));
   if (l == nullptr) return nullptr;
@@ -175,7 +180,7 @@ extern "C" pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, i
     else if (network)
       complete = list_network_into(l, dir);
     else
-      complete = list_directory_into(l, dir, pattern);
+      complete = list_directory_into(l, dir, pattern, no_link != 0);
   }
   char* end = nullptr;
   const uint32_t no_attributes = 0;

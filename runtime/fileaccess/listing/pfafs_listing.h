@@ -46,6 +46,9 @@ extern "C" {
 // Null for a null directory, and when memory runs out on the way (a listing
 // never lacks entries the directory has).
 pfafs_listing* pfafs_list_dir(const char* dir, const char* pattern, int32_t times_and_sizes);
+// pfafs_list_dir; with no_link, a link in the folder's place is not
+// followed and the listing fails (null, last error ERROR_STOPPED_ON_SYMLINK).
+pfafs_listing* pfafs_list_dir_no_link(const char* dir, const char* pattern, int32_t times_and_sizes, int32_t no_link);
 pfafs_listing* pfafs_list_dir_plain(const char* dir, const char* pattern);
 void pfafs_free_listing(pfafs_listing* listing);
 const char* pfafs_listing_next(pfafs_listing* listing, int32_t* is_dir, int32_t* hidden);
@@ -54,6 +57,10 @@ const char* pfafs_listing_next(pfafs_listing* listing, int32_t* is_dir, int32_t*
 // cannot tell (another location's directory, a search, nothing handed out
 // yet).
 int32_t pfafs_dir_last_is_dir(pfa* dir);
+// The Windows attributes the listing read for the entry last handed out
+// (FILE_ATTRIBUTE_REPARSE_POINT marks a link); INVALID_FILE_ATTRIBUTES
+// when the stream holds no such listing.
+uint32_t pfafs_dir_last_attributes(pfa* dir);
 // The FindFirstFile text for a directory and pattern into out (260
 // bytes): 1, or 0 when it would reach 260 characters (out then empty).
 int32_t pfafs_listing_search_text(const char* dir, const char* pattern, char* out);

@@ -81,6 +81,13 @@ extern "C" int32_t pfafs_chmod(pfa* h, int32_t mode) {
   if (pfafs_os_name(h, name) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
   drop_trailing_delimiter(name);
   const int32_t attributes = (mode & 0222) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  // An entry a walk saw as no link: a link put in its place since keeps
+  // the mode of what it points at.
+  if ((h->flags & PFA_FLAG_NO_LINK) != 0) {
+    char16_t wide[PFA_NAME_SIZE + 8];
+    if (strlen(name) >= PFA_NAME_SIZE || btk_str_to_wstr(wide, name) == nullptr) return PFA_E_ERROR;
+    return emu_set_file_attributes_no_link_w(wide, static_cast<DWORD>(attributes)) ? PFA_E_NO_ERROR : PFA_E_ERROR;
+  }
   return pfafs_set_file_attributes(name, attributes) ? PFA_E_NO_ERROR : PFA_E_ERROR;
 }
 

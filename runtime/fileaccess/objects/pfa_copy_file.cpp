@@ -165,8 +165,10 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
   const bool other_names = read == 1 && existing.links > 1;
   if (source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem) {
     if (!named) return PFA_E_NOT_VALID;
-    // The system's copy writes beside the target and renames it over.
-    status = pfafs_copy_file_w(from, to, 0);
+    // The system's copy writes beside the target and renames it over. A
+    // source a walk listed as no link is read only while it is one.
+    status = (source->flags & PFA_FLAG_NO_LINK) != 0 ? pfafs_copy_file_no_link_w(from, to, 0)
+                                                     : pfafs_copy_file_w(from, to, 0);
   } else if (!named || other_names || !copy_beside(source, target, to, &status)) {
     // In place: no name to put a temporary beside, other names that must
     // see the new bytes, or a folder that takes no new file.

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "emu/win32/files/reparse.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -22,6 +23,7 @@
 #include "runtime/fileaccess/names/pfa_props.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/listing/pfa_listing.h"
+#include "runtime/fileaccess/listing/pfafs_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileutil/dir_paths.h"
@@ -50,9 +52,9 @@ int32_t remove_link(pfa* link) {
   return status;
 }
 
-int32_t delete_entry(pfa* entry) {
+int32_t delete_entry(pfa* dir, pfa* entry) {
   type_entry(entry);
-  if (pfa_is_link(entry) != 0) return remove_link(entry);
+  if (pfa_entry_is_link(dir, entry)) return remove_link(entry);
   if (pfa_access(entry, 2) != 1) pfa_chmod(entry, 0777);
   return entry->obj_type == PFA_OBJ_DIR ? delete_tree(entry, true) : pfa_delete_file(entry, 0);
 }
@@ -68,7 +70,7 @@ int32_t delete_tree(pfa* dir, bool itself) {
   int32_t read, entries = 0;
   while ((read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
     ++entries;
-    const int32_t status = delete_entry(&entry);
+    const int32_t status = delete_entry(dir, &entry);
     if (result == PFA_E_NO_ERROR) result = status;
   }
   const int32_t end = pfa_listing_end(dir, read, entries);
@@ -101,6 +103,15 @@ bool is_root(pfa* h) {
 
 }  // namespace
 
+bool pfa_entry_is_link(pfa* dir, pfa* entry) {
+  entry->flags &= ~PFA_FLAG_NO_LINK;
+  const uint32_t attributes = pfafs_dir_last_attributes(dir);
+  const bool link = attributes != INVALID_FILE_ATTRIBUTES ? (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                                                          : pfa_is_link(entry) != 0;
+  if (!link) entry->flags |= PFA_FLAG_NO_LINK;
+  return link;
+}
+
 extern "C" int32_t pfa_listing_end(pfa* dir, int32_t read, int32_t entries) {
   if (read != PFA_E_QUIT) return read;
   // A folder the caller may not read lists as empty: no entries and no read
@@ -123,7 +134,7 @@ extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
     ++entries;
     type_entry(&entry);
     // Removing a link asks nothing of what it points at.
-    if (pfa_is_link(&entry) != 0) continue;
+    if (pfa_entry_is_link(dir, &entry)) continue;
     status = pfa_access(&entry, 2) == 1 ? PFA_E_NO_ERROR : PFA_E_NO_ACCESS;
     int32_t mode = 0;
     bool mode_read = false;

@@ -26,3 +26,12 @@ int32_t pfa_tree_passes_removal(pfa* dir, int32_t force);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// Whether the entry just read from the open directory is a link, as its
+// listing saw it (asked of the disk only where the listing cannot tell).
+// An entry that is no link is marked PFA_FLAG_NO_LINK, so that the
+// location refuses to follow a link put in its place before the walk acts
+// on it.
+bool pfa_entry_is_link(pfa* dir, pfa* entry);
+#endif

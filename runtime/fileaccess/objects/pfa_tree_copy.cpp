@@ -101,10 +101,11 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
   while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(source, &entry)) == PFA_E_NO_ERROR) {
     ++entries;
     if (entry.h.obj_type == PFA_OBJ_UNKNOWN) type_entry(source, &entry);
+    const bool link = pfa_entry_is_link(source, &entry);
     if (entry.h.obj_type == PFA_OBJ_DIR) {
       // Entering a link would copy what lies outside the tree, or the tree
       // itself without end.
-      if (pfa_is_link(&entry) != 0) {
+      if (link) {
         status = PFA_E_NOT_ALLOWED;
         break;
       }

@@ -48,6 +48,9 @@
 #define PFA_FLAG_SUBSTITUTE 0x10000u
 #define PFA_FLAG_HIDDEN 0x20000u
 #define PFA_FLAG_RAW 0x40000u
+// Set by a tree walk on an entry its listing saw as no link: the location
+// then refuses to follow a link put in its place since.
+#define PFA_FLAG_NO_LINK 0x80000u
 
 // File access status codes.
 #define PFA_E_NO_ERROR 0

@@ -8,6 +8,7 @@
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "emu/crt/crt_io.h"
+#include "emu/crt/crt_no_link.h"
 #include "emu/crt/crt_stdio.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"
@@ -82,7 +83,8 @@ extern "C" int32_t pfafs_open_low(pfa* /*h*/, pfa_stream* s, const char* name, i
   return keep(s, descriptor, nullptr);
 }
 
-extern "C" FILE* pfalangwrap_fopen(const char* name, const char* mode) {
+// The C runtime's wide open of the name, through opener.
+static FILE* fopen_wide(const char* name, const char* mode, FILE* (*opener)(const char16_t*, const char16_t*)) {
   if (name == nullptr || mode == nullptr) return nullptr;
   FILE* f = nullptr;
   // One unit per byte and a terminator, as the conversion needs.
@@ -92,7 +94,7 @@ extern "C" FILE* pfalangwrap_fopen(const char* name, const char* mode) {
   auto* wide_mode = new (std::nothrow) char16_t[mode_length + 1];
   if (wide_name != nullptr && wide_mode != nullptr && btk_str_to_wstr(wide_name, name) != nullptr &&
       btk_str_to_wstr(wide_mode, mode) != nullptr)
-    f = _wfopen(wide_name, wide_mode);
+    f = opener(wide_name, wide_mode);
   const int saved = errno;
   delete[] wide_name;
   delete[] wide_mode;
@@ -101,12 +103,17 @@ extern "C" FILE* pfalangwrap_fopen(const char* name, const char* mode) {
   return f;
 }
 
+extern "C" FILE* pfalangwrap_fopen(const char* name, const char* mode) { return fopen_wide(name, mode, _wfopen); }
+
 extern "C" int32_t pfafs_fopen_low(pfa* h, pfa_stream* s, char* name_out, const char* mode, int32_t /*ignored*/,
                                    int32_t name_form) {
   if (s == nullptr || name_out == nullptr || mode == nullptr) return PFA_E_INVALID_INPUT;
   if (!name_of(h, name_form, name_out)) return PFA_E_INVALID_NAME;
   errno = 0;
-  FILE* f = pfalangwrap_fopen(name_out, mode);
+  // A file a walk listed as no link is read only while neither it nor its
+  // folder is one.
+  const bool no_link = h != nullptr && (h->flags & PFA_FLAG_NO_LINK) != 0 && reads(mode);
+  FILE* f = no_link ? fopen_wide(name_out, mode, crt_wfopen_read_no_link) : pfalangwrap_fopen(name_out, mode);
   if (f == nullptr) return open_failure("pfafs_fopen_low");
   clearerr(f);
   return keep(s, -1, f);

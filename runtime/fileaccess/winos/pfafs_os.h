@@ -27,6 +27,12 @@ int32_t pfafs_move_file_w(const char* old_name, const char* new_name, int32_t fl
 int32_t pfafs_copy_file_w(const char* old_name, const char* new_name, int32_t fail_if_exists);
 int32_t pfafs_delete_file_w(const char* name);
 HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+// The same acts on an entry a tree walk listed (PFA_FLAG_NO_LINK): the
+// entry's folder, and a copy's source itself, are not followed where a
+// link was put in their place since.
+int32_t pfafs_remove_directory_no_link_w(const char* name);
+int32_t pfafs_copy_file_no_link_w(const char* old_name, const char* new_name, int32_t fail_if_exists);
+int32_t pfafs_delete_file_no_link_w(const char* name);
 
 // The port table's and the running-mode wrappers' own results.
 int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "emu/win32/files/no_link.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 
@@ -50,6 +51,13 @@ extern "C" int32_t pfafs_remove_directory_w(const char* name) {
   return status(removed);
 }
 
+extern "C" int32_t pfafs_remove_directory_no_link_w(const char* name) {
+  Wide wide(name);
+  const BOOL removed = wide.get() != nullptr && emu_remove_directory_no_link_w(wide.get());
+  pfafs_os_uncache(name);
+  return status(removed);
+}
+
 extern "C" int32_t pfafs_move_file_w(const char* old_name, const char* new_name, int32_t flags) {
   Wide from(old_name), to(new_name);
   const BOOL moved =
@@ -70,9 +78,25 @@ extern "C" int32_t pfafs_copy_file_w(const char* old_name, const char* new_name,
   return status(copied);
 }
 
+extern "C" int32_t pfafs_copy_file_no_link_w(const char* old_name, const char* new_name, int32_t fail_if_exists) {
+  Wide from(old_name), to(new_name);
+  const BOOL copied =
+      from.get() != nullptr && to.get() != nullptr && emu_copy_file_no_link_w(from.get(), to.get(), fail_if_exists);
+  pfafs_os_uncache(old_name);
+  pfafs_os_uncache(new_name);
+  return status(copied);
+}
+
 extern "C" int32_t pfafs_delete_file_w(const char* name) {
   Wide wide(name);
   const BOOL deleted = wide.get() != nullptr && DeleteFileW(wide.get());
+  pfafs_os_uncache(name);
+  return status(deleted);
+}
+
+extern "C" int32_t pfafs_delete_file_no_link_w(const char* name) {
+  Wide wide(name);
+  const BOOL deleted = wide.get() != nullptr && emu_delete_file_no_link_w(wide.get());
   pfafs_os_uncache(name);
   return status(deleted);
 }

@@ -14,7 +14,9 @@ struct pfu_dir {
   int32_t first;           // 1 while the first entry waits in found
 };
 
-extern "C" PF_Status pfu_open_dir(const char* path, pfu_dir** listing) {
+namespace {
+
+PF_Status open_dir(const char* path, pfu_dir** listing, bool no_link) {
   *listing = nullptr;
   // Room for the directory, "\*" and the terminator.
   char pattern[PFU_PATH_SIZE + 2];
@@ -25,7 +27,7 @@ extern "C" PF_Status pfu_open_dir(const char* path, pfu_dir** listing) {
   memcpy(pattern + length, "*", 2);
   pfu_dir* record = static_cast<pfu_dir*>(memmgr_getmem(sizeof(pfu_dir)));
   if (record == nullptr) return PF_NO_MEMORY;
-  record->search = btk_FindFirstFile(pattern, &record->found);
+  record->search = (no_link ? btk_find_first_file_no_link : btk_FindFirstFile)(pattern, &record->found);
   if (record->search == INVALID_HANDLE_VALUE) {
     // A directory without "." and ".." (a drive's root) that is empty
     // finds nothing but can be listed. A directory that is there but may
@@ -35,6 +37,8 @@ extern "C" PF_Status pfu_open_dir(const char* path, pfu_dir** listing) {
     if (error != ERROR_FILE_NOT_FOUND) {
       memmgr_freemem(record);
       if (error == ERROR_ACCESS_DENIED) return PF_ACCESS_DENIED;
+      // A link put where the walk saw a folder is not entered.
+      if (error == ERROR_STOPPED_ON_SYMLINK) return PF_NOT_DIR;
       return error == ERROR_NOT_ENOUGH_MEMORY ? PF_NO_MEMORY : PF_NOT_EXIST;
     }
     record->search = nullptr;
@@ -43,6 +47,12 @@ extern "C" PF_Status pfu_open_dir(const char* path, pfu_dir** listing) {
   *listing = record;
   return PF_OK;
 }
+
+}  // namespace
+
+extern "C" PF_Status pfu_open_dir(const char* path, pfu_dir** listing) { return open_dir(path, listing, false); }
+
+extern "C" PF_Status pfu_open_dir_no_link(const char* path, pfu_dir** listing) { return open_dir(path, listing, true); }
 
 extern "C" PF_Status pfu_read_dir(pfu_dir* listing, char* name) {
   name[0] = '\0';

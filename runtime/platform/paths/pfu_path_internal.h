@@ -25,6 +25,13 @@ PF_Status pfu_checked_path(char* buffer, const char* path);
 // The find record of the entry that the listing's last read gave: its
 // attributes tell a directory, and a symbolic link, without another call.
 const WIN32_FIND_DATAA* pfu_dir_entry(const pfu_dir* listing);
+// pfu_open_dir of a folder a walk decided to enter: a link put in its place
+// is not followed, and the open fails with PF_NOT_DIR.
+PF_Status pfu_open_dir_no_link(const char* path, pfu_dir** listing);
+// pfu_rmdir and pfu_remove_file of an entry a walk listed: a link put in
+// place of the entry's folder is not followed (PF_NOT_DIR).
+PF_Status pfu_rmdir_no_link(const char* path);
+PF_Status pfu_remove_file_no_link(const char* path);
 
 // A new file beside the native name `target`, made exclusively (CREATE_NEW,
 // which follows no link) under a name nobody can predict, open for

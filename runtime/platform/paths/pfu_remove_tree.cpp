@@ -10,24 +10,33 @@ static PF_Status check_parent(const char* path) {
   return pfu_check_parent(path, mode, parent, &saved_mode, &changed);
 }
 
-extern "C" PF_Status pfu_remove_file_checked(const char* path, int32_t check) {
+// An entry of a walk (entry) is removed with its folder opened itself: a
+// link swapped in for that folder since the listing is refused, not
+// followed to remove what lies where it points.
+static PF_Status remove_file(const char* path, int32_t check, bool entry) {
   char copy[PFU_PATH_SIZE];
   PF_Status status = pfu_checked_path(copy, path);
   if (status != PF_OK) return status;
   if (check && (status = check_parent(copy)) != PF_OK) return status;
-  status = pfu_remove_file(copy);
+  status = entry ? pfu_remove_file_no_link(copy) : pfu_remove_file(copy);
   return status == PF_NOT_EXIST ? PF_OK : status;
 }
+
+extern "C" PF_Status pfu_remove_file_checked(const char* path, int32_t check) {
+  return remove_file(path, check, false);
+}
+
+static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check, bool entry);
 
 // Removes one entry of a listing: a link to a directory goes itself, its
 // target stays.
 static PF_Status remove_entry(const char* child, DWORD attributes, int32_t check) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    const PF_Status status = pfu_rmdir(child);
+    const PF_Status status = pfu_rmdir_no_link(child);
     return status == PF_NOT_EXIST ? PF_OK : status;
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return pfu_remove_tree(child, 1, check);
-  return pfu_remove_file_checked(child, check);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return remove_tree(child, 1, check, true);
+  return remove_file(child, check, true);
 }
 
 // Removes every entry of the directory; failures of single entries do not
@@ -35,7 +44,10 @@ static PF_Status remove_entry(const char* child, DWORD attributes, int32_t check
 // the answer: a directory left partly in place is no success.
 static PF_Status remove_entries(const char* path, int32_t check) {
   pfu_dir* listing = nullptr;
-  PF_Status status = pfu_open_dir(path, &listing);
+  // The walk decided from a status or a listing that this is a folder: a
+  // link swapped in since is not entered, or the removals below it would
+  // land where the link points.
+  PF_Status status = pfu_open_dir_no_link(path, &listing);
   if (status != PF_OK) return status;
   PF_Status first = PF_OK;
   char name[PFU_PATH_SIZE], child[PFU_PATH_SIZE];
@@ -51,7 +63,7 @@ static PF_Status remove_entries(const char* path, int32_t check) {
   return first;
 }
 
-extern "C" PF_Status pfu_remove_tree(const char* path, int32_t recursive, int32_t check) {
+static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check, bool entry) {
   char copy[PFU_PATH_SIZE];
   PF_Status status = pfu_checked_path(copy, path);
   if (status != PF_OK) return status;
@@ -68,6 +80,10 @@ extern "C" PF_Status pfu_remove_tree(const char* path, int32_t recursive, int32_
     if (status != PF_OK && status != PF_NO_CHANGE) return status;
   }
   if (recursive && !existing.is_link && (status = remove_entries(copy, check)) != PF_OK) return status;
-  status = pfu_rmdir(copy);
+  status = entry ? pfu_rmdir_no_link(copy) : pfu_rmdir(copy);
   return status == PF_NOT_EXIST ? PF_OK : status;
+}
+
+extern "C" PF_Status pfu_remove_tree(const char* path, int32_t recursive, int32_t check) {
+  return remove_tree(path, recursive, check, false);
 }

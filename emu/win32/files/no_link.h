@@ -1,0 +1,43 @@
+/* The acts of a tree walk on an entry it listed, without a link: the folder
+   that holds the entry is opened itself (O_DIRECTORY|O_NOFOLLOW), so that a
+   link put in the folder's place since the walk listed it is refused
+   (ERROR_STOPPED_ON_SYMLINK) instead of followed to another folder, and
+   the entry is acted on relative to that folder. Links further up the name
+   are followed as the plain calls follow them. */
+#ifndef EMU_WIN32_NO_LINK_H
+#define EMU_WIN32_NO_LINK_H
+
+#include "emu/win32/core/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The folder holding linux_path opened itself (O_PATH), a link in its place
+   refused: the descriptor, with the last component in *name (inside
+   linux_path); -1 with errno (ENOTDIR for a link, EINVAL for a path
+   without a last component, ENOMEM). */
+int emu_open_parent_no_link(const char* linux_path, const char** name);
+/* The Windows error of a failed emu_open_parent_no_link or of an open with
+   O_NOFOLLOW: ERROR_STOPPED_ON_SYMLINK where a link stands at the path or
+   at its folder, else as emu_path_errno_error. */
+DWORD emu_no_link_error(int err, const char* linux_path);
+
+/* DeleteFileW with the file's folder opened without a link; the file
+   itself, a link included, goes as DeleteFile removes it. */
+BOOL emu_delete_file_no_link_a(LPCSTR name);
+BOOL emu_delete_file_no_link_w(LPCWSTR name);
+/* RemoveDirectoryW with the folder's own folder opened without a link; a
+   link to a folder there goes itself, as RemoveDirectory removes it. */
+BOOL emu_remove_directory_no_link_a(LPCSTR name);
+BOOL emu_remove_directory_no_link_w(LPCWSTR name);
+/* CopyFileW of a source that the walk listed as a plain file: its folder
+   opened without a link, the source itself opened with O_NOFOLLOW (a link
+   there is refused). */
+BOOL emu_copy_file_no_link_w(LPCWSTR existing, LPCWSTR new_name, BOOL fail_if_exists);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

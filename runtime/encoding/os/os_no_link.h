@@ -1,0 +1,21 @@
+// The acts of a tree walk on an entry it listed, by running mode: the
+// entry's folder is opened itself, so that a link put in the folder's
+// place since the listing is refused (ERROR_STOPPED_ON_SYMLINK) and
+// nothing is removed where it points.
+#pragma once
+
+#include "emu/win32/core/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// DeleteFile of a file the walk listed in its folder.
+BOOL btk_delete_file_no_link(LPCSTR name);
+// RemoveDirectory of a folder (or a link to one) the walk listed in its
+// folder.
+BOOL btk_remove_directory_no_link(LPCSTR name);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,349 @@
+// Tree walks while a folder of the tree is swapped for a link to a folder
+// outside it: for N = 1, 2, ... the Nth system call of the walk first
+// renames the folder away and puts the link in its place, until the walk
+// finishes without meeting the swap. After each run the outside folder's
+// own entries are, bytes and modes, as before, and a walk that answers
+// success copied nothing from outside the tree. The outside folder holds
+// the same names as the swapped folder, so a walk that acts on names
+// through the link would reach them.
+//
+// What a walk acts on refuses a link in place of the entry's own folder,
+// not of a folder further up: with sub/ swapped while the walk is inside
+// sub/deep/, the act on sub/deep/c.txt goes through the link. That case is
+// left out of the checks below (only outside/'s own entries are compared
+// when sub/ is swapped); the swap of sub/deep/ itself checks the same act
+// with its own folder swapped.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "emu/crt/crt_no_link.h"
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/find.h"
+#include "emu/win32/files/no_link.h"
+#include "emu/win32/files/path.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/streams/pfa_open.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/platform/paths/pfu_path.h"
+#include "tests/support/temp_dir.h"
+
+namespace walk_link_swap {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry below a folder, links not followed: its mode and, for a
+// file, its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> all;
+  struct stat top;
+  if (lstat(root.c_str(), &top) == 0) all["."] = std::to_string(top.st_mode);
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    struct stat st;
+    const std::string path = it->path().string();
+    if (lstat(path.c_str(), &st) != 0) continue;
+    std::string value = std::to_string(st.st_mode);
+    if (S_ISREG(st.st_mode)) {
+      FILE* f = fopen(path.c_str(), "rb");
+      char buffer[4096];
+      size_t n;
+      while (f != nullptr && (n = fread(buffer, 1, sizeof buffer, f)) > 0) value.append(buffer, n);
+      if (f != nullptr) fclose(f);
+    }
+    all[path.substr(root.size())] = value;
+  }
+  return all;
+}
+
+// The scratch folder: d/ (drive "c:<root>/d"), net/ (the network root:
+// net/srv/share is "\\srv\share") and outside/, a folder of the same names
+// as the tree's folder sub/, which no walk may change. Each run works in
+// run<k>/, fresh names so that no listing kept by an earlier run applies.
+class Scratch {
+ public:
+  Scratch() {
+    for (const char* dir : {"d", "net", "net/srv", "net/srv/share"}) dir_.mkdir(dir);
+    reset_outside();
+    emu_set_network_root((dir_ / "net").c_str());
+  }
+  ~Scratch() {
+    emu_set_network_root(nullptr);
+    RemoveTree(outside());
+  }
+  // outside/ made anew, so that a run that changed it shows only itself.
+  void reset_outside() const {
+    RemoveTree(outside());
+    for (const char* dir : {"outside", "outside/deep"}) dir_.mkdir(dir);
+    dir_.write("outside/b.txt", "outside b");
+    dir_.write("outside/deep/c.txt", "outside c");
+    chmod((dir_ / "outside/deep").c_str(), 0555);
+    chmod((dir_ / "outside").c_str(), 0555);
+  }
+  const TempDir& dir() const { return dir_; }
+  std::string outside() const { return dir_ / "outside"; }
+
+ private:
+  TempDir dir_;
+};
+
+// A handle of a folder's name, freed with the object.
+struct DirHandle {
+  pfa* h;
+  explicit DirHandle(const std::string& name) : h(pfa_new_dir_from_name(name.c_str())) {}
+  ~DirHandle() {
+    if (h != nullptr && (h->flags & PFA_FLAG_OPEN) != 0) pfa_close(h);
+    pfa_dispose(&h);
+  }
+  DirHandle(const DirHandle&) = delete;
+  DirHandle& operator=(const DirHandle&) = delete;
+  operator pfa*() const { return h; }
+};
+
+// Where a run's tree lies: its Linux folder and its Windows spelling.
+struct Place {
+  std::string disk;          // the run's Linux folder
+  std::string windows;       // the same folder by its drive or share name, ending in a separator
+  std::string share_target;  // a folder on the share for a move's target, ending in a separator
+};
+
+// The swap: a folder of the tree renamed away, a link to a folder outside
+// in its place.
+struct Swap {
+  std::string sub, away, outside;
+  bool done = false;
+};
+
+// The folders swapped (relative to the tree) and the outside folders their
+// links point at (relative to outside/).
+struct SwapCase {
+  const char* folder;
+  const char* outside;
+};
+constexpr SwapCase kSwaps[] = {{"sub", ""}, {"sub/deep", "deep"}};
+
+// The entries of a snapshot that lie in the folder itself.
+std::map<std::string, std::string> OwnEntries(const std::map<std::string, std::string>& all) {
+  std::map<std::string, std::string> own;
+  for (const auto& [rel, value] : all)
+    if (rel.find('/', 1) == std::string::npos) own[rel] = value;
+  return own;
+}
+
+void swap_now(void* arg) {
+  auto* s = static_cast<Swap*>(arg);
+  s->done = rename(s->sub.c_str(), s->away.c_str()) == 0 && symlink(s->outside.c_str(), s->sub.c_str()) == 0;
+}
+
+struct Walk {
+  const char* what;
+  bool on_share;
+  // Runs the walk over <run>tree; true when it answered success.
+  std::function<bool(const Place&)> run;
+  // Where a successful walk's copy lands (relative to the run), if it copies.
+  const char* copy_to;
+};
+
+bool pfa_ok(int32_t status) { return status == PFA_E_NO_ERROR; }
+
+std::vector<Walk> walks() {
+  return {
+      {"pfa_copy_dir drive", false,
+       [](const Place& r) {
+         return pfa_ok(pfa_copy_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.windows + "copy\\")));
+       },
+       "copy"},
+      {"pfa_copy_dir share", true,
+       [](const Place& r) {
+         return pfa_ok(pfa_copy_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.windows + "copy\\")));
+       },
+       "copy"},
+      {"pfa_remove_dir recursive drive", false,
+       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, nullptr},
+      {"pfa_remove_dir recursive share", true,
+       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, nullptr},
+      {"pfa_empty_dir drive", false,
+       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + "tree\\"), 0)); }, nullptr},
+      {"pfa_move_dir drive to share", false,
+       [](const Place& r) {
+         return pfa_ok(pfa_move_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.share_target + "moved\\")));
+       },
+       nullptr},
+      {"pfu_remove_tree drive", false,
+       [](const Place& r) { return pfu_remove_tree((r.windows + "tree").c_str(), 1, 0) == PF_OK; }, nullptr},
+      {"dir_replace_by_name drive", false,
+       [](const Place& r) {
+         return dir_replace_by_name((r.windows + "tree").c_str(), (r.windows + "old").c_str()) == 0;
+       },
+       nullptr},
+  };
+}
+
+TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
+  Scratch scratch;
+  int k = 0;
+  for (const SwapCase& swapped : kSwaps) {
+    const std::string outside = scratch.outside() + (swapped.outside[0] != '\0' ? "/" : "") + swapped.outside;
+    const std::map<std::string, std::string> outside_before = OwnEntries(Snapshot(outside));
+    for (const Walk& walk : walks()) {
+      // The first trouble of each walk is enough to show.
+      const int failures_before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+      for (int64_t n = 1; n < 5000; ++n) {
+        scratch.reset_outside();
+        const std::string run_name = "run" + std::to_string(++k);
+        const std::string base = walk.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
+        const std::string disk = scratch.dir() / base;
+        scratch.dir().mkdir(base);
+        // The shares' own area for a move's target.
+        scratch.dir().mkdir("net/srv/share/" + run_name + "_t");
+        scratch.dir().mkdir(base + "/tree");
+        scratch.dir().mkdir(base + "/tree/sub");
+        scratch.dir().mkdir(base + "/tree/sub/deep");
+        scratch.dir().mkdir(base + "/old");
+        scratch.dir().write(base + "/tree/a.txt", "tree a");
+        scratch.dir().write(base + "/tree/sub/b.txt", "tree b");
+        scratch.dir().write(base + "/tree/sub/deep/c.txt", "tree c");
+        Place run{disk + "/", walk.on_share ? "\\\\srv\\share\\" + run_name + "\\" : "c:" + disk + "/",
+                  "\\\\srv\\share\\" + run_name + "_t\\"};
+        if (!walk.on_share)
+          for (char& c : run.windows)
+            if (c == '/') c = '\\';
+        Swap swap{disk + "/tree/" + swapped.folder, disk + "/swapped_away", outside};
+        emu_sys_before_call(n, swap_now, &swap);
+        const bool ok = walk.run(run);
+        emu_sys_before_call(0, nullptr, nullptr);
+        SCOPED_TRACE(std::string(walk.what) + ", " + swapped.folder + " swapped before call " + std::to_string(n));
+        EXPECT_EQ(OwnEntries(Snapshot(outside)), outside_before);
+        if (ok && walk.copy_to != nullptr) {
+          // A copy that answers success holds nothing of the outside folder.
+          for (const auto& [rel, value] : Snapshot(disk + "/" + walk.copy_to))
+            EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
+        }
+        RemoveTree(disk);
+        RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
+        if (!swap.done) break;
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures_before)
+          break;
+      }
+    }
+  }
+}
+
+// Each entry point for a walk refuses a link where the walk saw none: in
+// place of the folder it lists or changes, of the folder that holds the
+// entry it acts on, and, where it reads or changes the entry, of the entry
+// itself; each still acts on the real thing. The folder real/ holds f.txt,
+// an empty folder d/ and lf.txt, a link to f.txt; link/ points at real/.
+TEST(WalkLinkSwap, NoLinkEntryPointsRefuseALinkInTheLastComponent) {
+  const auto wide = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+  struct Row {
+    const char* what;
+    const char* refused;   // relative to the scratch folder, through a link
+    const char* accepted;  // the same act on no link
+    // The act on "c:<scratch>/<name>"; true when it answered success.
+    std::function<bool(const std::string& name, const std::string& scratch)> act;
+    bool win32 = true;  // the refusal is told by GetLastError (else by errno)
+  };
+  const std::vector<Row> rows = {
+      {"emu_find_first_file_no_link_w of a link", "link/*", "real/*",
+       [&](const std::string& name, const std::string&) {
+         WIN32_FIND_DATAW found;
+         HANDLE h = emu_find_first_file_no_link_w(wide(name).c_str(), &found);
+         if (h == INVALID_HANDLE_VALUE) return false;
+         FindClose(h);
+         return true;
+       }},
+      {"emu_find_first_file_no_link_a of a link", "link/*", "real/*",
+       [&](const std::string& name, const std::string&) {
+         WIN32_FIND_DATAA found;
+         HANDLE h = emu_find_first_file_no_link_a(name.c_str(), &found);
+         if (h == INVALID_HANDLE_VALUE) return false;
+         FindClose(h);
+         return true;
+       }},
+      {"emu_set_file_attributes_no_link_w of a link", "link", "real",
+       [&](const std::string& name, const std::string&) {
+         return emu_set_file_attributes_no_link_w(wide(name).c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
+       }},
+      {"emu_set_file_attributes_no_link_a in a link", "link/f.txt", "real/f.txt",
+       [&](const std::string& name, const std::string&) {
+         return emu_set_file_attributes_no_link_a(name.c_str(), FILE_ATTRIBUTE_READONLY) != FALSE;
+       }},
+      {"emu_delete_file_no_link_w in a link", "link/f.txt", "real/f.txt",
+       [&](const std::string& name, const std::string&) { return emu_delete_file_no_link_w(wide(name).c_str()) != 0; }},
+      {"emu_delete_file_no_link_a in a link", "link/lf.txt", "real/lf.txt",
+       [&](const std::string& name, const std::string&) { return emu_delete_file_no_link_a(name.c_str()) != 0; }},
+      {"emu_remove_directory_no_link_w in a link", "link/d", "real/d",
+       [&](const std::string& name, const std::string&) {
+         return emu_remove_directory_no_link_w(wide(name).c_str()) != 0;
+       }},
+      {"emu_remove_directory_no_link_a in a link", "link/d", "real/d",
+       [&](const std::string& name, const std::string&) { return emu_remove_directory_no_link_a(name.c_str()) != 0; }},
+      {"emu_copy_file_no_link_w from a link", "real/lf.txt", "real/f.txt",
+       [&](const std::string& name, const std::string& scratch) {
+         return emu_copy_file_no_link_w(wide(name).c_str(), wide("c:" + scratch + "/copy.txt").c_str(), FALSE) != 0;
+       }},
+      {"emu_copy_file_no_link_w in a link", "link/f.txt", "real/f.txt",
+       [&](const std::string& name, const std::string& scratch) {
+         return emu_copy_file_no_link_w(wide(name).c_str(), wide("c:" + scratch + "/copy.txt").c_str(), FALSE) != 0;
+       }},
+      {"crt_wfopen_read_no_link of a link", "real/lf.txt", "real/f.txt",
+       [&](const std::string& name, const std::string&) {
+         FILE* f = crt_wfopen_read_no_link(wide(name).c_str(), u"rb");
+         if (f == nullptr) return false;
+         char byte = 0;
+         const bool read = fread(&byte, 1, 1, f) == 1 && byte == 'f';
+         fclose(f);
+         return read;
+       },
+       false},
+      {"crt_wfopen_read_no_link in a link", "link/f.txt", "real/f.txt",
+       [&](const std::string& name, const std::string&) {
+         FILE* f = crt_wfopen_read_no_link(wide(name).c_str(), u"rb");
+         if (f != nullptr) fclose(f);
+         return f != nullptr;
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    dir.mkdir("real");
+    dir.mkdir("real/d");
+    dir.write("real/f.txt", "f");
+    ASSERT_EQ(symlink("f.txt", (dir / "real/lf.txt").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "real").c_str(), (dir / "link").c_str()), 0);
+    chmod((dir / "real").c_str(), 0555);
+    const auto before = Snapshot(dir / "real");
+    SetLastError(0);
+    errno = 0;
+    EXPECT_FALSE(row.act("c:" + dir / row.refused, dir.path())) << row.what;
+    if (row.win32)
+      EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK) << row.what;
+    else
+      EXPECT_NE(errno, 0) << row.what;
+    EXPECT_EQ(Snapshot(dir / "real"), before) << row.what;
+    EXPECT_FALSE(fs::exists(dir / "copy.txt")) << row.what;
+    EXPECT_TRUE(row.act("c:" + dir / row.accepted, dir.path())) << row.what;
+    chmod((dir / "real").c_str(), 0755);
+  }
+}
+
+}  // namespace
+}  // namespace walk_link_swap
