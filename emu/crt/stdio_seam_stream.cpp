@@ -10,8 +10,12 @@
 #include "emu/crt/stdio_internal.h"
 #include "emu/win32/core/sys_seam.h"
 
+// position is where the descriptor stands, as far as this stream moved it,
+// or -1 when unknown: glibc asks a cookie stream's seek for the position at
+// every ftell, and a known position answers without a system call.
 struct crt_seam_cookie {
   int fd;
+  off64_t position;
 };
 
 namespace {
@@ -25,18 +29,26 @@ constexpr int kErrSeen = 0x20;
 constexpr int kAppending = 0x1000;
 
 ssize_t seam_read(void* cookie, char* buffer, size_t size) {
-  const int fd = static_cast<crt_seam_cookie*>(cookie)->fd;
+  crt_seam_cookie* c = static_cast<crt_seam_cookie*>(cookie);
   for (;;) {
-    const ssize_t n = emu_sys_read(fd, buffer, size);
-    if (n >= 0 || errno != EINTR) return n;
+    const ssize_t n = emu_sys_read(c->fd, buffer, size);
+    if (n >= 0) {
+      if (c->position >= 0) c->position += n;
+      return n;
+    }
+    if (errno != EINTR) return n;
   }
 }
 
 // Writes everything it can. A count short of size is glibc's sign of a
 // failure (errno tells which); a negative answer it would take for a huge
-// count and go on writing, so nothing written at all answers 0.
+// count and go on writing, so nothing written at all answers 0. A
+// descriptor opened for appending writes at the end, wherever it stood, so
+// the position is asked again after a write.
 ssize_t seam_write(void* cookie, const char* buffer, size_t size) {
-  const int fd = static_cast<crt_seam_cookie*>(cookie)->fd;
+  crt_seam_cookie* c = static_cast<crt_seam_cookie*>(cookie);
+  const int fd = c->fd;
+  c->position = -1;
   size_t done = 0;
   while (done < size) {
     const ssize_t n = emu_sys_write(fd, buffer + done, size - done);
@@ -51,8 +63,14 @@ ssize_t seam_write(void* cookie, const char* buffer, size_t size) {
 }
 
 int seam_seek(void* cookie, off64_t* at, int whence) {
-  const off_t to = emu_sys_lseek(static_cast<crt_seam_cookie*>(cookie)->fd, *at, whence);
+  crt_seam_cookie* c = static_cast<crt_seam_cookie*>(cookie);
+  if (whence == SEEK_CUR && *at == 0 && c->position >= 0) {
+    *at = c->position;
+    return 0;
+  }
+  const off_t to = emu_sys_lseek(c->fd, *at, whence);
   if (to < 0) return -1;
+  c->position = to;
   *at = to;
   return 0;
 }
@@ -82,6 +100,7 @@ FILE* crt_seam_stream(int32_t fd, const crt_open_mode* mode, crt_seam_cookie** c
     return nullptr;
   }
   cookie->fd = fd;
+  cookie->position = -1;
   cookie_io_functions_t io = {seam_read, seam_write, seam_seek, seam_close};
   FILE* file = fopencookie(cookie, mode->stdio_mode, io);
   if (file == nullptr) {
@@ -98,6 +117,7 @@ int crt_seam_stream_reopen(FILE* file, crt_seam_cookie* cookie, int32_t fd, cons
   fflush(file);
   const int old = cookie->fd;
   cookie->fd = fd;
+  cookie->position = -1;
   emu_sys_close(old);
   file->_flags = (file->_flags & ~(kNoReads | kNoWrites | kAppending | kEofSeen | kErrSeen)) | access_flags(mode);
   file->_mode = 0;  // no orientation yet

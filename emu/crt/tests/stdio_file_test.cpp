@@ -244,6 +244,38 @@ TEST_F(CrtFileTest, PositionsBeyondThirtyTwoBits) {
   crt_fclose(f);
 }
 
+// The stream keeps the descriptor's position to answer ftell without asking
+// the system; every way the descriptor moves must keep it true.
+TEST_F(CrtFileTest, PositionFollowsReadsAppendsSeeksAndReopens) {
+  ASSERT_TRUE(dir_.touch("m.txt", 0644, "0123456789"));
+  ASSERT_TRUE(dir_.touch("n.txt", 0644, "abcdefghijklmnopqrstuvwxyz"));
+  FILE* f = crt_fopen("T:\\m.txt", "a+b");
+  ASSERT_NE(f, nullptr);
+  char buf[8];
+  EXPECT_EQ(crt_fread(buf, 1, 4, f), 4u);
+  EXPECT_EQ(crt_ftell(f), 4);
+  // An append writes at the end, wherever the stream stood.
+  EXPECT_EQ(crt_fwrite("XY", 1, 2, f), 2u);
+  EXPECT_EQ(crt_fflush(f), 0);
+  EXPECT_EQ(crt_ftell(f), 12);
+  EXPECT_EQ(crt_fseek(f, -3, SEEK_END), 0);
+  EXPECT_EQ(crt_ftell(f), 9);
+  EXPECT_EQ(crt_fread(buf, 1, 3, f), 3u);
+  EXPECT_EQ(std::string(buf, 3), "9XY");
+  EXPECT_EQ(crt_ftell(f), 12);
+  EXPECT_EQ(crt_fseek(f, 2, SEEK_SET), 0);
+  EXPECT_EQ(crt_fgetc(f), '2');
+  EXPECT_EQ(crt_ftell(f), 3);
+  // A reopened stream starts at its new file's start.
+  ASSERT_EQ(crt_freopen("T:\\n.txt", "rb", f), f);
+  EXPECT_EQ(crt_ftell(f), 0);
+  EXPECT_EQ(crt_fread(buf, 1, 5, f), 5u);
+  EXPECT_EQ(crt_ftell(f), 5);
+  EXPECT_EQ(crt_fgetc(f), 'f');
+  crt_fclose(f);
+  EXPECT_EQ(Bytes("m.txt"), "0123456789XY");
+}
+
 TEST_F(CrtFileTest, TemporaryFiles) {
   FILE* f = crt_fopen("T:\\gone.txt", "w+D");
   ASSERT_NE(f, nullptr);

@@ -136,13 +136,15 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
   }
   status = set_version_by(target, target_mode);
   if (status != PFA_E_NO_ERROR) return status;
+  bool target_there = true;  // as far as a location off this host tells
   if (pfa_is_on_local_host(target) != 0) {
     if (target->obj_type == PFA_OBJ_DIR) {
       if (pfa_access(target, 2) != 1) return PFA_E_NO_ACCESS;
       status = pfa_copy_type_and_version(source, target, target_mode);
       if (status != PFA_E_NO_ERROR) return status;
     }
-    if (pfa_access(target, 0) == 1 && pfa_access(target, 2) != 1) return PFA_E_EXIST;
+    target_there = pfa_access(target, 0) == 1;
+    if (target_there && pfa_access(target, 2) != 1) return PFA_E_EXIST;
   } else if (target_mode != 0) {
     return PFA_E_NOT_ALLOWED;
   }
@@ -150,18 +152,22 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
   const bool named =
       pfa_get_full_name(source, from) == PFA_E_NO_ERROR && pfa_get_full_name(target, to) == PFA_E_NO_ERROR;
   // One file under two spellings (a share and a drive, a hard link, a link
-  // in a parent): writing the target would cut the source.
-  const int32_t same = named ? pfu_same_object(from, to) : -1;
-  if (same == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
-  if (same == 1) {
-    dbg_info_msg("pfa_copy_file", "can't copy to itself");
-    return PFA_E_NOT_ALLOWED;
+  // in a parent): writing the target would cut the source. A target that
+  // is not there is neither, and costs no further question.
+  PF_Identity existing;
+  const int32_t read = named && target_there ? pfu_identity_of(to, &existing) : 0;
+  if (read == -1) return PFA_E_OUT_OF_MEMORY;
+  if (read == 1) {
+    PF_Identity original;
+    const int32_t known = pfu_identity_of(from, &original);
+    if (known == -1) return PFA_E_OUT_OF_MEMORY;
+    if (known == 1 && pfu_same_identity(&original, &existing)) {
+      dbg_info_msg("pfa_copy_file", "can't copy to itself");
+      return PFA_E_NOT_ALLOWED;
+    }
   }
   // A target with other names (hard links) must keep them all seeing the
   // new bytes: it is written in place.
-  PF_Identity existing;
-  const int32_t read = named ? pfu_identity_of(to, &existing) : 0;
-  if (read == -1) return PFA_E_OUT_OF_MEMORY;
   const bool other_names = read == 1 && existing.links > 1;
   if (source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem) {
     if (!named) return PFA_E_NOT_VALID;
