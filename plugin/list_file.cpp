@@ -1,9 +1,11 @@
-// The list-file reader. Lines are read into fixed buffers of 100 bytes, so a
-// longer line arrives in pieces and each piece counts as a line; the reads
-// after the name line are not checked, so an entry cut short by the end of
-// the file keeps the previous entry's description and third line (or the
-// header's).
+// The list-file reader. Lines are read into fixed buffers of 100 bytes: a
+// longer line keeps its first 99 bytes and the rest of it is passed over,
+// so it still counts as one line. The reads after the name line are not
+// checked, so an entry cut short by the end of the file keeps the previous
+// entry's description and third line (or the header's).
 #include "plugin/list_file.h"
+
+#include <string.h>
 
 #include "emu/crt/crt_stdio.h"
 
@@ -27,6 +29,17 @@ CString EntryName(const char* line, ListFileKind kind) {
   return name;
 }
 
+// Reads one line into line (its first kLineBytes - 1 bytes when longer) and
+// passes over the rest of it. At the end of the file line keeps what it had.
+char* ReadLine(char* line, FILE* file) {
+  if (crt_fgets(line, kLineBytes, file) == nullptr) return nullptr;
+  const size_t length = strlen(line);
+  if (length > 0 && line[length - 1] == '\n') return line;
+  for (int32_t c = crt_fgetc(file); c != '\n' && c != EOF; c = crt_fgetc(file)) {
+  }
+  return line;
+}
+
 }  // namespace
 
 void ReadListFile(const char* path, ListFileKind kind, const std::function<void(const ListFileEntry&)>& entry) {
@@ -34,10 +47,10 @@ void ReadListFile(const char* path, ListFileKind kind, const std::function<void(
   if (file == nullptr) return;
   // The header's three lines pass through the same buffers as each entry's.
   char lines[3][kLineBytes] = {};
-  for (char* line : lines) crt_fgets(line, kLineBytes, file);
-  while (crt_fgets(lines[0], kLineBytes, file) != nullptr) {
-    crt_fgets(lines[1], kLineBytes, file);
-    crt_fgets(lines[2], kLineBytes, file);
+  for (char* line : lines) ReadLine(line, file);
+  while (ReadLine(lines[0], file) != nullptr) {
+    ReadLine(lines[1], file);
+    ReadLine(lines[2], file);
     ListFileEntry read;
     read.name = EntryName(lines[0], kind);
     read.description = lines[1];

@@ -47,7 +47,7 @@ int row_index(CListCtrl& list, const ScenarioStep::Row& row) {
 }
 
 std::string row_text(const ScenarioStep::Row& row) {
-  return row.name.empty() ? std::to_string(row.index) : "\"" + row.name + "\"";
+  return row.name.empty() ? std::to_string(row.index) : Quoted(row.name);
 }
 
 bool list_step(CDialog& dialog, const ScenarioStep& step, const std::string& which, emuafx::Script* script,

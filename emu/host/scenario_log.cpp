@@ -43,6 +43,55 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence of a character that starts at text[at],
+// or 0 when the bytes there are none.
+size_t utf8_length(const std::string& text, size_t at) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t k = at + 1; k < at + length; ++k)
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  // No shorter form of a character that fits in fewer bytes, no surrogate,
+  // nothing above U+10FFFF.
+  const unsigned char second = byte(at + 1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second >= 0x90))
+    return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string Quoted(const std::string& word) {
+  std::string out = "\"";
+  for (size_t at = 0; at < word.size();) {
+    const unsigned char c = static_cast<unsigned char>(word[at]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else if (const size_t length = c >= 0x80 ? utf8_length(word, at) : 0; length != 0) {
+      out.append(word, at, length);
+      at += length;
+      continue;
+    } else {
+      static const char kDigits[] = "0123456789abcdef";
+      out += "\\x";
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    }
+    ++at;
+  }
+  return out + "\"";
+}
+
 std::vector<std::string> LogReader::Poll(FILE* out, bool to_dialog_begin, bool* dialog_began) {
   std::vector<std::string> errors;
   size_t count = emu_ui_log_count();

@@ -20,6 +20,11 @@ std::string Utf8OfAcp(const char* acp_text);
 // The text on one output line: line breaks written as \n and \r.
 std::string OneLine(const std::string& text);
 
+// A word of a scenario in double quotes for a message: '"' and '\' behind a
+// '\', control bytes and bytes that are no UTF-8 as \xNN (a NUL too), so
+// that the message shows every byte and keeps its closing quote.
+std::string Quoted(const std::string& word);
+
 class LogReader {
  public:
   // Reads the lines logged since the last call, in order: prints "viewer:

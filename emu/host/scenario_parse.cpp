@@ -1,6 +1,7 @@
 // Reading a scenario file into steps (scenario_steps.h): the host's own
 // step kinds over the framework's line form of scripted steps.
 #include "emu/afx/afx_step_lines.h"
+#include "emu/host/scenario_log.h"
 #include "emu/host/scenario_steps.h"
 
 namespace zozhost {
@@ -126,7 +127,7 @@ bool parse_line(const std::string& line, const std::vector<std::string>& words, 
     *why = "expected \"underconstrained 0|1\"";
     return false;
   }
-  *why = "unknown step \"" + verb + "\"";
+  *why = "unknown step " + Quoted(verb);
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include "emu/host/scenario_runner.h"
 
 #include "emu/host/host_state_internal.h"
+#include "emu/host/read_access.h"
 #include "emu/host/scenario_dialog.h"
 
 namespace zozhost {
@@ -15,8 +16,12 @@ ScenarioRunner::ScenarioRunner(Host& host, std::vector<ScenarioStep> steps, std:
   size_t picks = 0;
   for (const ScenarioStep& s : steps_) pick_number_.push_back(picks += s.kind == Kind::kPick ? 1 : 0);
   // A note comes after whatever the framework showed before it.
+  // A note comes after whatever the framework showed before it, the rows of
+  // the open dialog's lists included: a step (a double click) may change
+  // the selection and insert in one.
   host_.set_note_sink([this](const std::string& note) {
     PollLog();
+    if (!dialogs_.empty()) PrintLists(*dialogs_.back().dialog);
     Print(note);
   });
 }
@@ -39,7 +44,13 @@ bool ScenarioRunner::Run() {
       std::string path = library_ + "\\" + step.text;
       for (char& c : path) c = c == '/' ? '\\' : c;
       int32_t status = host_.open(path);
-      if (status != kHostOk) Fail(step.line, "cannot open " + path + " (status " + std::to_string(status) + ")");
+      if (status != kHostOk) {
+        // A file the host cannot read is named as such; the status alone
+        // does not tell a refusal from a file that is not there.
+        std::string problem = ReadProblemOfWindowsName(path);
+        Fail(step.line, "cannot open " + path + (problem.empty() ? "" : ": " + problem) + " (status " +
+                            std::to_string(status) + ")");
+      }
     } else if (step.kind == Kind::kPick) {
       TopLevelPick(step);
     } else {
@@ -87,7 +98,7 @@ size_t ScenarioRunner::PicksTaken() const { return picks_given_ - host_.state().
 
 void ScenarioRunner::TopLevelPick(const ScenarioStep& step) {
   if (!IsHostMenu(step.text)) {
-    Fail(step.line, "no menu \"" + step.text + "\" is open");
+    Fail(step.line, "no menu " + Quoted(step.text) + " is open");
     return;
   }
   // The picks of the module's menus that follow, for ProMenuProcess.
@@ -105,7 +116,7 @@ void ScenarioRunner::TopLevelPick(const ScenarioStep& step) {
   size_t dropped = host_.dropped_picks().size();
   int32_t status = host_.pick(step.text, step.button);
   if (status == kHostNotFound) {
-    Fail(step.line, "menu \"" + step.text + "\" has no button \"" + step.button + "\"");
+    Fail(step.line, "menu " + Quoted(step.text) + " has no button " + Quoted(step.button));
     return;
   }
   PollLog();
@@ -117,7 +128,7 @@ void ScenarioRunner::TopLevelPick(const ScenarioStep& step) {
     for (size_t k = start; k < span_end_; ++k) {
       const ScenarioStep& s = steps_[k];
       if (s.kind == Kind::kPick && s.text + "/" + s.button == now_dropped[i]) {
-        Fail(s.line, "menu \"" + s.text + "\" has no button \"" + s.button + "\"");
+        Fail(s.line, "menu " + Quoted(s.text) + " has no button " + Quoted(s.button));
         return;
       }
     }
@@ -127,8 +138,8 @@ void ScenarioRunner::TopLevelPick(const ScenarioStep& step) {
     for (size_t k = start; k < span_end_; ++k)
       if (steps_[k].kind == Kind::kPick && pick_number_[k] == first_left) {
         bool known = host_.state().menus.count(steps_[k].text) != 0;
-        Fail(steps_[k].line, (known ? "menu \"" : "no menu \"") + steps_[k].text +
-                                 (known ? "\" is not being processed" : "\" is open"));
+        Fail(steps_[k].line, (known ? "menu " : "no menu ") + Quoted(steps_[k].text) +
+                                 (known ? " is not being processed" : " is open"));
         return;
       }
     Fail(step.line, "picks were left untaken");
@@ -141,6 +152,9 @@ bool ScenarioRunner::Provide(CDialog& dialog, emuafx::Script* script) {
     // its last step are applied before anything else happens.
     PollLog();
     if (!dialogs_.empty() && dialogs_.back().window == dialog.m_hWnd) {
+      // The lists as the dialog's last step left them (its window is still
+      // there): a double click that ended it may have changed them.
+      PrintLists(dialog);
       ReportInsertion(dialog, dialogs_.back());
       dialogs_.pop_back();
     }
@@ -152,7 +166,7 @@ bool ScenarioRunner::Provide(CDialog& dialog, emuafx::Script* script) {
   }
   if (dialogs_.empty() || dialogs_.back().window != dialog.m_hWnd) {
     PollLog(true);
-    dialogs_.push_back({dialog.m_hWnd, PicksTaken(), host_.journal().size(), log_.EndsSeen()});
+    dialogs_.push_back({&dialog, dialog.m_hWnd, PicksTaken(), host_.journal().size(), log_.EndsSeen()});
     Print("dialog: " + DialogCaption(dialog));
   }
   PollLog();

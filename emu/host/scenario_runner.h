@@ -55,6 +55,7 @@ class ScenarioRunner {
 
  private:
   struct OpenDialog {
+    CDialog* dialog;
     HWND window;
     size_t opener;      // the picks taken when it opened
     size_t journal_at;  // the journal's length when it opened or took its last step

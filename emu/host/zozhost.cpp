@@ -10,10 +10,11 @@
 // the order they happen; scenario_runner.h), then "component FEATURE_ID
 // MODEL INSTANCE LENGTH" per component of the current assembly, "journal:"
 // and the journal, pointers named as Host::record names them. An option,
-// folder or scenario file that cannot be used, a menu file the module
-// registers that is not there, or a step that cannot be taken ends the run
-// with exit status 2; a clean run (started, unloaded, no host array left)
-// ends with 0.
+// folder or scenario file that cannot be used (each named with what is
+// wrong with it), a menu file the module registers that is not there (with
+// or without a scenario), or a step that cannot be taken ends the run with
+// exit status 2; a clean run (started, unloaded, no host array left) ends
+// with 0. --help prints the usage on standard output.
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -26,20 +27,34 @@
 #include "emu/host/host.h"
 #include "emu/host/host_file_text.h"
 #include "emu/host/module.h"
+#include "emu/host/read_access.h"
 #include "emu/host/scenario_runner.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 
 namespace {
 
-void usage() {
-  fprintf(stderr,
-          "usage: zozhost --module PATH [--text-root DIR] [--library DIR] [--scenario FILE]\n"
-          "               [--language N] [--legacy]\n"
-          "  DIR is a Linux directory, or a Windows name handed on as it is;\n"
-          "  N is the language key handed to the module (default 0);\n"
-          "  --legacy: the host answers that Unicode encoding is off\n"
-          "  A later option of the same name takes the place of an earlier one.\n");
+const char kUsage[] =
+    "usage: zozhost --module PATH [--text-root DIR] [--library DIR] [--scenario FILE]\n"
+    "               [--language N] [--legacy]\n";
+
+void help() {
+  printf("%s", kUsage);
+  printf(
+      "  --module PATH: the plug-in module to load;\n"
+      "  --text-root DIR: the text root handed to the module (its menu files are below it);\n"
+      "  --library DIR: the parts library, handed to the module (needed with --scenario);\n"
+      "  --scenario FILE: the scenario to run;\n"
+      "  DIR is a Linux directory, or a Windows name handed on as it is;\n"
+      "  N is the language key handed to the module (default 0);\n"
+      "  --legacy: the host answers that Unicode encoding is off\n"
+      "  A later option of the same name takes the place of an earlier one.\n");
+}
+
+// What is wrong with the command line, then the usage; exit status 2.
+int misuse(const std::string& what) {
+  fprintf(stderr, "zozhost: %s\n%s(zozhost --help tells more)\n", what.c_str(), kUsage);
+  return 2;
 }
 
 // The folder an option names, in the Windows form handed to the module: an
@@ -51,6 +66,9 @@ bool folder_of(const std::string& dir, std::string* windows, std::string* why) {
   char resolved[PATH_MAX];
   if (!dir.empty() && emu_sys_stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
       realpath(dir.c_str(), resolved) != nullptr) {
+    // The module is handed a folder it can read, or the run stops here.
+    *why = zozhost::ReadProblem(resolved);
+    if (!why->empty()) return false;
     *windows = zozhost::windows_name_of(resolved);
     (*windows)[0] = 'C';
     return true;
@@ -62,14 +80,27 @@ bool folder_of(const std::string& dir, std::string* windows, std::string* why) {
     return false;
   }
   int found = emu_sys_stat(linux_path, &st);
+  std::string problem = found == 0 && S_ISDIR(st.st_mode) ? zozhost::ReadProblem(linux_path) : "";
   free(linux_path);
   if (found != 0)
-    *why = "no such folder";
+    *why = errno == EACCES ? "permission denied" : "no such folder";
   else if (!S_ISDIR(st.st_mode))
     *why = "not a folder";
+  else if (!problem.empty())
+    *why = problem;
   else
     return true;
   return false;
+}
+
+// Names the files and folders of the library that cannot be read.
+void report_unreadable(const std::string& library) {
+  char* linux_path = emu_path_to_linux_dup(library.c_str(), nullptr);
+  if (linux_path == nullptr) return;
+  const size_t kMostNamed = 10;
+  for (const std::string& name : zozhost::UnreadableBelow(linux_path, kMostNamed))
+    fprintf(stderr, "zozhost: %s\\%s: permission denied\n", library.c_str(), name.c_str());
+  free(linux_path);
 }
 
 // The scenario file's text; false, and *why, for anything but a readable
@@ -87,13 +118,16 @@ bool read_scenario(const std::string& path, std::string* text, std::string* why)
   return false;
 }
 
-bool whole_number(const char* text, int32_t* value) {
+// Why text is no language key ("" when it is one, then in *value).
+std::string language_problem(const char* text, int32_t* value) {
   char* end = nullptr;
   errno = 0;
-  long v = strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  const long long v = strtoll(text, &end, 10);
+  if (end == text || *end != '\0') return "not a whole number";
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+    return "out of range (" + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX) + ")";
   *value = static_cast<int32_t>(v);
-  return true;
+  return "";
 }
 
 }  // namespace
@@ -102,32 +136,49 @@ int main(int argc, char** argv) {
   std::string module_path, text_root, library, scenario_path;
   int32_t language = 0;
   bool legacy = false;
+  const struct {
+    const char* name;
+    std::string* value;
+    const char* form;
+  } kValued[] = {{"--module", &module_path, "PATH"},
+                 {"--text-root", &text_root, "DIR"},
+                 {"--library", &library, "DIR"},
+                 {"--scenario", &scenario_path, "FILE"},
+                 {"--language", nullptr, "N"}};
   for (int k = 1; k < argc; ++k) {
-    const bool value = k + 1 < argc;
-    if (strcmp(argv[k], "--module") == 0 && value) {
-      module_path = argv[++k];
-    } else if (strcmp(argv[k], "--text-root") == 0 && value) {
-      text_root = argv[++k];
-    } else if (strcmp(argv[k], "--library") == 0 && value) {
-      library = argv[++k];
-    } else if (strcmp(argv[k], "--scenario") == 0 && value) {
-      scenario_path = argv[++k];
-    } else if (strcmp(argv[k], "--language") == 0 && value) {
-      if (!whole_number(argv[++k], &language)) {
-        fprintf(stderr, "zozhost: --language %s: not a whole number\n", argv[k]);
-        return 2;
-      }
-    } else if (strcmp(argv[k], "--legacy") == 0) {
-      legacy = true;
-    } else {
-      usage();
-      return 2;
+    const std::string arg = argv[k];
+    if (arg == "--help" || arg == "-h") {
+      help();
+      return 0;
     }
+    if (arg == "--legacy") {
+      legacy = true;
+      continue;
+    }
+    const std::string name = arg.substr(0, arg.find('='));
+    bool known = false;
+    for (const auto& option : kValued) {
+      if (name != option.name) continue;
+      known = true;
+      if (arg != name)
+        return misuse(arg + ": the value follows the option after a blank (" + name + " " + option.form + ")");
+      if (k + 1 >= argc) return misuse(name + ": the value " + option.form + " is missing");
+      const char* value = argv[++k];
+      if (option.value != nullptr) {
+        *option.value = value;
+      } else {
+        std::string problem = language_problem(value, &language);
+        if (!problem.empty()) return misuse(name + " " + value + ": " + problem);
+      }
+    }
+    if (known) continue;
+    if (name == "--legacy") return misuse(arg + ": --legacy takes no value");
+    if (arg.rfind("-", 0) == 0) return misuse(arg + ": unknown option");
+    return misuse("\"" + arg + "\": unexpected argument (every value follows its option)");
   }
-  if (module_path.empty()) {
-    usage();
-    return 2;
-  }
+  if (module_path.empty()) return misuse("--module PATH is missing: the plug-in module to load");
+  if (!scenario_path.empty() && library.empty())
+    return misuse("--library DIR is missing: the scenario's steps open files in the parts library");
 
   std::string why;
   for (auto [option, dir] :
@@ -167,15 +218,25 @@ int main(int argc, char** argv) {
   printf("user_initialize_plus returned %d\n", status);
 
   bool steps_taken = true;
-  if (scenario && status == 0 && !host.missing_menu_files().empty()) {
-    // The module's menus cannot be shown: no pick could be taken.
-    for (const std::string& file : host.missing_menu_files())
-      fprintf(stderr, "zozhost: menu file %s is missing (text root %s)\n", file.c_str(), text_root.c_str());
+  if (status == 0 && !host.missing_menu_files().empty()) {
+    // The module's menus cannot be shown: no pick could be taken, and a run
+    // without a scenario has not shown that the module can be used.
+    for (const std::string& file : host.missing_menu_files()) {
+      if (text_root.empty())
+        fprintf(stderr, "zozhost: --text-root DIR is missing: the module looks for its menu file %s below it\n",
+                file.c_str());
+      else
+        fprintf(stderr, "zozhost: menu file %s is missing (text root %s)\n", file.c_str(), text_root.c_str());
+    }
     steps_taken = false;
   } else if (scenario && status == 0) {
     zozhost::ScenarioRunner runner(host, std::move(steps), library, stdout);
     steps_taken = runner.Run();
     if (!steps_taken) fprintf(stderr, "zozhost: %s: %s\n", scenario_path.c_str(), runner.error().c_str());
+    // The module tells of a file it cannot read only in its own words, if
+    // at all: when a step failed or a message box came, the host names what
+    // it cannot read in the library.
+    if (!steps_taken || !runner.messages().empty()) report_unreadable(library);
     for (const zozhost::ComponentInfo& c : host.components()) printf("component %s\n", c.line().c_str());
   }
   module.terminate();

@@ -1,7 +1,7 @@
 // The list-file reader on small files: names trimmed, upper-cased and cut
 // (models) or stripped of a leading slash (categories), "#" as empty, and
-// what 100-byte line buffers make of long lines, short files and a file
-// that ends after a name line.
+// what 100-byte line buffers make of long lines (their first 99 bytes kept,
+// each still one line), short files and a file that ends after a name line.
 #include "plugin/list_file.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,8 @@ std::vector<Row> Read(const std::string& bytes, ListFileKind kind) {
 
 TEST(ListFile, ModelNames) {
   const std::string d99(99, 'd');
-  const std::string d21(21, 'd');
+  const std::string a99(99, 'A');
+  const std::string n99(99, 'N');
   const struct {
     const char* what;
     std::string bytes;
@@ -53,9 +54,23 @@ TEST(ListFile, ModelNames) {
       {"a name line alone after the header takes the header's lines",
        std::string(kHeader) + "only.prt",
        {{"ONLY.PRT", "header 2", "header 3"}}},
-      {"a 120-character description splits and shifts the entries",
+      {"a 120-character description keeps its first 99 bytes and stays one line",
        std::string(kHeader) + "p1.prt\n" + std::string(120, 'd') + "\nt1\np2.prt\ndesc2\n#\n",
-       {{"P1.PRT", d99, d21}, {"T1", "p2.prt", "desc2"}, {"#", "p2.prt", "desc2"}}},
+       {{"P1.PRT", d99, "t1"}, {"P2.PRT", "desc2", ""}}},
+      {"a 5,000-character description makes no rows of its pieces",
+       std::string(kHeader) + "p1.prt\n" + std::string(5000, 'A') + "\n#\np2.prt\ndesc2\n#\n",
+       {{"P1.PRT", a99, ""}, {"P2.PRT", "desc2", ""}}},
+      {"long name, third and header lines, and a line of exactly 99 bytes",
+       std::string(300, 'h') + "\nh2\n" + std::string(99, 'h') + "\n" + std::string(4000, 'n') + ".prt.3\n" + d99 +
+           "\n" + std::string(250, 't') + "\nb.prt\nb\n#\n",
+       {{n99, d99, std::string(99, 't')}, {"B.PRT", "b", ""}}},
+      {"CRLF ends after 98 and after 200 bytes",
+       "h1\r\nh2\r\nh3\r\na.prt\r\n" + std::string(98, 'd') + "\r\n" + std::string(200, 'x') +
+           "\r\nb.prt\r\nb\r\n#\r\n",
+       {{"A.PRT", std::string(98, 'd'), std::string(99, 'x')}, {"B.PRT", "b", ""}}},
+      {"a long last line without a line end",
+       std::string(kHeader) + "a.prt\na\n" + std::string(500, 't'),
+       {{"A.PRT", "a", std::string(99, 't')}}},
       {"CRLF line ends", "h1\r\nh2\r\nh3\r\nbolt.prt.7\r\nhex bolt\r\n#\r\n", {{"BOLT.PRT", "hex bolt", ""}}},
       {"double-byte names: trail bytes 0x5C and 'a' stay",
        std::string(kHeader) + "  \xB1\x61\xB1\x5C.prt.1  \n\xCB\xB5\xC3\xF7\n#\n\xB1\x5C\n\xB1\x5C\n\xB1\x5C\n",

@@ -69,6 +69,21 @@ TEST(Output, TheMainJobShowsTheListsAndTheBoltAndJournalsTheSameTextTwice) {
             1u);
 }
 
+// A double click on a size row selects it and inserts in one step: the
+// lists show the new selection before the host's note on the component.
+TEST(Output, ADoubleClickShowsTheSelectionItInserts) {
+  ScenarioRun run = RunScenario(
+      "open top.asm\npick assembly ljyjgj\npick ljyjgj ls\ndblclick size BOLT_M10X50\n"
+      "pick ljyjgj OK\n");
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  std::vector<std::string> shown = Shown(run.out, {"list: size", "assembled:"});
+  ASSERT_GE(shown.size(), 4u) << ::testing::PrintToString(shown);
+  EXPECT_EQ(
+      std::vector<std::string>(shown.end() - 4, shown.end()),
+      (std::vector<std::string>{"list: size   BOLT_M10X30", "list: size   BOLT_M10X40", "list: size * BOLT_M10X50",
+                                "assembled: 40 bolt_m10.prt BOLT_M10X50 - in top.asm"}));
+}
+
 TEST(Output, TheHostSaysWhyAComponentWentOrNoneCame) {
   EXPECT_EQ(Shown(Sample("abort_constraints.scn"), {"assembled:", "removed:", "component"}),
             (std::vector<std::string>{"assembled: 40 nut_m10.prt NUT_M10_THIN - in top.asm",
@@ -124,10 +139,20 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
   std::ofstream(file) << "x\n";
   ASSERT_EQ(mkdir((dir.path() + "/text").c_str(), 0755), 0);
   const std::string samples = SamplesDir();
+  // The sample run's options come first unless a row runs alone; a later
+  // option takes the place of an earlier one.
+  const std::vector<std::string> kSampleRun = {"--library", samples,      "--text-root",
+                                               samples,     "--scenario", samples + "/scenarios/insert_bolt.scn"};
+  const std::string usage = "usage: zozhost --module PATH [--text-root DIR] [--library DIR] [--scenario FILE]";
+  // What is wrong with the command line, then the usage.
+  const auto misuse = [&](const std::string& what) { return what + "\n" + usage; };
   const struct {
     std::vector<std::string> args;
     int status;
-    std::string error;  // a line of standard error, or "" for none
+    std::string error;     // the end of a line of standard error, or "" for none
+    bool alone = false;    // args without the sample run's options
+    std::string scenario;  // when set, the scenario file's text (--scenario follows args)
+    std::string out = "";  // the start of the first line of standard output, when set
   } kCases[] = {
       // lines of white space only: an empty scenario, run cleanly
       {{"--scenario", blank_v}, 0, ""},
@@ -143,20 +168,75 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
        2,
        "zozhost: menu file " + WindowsName(dir.path()) + "\\text\\menus\\assembly.mnu is missing (text root " +
            WindowsName(dir.path()) + ")"},
-      {{"--language", "ten"}, 2, "zozhost: --language ten: not a whole number"},
+      {{"--language", "ten"}, 2, misuse("zozhost: --language ten: not a whole number")},
+      // what is wrong with the command line is named, then the usage follows
+      {{"--language", "99999999999"},
+       2,
+       misuse("zozhost: --language 99999999999: out of range (-2147483648 to 2147483647)")},
+      {{"--language", "-2147483649"},
+       2,
+       misuse("zozhost: --language -2147483649: out of range (-2147483648 to 2147483647)")},
+      {{"--language", "-2147483648", "--scenario", blank_v}, 0, ""},
+      {{"--scenaro", "x.scn"}, 2, misuse("zozhost: --scenaro: unknown option")},
+      {{"--legacy=1"}, 2, misuse("zozhost: --legacy=1: --legacy takes no value")},
+      {{"--library=" + samples},
+       2,
+       misuse("zozhost: --library=" + samples + ": the value follows the option after a blank (--library DIR)")},
+      {{"stray"}, 2, misuse("zozhost: \"stray\": unexpected argument (every value follows its option)")},
+      {{"--module"}, 2, misuse("zozhost: --module: the value PATH is missing")},
+      {{"--help"}, 0, "", false, "", usage},
+      // a missing option is named, and so is a folder without what the module needs
+      {{"--text-root", samples, "--scenario", samples + "/scenarios/insert_bolt.scn"},
+       2,
+       misuse("zozhost: --library DIR is missing: the scenario's steps open files in the parts library"),
+       true},
+      {{"--library", samples, "--scenario", samples + "/scenarios/insert_bolt.scn"},
+       2,
+       "zozhost: --text-root DIR is missing: the module looks for its menu file \\text\\menus\\assembly.mnu below it",
+       true},
+      {{"--text-root", dir.path()},
+       2,
+       "zozhost: menu file " + WindowsName(dir.path()) + "\\text\\menus\\assembly.mnu is missing (text root " +
+           WindowsName(dir.path()) + ")",
+       true},
+      {{"--text-root", samples}, 0, "", true},
+      // the bytes of a scenario line are shown escaped, the quotes kept
+      {{},
+       2,
+       "run.scn: line 1: unknown step \"\\xff\\xfe\\x00o\\x00p\\x00e\\x00n\\x00\"",
+       false,
+       std::string("\xff\xfe\0o\0p\0e\0n\0\n", 12)},
+      {{},
+       2,
+       "run.scn: line 2: unknown step \"\\x01\\\"\\\\\xe4\xb8\xad\\xe4\\xb8\"",
+       false,
+       "open top.asm\n\x01\"\\\xe4\xb8\xad\xe4\xb8\n"},
+      {{},
+       2,
+       "run.scn: line 3: menu \"assembly\" has no button \"\\x7f\\x80\"",
+       false,
+       "open top.asm\n\npick assembly \x7f\x80\n"},
   };
+  const std::string run_scn = dir.path() + "/run.scn";
   for (const auto& c : kCases) {
-    std::vector<std::string> args = {"--library", samples,      "--text-root",
-                                     samples,     "--scenario", samples + "/scenarios/insert_bolt.scn"};
-    args.insert(args.end(), c.args.begin(), c.args.end());  // a later option takes the place of an earlier one
+    std::vector<std::string> args = c.alone ? c.args : kSampleRun;
+    if (!c.alone) args.insert(args.end(), c.args.begin(), c.args.end());
+    if (!c.scenario.empty()) {
+      std::ofstream(run_scn, std::ios::binary | std::ios::trunc) << c.scenario;
+      args.insert(args.end(), {"--scenario", run_scn});
+    }
     ScenarioRun run = RunZozhost(args);
-    std::string where = ::testing::PrintToString(c.args);
+    std::string where = ::testing::PrintToString(args);
     EXPECT_EQ(run.exit_status, c.status) << where << run.err;
-    if (c.error.empty())
+    if (c.error.empty() && c.status == 0)
       EXPECT_EQ(run.err, "") << where;
-    else
+    else if (!c.error.empty())
       EXPECT_NE(run.err.find(c.error + "\n"), std::string::npos) << where << run.err;
-    if (c.status == 0) {
+    if (!c.out.empty()) {
+      ASSERT_FALSE(run.out.empty()) << where;
+      EXPECT_EQ(run.out[0].rfind(c.out, 0), 0u) << where << run.out[0];
+    }
+    if (c.status == 0 && c.out.empty() && !c.alone) {
       EXPECT_TRUE(run.components.empty() && run.journal.size() > 10) << where;
     }
   }
