@@ -15,19 +15,32 @@
 # `cmake --graphviz`) are checked too. Prints each offending include, list
 # or link; exit status 1 if any.
 set -eu
-cd "$(dirname "$0")/.."
-
+usage() {
+  { echo "usage:"; sed -n '/^#   sh/,/^#$/p' "$0" | sed 's/^#//'; } >&2
+  exit 2
+}
 case "${1:-}" in
---propose | --graph) exec python3 scripts/check_layers.py "$@" ;;
+--propose | --graph)
+  cd "$(dirname "$0")/.."
+  exec python3 scripts/check_layers.py "$@"
+  ;;
+-*) usage ;;
 esac
+[ $# -le 1 ] || usage
+# The build directory is named from where the caller stands.
+build=""
+if [ $# -eq 1 ] && ! build=$(cd "$1" 2>/dev/null && pwd); then
+  echo "check_layers: $1: no such build directory" >&2
+  exit 2
+fi
+cd "$(dirname "$0")/.."
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # "from<TAB>to<TAB>shape of to" for every link between targets.
 : >"$tmp/links"
-if [ $# -gt 0 ]; then
-  build=$(cd "$1" && pwd)
+if [ -n "$build" ]; then
   mkdir "$tmp/dot"
   if ! cmake --graphviz="$tmp/dot/targets.dot" "$build" >"$tmp/cmake.log" 2>&1 || [ ! -f "$tmp/dot/targets.dot" ]; then
     tail -n 20 "$tmp/cmake.log" >&2

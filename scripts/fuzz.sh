@@ -7,7 +7,9 @@
 # 60). build-dir: default build/fuzz, configured here with clang-14, -O1,
 # warnings as errors and QEV_FUZZ (no test programs) when it has no CMake
 # cache yet; a build directory configured elsewhere must have QEV_FUZZ on.
-# Targets: all of fuzz/CMakeLists.txt when none is named.
+# Targets: all of fuzz/CMakeLists.txt when none is named. A time that is
+# not a whole number of 1 or more, or a target that is not there, is refused
+# with exit status 2 before anything is built.
 #
 #   sh scripts/fuzz.sh --configure <build-dir> [cmake options...]
 #
@@ -29,6 +31,14 @@
 #   <build-dir>/fuzz/fuzz_<target> <file>  (with the mode's environment and
 #   QEV_FUZZ_VERBOSE=1 to see the toolkit's console output)
 set -eu
+# A build directory the caller names is taken from where the caller stands.
+here=$(pwd)
+absolute() {
+  case $1 in
+  /*) printf '%s\n' "$1" ;;
+  *) printf '%s\n' "$here/$1" ;;
+  esac
+}
 cd "$(dirname "$0")/.."
 
 # configure <build-dir> [cmake options...]
@@ -40,8 +50,9 @@ configure() {
 }
 
 if [ "${1:-}" = "--configure" ]; then
-  shift
-  configure "$@"
+  dir=$(absolute "${2:?fuzz: --configure needs a build directory}")
+  shift 2
+  configure "$dir" "$@"
   exit 0
 fi
 
@@ -79,12 +90,30 @@ if [ "${1:-}" = "--one" ]; then
 fi
 
 seconds=${1:-60}
-build=${2:-build/fuzz}
+build=$(absolute "${2:-build/fuzz}")
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
 # Every target that fuzz/CMakeLists.txt adds.
 all=$(sed -n 's/^qev_add_fuzz_target(\([a-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt)
 targets=${*:-$all}
+# libFuzzer reads a time that is not a number, and 0, as "no limit": the
+# run would never end.
+case $seconds in
+'' | *[!0-9]*) seconds_ok=false ;;
+*[1-9]*) seconds_ok=true ;;
+*) seconds_ok=false ;;
+esac
+if ! $seconds_ok; then
+  echo "fuzz: '$seconds' is not a time: give the seconds each run takes as a whole number, 1 or more" >&2
+  exit 2
+fi
+for target in $targets; do
+  if ! printf '%s\n' "$all" | grep -F -x -q -- "$target"; then
+    echo "fuzz: no target '$target'; the targets are:" >&2
+    printf '%s\n' "$all" | fmt -w 76 | sed 's/^/  /' >&2
+    exit 2
+  fi
+done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   configure "$build" -DQEV_TESTS=OFF
