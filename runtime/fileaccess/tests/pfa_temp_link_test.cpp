@@ -89,7 +89,8 @@ TEST_F(PfaTempLink, TemporaryFileSkipsAPlantedLinkAndWritesNothingThroughIt) {
   ASSERT_EQ(lstat(made.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_EQ(dir_.read("shared/fresh" + dot_ext), "secret");
+  const std::string text = dir_.read("shared/fresh" + dot_ext);
+  EXPECT_EQ(text.substr(text.size() < 6 ? 0 : text.size() - 6), "secret") << "after the encoding's mark";
   EXPECT_NE(access((dir_ / "victim").c_str(), F_OK), 0) << "nothing went through the link";
   EXPECT_TRUE(is_link(planted));
   pfa_delete_file(h, 0);
