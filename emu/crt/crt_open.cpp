@@ -51,7 +51,9 @@ int linux_flags(int oflag) {
   if (oflag & _O_APPEND) flags |= O_APPEND;
   if (oflag & _O_CREAT) flags |= O_CREAT;
   if (oflag & _O_TRUNC) flags |= O_TRUNC;
-  if (oflag & _O_EXCL) flags |= O_EXCL;
+  // An exclusive create makes a new file or nothing: a link at the name,
+  // even one that points nowhere, is a name that exists.
+  if (oflag & _O_EXCL) flags |= O_EXCL | O_NOFOLLOW;
   return flags;
 }
 
@@ -71,8 +73,19 @@ int open_linux(char* path, int oflag, int permission) {
   }
   // A program by its extension is made runnable, as Windows runs it.
   mode_t mode = emu_name_is_executable(path) ? 0777 : 0666;
+  if (oflag & _O_OWNER_ONLY) mode &= 0700;
   if ((permission & _S_IWRITE) == 0) mode &= ~static_cast<mode_t>(0222);
   int fd = emu_sys_open(path, linux_flags(oflag), mode);
+  // The umask may have taken owner bits away, and a file that was there
+  // keeps its mode: the bits are set on the open file, not by name.
+  if (fd >= 0 && (oflag & _O_OWNER_ONLY) && emu_sys_fchmod(fd, mode) != 0) {
+    int err = errno;
+    emu_sys_close(fd);
+    // A file this open made and could not close to others is not kept.
+    if ((oflag & (_O_CREAT | _O_EXCL)) == (_O_CREAT | _O_EXCL)) emu_sys_unlink(path);
+    errno = err;
+    fd = -1;
+  }
   if (fd < 0) {
     int err = errno;
     free(path);

@@ -11,8 +11,10 @@
 #include "emu/crt/crt_env.h"
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
+#include "emu/crt/crt_rand_s.h"
 #include "emu/crt/crt_types.h"
 #include "emu/win32/core/utf.h"
+#include "emu/win32/files/path_state.h"
 
 namespace {
 
@@ -47,7 +49,33 @@ void base32(unsigned value, char* out) {
 }
 
 unsigned g_tmpnam_counter;
-unsigned g_tempnam_counter;
+
+// Twelve base-32 digits of the system's random generator: a name another
+// user cannot guess and plant a link at ahead of us.
+constexpr int kRandomDigits = 12;
+bool random_part(char* out) {
+  unsigned high = 0, low = 0;
+  if (rand_s(&high) != 0 || rand_s(&low) != 0) return false;
+  uint64_t bits = (static_cast<uint64_t>(high) << 32) | low;
+  for (int i = 0; i < kRandomDigits; ++i, bits >>= 5) {
+    const unsigned d = static_cast<unsigned>(bits & 31);
+    out[i] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
+  }
+  out[kRandomDigits] = '\0';
+  return true;
+}
+
+// The folder of last resort when neither TMP nor the caller names one:
+// the system's shared temporary folder, where only names nobody can
+// predict, created exclusively, are safe.
+char* fallback_folder() {
+  char* name = emu_path_windows_from_linux("/tmp");
+  if (name != nullptr && !is_directory(name)) {
+    free(name);
+    name = nullptr;
+  }
+  return name;
+}
 
 // The next free tmpnam name into out (CRT_L_TMPNAM bytes).
 bool next_tmpnam(char* out) {
@@ -89,23 +117,36 @@ extern "C" char16_t* _wtmpnam(char16_t* buffer) {
 extern "C" char* _tempnam(const char* directory, const char* prefix) {
   const char* dir = crt_getenv("TMP");
   if (dir == nullptr || !is_directory(dir)) dir = directory;
-  if (dir == nullptr || !is_directory(dir)) dir = "\\";
+  char* fallback = nullptr;
+  if (dir == nullptr || !is_directory(dir)) {
+    fallback = fallback_folder();
+    if (fallback == nullptr) {
+      errno = CRT_ENOENT;
+      return nullptr;
+    }
+    dir = fallback;
+  }
   if (prefix == nullptr) prefix = "";
   size_t dlen = strlen(dir);
   bool sep = dlen > 0 && (dir[dlen - 1] == '\\' || dir[dlen - 1] == '/');
-  size_t cap = dlen + 1 + strlen(prefix) + 12;
+  size_t cap = dlen + 1 + strlen(prefix) + kRandomDigits + 1;
   char* name = static_cast<char*>(malloc(cap));
-  if (name == nullptr) {
-    errno = CRT_ENOMEM;
-    return nullptr;
-  }
-  for (int tries = 0; tries < CRT_TMP_MAX; ++tries) {
-    unsigned n = __atomic_add_fetch(&g_tempnam_counter, 1, __ATOMIC_RELAXED);
-    snprintf(name, cap, "%s%s%s%u", dir, sep ? "" : "\\", prefix, n);
-    if (!name_exists(name)) return name;
+  int err = name == nullptr ? CRT_ENOMEM : CRT_EEXIST;
+  for (int tries = 0; name != nullptr && tries < CRT_TMP_MAX; ++tries) {
+    char random[kRandomDigits + 1];
+    if (!random_part(random)) {
+      err = CRT_EINVAL;
+      break;
+    }
+    snprintf(name, cap, "%s%s%s%s", dir, sep ? "" : "\\", prefix, random);
+    if (!name_exists(name)) {
+      free(fallback);
+      return name;
+    }
   }
   free(name);
-  errno = CRT_EEXIST;
+  free(fallback);
+  errno = err;
   return nullptr;
 }
 

@@ -52,6 +52,9 @@ typedef int64_t crt_fpos_t;     /* fpos_t */
 #define _O_WTEXT 0x10000
 #define _O_U16TEXT 0x20000
 #define _O_U8TEXT 0x40000
+/* The stand-in's own flag: a file this open creates is for its owner
+   alone (0600, 0700 for a program by its extension, whatever the umask). */
+#define _O_OWNER_ONLY 0x100000
 
 /* Share modes of _sopen. */
 #define _SH_DENYRW 0x10

@@ -1,5 +1,6 @@
 // Windows stream mode strings: "r", "w" or "a", then "+", "t" or "b", "x"
-// (after "w" only: fail when the file exists), and the hints c/n (commit),
+// (after "w" only: fail when the file exists), "p" (the stand-in's own: the
+// file is for its owner alone, as _O_OWNER_ONLY), and the hints c/n (commit),
 // S/R (access pattern), T (short-lived) and D (temporary), each group at
 // most once; spaces are skipped.
 #include <errno.h>
@@ -22,7 +23,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
   }
   char kind = *mode;
   bool plus = false, text_or_binary = false, commit = false, pattern = false, short_lived = false;
-  bool binary = false, temporary = false, exclusive = false;
+  bool binary = false, temporary = false, exclusive = false, owner_only = false;
   for (++mode; *mode != '\0'; ++mode) {
     bool* group;
     switch (*mode) {
@@ -46,6 +47,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
         }
         group = &exclusive;
         break;
+      case 'p': group = &owner_only; break;
       default: errno = CRT_EINVAL; return -1;  // also the ",ccs=" suffix
     }
     if (*group) {
@@ -55,6 +57,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
     *group = true;
   }
   if (exclusive) access |= _O_EXCL;
+  if (owner_only) access |= _O_OWNER_ONLY;
   out->oflag = access | (plus ? _O_RDWR : kind == 'r' ? _O_RDONLY : _O_WRONLY) | (binary ? _O_BINARY : _O_TEXT);
   out->stdio_mode[0] = kind;
   out->stdio_mode[1] = plus ? '+' : '\0';

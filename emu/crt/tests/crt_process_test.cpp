@@ -170,7 +170,7 @@ TEST(CrtTemporaryNames, FreeNamesInTheirForms) {
   free(name);
   name = _tempnam("U:\\missing", "pre");
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(strncmp(name, "\\pre", 4), 0) << "a missing directory gives the root: " << name;
+  EXPECT_EQ(strncmp(name, "C:\\tmp\\pre", 10), 0) << "a missing directory gives the shared temporary folder: " << name;
   free(name);
 
   char tmpl[] = "U:\\fileXXXXXX";

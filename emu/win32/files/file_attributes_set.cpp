@@ -1,5 +1,6 @@
 // SetFileAttributesA/W: read-only as the write bits of the mode, HIDDEN and
-// SYSTEM in the stored attribute.
+// SYSTEM in the stored attribute; and a file or folder closed to all but
+// its owner.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -62,7 +63,28 @@ BOOL set_attributes(const char* name, DWORD attributes, BOOL no_link) {
   return error == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
+// Group and others lose every right on what name names; the owner keeps
+// its own bits, so a read-only file stays read-only.
+BOOL set_owner_only(const char* name) {
+  emu_file_name file;
+  struct stat st;
+  DWORD error = emu_file_name_stat(name, &file, &st);
+  int fd = -1;
+  char proc_name[32];
+  if (error == ERROR_SUCCESS) error = open_no_link(file.linux_path, &fd, &st, proc_name, sizeof proc_name);
+  if (error == ERROR_SUCCESS && (st.st_mode & 07077) != 0 && emu_sys_chmod(proc_name, st.st_mode & 0700) != 0)
+    error = emu_win32_error_from_errno(errno);
+  if (fd >= 0) close(fd);
+  emu_file_name_free(&file);
+  SetLastError(error);
+  return error == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
 }  // namespace
+
+extern "C" BOOL emu_set_owner_only_w(LPCWSTR name) {
+  return emu_through_narrow_name(name, FALSE, [](const char* name8) { return set_owner_only(name8); });
+}
 
 extern "C" BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
   return emu_through_acp_name(name, FALSE,

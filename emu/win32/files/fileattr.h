@@ -43,6 +43,12 @@ BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes);
    changing nothing. */
 BOOL emu_set_file_attributes_no_link_a(LPCSTR name, DWORD attributes);
 BOOL emu_set_file_attributes_no_link_w(LPCWSTR name, DWORD attributes);
+/* What the system makes for one user alone: the file or folder keeps its
+   owner's rights and loses those of everyone else, as a security
+   descriptor that grants the owner only. A link at the name is not
+   followed (ERROR_STOPPED_ON_SYMLINK); otherwise the errors of
+   GetFileAttributes. */
+BOOL emu_set_owner_only_w(LPCWSTR name);
 
 /* Gives the file `target` the permission bits, owner and group of the file
    `model` (links followed), as a replacement written beside a file takes

@@ -24,6 +24,12 @@ void drop_trailing_delimiter(char* name) {
   if (n > 1 && name[n - 1] == '\\' && name[n - 2] != ':') name[n - 1] = '\0';
 }
 
+int32_t set_owner_only(const char* name) {
+  char16_t wide[PFA_NAME_SIZE + 8];
+  if (strlen(name) >= PFA_NAME_SIZE || btk_str_to_wstr(wide, name) == nullptr) return PFA_E_ERROR;
+  return emu_set_owner_only_w(wide) ? PFA_E_NO_ERROR : PFA_E_ERROR;
+}
+
 }  // namespace
 
 extern "C" int32_t pfafs_os_name(pfa* h, char* out) {
@@ -86,9 +92,13 @@ extern "C" int32_t pfafs_chmod(pfa* h, int32_t mode) {
   if ((h->flags & PFA_FLAG_NO_LINK) != 0) {
     char16_t wide[PFA_NAME_SIZE + 8];
     if (strlen(name) >= PFA_NAME_SIZE || btk_str_to_wstr(wide, name) == nullptr) return PFA_E_ERROR;
-    return emu_set_file_attributes_no_link_w(wide, static_cast<DWORD>(attributes)) ? PFA_E_NO_ERROR : PFA_E_ERROR;
+    if (!emu_set_file_attributes_no_link_w(wide, static_cast<DWORD>(attributes))) return PFA_E_ERROR;
+  } else if (!pfafs_set_file_attributes(name, attributes)) {
+    return PFA_E_ERROR;
   }
-  return pfafs_set_file_attributes(name, attributes) ? PFA_E_NO_ERROR : PFA_E_ERROR;
+  // A mode that grants group and others nothing makes the object its
+  // owner's alone on disk too, not only writable or not.
+  return (mode & 077) == 0 ? set_owner_only(name) : PFA_E_NO_ERROR;
 }
 
 extern "C" int32_t pfafs_make_file_hidden(const char* name) {

@@ -177,8 +177,15 @@ extern "C" int32_t pfa_make_dir(pfa* h) {
 
 extern "C" int32_t pfa_make_temp_dir(pfa* h) {
   trace("pfa_make_temp_dir", "Creating a temp directory on disk.");
-  int32_t status = pfa_make_temp_name(h, PFA_OBJ_DIR);
-  if (status == PFA_E_NO_ERROR) status = pfa_make_dir(h);
+  // A name taken between the choice and the make (a file or link put
+  // there, which the make reports as a plain failure) moves on to the
+  // next one.
+  int32_t status = PFA_E_ERROR;
+  for (int32_t tries = 0; tries < 16 && status != PFA_E_NO_ERROR; ++tries) {
+    status = pfa_make_temp_name(h, PFA_OBJ_DIR);
+    if (status != PFA_E_NO_ERROR) return status;
+    status = pfa_make_dir(h);
+  }
   if (status == PFA_E_NO_ERROR) status = pfa_chmod(h, 0700);
   return status;
 }

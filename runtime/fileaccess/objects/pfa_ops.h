@@ -15,7 +15,8 @@ extern "C" {
 // Creates the directory and its missing parents: 12 when it exists, 7 when
 // the parent is not writable, 9 for a handle that is no directory.
 int32_t pfa_make_dir(pfa* h);
-// A new temporary directory, mode 0700.
+// A new temporary directory, mode 0700 whatever the umask; a name taken
+// meanwhile (a file or link put there) moves on to the next name.
 int32_t pfa_make_temp_dir(pfa* h);
 // Refuses the current directory, a root and an open handle (8); with
 // recursive the whole tree must be removable before anything goes (7);
@@ -63,8 +64,10 @@ int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, int32_t tar
 // another mode.
 int32_t pfa_delete_file(pfa* h, int32_t mode);
 // Opens a file that does not exist yet with the mode text, owner-only
-// (0700): 0, 12 when it exists, 3 when it cannot be made, 11 for a bad
-// handle.
+// (0600, 0700 for a program by its extension, whatever the umask) and
+// created exclusively, so a file or link put at the name after the check
+// fails the open rather than receive the data: 0, 12 when it exists, 3
+// when it cannot be made, 9 for a mode too long, 11 for a bad handle.
 int32_t pfa_create_private_file(pfa* h, const char* mode);
 // Gives the handle a unique new name in the temporary folder ("TMP", else
 // "TEMP") with the extension of the object type (least form: only the
@@ -82,7 +85,8 @@ int32_t pfa_copy_wfile_with_hints(const char16_t* source, const char16_t* target
                                   int32_t dependency);
 int32_t pfa_delete_wfile_with_hints(const char16_t* name, const char16_t* model, int32_t dependency);
 // A new private temporary file of the type, open with the mode; raw
-// unless keep_cipher. Null on any failure.
+// unless keep_cipher. A name taken meanwhile moves on to the next name.
+// Null on any failure.
 pfa* pfa_new_temp_file(int32_t type, const char* mode, int32_t keep_cipher);
 // Rewrites the file in the encoding: 0 (also when it already is in it),
 // 11 when it cannot be opened, 1 or another status when a step failed; the

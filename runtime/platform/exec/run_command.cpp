@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t kBatchScriptType = 31200;
 constexpr int32_t kLegacyEncoding = -1;
+constexpr int32_t kBatchTries = 16;
 
 // The command with its references rewritten and its program quoted; null
 // when it does not fit its areas or memory ran out.
@@ -54,23 +55,61 @@ bool needs_batch(const char* line) {
   return false;
 }
 
+// The path as one word of the shell: in single quotes, each quote of the
+// path written '\''. Whatever the folder is called (blanks, quotes,
+// "$(...)"), the shell sees a name and runs nothing of it. False when it
+// does not fit.
+bool shell_word(const char* path, char* out, size_t size) {
+  size_t n = 0;
+  auto put = [&](const char* text) {
+    for (; *text != '\0'; ++text) {
+      if (n + 1 >= size) return false;
+      out[n++] = *text;
+    }
+    return true;
+  };
+  if (!put("'")) return false;
+  for (const char* c = path; *c != '\0'; ++c) {
+    const char one[2] = {*c, '\0'};
+    if (!put(*c == '\'' ? "'\\''" : one)) return false;
+  }
+  if (!put("'")) return false;
+  out[n] = '\0';
+  return true;
+}
+
+// A new private batch file for the line, written and closed: true with the
+// handle named. A name someone took between its choice and the create
+// moves on to the next name.
+bool write_batch(pfa* h, const char* line) {
+  for (int32_t tries = 0; tries < kBatchTries; ++tries) {
+    if (pfa_make_temp_name(h, kBatchScriptType) != PFA_E_NO_ERROR || pfa_put_encode(h, kLegacyEncoding) != 0)
+      return false;
+    if (pfa_create_private_file(h, "w") != PFA_E_NO_ERROR) continue;
+    const bool written = pfa_fprintf(h, "%s\n", line) == PFA_E_NO_ERROR;
+    const bool closed = pfa_close(h) == PFA_E_NO_ERROR;
+    if (written && closed) return true;
+    pfa_delete_file(h, 0);
+    return false;
+  }
+  return false;
+}
+
 // Writes the line to a new private batch file, runs it and deletes it:
 // the run's result, -1 when a step failed.
 int32_t run_through_batch(const char* line) {
   pfa* h = nullptr;
   if (pfa_alloc_pro_file(&h) != PFA_E_NO_ERROR) return -1;
   int32_t result = -1;
-  if (pfa_make_temp_name(h, kBatchScriptType) == PFA_E_NO_ERROR && pfa_put_encode(h, kLegacyEncoding) == 0 &&
-      pfa_create_private_file(h, "w") == PFA_E_NO_ERROR) {
-    const bool written = pfa_fprintf(h, "%s\n", line) == PFA_E_NO_ERROR;
-    const bool closed = pfa_close(h) == PFA_E_NO_ERROR;
+  if (write_batch(h, line)) {
     char name[PFA_NAME_SIZE];
     char path[4096];
+    char word[4 * sizeof path + 3];
     // The name goes to the command interpreter as a command, which names
     // the file as the system does.
-    if (written && closed && pfa_get_full_name(h, name) == PFA_E_NO_ERROR &&
-        emu_path_to_linux(name, path, sizeof path) == 0)
-      result = btk_system(path);
+    if (pfa_get_full_name(h, name) == PFA_E_NO_ERROR && emu_path_to_linux(name, path, sizeof path) == 0 &&
+        shell_word(path, word, sizeof word))
+      result = btk_system(word);
     if (pfa_delete_file(h, 0) != PFA_E_NO_ERROR) result = -1;
   }
   pfa_free_pro_file(&h);

@@ -28,12 +28,14 @@ bool write_all(int32_t fd, const char* text, size_t n) {
 }
 
 // A new batch file "~tempbatN.bat" in the folder: its descriptor and name,
-// or -1 after PRO_EXEC_BATCH_TRIES names (nothing made).
+// or -1 after PRO_EXEC_BATCH_TRIES names (nothing made). The file holds
+// the whole environment, secrets included: it is its owner's alone (0700,
+// whatever the umask), and a name already there, a link too, is skipped.
 int32_t create_batch(const char* folder, char* name) {
   for (int32_t i = 0; i < PRO_EXEC_BATCH_TRIES; ++i) {
     const int n = snprintf(name, kNameSize, "%s\\~tempbat%i.bat", folder, i);
     if (n < 0 || static_cast<size_t>(n) >= kNameSize) return -1;
-    const int32_t fd = btk_open(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_TEXT, _S_IREAD | _S_IWRITE);
+    const int32_t fd = btk_open(name, _O_CREAT | _O_EXCL | _O_OWNER_ONLY | _O_RDWR | _O_TEXT, _S_IREAD | _S_IWRITE);
     if (fd >= 0) return fd;
   }
   return -1;

@@ -1,0 +1,117 @@
+// Temporary files and folders in a folder others may write to: a link
+// another user plants at the next name receives nothing, and the call
+// moves on to a name of its own.
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "emu/win32/files/path.h"
+#include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/streams/pfa_print.h"
+#include "runtime/fileutil/obj_type.h"
+#include "tests/support/as_nobody.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The names the generator hands out, in turn.
+std::vector<std::string> g_names;
+size_t g_next = 0;
+
+char* scripted_tempnam(const char*, const char*) {
+  if (g_next >= g_names.size()) return nullptr;
+  return strdup(g_names[g_next++].c_str());
+}
+
+std::string disk_path(pfa* h) {
+  char name[PFA_NAME_SIZE];
+  char path[4096];
+  if (pfa_get_full_name(h, name) != PFA_E_NO_ERROR || emu_path_to_linux(name, path, sizeof path) != 0) return "";
+  std::string out = path;
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+class PfaTempLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The port table fills its slots at first use; filled now, it keeps
+    // the scripted one until it is put back.
+    free(btk_tempnam(nullptr, nullptr));
+    saved_ = btk_port_table.tempnam;
+    btk_port_table.tempnam = scripted_tempnam;
+    g_next = 0;
+    // Shared: anyone may write there, and no sticky bit keeps a link's
+    // owner from mattering.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_TRUE(dir_.mkdir("shared"));
+    ASSERT_EQ(chmod((dir_ / "shared").c_str(), 0777), 0);
+  }
+  void TearDown() override { btk_port_table.tempnam = saved_; }
+
+  // A link to the victim, put at the name by the user nobody.
+  void plant(const std::string& name) {
+    const std::string victim = dir_ / "victim";
+    std::string answer;
+    ASSERT_TRUE(run_as_nobody([&] { return std::to_string(symlink(victim.c_str(), name.c_str())); }, &answer));
+    ASSERT_EQ(answer, "0");
+  }
+  bool is_link(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  }
+
+  decltype(btk_port_table.tempnam) saved_ = nullptr;
+  TempDir dir_;
+};
+
+TEST_F(PfaTempLink, TemporaryFileSkipsAPlantedLinkAndWritesNothingThroughIt) {
+  const std::string ext = obj_type_get_ext(PFA_OBJ_OTHER) != nullptr ? obj_type_get_ext(PFA_OBJ_OTHER) : "";
+  std::string dot_ext = ext.empty() ? "" : "." + ext;
+  for (char& c : dot_ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  g_names = {dir_ / "shared/planted", dir_ / "shared/fresh"};
+  const std::string planted = dir_ / "shared/planted" + dot_ext;
+  plant(planted);
+  pfa* h = pfa_new_temp_file(PFA_OBJ_OTHER, "w", 0);
+  ASSERT_NE(h, nullptr) << "the call still makes its file";
+  EXPECT_EQ(pfa_fprintf(h, "secret"), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+  const std::string made = disk_path(h);
+  EXPECT_EQ(made, dir_ / "shared/fresh" + dot_ext);
+  struct stat st;
+  ASSERT_EQ(lstat(made.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  const std::string text = dir_.read("shared/fresh" + dot_ext);
+  EXPECT_EQ(text.substr(text.size() < 6 ? 0 : text.size() - 6), "secret") << "after the encoding's mark";
+  EXPECT_NE(access((dir_ / "victim").c_str(), F_OK), 0) << "nothing went through the link";
+  EXPECT_TRUE(is_link(planted));
+  pfa_delete_file(h, 0);
+  pfa_free_pro_file(&h);
+}
+
+TEST_F(PfaTempLink, TemporaryFolderSkipsAPlantedLink) {
+  g_names = {dir_ / "shared/planted", dir_ / "shared/fresh"};
+  plant(dir_ / "shared/planted");
+  pfa* h = nullptr;
+  ASSERT_EQ(pfa_alloc_pro_file(&h), PFA_E_NO_ERROR);
+  EXPECT_EQ(pfa_make_temp_dir(h), PFA_E_NO_ERROR);
+  const std::string made = disk_path(h);
+  EXPECT_EQ(made, dir_ / "shared/fresh");
+  struct stat st;
+  ASSERT_EQ(lstat(made.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_NE(access((dir_ / "victim").c_str(), F_OK), 0) << "nothing was made through the link";
+  EXPECT_TRUE(is_link(dir_ / "shared/planted"));
+  pfa_free_pro_file(&h);
+}
+
+}  // namespace
