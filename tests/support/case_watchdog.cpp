@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,13 +19,13 @@
 
 namespace {
 
-constexpr long kDefaultCaseSeconds = 600;
+constexpr int64_t kDefaultCaseSeconds = 600;
 
-long CaseLimitSeconds() {
+int64_t CaseLimitSeconds() {
   const char* text = std::getenv("QEV_CASE_TIMEOUT");
   if (text == nullptr || *text == '\0') return kDefaultCaseSeconds;
   char* end = nullptr;
-  long seconds = std::strtol(text, &end, 10);
+  int64_t seconds = std::strtoll(text, &end, 10);
   return (*end == '\0' && seconds >= 0) ? seconds : kDefaultCaseSeconds;
 }
 
@@ -33,22 +34,23 @@ long CaseLimitSeconds() {
 struct WatchState {
   std::mutex mutex;
   std::condition_variable changed;
-  std::string running;        // "Suite.Case", empty between cases
-  unsigned long started = 0;  // counts case starts: tells one run of a case from the next
+  std::string running;   // "Suite.Case", empty between cases
+  uint64_t started = 0;  // counts case starts: tells one run of a case from the next
   std::chrono::steady_clock::time_point since;
 };
 
-[[noreturn]] void ReportHang(const std::string& name, long seconds) {
-  std::fprintf(stderr, "%s: %s still running after %ld s\n", program_invocation_short_name, name.c_str(), seconds);
+[[noreturn]] void ReportHang(const std::string& name, int64_t seconds) {
+  std::fprintf(stderr, "%s: %s still running after %lld s\n", program_invocation_short_name, name.c_str(),
+               static_cast<long long>(seconds));
   std::fflush(stderr);
   std::abort();
 }
 
-void Watch(WatchState* state, long seconds) {
+void Watch(WatchState* state, int64_t seconds) {
   std::unique_lock<std::mutex> lock(state->mutex);
   for (;;) {
     state->changed.wait(lock, [state] { return !state->running.empty(); });
-    unsigned long watched = state->started;
+    uint64_t watched = state->started;
     auto deadline = state->since + std::chrono::seconds(seconds);
     bool ended = state->changed.wait_until(
         lock, deadline, [state, watched] { return state->started != watched || state->running.empty(); });
@@ -58,7 +60,7 @@ void Watch(WatchState* state, long seconds) {
 
 class CaseWatchdog : public testing::EmptyTestEventListener {
  public:
-  explicit CaseWatchdog(long seconds) : seconds_(seconds) {}
+  explicit CaseWatchdog(int64_t seconds) : seconds_(seconds) {}
 
   void OnTestProgramStart(const testing::UnitTest&) override {
     // The premature-exit marker belongs to this program: a child that runs
@@ -89,7 +91,7 @@ class CaseWatchdog : public testing::EmptyTestEventListener {
   }
 
  private:
-  const long seconds_;
+  const int64_t seconds_;
   WatchState* state_ = nullptr;
 };
 
