@@ -4,6 +4,12 @@
 # program's output ("[  FAILED  ] Suite.Case"). Cases run in one process
 # here; a case that needs a fresh process starts a child of its own.
 #
+# Two guards name what the output alone would not: a case that runs longer
+# than QEV_CASE_TIMEOUT seconds (600 by default) ends its program with its
+# name (tests/support/case_watchdog.cpp), and the program runs under
+# tests/support/run_test_program.sh, which fails it when it exits before its
+# run ended, even with status 0. ctest's TIMEOUT stays above the case limit.
+#
 # The program compiles as a few unity sources over a precompiled header of
 # GoogleTest and the standard library: the test sources are heavy with
 # GoogleTest's templates, which each source would otherwise parse and
@@ -17,7 +23,7 @@ function(qev_add_test name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} qev_test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qev_test_support qev_case_watchdog GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_precompile_headers(${name} PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <functional> <map> <memory> <set> <sstream> <string> <string_view> <vector>)
@@ -29,7 +35,7 @@ function(qev_add_test name)
     target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
   endif()
   list(LENGTH T_SOURCES sources)
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/run_test_program.sh $<TARGET_FILE:${name}>)
   # The larger programs start first, so that two cores end together.
   set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST ${sources})
 endfunction()
