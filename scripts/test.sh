@@ -50,6 +50,7 @@ phase "clang build and tests"
 # and costs time.
 cmake -S . -B build/gcc-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQEV_TESTS=OFF -DQEV_BENCH=ON -DQEV_WERROR=ON
 cmake --build build/gcc-release
+python3 scripts/check_load_layout.py build/gcc-release
 phase "optimised build"
 # Each fuzz target runs a few seconds from its seeds, one run per core.
 FUZZ_JOBS=$jobs sh scripts/fuzz.sh 3 build/fuzz
