@@ -22,7 +22,9 @@ import subprocess
 import sys
 import tempfile
 
-import check_load_layout
+# Run from the tree: no compiled copy of the check left beside it.
+sys.dont_write_bytecode = True
+import check_load_layout  # noqa: E402
 
 HELPER = r"""#define _GNU_SOURCE
 #include <dlfcn.h>
