@@ -30,6 +30,12 @@ function(qev_add_module target)
   target_link_libraries(${target} PRIVATE btk_statics binding_api binding_startup
     $<TARGET_PROPERTY:plugin_objects,INTERFACE_LINK_LIBRARIES>)
   target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT} -Wl,-T,${QEV_MODULE_LAYOUT})
+  if(NOT QEV_SANITIZE AND NOT QEV_FUZZ)
+    # The link's map lists every input section and where it went:
+    # scripts/check_load_layout.sh reads it to find layout lines that name
+    # nothing any more.
+    target_link_options(${target} PRIVATE -Wl,-Map=$<TARGET_FILE:${target}>.map)
+  endif()
   if(QEV_HAS_PACK_RELATIVE_RELOCS)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()

@@ -3,11 +3,16 @@
 and unloading the module touch, in the order it first touches them, so
 that the module's link places them together.
 
-    python3 scripts/load_layout.py build/release/plugin/libqevparts.so [OUT]
+    python3 scripts/load_layout.py [BUILD-DIR [OUT]]
 
-It loads and unloads the module twice under valgrind's lackey tool (LANG
-C.UTF-8, ICU loaded first, as bench/load_bench does) and records every
-address the second round touches inside the module. Needs cc, nm and
+BUILD-DIR is an optimised build without sanitizers, configured as the test
+command's optimised build phase does (default build/gcc-release). The
+script builds the module there, loads and unloads it twice under
+valgrind's lackey tool (LANG C.UTF-8, ICU loaded first, as
+bench/load_bench does) and records every address the second round touches
+inside the module. It keeps only the lines that match an input section of
+the link (scripts/check_load_layout.py, on the link's map), then links the
+module again with the new layout and checks it. Needs cmake, cc, nm and
 valgrind. A stale list only costs speed: names it misses go where the
 default layout puts them.
 """
@@ -16,6 +21,10 @@ import os
 import subprocess
 import sys
 import tempfile
+
+# Run from the tree: no compiled copy of the check left beside it.
+sys.dont_write_bytecode = True
+import check_load_layout  # noqa: E402
 
 HELPER = r"""#define _GNU_SOURCE
 #include <dlfcn.h>
@@ -50,24 +59,26 @@ def icu_major():
     return out.strip().split(".")[0]
 
 
-def objects_defining(module, names):
-    """Of the build that holds the module, the object files (by name, as
-    archive members are matched) that define any of the names, as
-    (functions' objects, data's objects)."""
-    build = os.path.dirname(os.path.dirname(module))
-    objects = []
-    for top, dirs, files in os.walk(build):
-        dirs[:] = [d for d in dirs if d not in ("tests", "bench", "fuzz")]
-        objects += [os.path.join(top, f) for f in files if f.endswith(".o")]
+def objects_defining(build, map_path, names):
+    """Of the objects that the module's link took in (from its map), those
+    (by name, as archive members are matched) that define any of the
+    names, as (functions' objects, data's objects)."""
+    objects, archives = check_load_layout.linked_files(map_path)
     wanted, code, data = set(names), set(), set()
-    for start in range(0, len(objects), 500):
-        out = subprocess.run(["nm", "-A", "--defined-only"] + objects[start:start + 500], capture_output=True,
-                             text=True).stdout
+    files = objects + sorted(archives)
+    for start in range(0, len(files), 200):
+        out = subprocess.run(["nm", "-A", "--defined-only"] + files[start:start + 200], cwd=build,
+                             capture_output=True, text=True).stdout
         for line in out.splitlines():
             parts = line.split()
             if len(parts) != 3 or parts[2] not in wanted:
                 continue
-            name = os.path.basename(parts[0].rsplit(":", 1)[0])
+            # path/object.o:address, or archive.a:member.o:address
+            owner = parts[0].rsplit(":", 1)[0]
+            archive, _, member = owner.rpartition(":")
+            if archive and member not in archives.get(archive, ()):
+                continue
+            name = os.path.basename(member)
             if parts[1] in "tTW":
                 code.add(name)
             elif parts[1] in "dDrR":
@@ -75,9 +86,15 @@ def objects_defining(module, names):
     return sorted(code), sorted(data)
 
 
+def build_module(build):
+    subprocess.run(["cmake", "--build", build, "--target", "qevparts"], check=True)
+
+
 def main():
-    module = os.path.abspath(sys.argv[1])
+    build = sys.argv[1] if len(sys.argv) > 1 else "build/gcc-release"
     out_path = sys.argv[2] if len(sys.argv) > 2 else "plugin/module/load_layout.ld"
+    build_module(build)
+    module = os.path.abspath(os.path.join(build, "plugin", "libqevparts.so"))
     with tempfile.TemporaryDirectory() as tmp:
         helper = os.path.join(tmp, "load_twice")
         src = os.path.join(tmp, "load_twice.c")
@@ -143,7 +160,7 @@ def main():
     # Literals of functions inlined into those above are named after the
     # inlined function; tables of names point at literals of their own
     # source file, which sit in its unnamed string sections.
-    code_objects, data_objects = objects_defining(module, text + data + rodata)
+    code_objects, data_objects = objects_defining(build, module + ".map", text + data + rodata)
     lines += [f"    *{o}(.rodata.*.str*)" for o in code_objects]
     lines += [f"    *{o}(.rodata.str*)" for o in data_objects]
     lines += ["  }", "}", "INSERT BEFORE .rodata;", "SECTIONS", "{", "  .data.load : {"]
@@ -151,9 +168,22 @@ def main():
     lines += ["  }", "}", "INSERT BEFORE .data;", "SECTIONS", "{", "  .bss.load (NOLOAD) : {"]
     lines += [f"    *(.bss.{n})" for n in bss]
     lines += ["  }", "}", "INSERT BEFORE .bss;"]
+    # A name whose section the compiler named otherwise (a function placed
+    # in .text.unlikely, say), a function without literals or an object
+    # without strings gives a line that matches nothing: such lines are
+    # left out, so that every line left is one the check can hold to.
+    sections = check_load_layout.Sections(check_load_layout.input_sections(module + ".map", build))
+    lines = [line for line in lines if not (m := check_load_layout.LAYOUT_LINE.match(line))
+             or sections.matches(m.group(1) or "*", m.group(2).split())]
     with open(out_path, "w") as f:
         f.write("\n".join(lines) + "\n")
-    print(f"{out_path}: {len(text)} functions, {len(rodata)} constants, {len(data)} data, {len(bss)} zeroed data")
+    print(f"{out_path}: {len(text)} functions, {len(rodata)} constants, {len(data)} data, {len(bss)} zeroed data"
+          f" touched; {sum(1 for line in lines if check_load_layout.LAYOUT_LINE.match(line))} lines")
+    build_module(build)
+    stale = check_load_layout.stale_lines(out_path, module + ".map", build)
+    for number, text in stale:
+        print(f"{out_path}:{number}: matches no input section of the module: {text}")
+    sys.exit(1 if stale else 0)
 
 
 if __name__ == "__main__":
