@@ -1,31 +1,34 @@
 // The table through which the file access layer calls runtime/fileutil/files.
 #include "runtime/fileutil/files_calls.h"
 
-#include <initializer_list>
+#include "binding/startup/report/tk_abort.h"
 
 namespace {
 
-int32_t no_parse_name(const char16_t*, char16_t* directory, char16_t* base, char16_t* extension, char16_t* version) {
-  for (char16_t* out : {directory, base, extension, version})
-    if (out != nullptr) out[0] = u'\0';
-  return 100;
+// Until the static set-up installs the table each entry stops, naming
+// itself: an empty answer would pass for a name with no parts or a file
+// that is not there.
+int32_t no_parse_name(const char16_t*, char16_t*, char16_t*, char16_t*, char16_t*) {
+  tk_service_missing("fileutil_files_calls.parse_name");
 }
 
-int32_t no_find_any_case(const char16_t*, char16_t*) { return 0; }
+int32_t no_find_any_case(const char16_t*, char16_t*) { tk_service_missing("fileutil_files_calls.find_any_case"); }
 
-int32_t no_temp_name(const char*, const char*, const char*, char*) { return 0; }
+int32_t no_temp_name(const char*, const char*, const char*, char*) {
+  tk_service_missing("fileutil_files_calls.temp_name");
+}
 
 int32_t no_uncompress(const uint8_t*, int32_t, uint8_t**, Lzw_uncompress_state**, uint8_t***, uint8_t**,
                       uncompress_size_fn, uncompress_grow_fn, void*, clump*) {
-  return -1;
+  tk_service_missing("fileutil_files_calls.uncompress");
 }
 
 int32_t no_uncompress_finish(uint8_t**, Lzw_uncompress_state**, uint8_t***, uint8_t**, uncompress_size_fn,
                              uncompress_grow_fn, void*) {
-  return -1;
+  tk_service_missing("fileutil_files_calls.uncompress_finish");
 }
 
-int32_t no_drive_info(char, drive_info*, int32_t) { return 4; }
+int32_t no_drive_info(char, drive_info*, int32_t) { tk_service_missing("fileutil_files_calls.drive_info"); }
 
 constexpr fileutil_files_calls kUnset = {
     .parse_name = no_parse_name,
@@ -45,3 +48,5 @@ extern "C" void fileutil_files_calls_install(const fileutil_files_calls* calls) 
 }
 
 extern "C" const fileutil_files_calls* fileutil_files(void) { return g_calls; }
+
+extern "C" int32_t fileutil_files_calls_installed(void) { return g_calls != &kUnset ? 1 : 0; }

@@ -1,6 +1,7 @@
 // The exit callbacks: registered functions run once per process with the
 // kind of the exit, then the exit report. The list goes with the program
 // or the module.
+#include "binding/startup/report/tk_abort.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/platform/nt_exit.h"
@@ -13,8 +14,11 @@ pro_exit_callback* g_callbacks = nullptr;  // an xarray; new ones in front
 int32_t g_callbacks_run = 0;
 pro_exit_callback g_report = nullptr;
 
+// The exit report sits above this folder; an exit before the static set-up
+// installed it stops, naming it, instead of ending without the report.
 void report(int32_t kind) {
-  if (g_report != nullptr) g_report(kind);
+  if (g_report == nullptr) tk_service_missing("pro_set_exit_report");
+  g_report(kind);
 }
 
 struct Release {
@@ -24,6 +28,8 @@ struct Release {
 }  // namespace
 
 extern "C" void pro_set_exit_report(pro_exit_callback exit_report) { g_report = exit_report; }
+
+extern "C" int32_t pro_exit_report_installed(void) { return g_report != nullptr ? 1 : 0; }
 
 extern "C" int32_t pro_add_exit_callback(pro_exit_callback callback) {
   if (callback == nullptr) return 0;

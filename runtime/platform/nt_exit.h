@@ -35,8 +35,10 @@ void ziv_exit(int32_t status);
 
 // The report that ends pro_run_exit_callbacks (pro_exit_report of
 // runtime/platform/exit, which works above this folder, installed at load
-// by runtime/memory/statics); null: none.
+// by runtime/memory/statics). Without one an exit stops
+// (tk_service_missing). 1 while one is installed.
 void pro_set_exit_report(pro_exit_callback report);
+int32_t pro_exit_report_installed(void);
 
 #ifdef __cplusplus
 }

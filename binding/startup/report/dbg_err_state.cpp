@@ -1,9 +1,10 @@
 // The serious-error report's entry points and switches. The report itself
 // (texts, filter, crash-out) keeps state in the memory manager's blocks, so
-// it sits above this folder and is installed here at load; until then a
-// report does what a switched-off one does.
+// it sits above this folder and is installed here at load; a report made
+// while the reports are switched on and before then stops, naming it.
 #include <stdarg.h>
 
+#include "binding/startup/report/tk_abort.h"
 #include "binding/startup/report/tk_dbg.h"
 
 namespace {
@@ -14,7 +15,8 @@ int32_t g_order_debug = -1;  // -1 until the first report works it out
 dbg_err_report_fn g_report = nullptr;
 
 int32_t report(const char* name, const char* format, va_list va) {
-  if (g_enabled == 0 || g_reentered != 0 || g_report == nullptr) return 0;
+  if (g_enabled == 0 || g_reentered != 0) return 0;
+  if (g_report == nullptr) tk_service_missing("dbg_err_set_report");
   g_reentered = 1;
   const int32_t r = g_report(name, format, va);
   g_reentered = 0;

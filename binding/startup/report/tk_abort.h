@@ -20,6 +20,14 @@ int32_t btk_abort(const char* message, const char* source_path, int32_t line);
 btk_abort_hook_fn btk_abort_hook_get(void);
 void btk_abort_set_lock(void (*lock)(void), void (*unlock)(void));
 
+// The fatal stop of a call to a service that the toolkit's static set-up
+// installs (runtime/memory/statics), made before it was installed: a
+// program that links the toolkit without its statics would otherwise get an
+// answer that did none of the work. The message names the service; the
+// process ends even when the hook cancels the stop, since no caller could go
+// on without the work.
+__attribute__((noreturn)) void tk_service_missing(const char* service);
+
 #ifdef __cplusplus
 }
 #endif

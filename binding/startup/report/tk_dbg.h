@@ -23,8 +23,8 @@ int32_t dbg_err_order_debug(void);
 
 // The report's work once it is switched on and not re-entered: called with
 // the name, the format and its arguments; what the entry points return.
-// report_state's dbg_err_report, installed at load; without one a report
-// returns 0. Returns the work it replaces.
+// report_state's dbg_err_report, installed at load; a report without one
+// stops (tk_service_missing). Returns the work it replaces.
 typedef int32_t (*dbg_err_report_fn)(const char* name, const char* format, va_list va);
 dbg_err_report_fn dbg_err_set_report(dbg_err_report_fn work);
 

@@ -33,7 +33,7 @@ enum { BTK_CHAR_CLASSES = 12, BTK_CHAR_MAPS = 2 };
 
 typedef struct btk_unicode_state_rec {
   int32_t status;                 // 33 until the start-up has run, 0 after
-  btk_unicode_init_fn init_hook;  // btk_unicode_init (installed at load), then btk_unicode_init_done
+  btk_unicode_init_fn init_hook;  // a stop, btk_unicode_init (installed at load), then btk_unicode_init_done
   uint8_t utf8_locale;            // the native code page is UTF-8
   uint8_t native_multibyte;
   uint8_t always_fallback;  // BTK_UNICODE_ALWAYS_USE_FALLBACK was set
@@ -76,8 +76,8 @@ typedef struct btk_unicode_state_rec {
 
 extern btk_unicode_state_rec btk_unicode_state;
 
-// The start-up status; the init hook after the start-up has run, and
-// before the start-up is installed.
+// The start-up status; the init hook after the start-up has run. Before
+// the start-up is installed the hook stops (tk_service_missing).
 int32_t btk_unicode_init_done(void);
 // Makes the start-up (runtime/encoding/session's btk_unicode_init) the
 // init hook, unless it has run already; runtime/memory/statics calls it at

@@ -15,11 +15,14 @@ struct pfa_handle_services {
   int32_t (*close)(pfa* h);
 };
 
-// Installs the table (kept, not copied); null uninstalls it.
+// Installs the table (kept, not copied; every entry set); null uninstalls
+// it. 1 while one is installed.
 void pfa_handle_services_install(const pfa_handle_services* services);
+int32_t pfa_handle_services_installed(void);
 
-// The installed services' current directory handle (null without one) and
-// close (PFA_E_INACTIVE without one).
+// The installed services' current directory handle and close. The first
+// allocation, and each of these, stops (tk_service_missing) when no table
+// is installed.
 pfa* pfa_handle_cur_dir(void);
 int32_t pfa_handle_close(pfa* h);
 

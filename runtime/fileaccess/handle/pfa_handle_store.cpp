@@ -3,6 +3,7 @@
 // its pools. The first allocation of the process also runs the allocation
 // hook and registers the built-in location types (through the installed
 // services).
+#include "binding/startup/report/tk_abort.h"
 #include "runtime/fileaccess/handle/pfa_handle_internal.h"
 #include "runtime/fileaccess/handle/pfa_handle_services.h"
 #include "runtime/fileaccess/handle/pfa_loc_internal.h"
@@ -18,6 +19,14 @@ int32_t forced_bypass = -1;
 int32_t failures_left = 0;
 const pfa_handle_services* services = nullptr;
 
+// The installed services, which every entry needs: without them the
+// built-in locations would never be registered and a handle never closed,
+// so a call before the static set-up installed them stops, naming it.
+const pfa_handle_services& installed(const char* entry) {
+  if (services == nullptr) tk_service_missing(entry);
+  return *services;
+}
+
 bool bypassed() { return forced_bypass >= 0 ? forced_bypass != 0 : memmgr_pools_bypassed() != 0; }
 
 }  // namespace
@@ -25,10 +34,16 @@ bool bypassed() { return forced_bypass >= 0 ? forced_bypass != 0 : memmgr_pools_
 int32_t pfa_handle_store_pending(void) { return first_call; }
 
 void pfa_handle_store_start(void) {
-  if (!first_call) return;
-  first_call = 0;
+  static bool starting = false;
+  if (!first_call || starting) return;
+  starting = true;
   pfa_alloc_hook();
-  if (services != nullptr && services->first_use != nullptr) services->first_use();
+  installed("pfa_handle_services.first_use").first_use();
+  // Cleared only once the locations are registered: a first call that
+  // stopped short leaves the next one to do it. An allocation made by the
+  // registration itself does not start it again.
+  first_call = 0;
+  starting = false;
   if (!bypassed() && slots == nullptr) slots = pool_create(sizeof(pfa), 0, 0);
 }
 
@@ -51,13 +66,11 @@ void pfa_handle_store_fail_next(int32_t count) { failures_left = count; }
 
 void pfa_handle_services_install(const pfa_handle_services* table) { services = table; }
 
-pfa* pfa_handle_cur_dir(void) {
-  return services != nullptr && services->cur_dir_handle != nullptr ? services->cur_dir_handle() : nullptr;
-}
+int32_t pfa_handle_services_installed(void) { return services != nullptr ? 1 : 0; }
 
-int32_t pfa_handle_close(pfa* h) {
-  return services != nullptr && services->close != nullptr ? services->close(h) : PFA_E_INACTIVE;
-}
+pfa* pfa_handle_cur_dir(void) { return installed("pfa_handle_services.cur_dir_handle").cur_dir_handle(); }
+
+int32_t pfa_handle_close(pfa* h) { return installed("pfa_handle_services.close").close(h); }
 
 void pfa_handle_store_reset(void) {
   // A handle still held (a process-wide one, say) keeps the pool and the

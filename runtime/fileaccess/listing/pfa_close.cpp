@@ -1,6 +1,7 @@
 // pfa_close: closing the stream of a file or directory handle through its
 // location, a substitute's stream through the substitute, and a listing
 // borrowed from the directory cache by giving it back.
+#include "binding/startup/report/tk_abort.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"
 #include "runtime/fileaccess/listing/pfa_close_services.h"
@@ -44,6 +45,8 @@ int32_t close_listing(pfa* h, bool* keep_open) {
 
 void pfa_close_set_substitute_finish(pfa_substitute_finish_fn finish) { substitute_finish = finish; }
 
+int32_t pfa_close_substitute_finish_installed(void) { return substitute_finish != nullptr ? 1 : 0; }
+
 extern "C" int32_t pfa_close(pfa* h) {
   if (!pfa_is_valid(h)) return PFA_E_NOT_VALID;
   // An open flag without a stream block is no open stream either.
@@ -57,8 +60,9 @@ extern "C" int32_t pfa_close(pfa* h) {
     pfa* substitute = static_cast<pfa*>(h->stream->handle);
     h->stream->handle = nullptr;
     // An enciphered file's substitute is written back and disposed of by
-    // its layer.
-    if (substitute_finish == nullptr || substitute_finish(substitute, &result) == 0) {
+    // its layer; closed without it, the clear text would never go back.
+    if (substitute_finish == nullptr) tk_service_missing("pfa_close_set_substitute_finish");
+    if (substitute_finish(substitute, &result) == 0) {
       result = pfa_close(substitute);
       pfa_free_pro_file(&substitute);
     }

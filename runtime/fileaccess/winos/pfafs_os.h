@@ -13,8 +13,8 @@ extern "C" {
 #endif
 
 // The drop of a changed name's directory from the listing cache, which the
-// calls below make; installed at load by the layer's set-up, none until
-// then.
+// calls below make; installed at load by the layer's set-up. A drop before
+// then stops (tk_service_missing).
 typedef void (*pfafs_os_uncache_fn)(const char* name);
 void pfafs_os_set_uncache(pfafs_os_uncache_fn uncache);
 // Drops the name's directory through the installed call.

@@ -1,6 +1,7 @@
 // The port table's and the running-mode wrappers' file-system calls, each
 // followed by the drop of the directories it changed from the cache.
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/report/tk_abort.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 
@@ -28,8 +29,10 @@ Result dropping(Result result, const char* name, const char* other_name = nullpt
 
 extern "C" void pfafs_os_set_uncache(pfafs_os_uncache_fn uncache) { uncache_fn = uncache; }
 
+// Without the drop the cache would go on listing what the call changed.
 extern "C" void pfafs_os_uncache(const char* name) {
-  if (uncache_fn != nullptr) uncache_fn(name);
+  if (uncache_fn == nullptr) tk_service_missing("pfafs_os_set_uncache");
+  uncache_fn(name);
 }
 
 extern "C" int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission) {

@@ -1,0 +1,139 @@
+// The services the static set-up installs at load for the layers below
+// their providers: every table entry and setter is in place in a program
+// with the set-up, and a call made while one is missing stops the process,
+// naming the service, instead of answering without doing the work.
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/services/tk_services.h"
+#include "runtime/encoding/language/lang_session_calls.h"
+#include "runtime/encoding/language/unicode_state.h"
+#include "runtime/fileaccess/handle/pfa_handle_services.h"
+#include "runtime/fileaccess/listing/pfa_close_services.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/files_calls.h"
+#include "runtime/platform/nt_exit.h"
+
+namespace {
+
+TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
+  const tk_base_services* base = tk_base_services_get();
+  ASSERT_NE(base, nullptr);
+  const std::vector<std::pair<const char*, bool>> entries = {
+      {"console_vprintf", base->console_vprintf != nullptr},
+      {"out_vprintf", base->out_vprintf != nullptr},
+      {"getenv", base->getenv != nullptr},
+      {"mbs_to_new_wcs", base->mbs_to_new_wcs != nullptr},
+      {"wcs_to_new_mbs", base->wcs_to_new_mbs != nullptr},
+      {"pfa_open_name", base->pfa_open_name != nullptr},
+      {"pfa_read_line", base->pfa_read_line != nullptr},
+      {"pfa_dispose", base->pfa_dispose != nullptr},
+      {"vsnprintf", base->vsnprintf != nullptr},
+      {"vsscanf", base->vsscanf != nullptr},
+      {"stricmp", base->stricmp != nullptr},
+      {"run_exit_callbacks", base->run_exit_callbacks != nullptr},
+      {"exit_with_status", base->exit_with_status != nullptr},
+      {"raise_signal_report", base->raise_signal_report != nullptr},
+      {"report_begin", base->report_begin != nullptr},
+      {"report_end", base->report_end != nullptr},
+      {"pfa_stderr", base->pfa_stderr != nullptr},
+      {"pfa_fprintf", base->pfa_fprintf != nullptr},
+      {"get_stderr", base->get_stderr != nullptr},
+      {"fprintf", base->fprintf != nullptr},
+      {"local_host_name", base->local_host_name != nullptr},
+      {"quiet_flag", base->quiet_flag != nullptr},
+      {"copy_file", base->copy_file != nullptr},
+      {"app_name_tracking", base->app_name_tracking != nullptr},
+      {"is_name_char", base->is_name_char != nullptr},
+      {"fopen_plain", base->fopen_plain != nullptr},
+      {"fileutil_files_calls", fileutil_files_calls_installed() != 0},
+      {"files.parse_name", fileutil_files()->parse_name != nullptr},
+      {"files.find_any_case", fileutil_files()->find_any_case != nullptr},
+      {"files.temp_name", fileutil_files()->temp_name != nullptr},
+      {"files.uncompress", fileutil_files()->uncompress != nullptr},
+      {"files.uncompress_finish", fileutil_files()->uncompress_finish != nullptr},
+      {"files.drive_info", fileutil_files()->drive_info != nullptr},
+      {"lang_session_calls", lang_session_calls_installed() != 0},
+      {"lang.session_start", lang_session_calls_get()->session_start != nullptr},
+      {"lang.mbtowc", lang_session_calls_get()->mbtowc != nullptr},
+      {"pfa_handle_services", pfa_handle_services_installed() != 0},
+  };
+  for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
+}
+
+TEST(InstalledServices, EverySetterWasCalled) {
+  EXPECT_NE(pro_exit_report_installed(), 0);
+  EXPECT_NE(pfa_close_substitute_finish_installed(), 0);
+  // The serious-error report's work, put back as it was.
+  dbg_err_report_fn work = dbg_err_set_report(nullptr);
+  dbg_err_set_report(work);
+  EXPECT_NE(work, nullptr);
+  // The encoding start-up ran through the installed hook.
+  EXPECT_EQ(btk_unicode_state.init_hook, &btk_unicode_init_done);
+  EXPECT_EQ(btk_unicode_state.status, 0);
+}
+
+// Each case takes one service away in the child and calls through it.
+struct MissingCase {
+  const char* name;
+  void (*call)();
+};
+
+const MissingCase kMissing[] = {
+    {"fileutil_files_calls.parse_name",
+     [] {
+       fileutil_files_calls_install(nullptr);
+       char16_t dir[260], base[260], ext[260], version[260];
+       split_filename_w(u"c:\\a\\b.prt.3", dir, base, ext, version);
+     }},
+    {"fileutil_files_calls.drive_info",
+     [] {
+       fileutil_files_calls_install(nullptr);
+       drive_info info{};
+       fileutil_files()->drive_info('c', &info, 0);
+     }},
+    {"pfa_handle_services.close",
+     [] {
+       pfa_handle_services_install(nullptr);
+       pfa_handle_close(nullptr);
+     }},
+    {"lang_session_calls.mbtowc",
+     [] {
+       lang_session_calls_install(nullptr);
+       char16_t wide = 0;
+       lang_session_calls_get()->mbtowc(&wide, "a", 1);
+     }},
+    {"pro_set_exit_report",
+     [] {
+       pro_set_exit_report(nullptr);
+       pro_run_exit_callbacks(0);
+     }},
+    {"dbg_err_set_report",
+     [] {
+       dbg_err_set_report(nullptr);
+       dbg_err_crash_enable(1);
+       dbg_err_crash_fmt("probe", "%d", 1);
+     }},
+};
+
+TEST(InstalledServicesDeathTest, AMissingServiceStopsNamingIt) {
+  for (const MissingCase& c : kMissing) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          // The fatal stop writes to the console output; the death test
+          // reads the standard error.
+          std::cout.rdbuf(std::cerr.rdbuf());
+          c.call();
+        },
+        ::testing::ExitedWithCode(1), std::string(c.name) + ": the service was not installed");
+  }
+}
+
+}  // namespace
