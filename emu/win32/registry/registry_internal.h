@@ -113,6 +113,9 @@ DWORD make_folder(const std::string& dir);
 // ERROR_FILE_NOT_FOUND when it is missing (unless make, which creates it),
 // ERROR_ACCESS_DENIED when it cannot be trusted.
 DWORD check_runtime_folder(const std::string& dir, bool make);
+// 0 when the store folder is missing or a folder of ours that others may
+// not write to; else ERROR_ACCESS_DENIED, reported once (report_unusable).
+DWORD check_store_folder(const std::string& dir);
 
 // registry_key.cpp: what an open-key handle (or a root) names.
 struct HandleInfo {

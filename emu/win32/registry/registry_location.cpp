@@ -1,6 +1,7 @@
 // Where the files of a hive are: the store folder from the environment,
 // read at every call so that a test can point it at its own folder, and the
-// per-user runtime folder that holds the volatile keys.
+// per-user runtime folder that holds the volatile keys, and whether each
+// can be trusted.
 #include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -93,6 +94,22 @@ DWORD check_runtime_folder(const std::string& dir, bool make) {
   // Someone else's folder, or one others may write to, could feed us keys.
   if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return ERROR_ACCESS_DENIED;
   return ERROR_SUCCESS;
+}
+
+DWORD check_store_folder(const std::string& dir) {
+  struct stat st;
+  // The named folder may be a link to one: what it leads to is checked.
+  if (stat(dir.c_str(), &st) != 0) return errno == ENOENT ? ERROR_SUCCESS : io_error(errno);
+  // As with the runtime folder: a folder someone else owns or may write to
+  // could hand us their hives and lock files.
+  const char* why = !S_ISDIR(st.st_mode)          ? "not a folder"
+                    : st.st_uid != geteuid()      ? "owned by another user"
+                    : (st.st_mode & S_IWGRP) != 0 ? "its group may write to it"
+                    : (st.st_mode & S_IWOTH) != 0 ? "anyone may write to it"
+                                                  : nullptr;
+  if (why == nullptr) return ERROR_SUCCESS;
+  report_unusable(dir, why);
+  return ERROR_ACCESS_DENIED;
 }
 
 }  // namespace emu_reg

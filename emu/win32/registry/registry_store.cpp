@@ -110,9 +110,10 @@ DWORD Session::begin(HKEY root, bool write) {
   DWORD error = locate(root, &where_);
   // Without a home there is nothing to read, and nowhere to write.
   if (error != ERROR_SUCCESS) return write ? error : ERROR_SUCCESS;
-  if (write) {
-    if ((error = make_folder(where_.dir)) != ERROR_SUCCESS || (error = lock_hive()) != ERROR_SUCCESS) return error;
-  }
+  if (write && (error = make_folder(where_.dir)) != ERROR_SUCCESS) return error;
+  // The folder is checked once it is there, whoever made it.
+  if ((error = check_store_folder(where_.dir)) != ERROR_SUCCESS) return error;
+  if (write && (error = lock_hive()) != ERROR_SUCCESS) return error;
   if ((error = hive_read(where_.hive, &p_root_)) != ERROR_SUCCESS) return error;
   // An untrusted runtime folder is passed over: its keys are not ours.
   if (check_runtime_folder(where_.vdir, false) == ERROR_SUCCESS) error = hive_read(where_.vhive, &v_root_);
@@ -294,7 +295,8 @@ void Session::clear(HKEY root) {
   if (locate(root, &where_) != ERROR_SUCCESS || !where_.named) return;
   struct stat st;
   // Nothing is made for a store that is not there.
-  if (stat(where_.dir.c_str(), &st) == 0 && lock_hive() == ERROR_SUCCESS) {
+  if (stat(where_.dir.c_str(), &st) == 0 && check_store_folder(where_.dir) == ERROR_SUCCESS &&
+      lock_hive() == ERROR_SUCCESS) {
     emu_sys_unlink(where_.hive.c_str());
     emu_sys_unlink((where_.hive + ".tmp").c_str());
   }

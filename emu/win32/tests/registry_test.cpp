@@ -657,6 +657,59 @@ TEST_F(Registry, OnlyARegularFileServesAsHiveOrLock) {
   }
 }
 
+// A store folder named by EMU_REGISTRY_DIR that another user owns or that
+// others may write to is refused for reads and writes, reported once, and
+// left as it is; one closed to others, or readable only, serves.
+TEST_F(Registry, AStoreFolderOthersControlIsRefused) {
+  TempDir parent;
+  const std::string saved = StoreDir();
+  const LONG denied = ERROR_ACCESS_DENIED;
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool other_owner;
+    const char* why;  // null: the folder serves
+  } cases[] = {
+      {"group may write", 0770, false, "its group may write to it"},
+      {"anyone may write", 0707, false, "anyone may write to it"},
+      {"shared like /tmp", 01777, false, "its group may write to it"},
+      {"another owner", 0700, true, "owned by another user"},
+      {"closed to others", 0700, false, nullptr},
+      {"readable by others", 0755, false, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    if (c.other_owner && geteuid() != 0) continue;  // only root gives folders away
+    const std::string store = parent / ("store" + std::to_string(++n));
+    ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(store.c_str(), c.mode), 0);
+    if (c.other_owner) ASSERT_EQ(chown(store.c_str(), 4242, 4242), 0);
+    setenv("EMU_REGISTRY_DIR", store.c_str(), 1);
+    emu_reg_report_again();
+    FdCapture err(2);
+    ASSERT_TRUE(err.ok());
+    const LONG set = emu_registry_set_value(HKEY_CURRENT_USER, "Software\\Keep", "A", REG_DWORD, "\1\0\0\0", 4);
+    HKEY key = nullptr;
+    const LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Keep", 0, KEY_READ, &key);
+    const LONG again = emu_registry_set_value(HKEY_LOCAL_MACHINE, "Software", "B", REG_DWORD, "\1\0\0\0", 4);
+    err.Restore();
+    if (open == ERROR_SUCCESS) RegCloseKey(key);
+    setenv("EMU_REGISTRY_DIR", saved.c_str(), 1);
+    if (c.why == nullptr) {
+      EXPECT_EQ(set, 0) << c.what;
+      EXPECT_EQ(open, 0) << c.what;
+      EXPECT_EQ(err.text(), "") << c.what;
+      EXPECT_TRUE(Exists(store + "/HKCU.hive")) << c.what;
+      continue;
+    }
+    EXPECT_EQ(set, denied) << c.what;
+    EXPECT_EQ(open, denied) << c.what;
+    EXPECT_EQ(again, denied) << c.what;
+    EXPECT_EQ(err.text(), "registry: cannot use " + store + ": " + c.why + "; settings are not kept\n") << c.what;
+    EXPECT_TRUE(TreeContents(store).empty()) << c.what << ": nothing is made in it";
+  }
+}
+
 // Keys go 512 levels below a root and no deeper: a hive that deep is read
 // and written again, both files of it, while a key below that is refused by
 // every way of making one and nothing reaches disk.

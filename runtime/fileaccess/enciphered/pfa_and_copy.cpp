@@ -5,6 +5,7 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/streams/pfa_coders.h"
 #include "runtime/fileaccess/enciphered/pfa_enc.h"
+#include "runtime/fileaccess/enciphered/pfa_enc_internal.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/streams/pfa_streams.h"
 #include "runtime/fileutil/cipher.h"
@@ -30,8 +31,18 @@ bool make_key(Twofish_key* k, Twofish_cipher* c, const char* key, int32_t key_le
   for (int32_t i = 0; i < kKeyBytes / 4; i++)
     k->key_words[i] = static_cast<uint32_t>(padded[4 * i]) | static_cast<uint32_t>(padded[4 * i + 1]) << 8 |
                       static_cast<uint32_t>(padded[4 * i + 2]) << 16 | static_cast<uint32_t>(padded[4 * i + 3]) << 24;
+  pfac_wipe(padded, sizeof padded);
   return twofish_rekey(k) == 1 && twofish_cipher_init(c, TWOFISH_MODE_ECB, nullptr) == 1;
 }
+
+// The key's schedule and the chunk of plain text, cleared on every way out
+// of the copy so that neither stays behind on the stack.
+struct CipherWork {
+  Twofish_key key;
+  Twofish_cipher cipher;
+  uint8_t buffer[kChunk];
+  ~CipherWork() { pfac_wipe(this, sizeof *this); }
+};
 
 }  // namespace
 
@@ -42,10 +53,11 @@ extern "C" int32_t pfa_and_copy(pfa* source, pfa* target, const char* key, int32
   // from nothing.
   if (key == nullptr || key_length < 1 || key_length > kKeyBytes || (direction != 0 && direction != 1))
     return PFA_E_INVALID_INPUT;
-  Twofish_key k;
-  Twofish_cipher c;
-  if (!make_key(&k, &c, key, key_length, direction)) return PFA_E_ERROR;
-  uint8_t buffer[kChunk];
+  CipherWork work;
+  Twofish_key* k = &work.key;
+  Twofish_cipher* c = &work.cipher;
+  uint8_t* buffer = work.buffer;
+  if (!make_key(k, c, key, key_length, direction)) return PFA_E_ERROR;
   bool had_tail = false;
   for (;;) {
     int32_t got = 0;
@@ -63,9 +75,9 @@ extern "C" int32_t pfa_and_copy(pfa* source, pfa* target, const char* key, int32
     had_tail = multiple != got;
     if (whole > 0) {
       if (direction == 0)
-        twofish_block_encrypt(&c, &k, buffer, whole * 8, buffer);
+        twofish_block_encrypt(c, k, buffer, whole * 8, buffer);
       else
-        twofish_block_decrypt(&c, &k, buffer, whole * 8, buffer);
+        twofish_block_decrypt(c, k, buffer, whole * 8, buffer);
     }
     if (pfa_write_file(target, got, buffer) != PFA_E_NO_ERROR) {
       dbg_err_crash_fmt(kName, "write problem");

@@ -1,6 +1,7 @@
 // Internal to runtime/fileaccess: the enciphered-file layer's state, list
 // and the work done when a substitute is closed.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "runtime/fileaccess/enciphered/pfa_enc.h"
@@ -22,6 +23,10 @@ int32_t pfac_absolute_name(pfa* h, char* out);
 bool pfac_listed(const char* name);
 int32_t pfac_list_add(const char* name);
 bool pfac_list_remove(const char* name);
+
+// Zeroes size bytes in a way the compiler keeps: for keys, their
+// schedules and plain text once they are no longer needed.
+void pfac_wipe(void* memory, size_t size);
 
 // 1 when the mode text writes ('w' or 'a'), reads ('r' or 'a').
 bool pfac_mode_writes(const char* mode);

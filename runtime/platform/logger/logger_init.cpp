@@ -57,10 +57,11 @@ extern "C" int32_t pro_logger_init(int32_t, const char16_t* address) {
   memcpy(s.url, address, n * sizeof(char16_t));
   s.url[n] = 0;
   int32_t length = 0;
-  if (btk_conv_wcs_to_mbs(s.url_arg + 4, sizeof s.url_arg - 4, &length, s.url, -1) != 0) {
-    s.url_arg[4] = '\0';
-    return 0;
-  }
+  char url[LOGGER_PATH_SIZE] = {};
+  const bool converted = btk_conv_wcs_to_mbs(url, sizeof url, &length, s.url, -1) == 0;
+  // An address with blanks stays one argument of the logger.
+  logger_put_quoted(s.url_arg, sizeof s.url_arg, "url=", converted ? url : "");
+  if (!converted) return 0;
   if (s.active != 0) return 1;
   char path[LOGGER_PATH_SIZE];
   if (!program_path(path) || !accessible(path)) return 0;

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/memory/memmgr/memmgr.h"
@@ -32,13 +33,13 @@ void reserve(LoggerState& s) {
 
 void fill_host_and_user(LoggerState& s) {
   // What the lookups leave in the buffer is taken, an empty text when
-  // they fail.
+  // they fail. A blank or a quote in them stays inside their argument.
   char value[260] = {};
-  btk_get_user_name(value, sizeof value);
-  snprintf(s.user_arg + 5, sizeof s.user_arg - 5, "%s", value);
-  value[0] = '\0';
-  btk_get_full_host_name(value, sizeof value);
-  snprintf(s.host_arg + 5, sizeof s.host_arg - 5, "%s", value);
+  btk_get_user_name(value, sizeof value - 1);
+  logger_put_quoted(s.user_arg, sizeof s.user_arg, "user=", value);
+  memset(value, 0, sizeof value);
+  btk_get_full_host_name(value, sizeof value - 1);
+  logger_put_quoted(s.host_arg, sizeof s.host_arg, "host=", value);
 }
 
 }  // namespace

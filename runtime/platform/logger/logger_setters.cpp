@@ -1,6 +1,6 @@
 // The logger's value setters and its flags and modes. Values are written
-// in place into their areas, cut so that the value, a closing quote where
-// the argument has one, and the terminator fit.
+// in place into their areas as quoted arguments, cut so that the value,
+// its closing quote and the terminator fit.
 #include <stdio.h>
 #include <string.h>
 
@@ -9,17 +9,12 @@
 
 namespace {
 
-// Writes at most 260 characters of the value, then the closing text, into
-// the area after the key; a value with a double quote is refused.
+// Writes the value as one quoted argument after its key; a value with a
+// double quote is refused.
 template <size_t N>
-void put_value(char (&arg)[N], size_t key, const char* value, const char* closing) {
+void put_value(char (&arg)[N], const char* key, const char* value) {
   if (value == nullptr || strchr(value, '"') != nullptr) return;
-  const size_t tail = strlen(closing) + 1;
-  size_t n = strlen(value);
-  if (n > LOGGER_VALUE_MAX) n = LOGGER_VALUE_MAX;
-  if (n > N - key - tail) n = N - key - tail;
-  memcpy(arg + key, value, n);
-  memcpy(arg + key + n, closing, tail);
+  logger_put_quoted(arg, N, key, value);
 }
 
 }  // namespace
@@ -31,8 +26,8 @@ LoggerState& logger_state(void) {
 
 extern "C" void pro_logger_set_version(const char* version, const char* date_code) {
   LoggerState& s = logger_state();
-  put_value(s.vr_arg, 4, version, "\"");
-  put_value(s.dc_arg, 3, date_code, "");
+  put_value(s.vr_arg, "vr=", version);
+  put_value(s.dc_arg, "dc=", date_code);
 }
 
 extern "C" int32_t pro_logger_set_idle(int32_t idle) {
@@ -40,8 +35,8 @@ extern "C" int32_t pro_logger_set_idle(int32_t idle) {
   return snprintf(s.idle_arg + 5, sizeof s.idle_arg - 5, "%d", idle);
 }
 
-extern "C" void pro_logger_set_trace(const char* name) { put_value(logger_state().trace_arg, 7, name, "\""); }
-extern "C" void pro_logger_set_trail(const char* name) { put_value(logger_state().trail_arg, 7, name, "\""); }
+extern "C" void pro_logger_set_trace(const char* name) { put_value(logger_state().trace_arg, "trace=", name); }
+extern "C" void pro_logger_set_trail(const char* name) { put_value(logger_state().trail_arg, "trail=", name); }
 
 extern "C" void pro_logger_set_status_flag1(int32_t value) {
   LoggerState& s = logger_state();

@@ -15,11 +15,13 @@
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/report_state/run_modes.h"
+#include "emu/crt/crt_process.h"
 #include "emu/win32/console/console.h"
 #include "emu/win32/console/exception.h"
 #include "emu/win32/core/memory_status.h"
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/session/lang_locale_names.h"
+#include "runtime/platform/baselib_host.h"
 #include "runtime/platform/exit/delete_at_exit.h"
 #include "runtime/platform/logger/logger_state_internal.h"
 #include "runtime/platform/logger/ziv_logger.h"
@@ -93,6 +95,75 @@ TEST_F(ExitLogger, SessionStartCarriesTheSessionsFacts) {
   EXPECT_NE(pr.substr(3), with_prefix(args, "pid=").substr(4));
 }
 
+// Values with blanks, quotes and backslashes reach the logger as one
+// argument each, as the logger's own command line splits them.
+TEST_F(ExitLogger, EachValueIsOneArgumentWhateverItHolds) {
+  ScopedEnv named("ZIV_LOGGER", logger().c_str());
+  ScopedEnv mem("ZIV_LOGGER_MEM", nullptr);
+  EXPECT_EXIT(
+      {
+        if (pro_logger_init(0, u"http://log.example/a b\"c\\\\\"d e\\") != 1) _exit(3);
+        pro_logger_set_version("9 1", "D 42 x=y\\");
+        pro_logger_set_trail_mode(2);
+        pro_logger_set_trail("c:\\my trail\\");
+        pro_logger_session_start();
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::vector<std::string> args = split_lines(wait_for(dir / "logger.txt"));
+  EXPECT_TRUE(has(args, "url=http://log.example/a b\"c\\\\\"d e\\")) << wait_for(dir / "logger.txt");
+  EXPECT_TRUE(has(args, "vr=9 1"));
+  EXPECT_TRUE(has(args, "dc=D 42 x=y\\"));
+  EXPECT_FALSE(has(args, "x=y"));
+  EXPECT_TRUE(has(args, "trail=c:\\my trail\\"));
+  char user[260] = {};
+  btk_get_user_name(user, sizeof user - 1);
+  EXPECT_TRUE(has(args, std::string("user=") + user));
+  EXPECT_NE(with_prefix(args, "host="), "");
+  // Eleven values (the trace is left out), then pid= and raw=.
+  EXPECT_EQ(args.size(), 11u + 2u);
+}
+
+// The quoted form of each value against the command-line splitter of the C
+// runtime: a blank, a quote, backslashes before a quote and at the end, and
+// a value cut to its area without cutting an escape.
+TEST(LoggerQuoting, AQuotedValueSplitsBackToItself) {
+  const struct {
+    const char* value;
+    size_t area;
+    const char* quoted;
+    const char* back;
+  } cases[] = {
+      {"plain", 64, "\"k=plain\"", "k=plain"},
+      {"", 64, "\"k=\"", "k="},
+      {"a b  c", 64, "\"k=a b  c\"", "k=a b  c"},
+      {"say \"hi\"", 64, "\"k=say \\\"hi\\\"\"", "k=say \"hi\""},
+      {"c:\\dir\\", 64, "\"k=c:\\dir\\\\\"", "k=c:\\dir\\"},
+      {"x\\\"y", 64, "\"k=x\\\\\\\"y\"", "k=x\\\"y"},
+      {"a\\b", 64, "\"k=a\\b\"", "k=a\\b"},
+      // Room for "k=ab and the closing quote: the quote would need two.
+      {"ab\"c", 7, "\"k=ab\"", "k=ab"},
+      {"ab\\", 7, "\"k=ab\"", "k=ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    char area[72];
+    memset(area, 'z', sizeof area);
+    logger_put_quoted(area, c.area, "k=", c.value);
+    EXPECT_STREQ(area, c.quoted);
+    EXPECT_EQ(area[c.area], 'z') << "nothing is written past the area";
+    const std::string line = std::string("prog ") + area + " next";
+    char** split = crt_split_command_line(line.c_str());
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(split[1], nullptr);
+    EXPECT_STREQ(split[1], c.back);
+    ASSERT_NE(split[2], nullptr);
+    EXPECT_STREQ(split[2], "next");
+    EXPECT_EQ(split[3], nullptr);
+    free(split);
+  }
+}
+
 TEST_F(ExitLogger, TheVectorHoldsThirteenArguments) {
   ScopedEnv named("ZIV_LOGGER", logger().c_str());
   EXPECT_EXIT(
@@ -122,7 +193,7 @@ TEST_F(ExitLogger, NormalEndLeavesTrailAndTraceEmpty) {
   const std::vector<std::string> args = split_lines(wait_for(dir / "logger.txt"));
   EXPECT_TRUE(has(args, "st=00001"));
   const std::string raw = with_prefix(args, "raw=");
-  EXPECT_NE(raw.find(" idle=0   user="), std::string::npos) << raw;
+  EXPECT_NE(raw.find(" idle=0   \"user="), std::string::npos) << raw;
   EXPECT_EQ(raw.find("trail"), std::string::npos);
 }
 
@@ -260,13 +331,13 @@ TEST(LoggerSetters, ValuesStayInTheirAreasAndQuotesAreRefused) {
   const std::string long_value(400, 'v');
   pro_logger_set_version("1.0", "DC1");
   EXPECT_STREQ(s.vr_arg, "\"vr=1.0\"");
-  EXPECT_STREQ(s.dc_arg, "dc=DC1");
+  EXPECT_STREQ(s.dc_arg, "\"dc=DC1\"");
   pro_logger_set_version("bad\" x=y", "bad\"dc");
   EXPECT_STREQ(s.vr_arg, "\"vr=1.0\"");
-  EXPECT_STREQ(s.dc_arg, "dc=DC1");
+  EXPECT_STREQ(s.dc_arg, "\"dc=DC1\"");
   pro_logger_set_version(long_value.c_str(), long_value.c_str());
   EXPECT_EQ(std::string(s.vr_arg), "\"vr=" + long_value.substr(0, 260) + "\"");
-  EXPECT_EQ(std::string(s.dc_arg), "dc=" + long_value.substr(0, 260));
+  EXPECT_EQ(std::string(s.dc_arg), "\"dc=" + long_value.substr(0, 260) + "\"");
   pro_logger_set_trail(long_value.c_str());
   EXPECT_EQ(std::string(s.trail_arg), "\"trail=" + long_value.substr(0, 260) + "\"");
   pro_logger_set_trace(long_value.c_str());

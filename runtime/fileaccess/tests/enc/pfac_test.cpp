@@ -3,13 +3,18 @@
 // them follows moves and copies. The first test runs before the layer is
 // installed.
 #include <dirent.h>
+#include <errno.h>
 #include <gcrypt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "emu/win32/core/sys_seam.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/enciphered/pfa_enc.h"
@@ -249,25 +254,103 @@ TEST_F(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
   EXPECT_EQ(read_file(dir / "bad.sec"), "not enciphered at all");
 }
 
+// Each system call of the write-back failed in turn: the file is then
+// either the old one or the new one whole, the close says which, and no
+// temporary stays beside it.
 TEST_F(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
   TempDir dir;
-  // The temporary beside the file needs a longer name than the handle holds.
-  const std::string base = std::string(250 - dir.path().size(), 'n') + ".sec";
   ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
-  ASSERT_EQ(rename((dir / "ok.sec").c_str(), (dir / base).c_str()), 0);
-  announce(PFA_CTPFA_MOVE, dir / "ok.sec", dir / base);
-  const std::string old = read_file(dir / base);
-  const int32_t status = write_through(dir / base, "new text");
-  EXPECT_NE(status, PFA_E_NO_ERROR);
-  EXPECT_NE(status, -1) << "the open itself succeeds";
-  EXPECT_EQ(read_file(dir / base), old);
-  size_t entries = 0;
-  if (DIR* d = opendir(dir.path().c_str())) {
-    while (const dirent* e = readdir(d)) entries += e->d_name[0] != '.';
-    closedir(d);
+  const std::string old = read_file(dir / "ok.sec");
+  int failures = 0;
+  for (int64_t nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    pfa* h = pfa_open_name((dir / "ok.sec").c_str(), "wb", 0);
+    ASSERT_NE(h, nullptr) << "the open itself succeeds";
+    ASSERT_EQ(pfa_write_file(h, 8, "new text"), PFA_E_NO_ERROR);
+    emu_sys_fault_arm(nth, EIO);
+    const int32_t status = pfa_close(h);
+    const bool fired = emu_sys_fault_fired() != 0;
+    const char* call = emu_sys_fault_fired_call();
+    emu_sys_fault_arm(0, 0);
+    pfa_dispose(&h);
+    if (!fired) {
+      EXPECT_EQ(status, PFA_E_NO_ERROR);
+      break;
+    }
+    if (status != PFA_E_NO_ERROR) {
+      ++failures;
+      EXPECT_EQ(read_file(dir / "ok.sec"), old) << call;
+    } else {
+      EXPECT_EQ(read_through(dir / "ok.sec"), "new text") << call;
+      ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
+    }
+    size_t entries = 0;
+    if (DIR* d = opendir(dir.path().c_str())) {
+      while (const dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+      closedir(d);
+    }
+    EXPECT_EQ(entries, 1u) << call << ": no temporary is left behind";
+    ASSERT_LT(nth, 200) << "the write-back ends";
   }
-  EXPECT_EQ(entries, 1u) << "no temporary is left behind";
-  EXPECT_EQ(read_through(dir / base), "old");
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(read_through(dir / "ok.sec"), "new text");
+}
+
+// An enciphered file written again keeps its permission bits, whatever the
+// umask would give a new file.
+TEST_F(PfacInstalled, AWriteBackKeepsTheFilesMode) {
+  TempDir dir;
+  const struct {
+    mode_t mode, mask;
+  } cases[] = {{0600, 022}, {0640, 022}, {0600, 0}, {0640, 0}, {0604, 077}, {0444, 022}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "mode 0" << c.mode << " umask 0" << c.mask);
+    const std::string name = dir / "private.sec";
+    remove(name.c_str());
+    ASSERT_EQ(write_through(name, "first"), PFA_E_NO_ERROR);
+    ASSERT_EQ(chmod(name.c_str(), c.mode), 0);
+    const mode_t before = umask(c.mask);
+    // A file without owner write is read-only to the file access layer:
+    // the write goes in only where the mode lets it.
+    const int32_t status = write_through(name, "second, longer than the first");
+    umask(before);
+    struct stat st;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, geteuid());
+    if ((c.mode & 0200) != 0) {
+      EXPECT_EQ(status, PFA_E_NO_ERROR);
+      EXPECT_EQ(read_through(name), "second, longer than the first");
+    }
+  }
+}
+
+// Links planted at the names a temporary could have had before (the file's
+// name, a process id and a count) point outside the folder: the write-back
+// writes through none of them, and the link itself never becomes the file.
+TEST_F(PfacInstalled, AWriteBackFollowsNoLinkPlantedBesideTheFile) {
+  TempDir dir;
+  ASSERT_TRUE(dir.mkdir("outside"));
+  ASSERT_TRUE(dir.mkdir("d"));
+  ASSERT_TRUE(dir.write("outside/victim", "outside, never to change"));
+  ASSERT_EQ(write_through(dir / "d/a.sec", "old"), PFA_E_NO_ERROR);
+  for (int n = 1; n <= 500; ++n) {
+    const std::string planted = dir / ("d/a~enc" + std::to_string(getpid()) + "_" + std::to_string(n) + ".sec");
+    ASSERT_EQ(symlink((dir / "outside/victim").c_str(), planted.c_str()), 0);
+  }
+  const std::map<std::string, std::string> before = TreeContents(dir / "d");
+  ASSERT_EQ(write_through(dir / "d/a.sec", "new text"), PFA_E_NO_ERROR);
+  EXPECT_EQ(dir.read("outside/victim"), "outside, never to change");
+  struct stat st;
+  ASSERT_EQ(lstat((dir / "d/a.sec").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(read_through(dir / "d/a.sec"), "new text");
+  std::map<std::string, std::string> after = TreeContents(dir / "d");
+  EXPECT_EQ(after.size(), before.size()) << "only the file changed; no temporary is left";
+  after.erase("a.sec");
+  std::map<std::string, std::string> links = before;
+  links.erase("a.sec");
+  EXPECT_EQ(after, links);
 }
 
 }  // namespace
