@@ -166,7 +166,8 @@ std::string SelfPath() {
 ChildResult RunSelf(const std::string& name, const ChildOptions& options) {
   const std::string self = SelfPath();
   if (self.empty()) return {};
-  return RunProgram({self, "--gtest_filter=" + name, "--gtest_also_run_disabled_tests"}, options);
+  // Once, whatever GTEST_REPEAT the parent's environment hands down.
+  return RunProgram({self, "--gtest_filter=" + name, "--gtest_also_run_disabled_tests", "--gtest_repeat=1"}, options);
 }
 
 bool RanOneAndPassed(const ChildResult& result) {

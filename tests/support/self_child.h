@@ -17,8 +17,9 @@
 inline pid_t StartSelfChild(const std::string& test, const std::vector<std::string>& variables = {}) {
   std::vector<std::string> marked = {"EMU_REG_TEST_CHILD=1"};
   marked.insert(marked.end(), variables.begin(), variables.end());
-  return StartProgram({SelfPath(), "--gtest_filter=" + test, "--gtest_also_run_disabled_tests", "--gtest_brief=1"},
-                      EnvironmentWith(marked));
+  return StartProgram(
+      {SelfPath(), "--gtest_filter=" + test, "--gtest_also_run_disabled_tests", "--gtest_brief=1", "--gtest_repeat=1"},
+      EnvironmentWith(marked));
 }
 
 // The child's exit status, -1 when it did not exit normally.

@@ -132,6 +132,8 @@ HMODULE SlowOpen(const char*) {
 }
 
 TEST_F(ResourceModuleTest, RemovingHooksWaitsForCallsInProgress) {
+  g_inside = false;
+  g_release = false;
   emu_set_resource_module_hooks(SlowOpen, FakeClose);
   HMODULE loaded = nullptr;
   const std::string name = OnC("strings.res");

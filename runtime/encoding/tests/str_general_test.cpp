@@ -140,6 +140,9 @@ TEST(LegacyRouting, OtherLanguagesUseTheCLibrary) {
 TEST(UnicodeMode, Utf8BothWaysAndNullOnIllegalText) {
   enc_test::FactsGuard facts;
   facts.legacy_mode(false);
+  // Target 1 below is the native code page: UTF-8 here, whatever an
+  // earlier test left in its row.
+  facts.utf8_native();
   bool null_result = false;
   EXPECT_EQ(widen("", &null_result), u"");
   EXPECT_FALSE(null_result);
@@ -151,7 +154,7 @@ TEST(UnicodeMode, Utf8BothWaysAndNullOnIllegalText) {
   EXPECT_TRUE(null_result);
   EXPECT_EQ(hex(narrow(u"\u20AC", 0, &null_result)), "E2 82 AC");
   EXPECT_FALSE(null_result);
-  // Target 1: the native code page, here UTF-8 like the program's text.
+  // Target 1: the native code page, UTF-8 like the program's text.
   EXPECT_EQ(hex(narrow(u"\u00E9", 1, &null_result)), "C3 A9");
   EXPECT_FALSE(null_result);
   EXPECT_EQ(btk_mb_char_len(0xF0), 3);

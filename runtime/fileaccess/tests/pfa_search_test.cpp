@@ -139,6 +139,7 @@ int32_t g_info_calls = 0;
 int32_t count_info(pfa*, pfa*, void*, void*, char*, int32_t*) { return ++g_info_calls; }
 
 TEST(PfaUiManager, OneManagerUntilFourNullsAndTheInfoSwitch) {
+  g_parent_dir_calls = g_info_calls = 0;
   PfaReports reports(1);
   EXPECT_EQ(pfa_ui_parent_dir_cb(nullptr, nullptr), PFA_E_NOT_FOUND);
   ASSERT_EQ(pfa_register_ui_mgr(nullptr, nullptr, count_info, first_parent_dir), PFA_E_NO_ERROR);

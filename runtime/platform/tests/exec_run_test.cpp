@@ -391,6 +391,7 @@ TEST_F(ExecRun, AnInvalidStandardHandleStartsNothing) {
 int g_pre = 0, g_post = 0;
 
 TEST_F(ExecRun, HooksRunOncePerStart) {
+  g_pre = g_post = 0;
   pro_set_pre_spawn_hook([] { ++g_pre; });
   pro_set_post_spawn_hook([] { ++g_post; });
   const std::string prog = program("ok", "exit 0\n");

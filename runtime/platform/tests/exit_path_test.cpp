@@ -96,6 +96,7 @@ TEST(ExitPathTest, AnExitFunctionTakesTheEndOver) {
 int g_signals = 0;
 
 TEST(ExitPathTest, VerboseSignalRaise) {
+  g_signals = 0;
   ConsoleCapture console;
   EXPECT_EQ(nt_raise_signal_verbose(-1), 0);
   EXPECT_EQ(console.err, "");

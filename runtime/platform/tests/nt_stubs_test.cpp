@@ -10,6 +10,7 @@
 #include "binding/startup/report/tk_runmode.h"
 #include "binding/startup/report_state/run_modes.h"
 #include "runtime/platform/nt_console.h"
+#include "tests/support/child_run.h"
 #include "tests/support/console_capture.h"
 
 namespace {
@@ -59,8 +60,20 @@ TEST(NtStubs, DisplayStubsSpeakOnlyInANonZeroRunMode) {
             "DUMMY - get_key_buffer\nDUMMY - x_setup_gc\nDUMMY - x_setup_gc\nDUMMY - is_bad_japanese_server\n"
             "DUMMY - set_init_active_area_func\n");
 
-  // The identity stubs speak once each, and give the process's ids.
-  console.out.clear();
+  set_run_mode(mode);
+}
+
+// The identity stubs speak once each in a process, so they are first
+// called in a child process of their own.
+TEST(NtStubs, IdentityStubsSpeakOnceEachAndGiveTheProcesssIds) {
+  const ChildResult r = RunSelf("NtStubsChild.DISABLED_IdentityStubsSpeakOnceEachAndGiveTheProcesssIds");
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
+}
+
+TEST(NtStubsChild, DISABLED_IdentityStubsSpeakOnceEachAndGiveTheProcesssIds) {
+  ConsoleCapture console;
+  const int32_t mode = get_run_mode();
+  set_run_mode(3);
   EXPECT_EQ(nt_getuid(), static_cast<int32_t>(getuid()));
   EXPECT_EQ(nt_getuid(), static_cast<int32_t>(getuid()));
   EXPECT_EQ(nt_getgid(), static_cast<int32_t>(getgid()));

@@ -102,6 +102,9 @@ TEST_F(PortMapTest, RegistrationWritesBothEntriesAndUnsetDropsThem) {
   EXPECT_EQ(pmap_unset_full_access(100, 1), 0);
   EXPECT_EQ(pmap_set_full_access(100, 1, 6, 5002), 1);
   EXPECT_EQ(pmap_getport_full_access(100, 1, 6), 5002);
+  // This process would otherwise hold the program's liveness mutex, made
+  // in this test's runtime folder, into the tests that follow.
+  EXPECT_EQ(pmap_unset_full_access(100, 1), 1);
 }
 
 TEST_F(PortMapTest, MapIsVolatileAndProductValuesArePlain) {

@@ -18,6 +18,7 @@
 #include "emu/win32/console/console.h"
 #include "emu/win32/console/exception.h"
 #include "runtime/platform/signals/sig_handler.h"
+#include "tests/support/child_run.h"
 #include "tests/support/console_capture.h"
 
 namespace {
@@ -222,7 +223,16 @@ TEST_F(SigHandler, HandlerSetsInstallAndRestoreOnceEach) {
   EXPECT_EQ(set.records, nullptr);
 }
 
+// A debug stack keeps its bottom record for good, so the case needs stacks
+// no earlier test or round has used: it runs in a child process of its own.
 TEST_F(SigHandler, DebugStackHoldsTwentyRecordsPerSignal) {
+  const ChildResult r = RunSelf("SigHandlerChild.DISABLED_DebugStackHoldsTwentyRecordsPerSignal");
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
+}
+
+class SigHandlerChild : public SigHandler {};
+
+TEST_F(SigHandlerChild, DISABLED_DebugStackHoldsTwentyRecordsPerSignal) {
   ConsoleCapture console;
   Sig_handler_record r;
   for (int32_t outside : {-1, 40, 1000, -40}) {

@@ -169,8 +169,10 @@ TEST(WideHelpers, TemporaryBuffersRotateOverFourSlots) {
   char16_t* grown = pro_str_to_wstr_tmp(long_text.c_str());
   EXPECT_EQ(pro_text::length_of(grown), 1000u);
   {
+    // Longer than any slot has grown to, in this round or an earlier one.
+    const std::string longer_text(2000, 'y');
     FailAllocations fail;
-    EXPECT_EQ(pro_str_to_wstr_tmp(long_text.c_str()), nullptr);
+    EXPECT_EQ(pro_str_to_wstr_tmp(longer_text.c_str()), nullptr);
   }
   EXPECT_EQ(pro_str_to_wstr_tmp(nullptr), nullptr);
 }

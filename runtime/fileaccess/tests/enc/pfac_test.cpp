@@ -1,7 +1,8 @@
 // The enciphered-file layer, installed once in this program: files it is
 // told to encipher are enciphered on disk and read back plain; the list of
-// them follows moves and copies. The first test runs before the layer is
-// installed.
+// them follows moves and copies. The layer before it is installed is seen
+// in a child process of its own, since a test in this one may have
+// installed it already.
 #include <dirent.h>
 #include <errno.h>
 #include <gcrypt.h>
@@ -10,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
+#include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/enciphered/pfa_enc.h"
@@ -107,6 +110,11 @@ char* memmgr_text(const std::string& text) {
 }
 
 TEST(PfacBeforeInit, FilesAreReadAndWrittenAsTheyAre) {
+  const ChildResult r = RunSelf("PfacBeforeInitChild.DISABLED_FilesAreReadAndWrittenAsTheyAre");
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
+}
+
+TEST(PfacBeforeInitChild, DISABLED_FilesAreReadAndWrittenAsTheyAre) {
   TempDir dir;
   const std::string plain = text_bytes(5000, 1);
   ASSERT_EQ(write_through(dir / "a.sec", plain), PFA_E_NO_ERROR);
@@ -137,6 +145,8 @@ TEST_F(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
     pfac_init(secret_files, "other", 5);
     EXPECT_EQ(reports.take_reports(), "pfac_init:  callback already set!\n");
   }
+  // Other tests, or an earlier round of this one, may have listed files.
+  const std::vector<std::string> before = listed();
   TempDir dir;
   for (size_t size : {size_t{0}, size_t{5}, size_t{100}, size_t{0x4000}, size_t{70001}}) {
     SCOPED_TRACE(size);
@@ -156,7 +166,9 @@ TEST_F(PfacInstalled, ListedFilesAreEncipheredOnDiskAndReadPlain) {
   ASSERT_EQ(write_through(dir / "notes.txt", "plain text"), PFA_E_NO_ERROR);
   EXPECT_EQ(read_file(dir / "notes.txt"), "plain text");
   EXPECT_EQ(read_through(dir / "notes.txt"), "plain text");
-  const std::vector<std::string> names = listed();
+  std::vector<std::string> names;
+  for (const std::string& name : listed())
+    if (std::find(before.begin(), before.end(), name) == before.end()) names.push_back(name);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_NE(names[0].find("model.sec"), std::string::npos);
 }

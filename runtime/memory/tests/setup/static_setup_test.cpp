@@ -1,6 +1,8 @@
 // The static set-up and tear-down as a test program runs them: the order of
 // the steps, what they leave behind, and a tear-down that can be followed
-// by a new set-up.
+// by a new set-up. Each case sees the state of a process's first set-up,
+// so each runs alone in a child of its own: neither the order of the cases
+// nor a repeated run, whose environment sets up again, can change it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "binding/startup/report/tk_abort.h"
 #include "binding/startup/report_state/tk_abort_lock.h"
 #include "emu/win32/console/console.h"
+#include "tests/support/child_run.h"
 #include "tests/support/console_sink_capture.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/encoding/language/unicode_state.h"
@@ -35,14 +38,14 @@ std::vector<std::string> log_from(int32_t first) {
   return steps;
 }
 
-TEST(StaticSetup, RunsEveryStepOnceInOrder) {
+TEST(StaticSetupChild, DISABLED_RunsEveryStepOnceInOrder) {
   EXPECT_EQ(log_from(0), kSetUpSteps);
   // A second run does nothing.
   EXPECT_EQ(btk_static_setup(&btk_toolkit_statics), 0);
   EXPECT_EQ(btk_static_log_count(), static_cast<int32_t>(kSetUpSteps.size()));
 }
 
-TEST(StaticSetup, LeavesEveryStartUpDoneAndEveryNamedMutexRegistered) {
+TEST(StaticSetupChild, DISABLED_LeavesEveryStartUpDoneAndEveryNamedMutexRegistered) {
   // Each hook now only reports its status.
   EXPECT_EQ(btk_port_table.init(), 0);
   EXPECT_EQ(btk_conv_table.init(), 0);
@@ -60,7 +63,7 @@ TEST(StaticSetup, LeavesEveryStartUpDoneAndEveryNamedMutexRegistered) {
   EXPECT_NE(btkMBStrFunc::mbsMode, nullptr);
 }
 
-TEST(StaticSetup, TakesTheFirstTwoEventKinds) {
+TEST(StaticSetupChild, DISABLED_TakesTheFirstTwoEventKinds) {
   EXPECT_EQ(btk_load_event_kind_first, 1);
   EXPECT_EQ(btk_load_event_kind_second, 2);
   EXPECT_EQ(btkEvent::CurrentKind, 2);
@@ -74,7 +77,7 @@ void note_reset(void* context, const char* step) {
   if (btk_process_stream_ended()) static_cast<std::vector<std::string>*>(context)->push_back(step);
 }
 
-TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
+TEST(StaticSetupChild, DISABLED_TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
   const int32_t before = btk_static_log_count();
   EXPECT_EQ(btk_process_stream_ended(), 0);
   std::vector<std::string> after_reset;
@@ -115,5 +118,18 @@ TEST(StaticSetup, TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp) {
   EXPECT_EQ(btk_socket_started, 1);
   EXPECT_EQ(btk_load_event_kind_second, btk_load_event_kind_first + 1);
 }
+
+class StaticSetup : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StaticSetup, InAFreshProcess) {
+  const ChildResult r = RunSelf(std::string("StaticSetupChild.DISABLED_") + GetParam());
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaticSetup,
+    ::testing::Values("RunsEveryStepOnceInOrder", "LeavesEveryStartUpDoneAndEveryNamedMutexRegistered",
+                      "TakesTheFirstTwoEventKinds", "TearDownRunsInReverseQuietlyAndCanBeFollowedByANewSetUp"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
