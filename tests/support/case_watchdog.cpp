@@ -1,21 +1,26 @@
-// Names a test case that hangs: a listener records the case that runs, and a
-// watchdog thread ends the program, naming that case, when one case runs
-// longer than QEV_CASE_TIMEOUT seconds (600 by default; 0 turns it off).
-// ctest's own timeout, far above, would only say that the program hung.
+// Names a test case that hangs: a listener arms a timer when a case starts
+// and disarms it when the case ends; when one case runs longer than
+// QEV_CASE_TIMEOUT seconds (600 by default; 0 turns it off), the timer's
+// signal ends the program, naming that case. ctest's own timeout, far above,
+// would only say that the program hung.
+//
+// A timer, not a watching thread: a second thread would make every forked
+// death test warn, and the leak checker in the fork complain. A process
+// timer is not inherited by a fork or kept across an exec, and its
+// real-time signal is none that the tests use.
 //
 // Linked into every test program as an object of its own, so that its
 // static initializer runs although nothing calls into it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <string>
-#include <thread>
 
 namespace {
 
@@ -29,33 +34,19 @@ int64_t CaseLimitSeconds() {
   return (*end == '\0' && seconds >= 0) ? seconds : kDefaultCaseSeconds;
 }
 
-// Never destroyed: the watchdog thread may still wait on it while the
-// program's statics are torn down.
-struct WatchState {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::string running;   // "Suite.Case", empty between cases
-  uint64_t started = 0;  // counts case starts: tells one run of a case from the next
-  std::chrono::steady_clock::time_point since;
-};
+int TimeoutSignal() { return SIGRTMIN + 4; }
 
-[[noreturn]] void ReportHang(const std::string& name, int64_t seconds) {
-  std::fprintf(stderr, "%s: %s still running after %lld s\n", program_invocation_short_name, name.c_str(),
-               static_cast<long long>(seconds));
-  std::fflush(stderr);
-  std::abort();
-}
+// What the signal's handler writes, made when the case starts: a handler
+// may only write what is ready.
+char g_message[1024];
+size_t g_message_size = 0;
 
-void Watch(WatchState* state, int64_t seconds) {
-  std::unique_lock<std::mutex> lock(state->mutex);
-  for (;;) {
-    state->changed.wait(lock, [state] { return !state->running.empty(); });
-    uint64_t watched = state->started;
-    auto deadline = state->since + std::chrono::seconds(seconds);
-    bool ended = state->changed.wait_until(
-        lock, deadline, [state, watched] { return state->started != watched || state->running.empty(); });
-    if (!ended) ReportHang(state->running, seconds);
+void OnCaseTimeout(int) {
+  if (write(STDERR_FILENO, g_message, g_message_size) < 0) {
+    // Nothing more can be said; the abort below still ends the program.
   }
+  signal(SIGABRT, SIG_DFL);
+  abort();
 }
 
 class CaseWatchdog : public testing::EmptyTestEventListener {
@@ -69,30 +60,41 @@ class CaseWatchdog : public testing::EmptyTestEventListener {
   }
 
   void OnTestStart(const testing::TestInfo& info) override {
-    if (seconds_ == 0) return;
-    // Started with the first case, not at load: a process that runs no
-    // case (a listing, a fork child) has no thread it does not need.
-    if (state_ == nullptr) {
-      state_ = new WatchState;
-      std::thread(Watch, state_, seconds_).detach();
-    }
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->running = std::string(info.test_suite_name()) + "." + info.name();
-    state_->since = std::chrono::steady_clock::now();
-    ++state_->started;
-    state_->changed.notify_all();
+    if (seconds_ == 0 || !MadeTimer()) return;
+    const int n = std::snprintf(g_message, sizeof g_message, "%s: %s.%s still running after %lld s\n",
+                                program_invocation_short_name, info.test_suite_name(), info.name(),
+                                static_cast<long long>(seconds_));
+    g_message_size = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof g_message - 1);
+    itimerspec spec = {};
+    spec.it_value.tv_sec = static_cast<time_t>(seconds_);
+    timer_settime(timer_, 0, &spec, nullptr);
   }
 
   void OnTestEnd(const testing::TestInfo&) override {
-    if (state_ == nullptr) return;
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->running.clear();
-    state_->changed.notify_all();
+    if (!made_) return;
+    const itimerspec off = {};
+    timer_settime(timer_, 0, &off, nullptr);
   }
 
  private:
+  // Made with the first case, not at load: a process that runs no case (a
+  // listing) needs none.
+  bool MadeTimer() {
+    if (made_) return true;
+    struct sigaction action = {};
+    action.sa_handler = OnCaseTimeout;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(TimeoutSignal(), &action, nullptr) != 0) return false;
+    sigevent event = {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = TimeoutSignal();
+    made_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+    return made_;
+  }
+
   const int64_t seconds_;
-  WatchState* state_ = nullptr;
+  bool made_ = false;
+  timer_t timer_ = {};
 };
 
 const bool kRegistered = [] {

@@ -276,11 +276,11 @@ TEST(TempNames, DirectoryCheckAndTheTemporaryPath) {
   TempDrive drive;
   ASSERT_TRUE(drive.mkdir("tmp"));
   unsetenv("TMP");
-  // A directory that is not there: the generator falls back to the root of
-  // the current drive, so the result is 0 with that name in out.
+  // A directory that is not there: the generator falls back to the
+  // system's folder for temporaries, so the result is 0 with a name there.
   char16_t out[FILEUTIL_DIR_BUF] = u"";
   EXPECT_EQ(temp_file_name_w(out, TempDrive::wide("missing").c_str(), nullptr), 0);
-  EXPECT_EQ(out[0], u'\\') << ascii(out);
+  EXPECT_EQ(std::u16string(out).substr(1, 6), u":\\tmp\\") << ascii(out);
   EXPECT_EQ(std::u16string(out).substr(std::u16string(out).size() - 4), u".tmp");
   EXPECT_EQ(temp_file_name_w(out, TempDrive::wide("tmp").c_str(), u".x"), 1);
   EXPECT_EQ(std::u16string(out).substr(0, 7), u"T:\\tmp\\") << ascii(out);

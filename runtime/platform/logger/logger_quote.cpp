@@ -29,8 +29,10 @@ size_t quote(char* out, size_t size, const char* key, const char* value, size_t 
       ++backslashes;
       continue;
     }
-    if (value[i] == '"') fits = put('\\', 2 * backslashes + 1) && put('"', 1);
-    else fits = put('\\', backslashes) && put(value[i], 1);
+    if (value[i] == '"')
+      fits = put('\\', 2 * backslashes + 1) && put('"', 1);
+    else
+      fits = put('\\', backslashes) && put(value[i], 1);
     backslashes = 0;
   }
   fits = fits && put('\\', 2 * backslashes) && put('"', 1);
