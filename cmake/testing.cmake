@@ -28,6 +28,14 @@ function(qev_add_test name)
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <functional> <map> <memory> <set> <sstream> <string> <string_view> <vector>)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEV_TEST_UNITY_BATCH})
+  # Tables of cases leave the fields they do not need to their defaults.
+  # g++ 12, optimising, warns of bounds inside its own std::string when the
+  # tests join strings (a false alarm of that release); the libraries keep
+  # every warning.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+  endif()
   if(QEV_FUZZ)
     # In the fuzz build the libraries are optimised and carry libFuzzer's
     # coverage; the tests' own code needs neither, and compiles several

@@ -67,8 +67,12 @@ TEST_F(CrtStreamFault, AFailedWriteOrCloseIsAnswered) {
     EXPECT_TRUE(emu_sys_fault_fired());
     emu_sys_fault_arm(0, 0);
     EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is released";
-    if (c.nth == 1 && c.end == End::kFclose) EXPECT_EQ(dir_.read("f.txt"), c.left);
-    if (c.nth == 2) EXPECT_EQ(dir_.read("f.txt"), c.left);
+    if (c.nth == 1 && c.end == End::kFclose) {
+      EXPECT_EQ(dir_.read("f.txt"), c.left);
+    }
+    if (c.nth == 2) {
+      EXPECT_EQ(dir_.read("f.txt"), c.left);
+    }
   }
 }
 

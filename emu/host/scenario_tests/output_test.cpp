@@ -228,10 +228,11 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
     ScenarioRun run = RunZozhost(args);
     std::string where = ::testing::PrintToString(args);
     EXPECT_EQ(run.exit_status, c.status) << where << run.err;
-    if (c.error.empty() && c.status == 0)
+    if (c.error.empty() && c.status == 0) {
       EXPECT_EQ(run.err, "") << where;
-    else if (!c.error.empty())
+    } else if (!c.error.empty()) {
       EXPECT_NE(run.err.find(c.error + "\n"), std::string::npos) << where << run.err;
+    }
     if (!c.out.empty()) {
       ASSERT_FALSE(run.out.empty()) << where;
       EXPECT_EQ(run.out[0].rfind(c.out, 0), 0u) << where << run.out[0];

@@ -86,7 +86,9 @@ TEST_F(FileFarPointer, EveryMoveMethodAroundTwoGiB) {
     }
     EXPECT_EQ(low, static_cast<DWORD>(r.answer));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-    if (r.high != kNoHigh) EXPECT_EQ(high, static_cast<LONG>(r.answer >> 32));
+    if (r.high != kNoHigh) {
+      EXPECT_EQ(high, static_cast<LONG>(r.answer >> 32));
+    }
     EXPECT_EQ(At(), r.answer);
   }
 }

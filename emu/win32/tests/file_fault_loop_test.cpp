@@ -112,7 +112,9 @@ class FileFaultLoop : public ::testing::Test {
     ASSERT_TRUE(here_.touch("src", 0644, kSource));
     ASSERT_TRUE(here_.touch("keep", 0600, "a bystander"));
     const std::string dst_dir = c.across ? "V" : "T";
-    if (c.target) ASSERT_TRUE((c.across ? *there_ : here_).touch("dst", 0640, kTarget));
+    if (c.target) {
+      ASSERT_TRUE((c.across ? *there_ : here_).touch("dst", 0640, kTarget));
+    }
     *before = Disk();
     *after = *before;
     // The copy takes the source's mode: its owner-write bit is the
@@ -169,7 +171,9 @@ TEST_F(FileFaultLoop, EveryFailedCallLeavesEachFileAsBeforeOrAsAfter) {
               << name << " is neither as before nor as after (\"" << state.bytes << "\")";
         }
         for (const auto& [name, state] : before)
-          if (after.count(name) != 0) EXPECT_EQ(now.count(name), 1u) << name << " went missing";
+          if (after.count(name) != 0) {
+            EXPECT_EQ(now.count(name), 1u) << name << " went missing";
+          }
         // The source's bytes are still somewhere.
         const std::string dst = c.across ? "V/dst" : "T/dst";
         EXPECT_TRUE(now.count("T/src") != 0 || (now.count(dst) != 0 && now.at(dst).bytes == kSource));
@@ -218,7 +222,9 @@ TEST_F(FileFaultLoop, ARenameRefusedAcrossDevicesMovesByCopy) {
         most_calls = std::max(most_calls, calls);
       }
       EXPECT_EQ(refusals, copies ? 0 : 1);
-      if (copies) EXPECT_GT(most_calls, plain_calls + 3) << "a copy was made";
+      if (copies) {
+        EXPECT_GT(most_calls, plain_calls + 3) << "a copy was made";
+      }
     }
   }
 }

@@ -683,7 +683,9 @@ TEST_F(Registry, AStoreFolderOthersControlIsRefused) {
     const std::string store = parent / ("store" + std::to_string(++n));
     ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
     ASSERT_EQ(chmod(store.c_str(), c.mode), 0);
-    if (c.other_owner) ASSERT_EQ(chown(store.c_str(), 4242, 4242), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(chown(store.c_str(), 4242, 4242), 0);
+    }
     setenv("EMU_REGISTRY_DIR", store.c_str(), 1);
     emu_reg_report_again();
     FdCapture err(2);

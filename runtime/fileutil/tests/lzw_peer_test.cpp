@@ -114,7 +114,9 @@ lzw_plain::Course expect_width_read(const Bytes& stream, const Bytes& input, int
   });
   EXPECT_TRUE(d.ok) << what;
   EXPECT_TRUE(d.bytes == input) << what << ": " << d.bytes.size() << " of " << input.size();
-  if (!input.empty()) EXPECT_EQ(widest, course.widest) << what;
+  if (!input.empty()) {
+    EXPECT_EQ(widest, course.widest) << what;
+  }
   EXPECT_EQ(filled, course.filled) << what;
   EXPECT_EQ(clears_seen, course.clears) << what;
   return course;
@@ -161,7 +163,9 @@ TEST(LzwPeers, PeerStreamsOfEveryWidthDecode) {
       // the mixed text makes the writer clear it.
       if (in.bytes.size() > 100000 && bits <= 14) {
         EXPECT_TRUE(course.filled) << what;
-        if (std::string(in.name) == "mixed") EXPECT_GT(course.clears, 0) << what;
+        if (std::string(in.name) == "mixed") {
+          EXPECT_GT(course.clears, 0) << what;
+        }
       }
     }
   }
@@ -198,7 +202,9 @@ TEST(LzwPeers, PlainStreamsOfEveryWidthDecode) {
         const Bytes stream(packed.begin(), packed.end());
         const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
         // Random bytes fill the dictionary of every width.
-        if (std::string(in.name) == "random") EXPECT_TRUE(course.filled) << what;
+        if (std::string(in.name) == "random") {
+          EXPECT_TRUE(course.filled) << what;
+        }
         if (kind.block && bits > 9) expect_peers_give_back(stream, in.bytes, what);
       }
     }

@@ -113,7 +113,9 @@ TEST(ParseOsFilename, Grammar) {
     EXPECT_EQ(row.version, text_or_empty(version));
     // An empty part comes back as null, never as an empty buffer.
     for (char16_t* part : {directory, base, extension, version})
-      if (part != nullptr) EXPECT_NE(u'\0', part[0]);
+      if (part != nullptr) {
+        EXPECT_NE(u'\0', part[0]);
+      }
   }
 }
 

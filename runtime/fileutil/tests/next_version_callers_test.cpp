@@ -201,7 +201,9 @@ TEST(NextVersionCallers, AFailedRepairLeavesNothingPartial) {
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = saved;
     limited.rlim_cur = 100000;
-    if (row.limited) ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    if (row.limited) {
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
     const std::string seen = row.call();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);

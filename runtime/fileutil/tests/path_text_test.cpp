@@ -218,7 +218,9 @@ TEST(ProDirentArena, BlocksGrowAndRecordsAreNeverSplit) {
       used += 77;
     } else {
       // A new block: the last one had fewer than 76 bytes left.
-      if (!starts.empty()) ASSERT_LT(pro_dirent_block_size(static_cast<int32_t>(starts.size()) - 1) - used, 76);
+      if (!starts.empty()) {
+        ASSERT_LT(pro_dirent_block_size(static_cast<int32_t>(starts.size()) - 1) - used, 76);
+      }
       starts.push_back(at);
       block_start = at;
       used = 77;
