@@ -16,6 +16,7 @@
 #include "emu/afx/afx_sys_seam.h"
 #include "emu/win32/registry/registry.h"
 #include "tests/support/fd_capture.h"
+#include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -365,9 +366,14 @@ TEST_F(Profile, BinaryEntriesWriteAndReadBack) {
 
 // A damaged store keeps no setting, and says so: each write gives FALSE, the
 // file is left for inspection, and the standard error names it once. The
-// framework's copy of the registry reports once per process, and no other
-// test of this program damages a store.
-TEST_F(Profile, ADamagedStoreFailsEveryWriteAndIsNamedOnce) {
+// framework's copy of the registry reports once per process, so the case
+// runs in a process of its own.
+TEST(ProfileInAFreshProcess, ADamagedStoreFailsEveryWriteAndIsNamedOnce) {
+  const ChildResult r = RunSelf("Profile.DISABLED_ADamagedStoreFailsEveryWriteAndIsNamedOnce");
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
+}
+
+TEST_F(Profile, DISABLED_ADamagedStoreFailsEveryWriteAndIsNamedOnce) {
   const BYTE widths[] = {3, 0, 0, 0, 120, 0, 0, 0};
   ASSERT_TRUE(emu_afx_profile_write_binary("PartsLib", "Columns", "Widths", widths, sizeof widths));
   const std::string hive = dir_ / "HKCU.hive";

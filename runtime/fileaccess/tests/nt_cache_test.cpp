@@ -119,6 +119,8 @@ TEST(NtCache, DrivesThatAreNeverCachable) {
 }
 
 TEST(NtCache, DriveThatCannotBeDescribedIsAskedAgain) {
+  // The table keeps the drives an earlier case described: start afresh.
+  nt_cache_drives_release();
   emu_drive_map('Q', nullptr);
   EXPECT_EQ(nullptr, nt_cache_get_drive('Q'));
   EXPECT_EQ(0, nt_cache_drive_is_remote('q'));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "emu/win32/registry/registry.h"
+#include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
@@ -100,8 +101,15 @@ TEST(PfaFindVersionInDir, LatestNextAndOwnFollowTheFolder) {
 }
 
 // Each lookup registers the version extensions up to its answer, once:
-// a lower answer adds nothing. The registry is the folder's own.
+// a lower answer adds nothing. The registry is the folder's own; what was
+// registered is remembered for the process, so the case runs in one of its
+// own.
 TEST(PfaFindVersionInDir, RegistersVersionExtensionsUpToTheAnswer) {
+  const ChildResult r = RunSelf("PfaFindVersionInDirChild.DISABLED_RegistersVersionExtensionsUpToTheAnswer");
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
+}
+
+TEST(PfaFindVersionInDirChild, DISABLED_RegistersVersionExtensionsUpToTheAnswer) {
   VersionFolder folder{"a.prt", "a.prt.7", "b.prt.3"};
   for (const auto& [name, text] : {std::pair{"zedimsg", "zedi.exe \"%1\""}, std::pair{"zivicon", "zedi.exe,1"}}) {
     const std::u16string wide(text, text + strlen(text));

@@ -163,6 +163,7 @@ TEST(ThreadSafeStatic, AllThreadsGetTheSameObject) {
   for (thrLocalObject* s : seen) EXPECT_EQ(s, shared_static);
   thr_mt_set_for_tests(0);
   thr_delete_object(shared_static);
+  shared_static = nullptr;  // a repeated run makes it afresh
 }
 
 std::vector<std::string> g_callback_keys;
