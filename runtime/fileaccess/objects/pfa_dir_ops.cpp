@@ -181,7 +181,7 @@ extern "C" int32_t pfa_make_temp_dir(pfa* h) {
   // there, which the make reports as a plain failure) moves on to the
   // next one.
   int32_t status = PFA_E_ERROR;
-  for (int32_t tries = 0; tries < 16 && status != PFA_E_NO_ERROR; ++tries) {
+  for (int32_t tries = 0; tries < PFA_TEMP_NAME_TRIES && status != PFA_E_NO_ERROR; ++tries) {
     status = pfa_make_temp_name(h, PFA_OBJ_DIR);
     if (status != PFA_E_NO_ERROR) return status;
     status = pfa_make_dir(h);

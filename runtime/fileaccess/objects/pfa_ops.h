@@ -74,6 +74,10 @@ int32_t pfa_create_private_file(pfa* h, const char* mode);
 // batch-script type 31200, "bat") and sets the type: 0, 11 for a bad
 // handle, 1 when no name could be made.
 int32_t pfa_make_temp_name(pfa* h, int32_t type);
+// Names a maker of temporaries tries before it gives up: a name is only
+// taken when someone put a file or link there between its choice and the
+// create.
+#define PFA_TEMP_NAME_TRIES 16
 // Local copies of a file on a location that cannot be current: 1 and a
 // temporary handle, 0 when none is needed or it cannot be made. The finish
 // copies back (unless discarded) and deletes the temporary: 1, or 0 when

@@ -25,14 +25,6 @@ bool is_rename(const char* call) {
   return call != nullptr && (strcmp(call, "emu_sys_rename") == 0 || strcmp(call, "emu_sys_renameat2") == 0);
 }
 
-// A directory handle of a name, freed at the end.
-struct Dir {
-  pfa* h;
-  explicit Dir(const std::string& name) : h(pfa_new_dir_from_name(name.c_str())) {}
-  ~Dir() { pfa_dispose(&h); }
-  operator pfa*() const { return h; }
-};
-
 TEST(PfaMoveDirDevices, ARenameBetweenDevicesCopiesTheTreeAndAnyOtherFailureMovesNothing) {
   pfafs_test_register();
   const struct {
@@ -51,7 +43,7 @@ TEST(PfaMoveDirDevices, ARenameBetweenDevicesCopiesTheTreeAndAnyOtherFailureMove
       dir.write("src/sub/b.txt", std::string(70000, 'b'));
       const std::map<std::string, std::string> tree = TreeContents(dir / "src");
       emu_sys_fault_arm(n, c.err);
-      const int32_t status = pfa_move_dir(Dir("c:" + dir / "src/"), Dir("c:" + dir / "moved/"));
+      const int32_t status = pfa_move_dir(PfaDirByName("c:" + dir / "src/"), PfaDirByName("c:" + dir / "moved/"));
       met = emu_sys_fault_fired() != 0 && is_rename(emu_sys_fault_fired_call());
       emu_sys_fault_arm(0, 0);
       if (!met) continue;

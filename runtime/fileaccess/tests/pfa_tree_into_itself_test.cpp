@@ -18,13 +18,6 @@
 
 namespace {
 
-struct Dir {
-  pfa* h;
-  explicit Dir(const std::string& name) : h(pfa_new_dir_from_name(name.c_str())) {}
-  ~Dir() { pfa_dispose(&h); }
-  operator pfa*() const { return h; }
-};
-
 TEST(PfaTreeIntoItself, AMoveOrCopyIntoOrOntoItselfUnderAnySpellingIsRefused) {
   pfafs_test_register();
   TempDir root;
@@ -50,7 +43,8 @@ TEST(PfaTreeIntoItself, AMoveOrCopyIntoOrOntoItselfUnderAnySpellingIsRefused) {
     root.mkdir("drive/t");
     root.write("drive/t/a.prt.1", "the only copy");
     const auto before = TreeContents(root / "drive");
-    const int32_t status = c.move ? pfa_move_dir(Dir(c.from), Dir(c.to)) : pfa_copy_dir(Dir(c.from), Dir(c.to));
+    const int32_t status = c.move ? pfa_move_dir(PfaDirByName(c.from), PfaDirByName(c.to))
+                                  : pfa_copy_dir(PfaDirByName(c.from), PfaDirByName(c.to));
     EXPECT_EQ(status, PFA_E_NOT_ALLOWED);
     EXPECT_EQ(TreeContents(root / "drive"), before);
     RemoveTree(root / "drive/t");

@@ -12,6 +12,7 @@
 #include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/setup/pfa_layer_setup.h"
 
 inline void pfafs_test_register() {
@@ -39,6 +40,16 @@ struct PfaHandle {
   PfaHandle(const PfaHandle&) = delete;
   PfaHandle& operator=(const PfaHandle&) = delete;
   pfa* operator->() const { return h; }
+  operator pfa*() const { return h; }
+};
+
+// A folder's handle made from its name, disposed at the end.
+struct PfaDirByName {
+  pfa* h;
+  explicit PfaDirByName(const std::string& name) : h(pfa_new_dir_from_name(name.c_str())) {}
+  ~PfaDirByName() { pfa_dispose(&h); }
+  PfaDirByName(const PfaDirByName&) = delete;
+  PfaDirByName& operator=(const PfaDirByName&) = delete;
   operator pfa*() const { return h; }
 };
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kBatchScriptType = 31200;
 constexpr int32_t kLegacyEncoding = -1;
-constexpr int32_t kBatchTries = 16;
 
 // The command with its references rewritten and its program quoted; null
 // when it does not fit its areas or memory ran out.
@@ -82,7 +81,7 @@ bool shell_word(const char* path, char* out, size_t size) {
 // handle named. A name someone took between its choice and the create
 // moves on to the next name.
 bool write_batch(pfa* h, const char* line) {
-  for (int32_t tries = 0; tries < kBatchTries; ++tries) {
+  for (int32_t tries = 0; tries < PFA_TEMP_NAME_TRIES; ++tries) {
     if (pfa_make_temp_name(h, kBatchScriptType) != PFA_E_NO_ERROR || pfa_put_encode(h, kLegacyEncoding) != 0)
       return false;
     if (pfa_create_private_file(h, "w") != PFA_E_NO_ERROR) continue;
