@@ -22,7 +22,7 @@ int open_read(const char* linux_path) {
   const int dir = emu_open_parent_no_link(linux_path, &entry);
   const int fd = dir >= 0 ? emu_sys_openat(dir, entry, O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
   const int err = errno;
-  if (dir >= 0) close(dir);
+  emu_close_parent_no_link(dir);
   if (fd < 0) {
     errno = crt_errno_from_linux(err);
     return -1;

@@ -56,7 +56,7 @@ BOOL remove_directory(const char* name, BOOL no_link) {
   } else if ((no_link ? emu_sys_unlinkat(dir, entry, AT_REMOVEDIR) : emu_sys_rmdir(file.linux_path)) != 0) {
     error = errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : emu_path_errno_error(errno, file.linux_path);
   }
-  if (dir >= 0) close(dir);
+  emu_close_parent_no_link(dir);
   emu_file_name_free(&file);
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;

@@ -21,7 +21,7 @@ DWORD open_no_link(const char* linux_path, int* fd, struct stat* st, char* proc_
   const int dir = emu_open_parent_no_link(linux_path, &entry);
   *fd = dir >= 0 ? emu_sys_openat(dir, entry, O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
   const int err = errno;
-  if (dir >= 0) close(dir);
+  emu_close_parent_no_link(dir);
   if (*fd < 0) return emu_no_link_error(err, linux_path);
   if (fstat(*fd, st) != 0) return emu_win32_error_from_errno(errno);
   if (S_ISLNK(st->st_mode)) return ERROR_STOPPED_ON_SYMLINK;

@@ -30,7 +30,7 @@ int open_source_no_link(const char* linux_path, struct stat* src, DWORD* error) 
   const int dir = emu_open_parent_no_link(linux_path, &entry);
   const int in = dir >= 0 ? emu_sys_openat(dir, entry, O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
   const int err = errno;
-  if (dir >= 0) close(dir);
+  emu_close_parent_no_link(dir);
   if (in < 0) {
     *error = emu_no_link_error(err, linux_path);
     return -1;
@@ -54,10 +54,18 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   if (error == ERROR_SUCCESS) error = emu_file_name_resolve_probe(new_name, &to, &to_probe);
   struct stat src, dst;
   BOOL target_missing = FALSE;
+  // A walk's source is opened first, without a link, and its status read
+  // through the open file; any other source is asked by name.
+  int in = -1;
   if (error != ERROR_SUCCESS) {
     // the translation's error
+  } else if (r.no_link) {
+    in = open_source_no_link(from.linux_path, &src, &error);
   } else if (emu_path_probe_stat(from.linux_path, &from_probe, 1, &src) != 0) {
     error = emu_path_probe_error(errno, from.linux_path, &from_probe);
+  }
+  if (error != ERROR_SUCCESS) {
+    // the source cannot be copied
   } else if (S_ISDIR(src.st_mode)) {
     error = ERROR_ACCESS_DENIED;
   } else if (from.dir_syntax || to.dir_syntax) {
@@ -75,17 +83,17 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
     target_missing = errno == ENOENT;
   }
   if (error == ERROR_SUCCESS && r.no_link) {
-    const int in = open_source_no_link(from.linux_path, &src, &error);
     // The stored attributes are read through the open source too.
     char source_name[32];
     snprintf(source_name, sizeof source_name, "/proc/self/fd/%d", in);
-    if (in >= 0)
-      error = emu_copy_file_data_from(in, source_name, &src, to.linux_path, r.fail_if_exists, r.progress, r.data,
-                                      r.cancel, FALSE, target_missing);
+    error = emu_copy_file_data_from(in, source_name, &src, to.linux_path, r.fail_if_exists, r.progress, r.data,
+                                    r.cancel, FALSE, target_missing);
+    in = -1;
   } else if (error == ERROR_SUCCESS) {
     error = emu_copy_file_data(from.linux_path, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
                                FALSE, target_missing);
   }
+  if (in >= 0) emu_sys_close(in);
   emu_file_name_free(&from);
   emu_file_name_free(&to);
   SetLastError(error);

@@ -44,7 +44,7 @@ BOOL delete_file(const char* name, BOOL no_link) {
   } else if ((no_link ? emu_sys_unlinkat(dir, entry, 0) : emu_sys_unlink(file.linux_path)) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
   }
-  if (dir >= 0) close(dir);
+  emu_close_parent_no_link(dir);
   emu_file_name_free(&file);
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;

@@ -16,8 +16,19 @@ extern "C" {
 /* The folder holding linux_path opened itself (O_PATH), a link in its place
    refused: the descriptor, with the last component in *name (inside
    linux_path); -1 with errno (ENOTDIR for a link, EINVAL for a path
-   without a last component, ENOMEM). */
+   without a last component, ENOMEM). Inside a walk's folder
+   (emu_walk_folder_enter_w) it is the walk's descriptor of that folder.
+   Either way the caller gives it back with emu_close_parent_no_link. */
 int emu_open_parent_no_link(const char* linux_path, const char** name);
+void emu_close_parent_no_link(int fd);
+/* A tree walk enters a folder it listed before acting on the entries and
+   leaves it after: in between, the acts on its entries (the calls below,
+   and crt_wfopen_read_no_link) open the folder once, at the first act,
+   not once per entry. Walks into sub-folders nest; one thread's walk does
+   not reach another's. Enter gives null when the folder cannot be held
+   (a bad name, no memory): the acts then open the folder each time. */
+void* emu_walk_folder_enter_w(LPCWSTR folder);
+void emu_walk_folder_leave(void* walk);
 /* The Windows error of a failed emu_open_parent_no_link or of an open with
    O_NOFOLLOW: ERROR_STOPPED_ON_SYMLINK where a link stands at the path or
    at its folder, else as emu_path_errno_error. */

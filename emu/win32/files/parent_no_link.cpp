@@ -9,6 +9,14 @@
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/no_link.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/walk_folder.h"
+
+namespace {
+
+// O_PATH: a folder the caller may not read still holds entries to act on.
+int open_folder(const char* path) { return emu_sys_open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
+
+}  // namespace
 
 extern "C" int emu_open_parent_no_link(const char* linux_path, const char** name) {
   const char* slash = strrchr(linux_path, '/');
@@ -19,6 +27,8 @@ extern "C" int emu_open_parent_no_link(const char* linux_path, const char** name
   *name = slash + 1;
   // The root's entries have "/" for their folder.
   const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
+  const int held = emu_walk_folder_held(linux_path, length, open_folder);
+  if (held != EMU_WALK_FOLDER_NOT_HELD) return held;
   char* parent = static_cast<char*>(malloc(length + 1));
   if (parent == nullptr) {
     errno = ENOMEM;
@@ -26,8 +36,7 @@ extern "C" int emu_open_parent_no_link(const char* linux_path, const char** name
   }
   memcpy(parent, linux_path, length);
   parent[length] = '\0';
-  // O_PATH: a folder the caller may not read still holds entries to act on.
-  const int fd = emu_sys_open(parent, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = open_folder(parent);
   const int err = errno;
   free(parent);
   errno = err;

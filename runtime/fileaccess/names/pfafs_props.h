@@ -36,8 +36,8 @@ int32_t pfafs_get_avail_blocks(pfa* h, void* blocks, void* block_size);
 int32_t pfafs_make_hidden(pfa* h);
 int32_t pfafs_make_file_hidden(const char* name);
 int32_t pfafs_is_remote_mounted(pfa* h);
-// GetFileSecurityW, asked for the size first; the descriptor (from the
-// memory manager) into *descriptor. The Windows answer.
+// GetFileSecurityW: the descriptor (from the memory manager) into
+// *descriptor, null on failure. The Windows answer, with its last error.
 int32_t pfafs_get_file_security_w(const char* name, int32_t information, void** descriptor);
 int32_t pfafs_set_file_security_w(const char* name, int32_t information, void* descriptor);
 // Owner and group names (32 characters) of the file; 1 with a message

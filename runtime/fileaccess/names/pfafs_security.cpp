@@ -18,6 +18,7 @@ constexpr DWORD kOwnerGroup = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORM
 constexpr DWORD kOwnerGroupDacl = kOwnerGroup | DACL_SECURITY_INFORMATION;
 constexpr DWORD kAccountChars = 32;
 constexpr DWORD kSidBytes = 260;
+constexpr DWORD kUsualDescriptorBytes = 512;
 
 bool widen(const char* name, char16_t* wide) {
   return strlen(name) < PFA_NAME_SIZE && btk_str_to_wstr(wide, name) != nullptr;
@@ -42,14 +43,21 @@ struct Descriptor {
 extern "C" int32_t pfafs_get_file_security_w(const char* name, int32_t information, void** descriptor) {
   char16_t wide[PFA_NAME_SIZE + 8];
   if (!widen(name, wide)) return FALSE;
-  DWORD needed = 0;
-  BOOL answer = GetFileSecurityW(wide, static_cast<DWORD>(information), nullptr, 0, &needed);
-  if (!answer && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+  // A block that holds the usual descriptor, so that the file is asked
+  // once; a larger one is asked for again with the size it needs.
+  DWORD needed = kUsualDescriptorBytes;
+  for (int attempt = 0; attempt < 2; ++attempt) {
     *descriptor = memmgr_getmem(needed);
     if (*descriptor == nullptr) return FALSE;
-    answer = GetFileSecurityW(wide, static_cast<DWORD>(information), *descriptor, needed, &needed);
+    const DWORD size = needed;
+    if (GetFileSecurityW(wide, static_cast<DWORD>(information), *descriptor, size, &needed)) return TRUE;
+    const DWORD error = GetLastError();
+    memmgr_freemem(*descriptor);
+    *descriptor = nullptr;
+    SetLastError(error);
+    if (error != ERROR_INSUFFICIENT_BUFFER || needed <= size) return FALSE;
   }
-  return answer;
+  return FALSE;
 }
 
 extern "C" int32_t pfafs_set_file_security_w(const char* name, int32_t information, void* descriptor) {

@@ -26,6 +26,7 @@
 #include "runtime/fileaccess/listing/pfafs_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileutil/dir_paths.h"
 
 namespace {
@@ -66,6 +67,7 @@ int32_t delete_entry(pfa* dir, pfa* entry) {
 int32_t delete_tree(pfa* dir, bool itself) {
   int32_t result = pfa_open_dir(dir);
   if (result != PFA_E_NO_ERROR) return result;
+  const PfaHeldFolder held(dir);
   PfaLocal entry;
   int32_t read, entries = 0;
   while ((read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
@@ -111,6 +113,13 @@ bool pfa_entry_is_link(pfa* dir, pfa* entry) {
   if (!link) entry->flags |= PFA_FLAG_NO_LINK;
   return link;
 }
+
+PfaHeldFolder::PfaHeldFolder(pfa* dir) {
+  char name[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(dir, name) == PFA_E_NO_ERROR) walk_ = pfafs_walk_folder_enter(name);
+}
+
+PfaHeldFolder::~PfaHeldFolder() { pfafs_walk_folder_leave(walk_); }
 
 extern "C" int32_t pfa_listing_end(pfa* dir, int32_t read, int32_t entries) {
   if (read != PFA_E_QUIT) return read;

@@ -34,4 +34,18 @@ int32_t pfa_tree_passes_removal(pfa* dir, int32_t force);
 // location refuses to follow a link put in its place before the walk acts
 // on it.
 bool pfa_entry_is_link(pfa* dir, pfa* entry);
+
+// A walk's directory held while the walk acts on its entries, so that the
+// acts open the folder once rather than once per entry
+// (pfafs_walk_folder_enter).
+class PfaHeldFolder {
+ public:
+  explicit PfaHeldFolder(pfa* dir);
+  ~PfaHeldFolder();
+  PfaHeldFolder(const PfaHeldFolder&) = delete;
+  PfaHeldFolder& operator=(const PfaHeldFolder&) = delete;
+
+ private:
+  void* walk_ = nullptr;
+};
 #endif

@@ -96,6 +96,7 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
     return status;
   }
   *made_it = true;
+  const PfaHeldFolder held(source);
   PfaLocal entry;
   int32_t read = PFA_E_QUIT, entries = 0;
   while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(source, &entry)) == PFA_E_NO_ERROR) {

@@ -33,6 +33,11 @@ HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD share, DWORD di
 int32_t pfafs_remove_directory_no_link_w(const char* name);
 int32_t pfafs_copy_file_no_link_w(const char* old_name, const char* new_name, int32_t fail_if_exists);
 int32_t pfafs_delete_file_no_link_w(const char* name);
+// A walk in the folder `dir` names, from enter to leave: the acts above on
+// its entries open the folder once instead of once per entry. Null when the
+// folder cannot be held; leave takes null too.
+void* pfafs_walk_folder_enter(const char* dir);
+void pfafs_walk_folder_leave(void* walk);
 
 // The port table's and the running-mode wrappers' own results.
 int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission);

@@ -87,6 +87,13 @@ extern "C" int32_t pfafs_copy_file_no_link_w(const char* old_name, const char* n
   return status(copied);
 }
 
+extern "C" void* pfafs_walk_folder_enter(const char* dir) {
+  Wide wide(dir);
+  return wide.get() != nullptr ? emu_walk_folder_enter_w(wide.get()) : nullptr;
+}
+
+extern "C" void pfafs_walk_folder_leave(void* walk) { emu_walk_folder_leave(walk); }
+
 extern "C" int32_t pfafs_delete_file_w(const char* name) {
   Wide wide(name);
   const BOOL deleted = wide.get() != nullptr && DeleteFileW(wide.get());
