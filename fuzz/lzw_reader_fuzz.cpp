@@ -17,7 +17,9 @@
 // Checked: every result is -1 or the bytes written, never more than the
 // buffer holds; after a -1 every later call of the stream gives -1; the end
 // operation frees the state and gives back the work area. A plain writer's
-// stream decodes to its bytes through the plain reader and through ours.
+// stream decodes to its bytes through the plain reader and through ours;
+// one that the plain writer says no reader takes (a code 0 past a full
+// 9-bit dictionary without block mode) is refused by both.
 #include <string.h>
 
 #include <memory>
@@ -67,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < pieces; i++) sizes.push_back(input.u16() % 64 + 1);
   std::string stream, plain;
   const bool plain_written = (flags & 0x18) == 0x10;
+  bool readable = true;
   if (flags & 8) {
     const std::string& valid = valid_stream();
     stream = valid.substr(0, input.u32() % (valid.size() + 1));
@@ -81,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::minstd_rand rng(extra + clear_after);
     const uint32_t alphabet = 1u << ((shape >> 3 & 15) % 9);
     for (uint32_t i = 0; i < extra; i++) plain.push_back(static_cast<char>(rng() % alphabet));
-    stream = lzw_plain::encode(plain, 9 + (shape & 7), (shape & 0x80) != 0, clear_after);
+    stream = lzw_plain::encode(plain, 9 + (shape & 7), (shape & 0x80) != 0, clear_after, &readable);
     std::string back;
-    if (!lzw_plain::decode(stream, &back) || back != plain) fail("plain reader: the plain writer's stream");
+    const bool read = lzw_plain::decode(stream, &back);
+    if (read != readable || (read && back != plain)) fail("plain reader: the plain writer's stream");
   } else {
     stream += input.rest();
   }
@@ -118,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (n < -1 || n > uncompress_output_size(out, nullptr)) fail("uncompress_buffer_finish: result");
   if (state != nullptr || work != nullptr) fail("uncompress_buffer_finish: state or work area kept");
   if (n > 0) got.append(reinterpret_cast<const char*>(out), n);
-  if (plain_written && (failed || n < 0 || got != plain)) fail("uncompress_buffer: a plain writer's stream read wrong");
+  if (plain_written && readable && (failed || n < 0 || got != plain))
+    fail("uncompress_buffer: a plain writer's stream read wrong");
+  if (plain_written && !readable && !failed && n >= 0) fail("uncompress_buffer: a stream no reader takes was taken");
   uncompress_free_output(&out);
   memmgr_freemem_and_null(reinterpret_cast<void**>(&ptrs));
   return 0;

@@ -140,6 +140,12 @@ struct Decoder {
       // The dictionary holds 2^width entries at most; then it stays as it
       // is until a clear.
       if (s->next_code >= 1 << s->max_width) {
+        // At a largest width of 9, a writer that goes on after the fill
+        // makes one entry more (512) and writes it in 9 bits: a code 0,
+        // its tenth bit set in the code after it. A NUL byte reads the
+        // same, so past the code that completes the last entry a code 0 is
+        // refused rather than read as either.
+        if (s->full && s->max_width == 9 && c == 0) return false;
         if (!s->full) {
           s->full = 1;
           *s->work_end = str[0];  // completes the last entry

@@ -122,61 +122,119 @@ lzw_plain::Course expect_width_read(const Bytes& stream, const Bytes& input, int
   return course;
 }
 
-// compress -b 10 ... -b 16 of inputs that fill the dictionary of every
+// A stream that no reader can give back: our reader and the plain one
+// refuse it in one piece, in the system's pieces and in pieces of 7 bytes,
+// having given only bytes of the input before that.
+void expect_refused(const Bytes& stream, const Bytes& input, const std::string& what) {
+  std::string plain;
+  EXPECT_FALSE(lzw_plain::decode(std::string(stream.begin(), stream.end()), &plain)) << what;
+  for (const std::vector<size_t>& sizes : {std::vector<size_t>{0x7FFFFFFF}, {0x20000}, {7}}) {
+    const Decoded d = uncompress_pieces(stream, sizes);
+    EXPECT_FALSE(d.ok) << what << " pieces " << sizes[0];
+    EXPECT_TRUE(d.bytes.size() <= input.size() && std::equal(d.bytes.begin(), d.bytes.end(), input.begin()))
+        << what << " pieces " << sizes[0];
+  }
+}
+
+// What a peer's reader does with a -b 9 stream.
+enum class Peer { GivesBack, Refuses, GivesOtherBytes };
+
+// compress -b 9 ... -b 16 of inputs that fill the dictionary of every
 // width: the words and the mixed text (whose random stretches lower the
 // ratio) make the writer clear it; random bytes fill it once, for good.
 // Each stream is read back by the peers too. The empty and the tiny input
-// at every width, 9 included.
+// at every width.
 //
-// Two named departures. At 9 bits the peer's writer, once its dictionary
-// fills, makes one entry more (code 512), which 9-bit codes cannot hold:
-// no reader can give such a stream back (the peers' own readers refuse
-// it), so the 9-bit row stays short of the fill; the fill and the clears at
-// 9 bits are read from the plain writer's streams (below). And its -C
-// streams (without block mode) are refused by the peers' readers as well:
-// streams without block mode come from the plain writer too.
+// At 9 bits the peer's writer, once its dictionary fills, makes one entry
+// more (512) and writes it in 9 bits: a code 0 whose tenth bit lands in the
+// code after it. Its streams are the same as a 9-bit stream of the format
+// up to that code, which no reader can tell from a NUL byte (see
+// NineBitStreamsLoseTheirInput). So a -b 9 stream past the fill is read
+// until that code and refused there; the peers' readers take 10-bit codes
+// after the fill and refuse it a little later, or, when it ends just past
+// the fill, give other bytes with success, where ours gives the input back.
 TEST(LzwPeers, PeerStreamsOfEveryWidthDecode) {
   if (system("command -v compress >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "the compress command (package ncompress) is not installed";
   const struct {
     const char* name;
     Bytes bytes;
-    int32_t from_bits;
+    bool nine_read;  // our reader gives the -b 9 stream back
+    Peer nine_peers;
   } inputs[] = {
-      {"words", words_corpus(150001, 21), 10},
-      {"mixed", mixed_corpus(360000, 29), 10},
-      {"random", random_corpus(150001, 23), 10},
-      {"mixed short of the fill", mixed_corpus(400, 29), 9},
-      {"empty", {}, 9},
-      {"tiny", bytes_of("abab"), 9},
+      {"words", words_corpus(150001, 21), false, Peer::Refuses},
+      {"mixed", mixed_corpus(360000, 29), false, Peer::Refuses},
+      {"random", random_corpus(150001, 23), false, Peer::Refuses},
+      {"random just past the fill", random_corpus(259, 23), true, Peer::GivesOtherBytes},
+      {"random past the fill", random_corpus(300, 23), true, Peer::Refuses},
+      {"mixed short of the fill", mixed_corpus(400, 29), true, Peer::GivesBack},
+      {"empty", {}, true, Peer::GivesBack},
+      {"tiny", bytes_of("abab"), true, Peer::GivesBack},
   };
   for (int32_t bits = 9; bits <= 16; bits++) {
     for (const auto& in : inputs) {
-      if (bits < in.from_bits) continue;
       const std::string what = "compress -b " + std::to_string(bits) + " of " + in.name;
       const Bytes stream = peer_compress(in.bytes, "-b " + std::to_string(bits));
       ASSERT_GE(stream.size(), 3u) << what;
       EXPECT_EQ(stream[2], 0x80 | bits) << what;
-      const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
-      expect_peers_give_back(stream, in.bytes, what);
-      // The long inputs fill the dictionary of every width up to 14, and
-      // the mixed text makes the writer clear it.
-      if (in.bytes.size() > 100000 && bits <= 14) {
-        EXPECT_TRUE(course.filled) << what;
-        if (std::string(in.name) == "mixed") {
-          EXPECT_GT(course.clears, 0) << what;
+      if (bits == 9 && !in.nine_read) {
+        expect_refused(stream, in.bytes, what);
+      } else {
+        const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
+        // The long inputs fill the dictionary of every width up to 14, and
+        // the mixed text makes the writer clear it.
+        if (in.bytes.size() > 100000 && bits <= 14) {
+          EXPECT_TRUE(course.filled) << what;
+          if (std::string(in.name) == "mixed") {
+            EXPECT_GT(course.clears, 0) << what;
+          }
+        }
+        // The short random rows that the peers do not give back end past
+        // the fill.
+        if (bits == 9 && in.nine_peers != Peer::GivesBack) {
+          EXPECT_TRUE(course.filled) << what;
+        }
+      }
+      if (bits > 9 || in.nine_peers == Peer::GivesBack) {
+        expect_peers_give_back(stream, in.bytes, what);
+        continue;
+      }
+      for (const char* peer : {"gzip -dc", "compress -dc"}) {
+        const PeerRun run = run_peer(peer, stream);
+        if (in.nine_peers == Peer::Refuses) {
+          EXPECT_NE(run.status, 0) << peer << " " << what;
+        } else {
+          EXPECT_EQ(run.status, 0) << peer << " " << what;
+          EXPECT_FALSE(run.out == in.bytes) << peer << " " << what;
         }
       }
     }
   }
-  const Bytes stream = peer_compress(words_corpus(150001, 21), "-b 9");
+}
+
+// Two inputs that differ in their last byte, 'b' or 'c', after the bytes of
+// the peer's -b 9 writer's first code 512 (the 86611 random bytes end
+// there): the code of 'b' (98) takes the tenth bit of 512 as its lowest and
+// reads as 99, so both streams are the same bytes. No reader can give both
+// back; every reader refuses the stream.
+TEST(LzwPeers, NineBitStreamsLoseTheirInput) {
+  if (system("command -v compress >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the compress command (package ncompress) is not installed";
+  Bytes with_b = random_corpus(86611, 23), with_c = with_b;
+  with_b.push_back('b');
+  with_c.push_back('c');
+  const Bytes stream = peer_compress(with_b, "-b 9");
+  EXPECT_TRUE(peer_compress(with_c, "-b 9") == stream);
+  expect_refused(stream, with_b, "-b 9 of the bytes and 'b'");
   for (const char* peer : {"gzip -dc", "compress -dc"}) EXPECT_NE(run_peer(peer, stream).status, 0) << peer;
 }
 
 // The plain writer's streams at every width 9-16, with block mode (with and
 // without clears after the fill) and without it: the plain reader and ours
 // give the input back, and where the peers' readers can (block mode, 10
-// bits and more) they do too.
+// bits and more) they do too. At 9 bits a full dictionary takes no code 0:
+// the random bytes' NULs past the fill make the writer clear it first in
+// block mode, and without block mode their stream is refused.
 TEST(LzwPeers, PlainStreamsOfEveryWidthDecode) {
   const struct {
     const char* name;
@@ -197,13 +255,23 @@ TEST(LzwPeers, PlainStreamsOfEveryWidthDecode) {
         const std::string what = std::string("plain -b ") + std::to_string(bits) +
                                  (kind.block ? "" : " without block mode") + " clear after " +
                                  std::to_string(kind.clear_after) + " of " + in.name;
-        const std::string packed =
-            lzw_plain::encode(std::string(in.bytes.begin(), in.bytes.end()), bits, kind.block, kind.clear_after);
+        bool readable = false;
+        const std::string packed = lzw_plain::encode(std::string(in.bytes.begin(), in.bytes.end()), bits, kind.block,
+                                                     kind.clear_after, &readable);
         const Bytes stream(packed.begin(), packed.end());
+        const bool random = std::string(in.name) == "random";
+        EXPECT_EQ(readable, !(bits == 9 && random && !kind.block)) << what;
+        if (!readable) {
+          expect_refused(stream, in.bytes, what);
+          continue;
+        }
         const lzw_plain::Course course = expect_width_read(stream, in.bytes, bits, what);
         // Random bytes fill the dictionary of every width.
-        if (std::string(in.name) == "random") {
+        if (random) {
           EXPECT_TRUE(course.filled) << what;
+        }
+        if (random && bits == 9) {
+          EXPECT_GT(course.clears, 0) << what;
         }
         if (kind.block && bits > 9) expect_peers_give_back(stream, in.bytes, what);
       }

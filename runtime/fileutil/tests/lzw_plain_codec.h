@@ -11,7 +11,10 @@
 // the codes of one width come in groups of eight (width bytes), and a
 // width change or a clear code (256, block mode) ends its group early, the
 // rest of the group being padding. At the largest width the dictionary
-// fills (its last entry 2^width - 1) and stays so until a clear.
+// fills (its last entry 2^width - 1) and stays so until a clear. At a
+// largest width of 9 a code 0 after the one that completes the last entry
+// is no byte: it is what a writer's extra entry 512 turns into in 9 bits,
+// and the stream is refused there.
 #pragma once
 #include <stdint.h>
 
@@ -47,15 +50,42 @@ class BitWriter {
 
 // The stream of the bytes at the largest width `bits` (9-16). In block
 // mode, once the dictionary is full, a clear follows the miss that comes
-// `clear_after` misses later (0: never), and again after each new fill.
-inline std::string encode(const std::string& in, int32_t bits, bool block, uint32_t clear_after) {
+// `clear_after` misses later (0: never), and again after each new fill; at
+// 9 bits a clear also comes before a code 0 that a full dictionary cannot
+// take. Without block mode such a code has no way out: it is written all
+// the same and `*readable` (if given) says false.
+inline std::string encode(const std::string& in, int32_t bits, bool block, uint32_t clear_after,
+                          bool* readable = nullptr) {
   std::string out = {'\x1f', '\x9d', static_cast<char>(bits | (block ? 0x80 : 0))};
   BitWriter w(&out);
   const uint32_t first = block ? 257 : 256, limit = 1u << bits;
   std::unordered_map<uint32_t, uint32_t> dict;  // prefix * 256 + byte -> code
   uint32_t next = first, misses_full = 0;
+  uint32_t past_fill = 0;  // codes written since the last entry was made
   int32_t width = 9;
   uint64_t from = 0;
+  if (readable != nullptr) *readable = true;
+  auto clear = [&] {
+    w.put(kClear, width);
+    w.end_group(from, width);
+    from = w.bit();
+    width = 9;
+    dict.clear();
+    next = first;
+    misses_full = 0;
+    past_fill = 0;
+  };
+  // Writes code p, keeping a 9-bit full dictionary clear of code 0.
+  auto put = [&](uint32_t p) {
+    if (bits == 9 && p == 0 && past_fill > 0) {
+      if (block)
+        clear();
+      else if (readable != nullptr)
+        *readable = false;
+    }
+    w.put(p, width);
+    if (next == limit) past_fill++;
+  };
   if (in.empty()) return out;
   uint32_t p = static_cast<uint8_t>(in[0]);
   for (size_t i = 1; i < in.size(); i++) {
@@ -65,7 +95,7 @@ inline std::string encode(const std::string& in, int32_t bits, bool block, uint3
       p = hit->second;
       continue;
     }
-    w.put(p, width);
+    put(p);
     if (next < limit) {
       dict[p << 8 | b] = next++;
       // The next code may name entry `next`: widen while it does not fit.
@@ -75,17 +105,11 @@ inline std::string encode(const std::string& in, int32_t bits, bool block, uint3
         width++;
       }
     } else if (block && clear_after != 0 && ++misses_full >= clear_after) {
-      w.put(kClear, width);
-      w.end_group(from, width);
-      from = w.bit();
-      width = 9;
-      dict.clear();
-      next = first;
-      misses_full = 0;
+      clear();
     }
     p = b;
   }
-  w.put(p, width);
+  put(p);
   return out;
 }
 
@@ -98,8 +122,9 @@ struct Course {
 };
 
 // The bytes of a stream, or false for a stream that breaks the format (bad
-// header, a first code that is no byte, a code past the next entry). A
-// final fragment too short for a code is ignored.
+// header, a first code that is no byte, a code past the next entry, a code
+// 0 past a full 9-bit dictionary). A final fragment too short for a code is
+// ignored.
 inline bool decode(const std::string& stream, std::string* out, Course* course = nullptr) {
   Course seen;
   if (course == nullptr) course = &seen;
@@ -142,6 +167,7 @@ inline bool decode(const std::string& stream, std::string* out, Course* course =
       prev = -1;
       continue;
     }
+    if (bits == 9 && free == limit && code == 0) return false;
     std::string s;
     if (prev < 0) {
       if (code >= 256) return false;

@@ -3,6 +3,7 @@
 // output buffer and the work area through the callbacks.
 #include <string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "runtime/fileutil/files/uncompress.h"
 #include "runtime/fileutil/lzw.h"
+#include "runtime/fileutil/tests/lzw_plain_codec.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "tests/support/report_scope.h"
@@ -175,7 +177,8 @@ TEST(LzwReader, RefusedStarts) {
 }
 
 // A largest width of 9 by hand: 9-bit codes past the full dictionary
-// (entries F-511), which stays as it is, and the clear among them.
+// (entries F-511), which stays as it is, the clear among them, and a code
+// 0 there.
 struct NineBitText {
   std::vector<int> codes;
   std::string text;
@@ -210,21 +213,43 @@ TEST(LzwReader, NineBitStreams) {
   }
   for (int c : {256, 0, 0, 0, 0, 0, 0x41, 0x42, 257}) cleared.codes.push_back(c);
   cleared.text += "ABAB";
+  // A code 0 (a NUL byte) as the 256th code, which completes entry 511,
+  // and as the 257th, past the full dictionary, where it may stand for the
+  // entry 512 that 9 bits cannot hold and is refused.
+  std::vector<int> nul_completing = block.codes, nul_past = block.codes;
+  nul_completing[255] = 0;
+  nul_past[256] = 0;
+  // The text by hand where there is one; the plain reader's always, up to
+  // its refusal.
   const struct {
     const char* what;
     Bytes stream;
-    std::string text;
+    bool ok;
+    std::optional<std::string> by_hand;
   } cases[] = {
-      {"past a full dictionary", stream9(0x09, plain.codes), plain.text},
-      {"block mode past a full dictionary", stream9(0x89, block.codes), block.text},
-      {"clear after the full dictionary", stream9(0x89, cleared.codes), cleared.text},
-      {"clear in the first group", stream9(0x89, {0x61, 0x62, 256, 0, 0, 0, 0, 0, 0x63, 0x64, 0x65}), "abcde"},
+      {"past a full dictionary", stream9(0x09, plain.codes), true, plain.text},
+      {"block mode past a full dictionary", stream9(0x89, block.codes), true, block.text},
+      {"clear after the full dictionary", stream9(0x89, cleared.codes), true, cleared.text},
+      {"clear in the first group", stream9(0x89, {0x61, 0x62, 256, 0, 0, 0, 0, 0, 0x63, 0x64, 0x65}), true, "abcde"},
+      {"NUL completing the last entry", stream9(0x89, nul_completing), true, std::nullopt},
+      {"NUL past a full dictionary", stream9(0x89, nul_past), false, std::nullopt},
   };
   for (const auto& c : cases) {
+    std::string text;
+    EXPECT_EQ(lzw_plain::decode(std::string(c.stream.begin(), c.stream.end()), &text), c.ok) << c.what;
+    if (c.by_hand) {
+      EXPECT_EQ(text, *c.by_hand) << c.what;
+    }
     for (const std::vector<size_t>& pieces : {std::vector<size_t>{c.stream.size()}, std::vector<size_t>{5}}) {
       const Decoded d = uncompress_pieces(c.stream, pieces);
-      EXPECT_TRUE(d.ok) << c.what << " pieces " << pieces[0];
-      EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), c.text) << c.what << " pieces " << pieces[0];
+      const std::string got(d.bytes.begin(), d.bytes.end());
+      EXPECT_EQ(d.ok, c.ok) << c.what << " pieces " << pieces[0];
+      if (c.ok) {
+        EXPECT_EQ(got, text) << c.what << " pieces " << pieces[0];
+      } else {
+        // What came before the refusal, and nothing else.
+        EXPECT_EQ(got, text.substr(0, got.size())) << c.what << " pieces " << pieces[0];
+      }
     }
   }
 }
