@@ -169,6 +169,7 @@ TEST(ThreadSafeStatic, AllThreadsGetTheSameObject) {
 std::vector<std::string> g_callback_keys;
 
 TEST(StaticsSet, ExitCheckReportsRowsInKeyOrderAndEmptiesTheSet) {
+  g_callback_keys.clear();  // a repeated run starts with no keys seen
   LayerStdoutCapture capture;
   { thrMTSafeStaticsSet empty; }
   EXPECT_EQ(capture.Take(), "");
