@@ -1,9 +1,9 @@
-// A location for the accessor and setter tests: the nameless type 14, which
-// no other test of the program registers, with the standard component
-// layout (host 0, device 1, path 2), names of the form "sbx:" and a path,
-// a location string of "sbx:" and the three components, and the answers of
-// its questions set by the test. Methods a test removes come back with the
-// next pfa_sandbox().
+// A location for the accessor and setter tests: the nameless type 14 (whose
+// methods the wrapper tests replace by a listing of their own), with the
+// standard component layout (host 0, device 1, path 2), names of the form
+// "sbx:" and a path, a location string of "sbx:" and the three components,
+// and the answers of its questions set by the test. Methods a test removes
+// come back with the next pfa_sandbox().
 #pragma once
 #include <stdint.h>
 #include <string.h>
@@ -113,12 +113,14 @@ pfa_loc_func erase(Fn fn) {
 
 }  // namespace sandbox
 
-// Registers (again) every method of the sandbox and resets its answers.
+// Gives the sandbox its own methods and no others (another test may have
+// left methods of its own on the type) and resets its answers.
 inline int32_t pfa_sandbox() {
   if (pfa_loc_type_registered(PFA_SANDBOX))
     pfa_loc_register_append(PFA_SANDBOX);
   else
     pfa_loc_register_setup(PFA_SANDBOX);
+  for (int32_t m = 0; m < PFA_LOC_METHOD_COUNT; ++m) pfa_loc_method_unregister(PFA_SANDBOX, m);
   using namespace sandbox;
   const struct {
     int32_t method;

@@ -91,17 +91,25 @@ int32_t wrap_claim(pfa* h, void* name_arg, void*, void* count) {
   return pfawrap_set_appinfo_pfa(h, inner);
 }
 
+// The listing type is the nameless type 14, the type the wrapper gives its
+// folder entries; the accessor tests' sandbox location uses that type too,
+// with methods of its own. So the listing type gets exactly these methods
+// before every test, whichever tests ran before it.
+void register_listing_type() {
+  pfa_test_open_type(kListing);
+  for (int32_t m = 0; m < PFA_LOC_METHOD_COUNT; ++m) pfa_loc_method_unregister(kListing, m);
+  pfawrap_put(kListing, PfaDirOpen, list_open);
+  pfawrap_put(kListing, PfaDirReadNext, list_next);
+  pfawrap_put(kListing, PfaDirClose, list_close);
+  pfawrap_put(kListing, PfaIsFolder, list_is_folder);
+  pfa_loc_register_setup(NoLocation);
+}
+
 void register_types() {
+  register_listing_type();
+  // The wrapper type's own methods are set once: no other test of this
+  // program replaces them (the neutral-data tests add methods it has none of).
   static const bool done = [] {
-    // Other tests of this program may have given the type methods of
-    // their own: the listing type has only these.
-    pfa_test_open_type(kListing);
-    for (int32_t m = 0; m < PFA_LOC_METHOD_COUNT; ++m) pfa_loc_method_unregister(kListing, m);
-    pfawrap_put(kListing, PfaDirOpen, list_open);
-    pfawrap_put(kListing, PfaDirReadNext, list_next);
-    pfawrap_put(kListing, PfaDirClose, list_close);
-    pfawrap_put(kListing, PfaIsFolder, list_is_folder);
-    pfa_loc_register_setup(NoLocation);
     pfa_test_open_type(kWrap);
     EXPECT_EQ(pfa_register_wrapper_location(kWrap), PFA_E_NO_ERROR);
     pfa_loc_register_setup(NoLocation);

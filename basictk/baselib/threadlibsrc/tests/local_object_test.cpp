@@ -140,7 +140,9 @@ TEST(ThreadLocalStorage, HolderWrappers) {
 // The thread-safe static pattern of the printf engines: the static object is
 // made once under thr_statics_lock, whichever thread comes first.
 TEST(ThreadSafeStatic, AllThreadsGetTheSameObject) {
-  thr_statics_mutex.Register();
+  // Registered once: a second Register would give it a second critical
+  // section and lose the first.
+  if (!thr_statics_mutex.valid) thr_statics_mutex.Register();
   thr_mt_set_for_tests(1);
   static thrLocalObject* shared_static = nullptr;
   std::atomic<int> made{0};
@@ -169,6 +171,7 @@ TEST(ThreadSafeStatic, AllThreadsGetTheSameObject) {
 std::vector<std::string> g_callback_keys;
 
 TEST(StaticsSet, ExitCheckReportsRowsInKeyOrderAndEmptiesTheSet) {
+  g_callback_keys.clear();  // a repeated run starts with no keys seen
   LayerStdoutCapture capture;
   { thrMTSafeStaticsSet empty; }
   EXPECT_EQ(capture.Take(), "");

@@ -232,6 +232,9 @@ TEST_F(MutexMultiThreaded, StaticMutexDoesNothingUntilRegistered) {
   unregistered.Lock();
   EXPECT_EQ(unregistered.owner, GetCurrentThreadId());
   unregistered.Unlock();
+  // As the static tear-down would: a repeated run finds it unregistered.
+  unregistered.Unregister();
+  EXPECT_FALSE(unregistered.valid);
 }
 
 struct CastCase {
