@@ -28,15 +28,12 @@ int32_t no_uncompress_finish(uint8_t**, Lzw_uncompress_state**, uint8_t***, uint
   tk_service_missing("fileutil_files_calls.uncompress_finish");
 }
 
-int32_t no_drive_info(char, drive_info*, int32_t) { tk_service_missing("fileutil_files_calls.drive_info"); }
-
 constexpr fileutil_files_calls kUnset = {
     .parse_name = no_parse_name,
     .find_any_case = no_find_any_case,
     .temp_name = no_temp_name,
     .uncompress = no_uncompress,
     .uncompress_finish = no_uncompress_finish,
-    .drive_info = no_drive_info,
 };
 
 const fileutil_files_calls* g_calls = &kUnset;

@@ -1,14 +1,13 @@
 // The functions of runtime/fileutil/files that the file access layer and
 // this folder call: the name parser, the lookup in any case, temporary
-// names, the compress format's reader and the description of a drive. They
-// work through the layer, so they sit above it; the callers reach them
-// through this table, which runtime/memory/statics fills at load. Until
-// then, or in a program without it, each entry stops the process through
-// tk_service_missing, naming itself.
+// names and the compress format's reader. They work through the layer, so
+// they sit above it; the callers reach them through this table, which
+// runtime/memory/statics fills at load. Until then, or in a program without
+// it, each entry stops the process through tk_service_missing, naming
+// itself.
 #pragma once
 #include <stdint.h>
 
-#include "runtime/fileutil/drives.h"
 #include "runtime/fileutil/lzw.h"
 
 #ifdef __cplusplus
@@ -28,8 +27,6 @@ struct fileutil_files_calls {
                         uint8_t** work, uncompress_size_fn size, uncompress_grow_fn grow, void* ctx, clump* owner);
   int32_t (*uncompress_finish)(uint8_t** out, Lzw_uncompress_state** state, uint8_t*** ptrs, uint8_t** work,
                                uncompress_size_fn size, uncompress_grow_fn grow, void* ctx);
-  // get_drive_info (files/drive_info.h).
-  int32_t (*drive_info)(char letter, drive_info* info, int32_t full);
 };
 
 // Installs the table (kept by address); null restores the stopping entries.

@@ -27,7 +27,6 @@
 #include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileaccess/winos/pfafs_stream.h"
-#include "runtime/fileutil/files/drive_info.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/files/uncompress.h"
@@ -92,7 +91,6 @@ constexpr fileutil_files_calls kFilesCalls = {
     .temp_name = pro_temp_name,
     .uncompress = uncompress_buffer,
     .uncompress_finish = uncompress_buffer_finish,
-    .drive_info = get_drive_info,
 };
 
 constexpr lang_session_calls kLangCalls = {

@@ -58,7 +58,6 @@ TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
       {"files.temp_name", fileutil_files()->temp_name != nullptr},
       {"files.uncompress", fileutil_files()->uncompress != nullptr},
       {"files.uncompress_finish", fileutil_files()->uncompress_finish != nullptr},
-      {"files.drive_info", fileutil_files()->drive_info != nullptr},
       {"lang_session_calls", lang_session_calls_installed() != 0},
       {"lang.session_start", lang_session_calls_get()->session_start != nullptr},
       {"lang.mbtowc", lang_session_calls_get()->mbtowc != nullptr},
@@ -91,12 +90,6 @@ const MissingCase kMissing[] = {
        fileutil_files_calls_install(nullptr);
        char16_t dir[260], base[260], ext[260], version[260];
        split_filename_w(u"c:\\a\\b.prt.3", dir, base, ext, version);
-     }},
-    {"fileutil_files_calls.drive_info",
-     [] {
-       fileutil_files_calls_install(nullptr);
-       drive_info info{};
-       fileutil_files()->drive_info('c', &info, 0);
      }},
     {"pfa_handle_services.close",
      [] {
