@@ -1,10 +1,9 @@
 // The functions of runtime/fileutil/files that the file access layer and
-// this folder call: the name parser, the lookup in any case, temporary
-// names and the compress format's reader. They work through the layer, so
-// they sit above it; the callers reach them through this table, which
-// runtime/memory/statics fills at load. Until then, or in a program without
-// it, each entry stops the process through tk_service_missing, naming
-// itself.
+// this folder call: the name parser, the lookup in any case and the
+// compress format's reader. They work through the layer, so they sit above
+// it; the callers reach them through this table, which runtime/memory/statics
+// fills at load. Until then, or in a program without it, each entry stops
+// the process through tk_service_missing, naming itself.
 #pragma once
 #include <stdint.h>
 
@@ -20,8 +19,6 @@ struct fileutil_files_calls {
                         char16_t* version);
   // find_file_any_case_w (files/file_ops.h).
   int32_t (*find_any_case)(const char16_t* name, char16_t* buffer);
-  // pro_temp_name (files/file_ops.h).
-  int32_t (*temp_name)(const char* directory, const char* prefix, const char* extension, char* out);
   // uncompress_buffer and uncompress_buffer_finish (files/uncompress.h).
   int32_t (*uncompress)(const uint8_t* in, int32_t len, uint8_t** out, Lzw_uncompress_state** state, uint8_t*** ptrs,
                         uint8_t** work, uncompress_size_fn size, uncompress_grow_fn grow, void* ctx, clump* owner);

@@ -121,14 +121,7 @@ int32_t full_name_with_ext_w(const char16_t* name, const char16_t* extension, ch
 int32_t full_name_in_dir_w(const char16_t* file_name, const char16_t* directory, const char16_t* relative,
                            char16_t* out);
 
-// Temporary names. Out holds FILEUTIL_DIR_BUF bytes (units): 1 and a name
-// that did not exist when it was tested, in which the last element past the
-// prefix has only lower-case letters, digits, '_' and '-'; 0 for a null out
-// or when 1024 candidates fail. "TMP" points at the directory during the
-// call and is restored before it returns; a directory or a value of "TMP"
-// that would not fit the 272-byte assignment gives 0 with nothing changed.
-int32_t pro_temp_name(const char* directory, const char* prefix, const char* extension, char* out);
-// The wide form of pro_temp_name (".tmp" for a null extension; directory,
+// The wide form of pro_temp_name (runtime/fileaccess/winos/pro_temp_name.h) (".tmp" for a null extension; directory,
 // prefix and extension of at most 279, 39 and 271 bytes narrow, else 0). 0 as well
 // when a directory is given and the name does not begin with it; out is
 // written all the same.

@@ -88,7 +88,6 @@ constexpr tk_base_services kServices = {
 constexpr fileutil_files_calls kFilesCalls = {
     .parse_name = parse_filename_buffer,
     .find_any_case = find_file_any_case_w,
-    .temp_name = pro_temp_name,
     .uncompress = uncompress_buffer,
     .uncompress_finish = uncompress_buffer_finish,
 };

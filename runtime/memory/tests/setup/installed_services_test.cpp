@@ -55,7 +55,6 @@ TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
       {"fileutil_files_calls", fileutil_files_calls_installed() != 0},
       {"files.parse_name", fileutil_files()->parse_name != nullptr},
       {"files.find_any_case", fileutil_files()->find_any_case != nullptr},
-      {"files.temp_name", fileutil_files()->temp_name != nullptr},
       {"files.uncompress", fileutil_files()->uncompress != nullptr},
       {"files.uncompress_finish", fileutil_files()->uncompress_finish != nullptr},
       {"lang_session_calls", lang_session_calls_installed() != 0},
