@@ -8,12 +8,6 @@ namespace {
 // Until the static set-up installs the table each entry stops, naming
 // itself: an empty answer would pass for a name with no parts or a file
 // that is not there.
-int32_t no_parse_name(const char16_t*, char16_t*, char16_t*, char16_t*, char16_t*) {
-  tk_service_missing("fileutil_files_calls.parse_name");
-}
-
-int32_t no_find_any_case(const char16_t*, char16_t*) { tk_service_missing("fileutil_files_calls.find_any_case"); }
-
 int32_t no_uncompress(const uint8_t*, int32_t, uint8_t**, Lzw_uncompress_state**, uint8_t***, uint8_t**,
                       uncompress_size_fn, uncompress_grow_fn, void*, clump*) {
   tk_service_missing("fileutil_files_calls.uncompress");
@@ -25,8 +19,6 @@ int32_t no_uncompress_finish(uint8_t**, Lzw_uncompress_state**, uint8_t***, uint
 }
 
 constexpr fileutil_files_calls kUnset = {
-    .parse_name = no_parse_name,
-    .find_any_case = no_find_any_case,
     .uncompress = no_uncompress,
     .uncompress_finish = no_uncompress_finish,
 };

@@ -8,6 +8,7 @@
 
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileaccess/versions/any_case.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,15 +16,6 @@ extern "C" {
 
 struct pfa;
 
-// 1 when the file exists under its name or, on a location that tells case
-// apart, one of four case variants of base name and extension; the full
-// name of the file into buffer. 0 otherwise.
-int32_t find_file_any_case_w(const char16_t* name, char16_t* buffer);
-// Opens, opens as a stream or tests the access of the file that
-// find_file_any_case_w finds.
-int32_t file_open_any_case_w(const char16_t* name, int32_t flags, int32_t permission);
-FILE* file_fopen_any_case_w(const char16_t* name, const char* mode);
-int32_t file_access_any_case_w(const char16_t* name, int32_t mode);
 int32_t file_set_writable_w(const char16_t* name, int32_t writable);
 int32_t file_lower_full_name_w(const char16_t* name, char16_t* buffer);
 int32_t file_mtime_w(const char16_t* name, int64_t* time);
