@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileaccess/winos/drive_info.h"
 
 using qev_fuzz::fail;
 

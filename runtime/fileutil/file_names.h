@@ -91,10 +91,6 @@ int32_t build_instance_name(const char16_t* instance, const char16_t* generic, c
 // type (-1 for none).
 int32_t build_instance_filename(const char16_t* instance, const char16_t* generic, int32_t type, char16_t* out);
 
-// parse_filename_buffer (files/name_parse.h) into the outputs given; 1
-// whatever it answers.
-int32_t split_filename_w(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
-                         char16_t* version);
 // Directory (up to the last '\', or empty), name (up to its first point, a
 // point in first position not counted) and extension (from that point on,
 // version included); any output may be null. 0.

@@ -8,16 +8,6 @@ namespace {
 // Until the static set-up installs the table each entry stops, naming
 // itself: an empty answer would pass for a name with no parts or a file
 // that is not there.
-int32_t no_parse_name(const char16_t*, char16_t*, char16_t*, char16_t*, char16_t*) {
-  tk_service_missing("fileutil_files_calls.parse_name");
-}
-
-int32_t no_find_any_case(const char16_t*, char16_t*) { tk_service_missing("fileutil_files_calls.find_any_case"); }
-
-int32_t no_temp_name(const char*, const char*, const char*, char*) {
-  tk_service_missing("fileutil_files_calls.temp_name");
-}
-
 int32_t no_uncompress(const uint8_t*, int32_t, uint8_t**, Lzw_uncompress_state**, uint8_t***, uint8_t**,
                       uncompress_size_fn, uncompress_grow_fn, void*, clump*) {
   tk_service_missing("fileutil_files_calls.uncompress");
@@ -28,15 +18,9 @@ int32_t no_uncompress_finish(uint8_t**, Lzw_uncompress_state**, uint8_t***, uint
   tk_service_missing("fileutil_files_calls.uncompress_finish");
 }
 
-int32_t no_drive_info(char, drive_info*, int32_t) { tk_service_missing("fileutil_files_calls.drive_info"); }
-
 constexpr fileutil_files_calls kUnset = {
-    .parse_name = no_parse_name,
-    .find_any_case = no_find_any_case,
-    .temp_name = no_temp_name,
     .uncompress = no_uncompress,
     .uncompress_finish = no_uncompress_finish,
-    .drive_info = no_drive_info,
 };
 
 const fileutil_files_calls* g_calls = &kUnset;

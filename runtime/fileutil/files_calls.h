@@ -1,14 +1,11 @@
-// The functions of runtime/fileutil/files that the file access layer and
-// this folder call: the name parser, the lookup in any case, temporary
-// names, the compress format's reader and the description of a drive. They
-// work through the layer, so they sit above it; the callers reach them
-// through this table, which runtime/memory/statics fills at load. Until
-// then, or in a program without it, each entry stops the process through
-// tk_service_missing, naming itself.
+// The functions of runtime/fileutil/files that the file access layer
+// calls: the compress format's reader. It works through the layer, so it
+// sits above it; the callers reach it through this table, which
+// runtime/memory/statics fills at load. Until then, or in a program without it, each entry stops
+// the process through tk_service_missing, naming itself.
 #pragma once
 #include <stdint.h>
 
-#include "runtime/fileutil/drives.h"
 #include "runtime/fileutil/lzw.h"
 
 #ifdef __cplusplus
@@ -16,20 +13,11 @@ extern "C" {
 #endif
 
 struct fileutil_files_calls {
-  // parse_filename_buffer (files/name_parse.h).
-  int32_t (*parse_name)(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
-                        char16_t* version);
-  // find_file_any_case_w (files/file_ops.h).
-  int32_t (*find_any_case)(const char16_t* name, char16_t* buffer);
-  // pro_temp_name (files/file_ops.h).
-  int32_t (*temp_name)(const char* directory, const char* prefix, const char* extension, char* out);
   // uncompress_buffer and uncompress_buffer_finish (files/uncompress.h).
   int32_t (*uncompress)(const uint8_t* in, int32_t len, uint8_t** out, Lzw_uncompress_state** state, uint8_t*** ptrs,
                         uint8_t** work, uncompress_size_fn size, uncompress_grow_fn grow, void* ctx, clump* owner);
   int32_t (*uncompress_finish)(uint8_t** out, Lzw_uncompress_state** state, uint8_t*** ptrs, uint8_t** work,
                                uncompress_size_fn size, uncompress_grow_fn grow, void* ctx);
-  // get_drive_info (files/drive_info.h).
-  int32_t (*drive_info)(char letter, drive_info* info, int32_t full);
 };
 
 // Installs the table (kept by address); null restores the stopping entries.

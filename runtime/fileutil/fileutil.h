@@ -25,6 +25,11 @@ enum {
 // Status of a parser given a null argument that it needs.
 enum { FILEUTIL_NULL_ARGUMENT = 92 };
 
+// Working limits of versioned names: 260 units with the version suffix,
+// 79 in the file-name part, narrow forms of up to 783 bytes, 256 units for
+// File_rename.
+enum { FILEUTIL_FILE_PART_MAX = 79, FILEUTIL_NARROW_NAME_BYTES = 784, FILEUTIL_RENAME_MAX = 256 };
+
 // Results of the name parsers: units of the process-wide part buffers of
 // parse_os_filename and of the bracket operations (a whole name of 260
 // units and its terminator); longest base name; buffer of a model or

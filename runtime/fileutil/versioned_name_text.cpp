@@ -1,5 +1,5 @@
-// Small name utilities of versioned file names: splitting into parts, the
-// second point, and the lower-case file-name part.
+// Small name utilities of versioned file names: splitting into directory,
+// name and extension, the second point, and the lower-case file-name part.
 #include <string.h>
 
 #include <initializer_list>
@@ -7,7 +7,6 @@
 
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileutil/file_names.h"
-#include "runtime/fileutil/files_calls.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
@@ -20,12 +19,6 @@ void put(char16_t* out, const char16_t* start, const char16_t* end) {
 }
 
 }  // namespace
-
-extern "C" int32_t split_filename_w(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
-                                    char16_t* version) {
-  fileutil_files()->parse_name(name, directory, base, extension, version);
-  return 1;
-}
 
 extern "C" int32_t split_dir_name_ext_w(const char16_t* path, char16_t* directory, char16_t* name,
                                         char16_t* extension) {

@@ -5,7 +5,7 @@
 
 #include "runtime/fileaccess/listing/nt_cache.h"
 #include "runtime/fileaccess/listing/pfa_listing.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileaccess/winos/drive_info.h"
 #include "runtime/memory/xarray/xarray.h"
 
 namespace {
@@ -23,7 +23,7 @@ extern "C" nt_cache_drive* nt_cache_get_drive(char letter) {
   if (g_drives == nullptr) g_drives = static_cast<nt_cache_drive*>(xar_alloc_global(0, sizeof(nt_cache_drive), 4));
   auto* entry = static_cast<nt_cache_drive*>(xar_append(&g_drives, 1, nullptr));
   if (entry == nullptr) return nullptr;
-  if (fileutil_files()->drive_info(letter, &entry->info, 1) != 0) {
+  if (get_drive_info(letter, &entry->info, 1) != 0) {
     // A drive that cannot be described is left out, so it is asked again.
     xar_resize(&g_drives, g_drive_count);
     return nullptr;

@@ -9,7 +9,7 @@
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/objects/pfa_ops.h"
-#include "runtime/fileutil/files_calls.h"
+#include "runtime/fileaccess/winos/pro_temp_name.h"
 #include "runtime/fileutil/obj_type.h"
 
 extern "C" int32_t pfa_make_temp_name(pfa* h, int32_t type) {
@@ -31,7 +31,7 @@ extern "C" int32_t pfa_make_temp_name(pfa* h, int32_t type) {
     }
   }
   char name[PFA_NAME_SIZE + 8];
-  if (fileutil_files()->temp_name(dir[0] != '\0' ? dir : nullptr, nullptr, ext, name) != 1) return PFA_E_ERROR;
+  if (pro_temp_name(dir[0] != '\0' ? dir : nullptr, nullptr, ext, name) != 1) return PFA_E_ERROR;
   if (type == PFA_OBJ_DIR) {
     if (strlen(name) + 2 >= PFA_NAME_SIZE) return PFA_E_ERROR;
     strcat(name, "/");

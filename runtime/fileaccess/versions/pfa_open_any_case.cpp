@@ -4,9 +4,10 @@
 
 #include "runtime/text/btk_utf8_rtl.h"
 #include "runtime/fileaccess/record/pfa.h"
+#include "runtime/fileaccess/versions/any_case.h"
+#include "runtime/fileaccess/versions/name_split.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileutil/file_names.h"
-#include "runtime/fileutil/files_calls.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ extern "C" pfa* pfa_open_wname_any_case(const char16_t* name, const char* mode) 
   std::u16string chosen;
   if (std::string(mode).find('r') != std::string::npos) {
     char16_t found[PFA_NAME_SIZE] = {};
-    if (fileutil_files()->find_any_case(name, found) == 0) return nullptr;
+    if (find_file_any_case_w(name, found) == 0) return nullptr;
     chosen = found;
   } else {
     chosen = lower_case_name(name);

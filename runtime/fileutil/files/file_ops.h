@@ -8,6 +8,7 @@
 
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/dir_paths.h"
+#include "runtime/fileaccess/versions/any_case.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,15 +16,6 @@ extern "C" {
 
 struct pfa;
 
-// 1 when the file exists under its name or, on a location that tells case
-// apart, one of four case variants of base name and extension; the full
-// name of the file into buffer. 0 otherwise.
-int32_t find_file_any_case_w(const char16_t* name, char16_t* buffer);
-// Opens, opens as a stream or tests the access of the file that
-// find_file_any_case_w finds.
-int32_t file_open_any_case_w(const char16_t* name, int32_t flags, int32_t permission);
-FILE* file_fopen_any_case_w(const char16_t* name, const char* mode);
-int32_t file_access_any_case_w(const char16_t* name, int32_t mode);
 int32_t file_set_writable_w(const char16_t* name, int32_t writable);
 int32_t file_lower_full_name_w(const char16_t* name, char16_t* buffer);
 int32_t file_mtime_w(const char16_t* name, int64_t* time);
@@ -121,14 +113,7 @@ int32_t full_name_with_ext_w(const char16_t* name, const char16_t* extension, ch
 int32_t full_name_in_dir_w(const char16_t* file_name, const char16_t* directory, const char16_t* relative,
                            char16_t* out);
 
-// Temporary names. Out holds FILEUTIL_DIR_BUF bytes (units): 1 and a name
-// that did not exist when it was tested, in which the last element past the
-// prefix has only lower-case letters, digits, '_' and '-'; 0 for a null out
-// or when 1024 candidates fail. "TMP" points at the directory during the
-// call and is restored before it returns; a directory or a value of "TMP"
-// that would not fit the 272-byte assignment gives 0 with nothing changed.
-int32_t pro_temp_name(const char* directory, const char* prefix, const char* extension, char* out);
-// The wide form of pro_temp_name (".tmp" for a null extension; directory,
+// The wide form of pro_temp_name (runtime/fileaccess/winos/pro_temp_name.h) (".tmp" for a null extension; directory,
 // prefix and extension of at most 279, 39 and 271 bytes narrow, else 0). 0 as well
 // when a directory is given and the name does not begin with it; out is
 // written all the same.

@@ -2,19 +2,12 @@
 #pragma once
 #include <stdint.h>
 
+#include "runtime/fileaccess/versions/name_split.h"
 #include "runtime/fileutil/fileutil.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// Splits a name with the file access layer's parser into caller buffers
-// (directory and extension 260 units, name 66, version text 12; any may be
-// null): a name without special characters is all name, whatever its
-// length. 100 when the layer cannot parse it or the base name is over 65
-// units (directory and extension are then already written); else 0.
-int32_t parse_filename_buffer(const char16_t* name, char16_t* directory, char16_t* base, char16_t* extension,
-                              char16_t* version);
 
 // Splits a name by itself: directory up to the last '\' ('/' is ordinary),
 // name up to the first '.' (one leading dot belongs to the name), extension
@@ -26,10 +19,6 @@ int32_t parse_filename_buffer(const char16_t* name, char16_t* directory, char16_
 int32_t parse_os_filename(const char16_t* name, char16_t** directory, char16_t** base, char16_t** extension,
                           char16_t** version);
 
-// As parse_filename_buffer, into process-wide buffers as parse_os_filename
-// gives them; 11 for a name over 260 units.
-int32_t parse_filename(const char16_t* name, char16_t** directory, char16_t** base, char16_t** extension,
-                       char16_t** version);
 // As parse_filename_buffer, the base name split further: "inst<generic>"
 // gives the instance and the model name when the '>' ends the base name and
 // the generic name has at most 31 units; otherwise the model name is the

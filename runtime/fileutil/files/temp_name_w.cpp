@@ -4,6 +4,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/pfa.h"
+#include "runtime/fileaccess/winos/pro_temp_name.h"
 #include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/fileutil.h"

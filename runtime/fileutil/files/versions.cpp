@@ -6,6 +6,7 @@
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/versions/name_split.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/sort/sort.h"
 #include "runtime/memory/xarray/xarray.h"

@@ -3,16 +3,13 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "runtime/fileutil/fileutil.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 struct pfa;
-
-// Working limits of versioned names: 260 units with the version suffix,
-// 79 in the file-name part, narrow forms of up to 783 bytes, 256 units for
-// File_rename.
-enum { FILEUTIL_FILE_PART_MAX = 79, FILEUTIL_NARROW_NAME_BYTES = 784, FILEUTIL_RENAME_MAX = 256 };
 
 // The answer of the version look-ups when the versions cannot be known
 // (the folder cannot be listed): below 1, so a caller that tests "< 1"

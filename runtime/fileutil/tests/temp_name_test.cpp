@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/fileaccess/winos/pro_temp_name.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"

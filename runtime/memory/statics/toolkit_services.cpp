@@ -27,9 +27,6 @@
 #include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileaccess/winos/pfafs_stream.h"
-#include "runtime/fileutil/files/drive_info.h"
-#include "runtime/fileutil/files/file_ops.h"
-#include "runtime/fileutil/files/name_parse.h"
 #include "runtime/fileutil/files/uncompress.h"
 #include "runtime/fileutil/files_calls.h"
 #include "runtime/fileutil/quiet_flag.h"
@@ -87,12 +84,8 @@ constexpr tk_base_services kServices = {
 };
 
 constexpr fileutil_files_calls kFilesCalls = {
-    .parse_name = parse_filename_buffer,
-    .find_any_case = find_file_any_case_w,
-    .temp_name = pro_temp_name,
     .uncompress = uncompress_buffer,
     .uncompress_finish = uncompress_buffer_finish,
-    .drive_info = get_drive_info,
 };
 
 constexpr lang_session_calls kLangCalls = {

@@ -16,7 +16,6 @@
 #include "runtime/fileaccess/handle/pfa_handle_services.h"
 #include "runtime/fileaccess/listing/pfa_close_services.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
-#include "runtime/fileutil/file_names.h"
 #include "runtime/fileutil/files_calls.h"
 #include "runtime/platform/nt_exit.h"
 
@@ -53,12 +52,8 @@ TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
       {"is_name_char", base->is_name_char != nullptr},
       {"fopen_plain", base->fopen_plain != nullptr},
       {"fileutil_files_calls", fileutil_files_calls_installed() != 0},
-      {"files.parse_name", fileutil_files()->parse_name != nullptr},
-      {"files.find_any_case", fileutil_files()->find_any_case != nullptr},
-      {"files.temp_name", fileutil_files()->temp_name != nullptr},
       {"files.uncompress", fileutil_files()->uncompress != nullptr},
       {"files.uncompress_finish", fileutil_files()->uncompress_finish != nullptr},
-      {"files.drive_info", fileutil_files()->drive_info != nullptr},
       {"lang_session_calls", lang_session_calls_installed() != 0},
       {"lang.session_start", lang_session_calls_get()->session_start != nullptr},
       {"lang.mbtowc", lang_session_calls_get()->mbtowc != nullptr},
@@ -86,17 +81,10 @@ struct MissingCase {
 };
 
 const MissingCase kMissing[] = {
-    {"fileutil_files_calls.parse_name",
+    {"fileutil_files_calls.uncompress",
      [] {
        fileutil_files_calls_install(nullptr);
-       char16_t dir[260], base[260], ext[260], version[260];
-       split_filename_w(u"c:\\a\\b.prt.3", dir, base, ext, version);
-     }},
-    {"fileutil_files_calls.drive_info",
-     [] {
-       fileutil_files_calls_install(nullptr);
-       drive_info info{};
-       fileutil_files()->drive_info('c', &info, 0);
+       fileutil_files()->uncompress(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
      }},
     {"pfa_handle_services.close",
      [] {

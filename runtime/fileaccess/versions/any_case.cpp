@@ -6,17 +6,19 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/encoding/language/unicode_state.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/names/pfa_parse.h"
-#include "runtime/fileaccess/winos/pfafs_stream.h"
-#include "runtime/fileutil/fileutil.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/handle/pfa_handle.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/versions/any_case.h"
+#include "runtime/fileaccess/versions/name_split.h"
+#include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileaccess/winos/pfafs_stream.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_case.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_wstring.h"
-#include "runtime/fileutil/file_names.h"
-#include "runtime/fileutil/files/file_ops.h"
-#include "runtime/fileutil/files/versions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/platform/nt_console.h"
 #include "runtime/fileutil/drives.h"
-#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileaccess/winos/drive_info.h"
 
 namespace {
 

@@ -7,13 +7,10 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
-#include "runtime/fileaccess/names/pfafs_props.h"
-#include "runtime/fileutil/fileutil.h"
-#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
-#include "runtime/platform/hostinfo/pro_host_info.h"
+#include "runtime/fileaccess/winos/pro_temp_name.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_strutil.h"
-#include "runtime/fileutil/files/file_ops.h"
 
 namespace {
 
@@ -57,7 +54,7 @@ bool put_tmp(const char* value) {
   if (length + 5 > kAssignmentBytes) return false;
   memcpy(assignment, "TMP=", 4);
   memcpy(assignment + 4, value, length + 1);
-  return pro_putenv(assignment) == 0;
+  return btk_putenv(assignment) == 0;
 }
 
 }  // namespace

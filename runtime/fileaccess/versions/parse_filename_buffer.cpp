@@ -5,15 +5,14 @@
 #include <initializer_list>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileutil/fileutil.h"
-#include "runtime/fileutil/files/name_parse_internal.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/versions/name_split.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
+#include "runtime/fileutil/file_names.h"
+#include "runtime/fileutil/fileutil.h"
 #include "runtime/text/pro_format.h"
 #include "runtime/text/pro_strutil.h"
 #include "runtime/text/pro_wstring.h"
-#include "runtime/fileutil/file_names.h"
-#include "runtime/fileutil/files/name_parse.h"
 
 namespace {
 

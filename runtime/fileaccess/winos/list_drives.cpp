@@ -1,6 +1,6 @@
 // The records of the drives the user may see.
 #include "runtime/fileutil/drives.h"
-#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileaccess/winos/drive_info.h"
 #include "runtime/memory/xarray/xarray.h"
 
 extern "C" int32_t list_drives(void* array) {

@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileutil/drives.h"
-#include "runtime/fileutil/files/drive_info.h"
-#include "runtime/fileutil/files/drive_info.h"
+#include "runtime/fileaccess/winos/drive_info.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/files/path.h"
