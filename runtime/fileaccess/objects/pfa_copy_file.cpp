@@ -169,8 +169,9 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
   // A target with other names (hard links) must keep them all seeing the
   // new bytes: it is written in place.
   const bool other_names = read == 1 && existing.links > 1;
-  if (source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem) {
-    if (!named) return PFA_E_NOT_VALID;
+  const bool windows_names = source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem;
+  if (windows_names && !named) return PFA_E_NOT_VALID;
+  if (windows_names && !other_names) {
     // The system's copy writes beside the target and renames it over. A
     // source a walk listed as no link is read only while it is one.
     status = (source->flags & PFA_FLAG_NO_LINK) != 0 ? pfafs_copy_file_no_link_w(from, to, 0)

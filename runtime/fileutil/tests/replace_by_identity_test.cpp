@@ -2,6 +2,7 @@
 // two ways (a share and a drive, a link in a parent, a hard link): refused
 // with every file as before; and a replacement whose move fails keeps both
 // folders whole.
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,33 @@ TEST_F(SpelledTwice, CopiesAcrossLocationsReplaceTheTargetWhole) {
   EXPECT_EQ(copy_file_by_wnames(u"\\\\srv\\share\\new.txt", wide_target.c_str()), 1);
   EXPECT_EQ(root.read("data/p/child/b.txt"), "newer");
   for (const auto& [name, bytes] : TreeContents(root.path())) EXPECT_EQ(name.find("~qev"), std::string::npos) << name;
+}
+
+// Where a replacement beside the target would lose the target's other
+// names (hard links), the copy writes the target in place: every name of
+// it then reads the new bytes.
+TEST_F(SpelledTwice, ACopyOntoAFileWithOtherNamesWritesItInPlace) {
+  ASSERT_TRUE(root.touch("data/new.txt", 0644, "newer"));
+  ASSERT_TRUE(root.touch("data/t.txt", 0644, "old"));
+  ASSERT_EQ(link((root / "data/t.txt").c_str(), (root / "data/t2.txt").c_str()), 0);
+  const struct {
+    const char* what;
+    std::string from, to;
+  } rows[] = {
+      {"drive to drive", c("data/new.txt"), c("data/t.txt")},
+      {"share to drive", "\\\\srv\\share\\new.txt", c("data/t.txt")},
+      {"drive to share", c("data/new.txt"), "\\\\srv\\share\\t.txt"},
+  };
+  for (const auto& row : rows) {
+    FILE* old = fopen((root / "data/t.txt").c_str(), "w");  // the same file, cut: both names
+    ASSERT_NE(old, nullptr);
+    fputs("old", old);
+    fclose(old);
+    const std::u16string from(row.from.begin(), row.from.end()), to(row.to.begin(), row.to.end());
+    EXPECT_EQ(copy_file_by_wnames(from.c_str(), to.c_str()), 1) << row.what;
+    EXPECT_EQ(root.read("data/t.txt"), "newer") << row.what;
+    EXPECT_EQ(root.read("data/t2.txt"), "newer") << row.what;
+  }
 }
 
 // A copy or a move from the drive to the share whose writes fail: the
