@@ -13,8 +13,8 @@
 #
 #   sh scripts/fuzz.sh --configure <build-dir> [cmake options...]
 #
-# configures a build directory so, with the options added (the test command
-# adds -DQEV_TESTS=ON: its clang build is this one).
+# configures a build directory so, with the options added (the test
+# command's clang build is this one).
 #
 # The targets whose work depends on the running mode run twice: "unicode",
 # and "legacy" (BTK_UNICODE_DISABLED, code page 932, LANG=japanese); the
@@ -46,7 +46,7 @@ configure() {
   dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DQEV_FUZZ=ON -DQEV_BENCH=OFF -DQEV_WERROR=ON "$@"
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DQEV_FUZZ=ON -DQEV_TESTS=OFF -DQEV_BENCH=OFF -DQEV_WERROR=ON "$@"
 }
 
 if [ "${1:-}" = "--configure" ]; then
@@ -116,7 +116,7 @@ for target in $targets; do
 done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  configure "$build" -DQEV_TESTS=OFF
+  configure "$build"
 fi
 if ! grep -q '^QEV_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
   echo "fuzz: $build is not configured with -DQEV_FUZZ=ON" >&2

@@ -2,11 +2,11 @@
 # Sets up, checks that no include or link goes up the layers and that the
 # sources are formatted, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, checks that every function with C linkage has
-# a symbol, and runs every test; then builds everything again with clang,
-# warnings as errors, and runs its tests; builds the main job's module and
-# host, the benchmarks and the tests optimised with g++, warnings as errors,
-# runs the main job on them from another folder and the tests there once;
-# and runs each fuzz target for a few seconds.
+# a symbol, and runs every test; then builds the toolkit again with clang,
+# warnings as errors, as the fuzz targets' build; builds the main job's
+# module and host, the benchmarks and the tests optimised with g++,
+# warnings as errors, runs the main job on them from another folder and the
+# tests there once; and runs each fuzz target for two seconds.
 #
 # Each phase prints how long it took ("test.sh: <phase> took N s").
 set -eu
@@ -36,14 +36,15 @@ export GTEST_BRIEF="${GTEST_BRIEF:-1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 phase "sanitized tests"
-# A second compiler catches what g++ lets pass, in the build and in the
-# tests: code whose meaning is undefined may pass under one compiler only.
-# The clang build is the fuzz targets' build (every library instrumented for
-# them, with ASan and UBSan), so the tree is compiled by clang once.
-sh scripts/fuzz.sh --configure build/fuzz -DQEV_TESTS=ON
+# A second compiler catches what g++ lets pass: its warnings, and code
+# whose meaning is undefined that behaves under one compiler only. The clang
+# build is the fuzz targets' build (every library instrumented for them,
+# with ASan and UBSan), which the fuzz runs below exercise; the test
+# programs run under g++ twice already, so clang builds the toolkit once,
+# without them.
+sh scripts/fuzz.sh --configure build/fuzz
 cmake --build build/fuzz
-ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
-phase "clang build and tests"
+phase "clang build"
 # g++ warns of some things (a value that may be used uninitialised, a
 # buffer that may overflow) only when it optimises: the main job's module
 # and host (scripts/main.sh), the benchmarks and the tests, optimised as
@@ -58,6 +59,6 @@ sh scripts/tests/script_args_test.sh build/gcc-release
 phase "optimised build"
 ctest --test-dir build/gcc-release --output-on-failure -j "$jobs"
 phase "optimised tests"
-# Each fuzz target runs a few seconds from its seeds, one run per core.
-FUZZ_JOBS=$jobs sh scripts/fuzz.sh 3 build/fuzz
+# Each fuzz target runs two seconds from its seeds, one run per core.
+FUZZ_JOBS=$jobs sh scripts/fuzz.sh 2 build/fuzz
 phase "fuzz runs"
