@@ -32,7 +32,7 @@ function(qev_add_module target)
   target_link_options(${target} PRIVATE -Wl,--version-script=${M_VERSION_SCRIPT} -Wl,-T,${QEV_MODULE_LAYOUT})
   if(NOT QEV_SANITIZE AND NOT QEV_FUZZ)
     # The link's map lists every input section and where it went:
-    # scripts/check_load_layout.sh reads it to find layout lines that name
+    # scripts/check_load_layout.py reads it to find layout lines that name
     # nothing any more.
     target_link_options(${target} PRIVATE -Wl,-Map=$<TARGET_FILE:${target}>.map)
   endif()

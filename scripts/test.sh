@@ -54,6 +54,7 @@ phase "clang build"
 cmake -S . -B build/gcc-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQEV_TESTS=ON -DQEV_BENCH=ON -DQEV_WERROR=ON
 cmake --build build/gcc-release
 python3 scripts/check_load_layout.py build/gcc-release
+sh scripts/tests/check_load_layout_test.sh build/gcc-release
 # The scripts as a user calls them, main.sh on this build.
 sh scripts/tests/script_args_test.sh build/gcc-release
 phase "optimised build"
