@@ -7,6 +7,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_msg.h"
+#include "binding/startup/report/tk_service_calls.h"
 #include "binding/startup/services/tk_services.h"
 
 char msg_log_file_name[MSG_LOG_NAME_SIZE] = "";

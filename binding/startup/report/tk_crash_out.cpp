@@ -7,6 +7,7 @@
 
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_runmode.h"
+#include "binding/startup/report/tk_service_calls.h"
 #include "binding/startup/services/tk_services.h"
 #include "emu/win32/console/exception.h"
 

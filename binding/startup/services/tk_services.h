@@ -7,6 +7,10 @@
 // Until a table is installed, and for an entry left null, the base falls
 // back on the C library: text formatted by vsnprintf onto the console sink,
 // getenv, and narrow text taken as UTF-8 (runtime/memory/ptrarray/tk_wide_text.h).
+// The entries whose work has no fallback (the exit callbacks, the hooks
+// around a framed message, the application-name tracking) are called
+// through binding/startup/report/tk_service_calls.h, which stops the
+// process, naming the entry, without them.
 #pragma once
 #include <stdarg.h>
 #include <stdint.h>
@@ -95,13 +99,9 @@ int32_t tk_pfa_dispose(struct pfa** file);
 char* tk_vformat(char* small, int32_t small_size, const char* format, va_list va);
 void tk_format_free(char* text, const char* small);
 int32_t tk_sscanf(const char* text, const char* format, ...);
-// Without the table: nothing; emu_process_exit; raise and 1 when it was
-// raised; nothing; nothing.
-void tk_run_exit_callbacks(int32_t kind);
+// Without the table: emu_process_exit; raise and 1 when it was raised.
 void tk_exit_with_status(int32_t status);
 int32_t tk_raise_signal_report(int32_t signal_number);
-void tk_report_begin(void);
-void tk_report_end(void);
 // The standard-error pseudo file, or null (always null without the table).
 struct pfa* tk_pfa_stderr(void);
 // Writes the text to the handle (pfa_fprintf with "%s"); a null handle, or
@@ -115,9 +115,8 @@ int32_t tk_fputs(FILE* stream, const char* text);
 // gethostname and 0 without the table.
 int32_t tk_local_host_name(char* buffer, int32_t length);
 int32_t tk_quiet_flag(void);
-// 11 and nothing without the table.
+// 11 (a failure) without the table.
 int32_t tk_copy_file(const char* source, const char* target);
-void tk_app_name_tracking(void);
 
 #ifdef __cplusplus
 }

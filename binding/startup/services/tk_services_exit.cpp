@@ -1,14 +1,9 @@
-// The base layer's way out of the process and the hooks around a framed
-// message, through the platform's exit path when the table provides it.
+// The base layer's way out of the process, through the platform's exit path
+// when the table provides it.
 #include <signal.h>
 
 #include "binding/startup/services/tk_services.h"
 #include "emu/win32/console/exception.h"
-
-extern "C" void tk_run_exit_callbacks(int32_t kind) {
-  const tk_base_services* s = tk_base_services_get();
-  if (s != nullptr && s->run_exit_callbacks != nullptr) s->run_exit_callbacks(kind);
-}
 
 extern "C" void tk_exit_with_status(int32_t status) {
   const tk_base_services* s = tk_base_services_get();
@@ -22,14 +17,4 @@ extern "C" int32_t tk_raise_signal_report(int32_t signal_number) {
   const tk_base_services* s = tk_base_services_get();
   if (s != nullptr && s->raise_signal_report != nullptr) return s->raise_signal_report(signal_number);
   return raise(signal_number) == 0 ? 1 : 0;
-}
-
-extern "C" void tk_report_begin(void) {
-  const tk_base_services* s = tk_base_services_get();
-  if (s != nullptr && s->report_begin != nullptr) s->report_begin();
-}
-
-extern "C" void tk_report_end(void) {
-  const tk_base_services* s = tk_base_services_get();
-  if (s != nullptr && s->report_end != nullptr) s->report_end();
 }

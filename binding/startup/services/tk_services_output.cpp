@@ -48,8 +48,3 @@ extern "C" int32_t tk_copy_file(const char* source, const char* target) {
   const tk_base_services* s = tk_base_services_get();
   return s != nullptr && s->copy_file != nullptr ? s->copy_file(source, target) : 11;
 }
-
-extern "C" void tk_app_name_tracking(void) {
-  const tk_base_services* s = tk_base_services_get();
-  if (s != nullptr && s->app_name_tracking != nullptr) s->app_name_tracking();
-}

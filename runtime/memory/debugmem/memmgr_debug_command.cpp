@@ -1,4 +1,5 @@
 // Tracking over every clump, and the one-letter commands that drive it.
+#include "binding/startup/report/tk_service_calls.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/memory/debugmem/debugmem_internal.h"
 #include "runtime/memory/memmgr/memmgr.h"

@@ -125,10 +125,6 @@ TEST_F(BaseServicesTest, ReportEntriesAndTheirFallbacks) {
   EXPECT_EQ(tk_pfa_stderr(), nullptr);
   EXPECT_EQ(tk_quiet_flag(), 0);
   EXPECT_EQ(tk_copy_file("a.dat", "b.dat"), 11);
-  tk_app_name_tracking();
-  tk_run_exit_callbacks(4);
-  tk_report_begin();
-  tk_report_end();
 
   std::string err;
   {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/startup/report/tk_dbg.h"
+#include "binding/startup/report/tk_service_calls.h"
 #include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/language/lang_session_calls.h"
 #include "runtime/encoding/language/unicode_state.h"
@@ -74,6 +75,15 @@ TEST(InstalledServices, EverySetterWasCalled) {
   EXPECT_EQ(btk_unicode_state.status, 0);
 }
 
+// Installs a copy of the toolkit's table with one entry null.
+template <typename Fn>
+void install_without(Fn tk_base_services::*entry) {
+  static tk_base_services table;
+  table = *tk_base_services_get();
+  table.*entry = nullptr;
+  tk_base_services_install(&table);
+}
+
 // Each case takes one service away in the child and calls through it.
 struct MissingCase {
   const char* name;
@@ -107,6 +117,26 @@ const MissingCase kMissing[] = {
        dbg_err_set_report(nullptr);
        dbg_err_crash_enable(1);
        dbg_err_crash_fmt("probe", "%d", 1);
+     }},
+    {"tk_base_services.run_exit_callbacks",
+     [] {
+       tk_base_services_install(nullptr);
+       tk_run_exit_callbacks(0);
+     }},
+    {"tk_base_services.report_begin",
+     [] {
+       install_without(&tk_base_services::report_begin);
+       tk_report_begin();
+     }},
+    {"tk_base_services.report_end",
+     [] {
+       tk_base_services_install(nullptr);
+       tk_report_end();
+     }},
+    {"tk_base_services.app_name_tracking",
+     [] {
+       install_without(&tk_base_services::app_name_tracking);
+       tk_app_name_tracking();
      }},
 };
 
