@@ -305,6 +305,8 @@ int32_t btk_port_init(void);
 // Installs the set-up that btk_port_init runs (null: none; slot 0 then
 // stops the process with a message).
 void btk_port_set_start(btk_port_init_fn start);
+// 1 once a set-up is installed, else 0.
+int32_t btk_port_start_installed(void);
 
 // Switches to "Legacy" mode (the conversion table and the Legacy fill); a
 // second call changes nothing. There is no way back to "Unicode".

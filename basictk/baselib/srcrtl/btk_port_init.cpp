@@ -22,6 +22,8 @@ constinit btk_port_init_fn g_start = start_not_installed;
 
 extern "C" void btk_port_set_start(btk_port_init_fn start) { g_start = start != nullptr ? start : start_not_installed; }
 
+extern "C" int32_t btk_port_start_installed(void) { return g_start != start_not_installed ? 1 : 0; }
+
 extern "C" int32_t btk_port_init(void) {
   if (btk_port_table.init != btk_port_init) return btk_port_table.init();
   return g_start();

@@ -16,6 +16,8 @@ extern "C" void btk_abort_set_lock(void (*lock)(void), void (*unlock)(void)) {
   g_unlock = unlock;
 }
 
+extern "C" int32_t btk_abort_lock_installed(void) { return g_lock != nullptr && g_unlock != nullptr ? 1 : 0; }
+
 extern "C" btk_abort_hook_fn btk_abort_hook_get(void) {
   if (g_lock != nullptr) g_lock();
   if (g_hook == nullptr) g_hook = reinterpret_cast<btk_abort_hook_fn>(btk_env_pointer_get("ABORT_HOOK"));

@@ -19,6 +19,8 @@ int32_t btk_abort(const char* message, const char* source_path, int32_t line);
 // lock given to btk_abort_set_lock (none before the load installs it).
 btk_abort_hook_fn btk_abort_hook_get(void);
 void btk_abort_set_lock(void (*lock)(void), void (*unlock)(void));
+// 1 once a lock is given, else 0.
+int32_t btk_abort_lock_installed(void);
 
 // The fatal stop of a call to a service that the toolkit's static set-up
 // installs (runtime/memory/statics), made before it was installed: a

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/report/tk_abort.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report/tk_service_calls.h"
 #include "binding/startup/services/tk_services.h"
@@ -16,6 +18,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/fileaccess/handle/pfa_handle_services.h"
 #include "runtime/fileaccess/listing/pfa_close_services.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileutil/files_calls.h"
 #include "runtime/platform/nt_exit.h"
@@ -66,6 +69,8 @@ TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
 TEST(InstalledServices, EverySetterWasCalled) {
   EXPECT_NE(pro_exit_report_installed(), 0);
   EXPECT_NE(pfa_close_substitute_finish_installed(), 0);
+  EXPECT_NE(btk_abort_lock_installed(), 0);
+  EXPECT_NE(btk_port_start_installed(), 0);
   // The serious-error report's work, put back as it was.
   dbg_err_report_fn work = dbg_err_set_report(nullptr);
   dbg_err_set_report(work);
@@ -95,6 +100,15 @@ const MissingCase kMissing[] = {
      [] {
        fileutil_files_calls_install(nullptr);
        fileutil_files()->uncompress(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+     }},
+    // The store's first use registers the built-in locations through the
+    // services; without them it stops rather than mark itself started.
+    {"pfa_handle_services.first_use",
+     [] {
+       pfa_handle_store_reset();
+       pfa_handle_services_install(nullptr);
+       pfa* h = pfa_new_from_name("c:\\probe.txt");
+       pfa_dispose(&h);
      }},
     {"pfa_handle_services.close",
      [] {
