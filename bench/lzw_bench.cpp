@@ -21,7 +21,7 @@
 
 #include "bench/peer_timing.h"
 #include "bench/program_peer.h"
-#include "runtime/fileutil/files/uncompress.h"
+#include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

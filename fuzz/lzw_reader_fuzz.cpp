@@ -28,7 +28,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/fileutil/tests/lzw_plain_codec.h"
-#include "runtime/fileutil/files/uncompress.h"
+#include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

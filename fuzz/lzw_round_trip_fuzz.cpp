@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/fileutil/files/uncompress.h"
+#include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

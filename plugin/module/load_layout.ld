@@ -11,7 +11,6 @@ SECTIONS
     *(.text._Z27pfa_handle_services_installPK19pfa_handle_services)
     *(.text.pfafs_os_set_uncache)
     *(.text._Z31pfa_close_set_substitute_finishPFiP3pfaPiE)
-    *(.text.fileutil_files_calls_install)
     *(.text.pro_set_exit_report)
     *(.text.dbg_err_set_report)
     *(.text.btk_abort_set_lock)

@@ -1,5 +1,5 @@
-// The compress format: the LZW writer, the reader's code unpacking and its
-// buffers.
+// The compress format: the LZW writer, and the reader's state, code
+// unpacking and buffers (its calls over whole pieces: uncompress.h).
 #pragma once
 #include <stdint.h>
 

@@ -6,8 +6,8 @@
 #include "runtime/fileaccess/streams/pfa_streams.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/memory/memmgr/memmgr.h"
-#include "runtime/fileutil/files_calls.h"
 #include "runtime/fileutil/lzw.h"
+#include "runtime/fileutil/uncompress.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ struct Expander {
 
   bool made() const { return in != nullptr && out != nullptr && ptrs != nullptr; }
   int32_t expand(int32_t n) {
-    return fileutil_files()->uncompress(in, n, &out, &state, &ptrs, &work, uncompress_output_size,
-                                        uncompress_grow_output, nullptr, nullptr);
+    return uncompress_buffer(in, n, &out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output, nullptr,
+                             nullptr);
   }
   int32_t finish() {
-    return fileutil_files()->uncompress_finish(&out, &state, &ptrs, &work, uncompress_output_size,
-                                               uncompress_grow_output, nullptr);
+    return uncompress_buffer_finish(&out, &state, &ptrs, &work, uncompress_output_size, uncompress_grow_output,
+                                    nullptr);
   }
   ~Expander() {
     if (state != nullptr) finish();

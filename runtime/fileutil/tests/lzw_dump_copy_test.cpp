@@ -1,6 +1,7 @@
 // The reader's dump of a bad stream, and copies by wide names, on an
 // emulated drive.
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/files/file_ops.h"
-#include "runtime/fileutil/files/lzw_dump_internal.h"
+#include "runtime/fileutil/lzw_dump_internal.h"
+#include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "tests/support/report_scope.h"
 #include "tests/support/temp_dir.h"
@@ -76,10 +78,10 @@ TEST_F(UncompressDump, ABadStreamLeavesItsDecodedPrefix) {
   const Decoded d = uncompress_pieces(stream9(codes), {12, 1000});
   uncompress_dump_switch() = 0;
   EXPECT_FALSE(d.ok);
-  // Each dump is written as the next version of its name.
-  EXPECT_EQ(read_file(dir_ / "vg00.1"), "abcdefgh");
-  EXPECT_EQ(read_file(dir_ / "vg01.1"), "A");
-  EXPECT_EQ(read_file(dir_ / "vg02.1"), "<missing>");
+  // Each dump is a file of exactly its name in the current directory of
+  // the C runtime, not a version of it.
+  const std::map<std::string, std::string> dumps = {{"vg00", "abcdefgh"}, {"vg01", "A"}};
+  EXPECT_EQ(TreeContents(dir_.path()), dumps);
   EXPECT_EQ(uncompress_dump_counter(), 2);
   reports.take_reports();
 }
@@ -89,7 +91,20 @@ TEST_F(UncompressDump, OffWritesNothing) {
   const Bytes text = words_corpus(5000);
   const Decoded d = uncompress_pieces(compress_pieces(text, {5000}, 2), {7});
   EXPECT_EQ(d.bytes, text);
-  EXPECT_EQ(read_file(dir_ / "vg00"), "<missing>");
+  EXPECT_TRUE(TreeContents(dir_.path()).empty());
+}
+
+// A dump replaces a file of its name whole, and answers 0 also when the
+// file cannot be made.
+TEST_F(UncompressDump, ASegmentReplacesItsFileAndAlwaysAnswersZero) {
+  ASSERT_TRUE(dir_.touch("vg00", 0644, "a longer earlier dump"));
+  const uint8_t bytes[] = {'n', 0, 'w'};
+  EXPECT_EQ(uncompress_dump_segment("vg00", bytes, 3), 0);
+  EXPECT_EQ(read_file(dir_ / "vg00"), std::string("n\0w", 3));
+  EXPECT_EQ(uncompress_dump_segment("V:\\missing\\vg01", bytes, 3), 0);
+  EXPECT_EQ(uncompress_dump_segment("vg02", bytes, 0), 0);
+  const std::map<std::string, std::string> left = {{"vg00", std::string("n\0w", 3)}, {"vg02", ""}};
+  EXPECT_EQ(TreeContents(dir_.path()), left);
 }
 
 using CopyByWnames = OnDrive;

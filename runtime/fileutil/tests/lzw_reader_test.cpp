@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/files/uncompress.h"
+#include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/fileutil/tests/lzw_plain_codec.h"
 #include "runtime/fileutil/tests/lzw_support.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fileutil/files/uncompress.h"
+#include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "tests/support/temp_dir.h"

@@ -2,8 +2,7 @@
 // that provide them, and installed when the program or the module loads:
 // before any other static of the toolkit, so that whatever the base prints
 // or looks up, even before the static set-up, goes where it always went.
-// The file access layer's lower parts, the file access layer's calls into
-// the file utilities above it, the exit path's report, the serious-error
+// The file access layer's lower parts, the exit path's report, the serious-error
 // report's work, the abort hook's lock, the session language's calls (its
 // start-up and the port's byte conversion), the encoding start-up and the
 // port table's set-up get theirs at the same time.
@@ -27,8 +26,6 @@
 #include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileaccess/winos/pfafs_stream.h"
-#include "runtime/fileutil/files/uncompress.h"
-#include "runtime/fileutil/files_calls.h"
 #include "runtime/fileutil/quiet_flag.h"
 #include "runtime/memory/setup/init_order.h"
 #include "runtime/platform/appname/appname.h"
@@ -83,11 +80,6 @@ constexpr tk_base_services kServices = {
     .fopen_plain = pfafs_fopen_and_invalidate,
 };
 
-constexpr fileutil_files_calls kFilesCalls = {
-    .uncompress = uncompress_buffer,
-    .uncompress_finish = uncompress_buffer_finish,
-};
-
 constexpr lang_session_calls kLangCalls = {
     .session_start = lang_session_start,
     .mbtowc = btk_mbtowc,
@@ -97,7 +89,6 @@ struct InstallServices {
   InstallServices() {
     tk_base_services_install(&kServices);
     pfa_layer_services_install();
-    fileutil_files_calls_install(&kFilesCalls);
     pro_set_exit_report(pro_exit_report);
     dbg_err_set_report(dbg_err_report);
     btk_abort_set_lock(btk_abort_lock, btk_abort_unlock);

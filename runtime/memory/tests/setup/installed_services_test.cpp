@@ -20,7 +20,6 @@
 #include "runtime/fileaccess/listing/pfa_close_services.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
-#include "runtime/fileutil/files_calls.h"
 #include "runtime/platform/nt_exit.h"
 
 namespace {
@@ -55,9 +54,6 @@ TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
       {"app_name_tracking", base->app_name_tracking != nullptr},
       {"is_name_char", base->is_name_char != nullptr},
       {"fopen_plain", base->fopen_plain != nullptr},
-      {"fileutil_files_calls", fileutil_files_calls_installed() != 0},
-      {"files.uncompress", fileutil_files()->uncompress != nullptr},
-      {"files.uncompress_finish", fileutil_files()->uncompress_finish != nullptr},
       {"lang_session_calls", lang_session_calls_installed() != 0},
       {"lang.session_start", lang_session_calls_get()->session_start != nullptr},
       {"lang.mbtowc", lang_session_calls_get()->mbtowc != nullptr},
@@ -96,11 +92,6 @@ struct MissingCase {
 };
 
 const MissingCase kMissing[] = {
-    {"fileutil_files_calls.uncompress",
-     [] {
-       fileutil_files_calls_install(nullptr);
-       fileutil_files()->uncompress(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-     }},
     // The store's first use registers the built-in locations through the
     // services; without them it stops rather than mark itself started.
     {"pfa_handle_services.first_use",

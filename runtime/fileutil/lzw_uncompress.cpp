@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_dbg.h"
-#include "runtime/fileutil/files/lzw_dump_internal.h"
-#include "runtime/fileutil/files/uncompress.h"
+#include "runtime/fileutil/lzw_dump_internal.h"
+#include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/lzw.h"
 #include "runtime/memory/memmgr/memmgr.h"
 

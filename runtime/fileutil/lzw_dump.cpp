@@ -1,8 +1,10 @@
-// The reader's dump of decoded bytes, one file per batch of output.
+// The reader's dump of decoded bytes, one file per batch of output. It
+// writes through the C runtime, below the file access layer, so that the
+// reader it serves can sit beside the writer.
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "runtime/fileaccess/pfa.h"
-#include "runtime/fileutil/files/lzw_dump_internal.h"
-#include "runtime/fileutil/files/uncompress.h"
+#include "emu/crt/crt_stdio.h"
+#include "runtime/fileutil/lzw_dump_internal.h"
+#include "runtime/fileutil/uncompress.h"
 
 int32_t& uncompress_dump_switch() {
   static int32_t on = 0;
@@ -15,10 +17,10 @@ int32_t& uncompress_dump_counter() {
 }
 
 extern "C" int32_t uncompress_dump_segment(const char* name, const uint8_t* bytes, int32_t length) {
-  pfa* h = pfa_open_name_auto(name, "wb");
-  if (h == nullptr) return 0;
-  pfa_write_file(h, length, bytes);
-  pfa_dispose(&h);
+  FILE* file = crt_fopen(name, "wb");
+  if (file == nullptr) return 0;
+  if (bytes != nullptr && length > 0) crt_fwrite(bytes, 1, static_cast<size_t>(length), file);
+  crt_fclose(file);
   return 0;
 }
 
