@@ -80,7 +80,6 @@ constexpr tk_base_services kServices = {
     // The application-name stack registers itself here once it exists.
     .app_name_tracking = appname_enable_tracking,
     .is_name_char = pfafs_is_name_char,
-    .fopen_plain = pfafs_fopen_and_invalidate,
 };
 
 constexpr fileutil_files_calls kFilesCalls = {

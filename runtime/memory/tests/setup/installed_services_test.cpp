@@ -50,7 +50,6 @@ TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
       {"copy_file", base->copy_file != nullptr},
       {"app_name_tracking", base->app_name_tracking != nullptr},
       {"is_name_char", base->is_name_char != nullptr},
-      {"fopen_plain", base->fopen_plain != nullptr},
       {"fileutil_files_calls", fileutil_files_calls_installed() != 0},
       {"files.uncompress", fileutil_files()->uncompress != nullptr},
       {"files.uncompress_finish", fileutil_files()->uncompress_finish != nullptr},
