@@ -73,10 +73,6 @@ typedef struct tk_base_services {
   void (*app_name_tracking)(void);
   // The file system's test of a file-name character (non-zero for one).
   int32_t (*is_name_char)(char16_t unit);
-  // The file access layer's open of a plain name, which drops the
-  // directory cache's entry of a file opened to write: console redirection
-  // opens its files through it (through the port's fopen without it).
-  FILE* (*fopen_plain)(const char* name, const char* mode);
 } tk_base_services;
 
 // Installs the table (it must outlive every call; null goes back to the

@@ -149,6 +149,7 @@ void pfa_dir_cache_set_clock(pfa_dir_cache_clock_fn clock) { clock_fn = clock; }
 void pfa_dir_cache_set_closer(pfa_dir_cache_close_fn close) { close_fn = close; }
 
 int32_t pfa_dir_cache_find(const char* dir) {
+  pfa_dir_cache_take_changes();
   if (index_tree == nullptr || dir == nullptr) return -1;
   probe = dir;
   btree_node* node = find_btree_node(index_tree, tree_data(-1), compare_keys);

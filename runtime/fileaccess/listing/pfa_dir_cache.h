@@ -40,7 +40,29 @@ void** pfa_dir_cache_attr_slot(pfa* dir, int32_t key, int32_t add);
 // (-1 not tested or not cached).
 int32_t pfa_dir_cache_set_writable(const char* dir, int32_t answer);
 int32_t pfa_dir_cache_get_writable(const char* dir);
+// The cache's key of the handle's directory text (the file-system
+// location's in mixed case): a status.
+int32_t pfa_get_dir_cache_name(const pfa* h, char* buf);
+// Drops the listing of the directory that holds the named file or directory.
+void pfa_dir_cache_uncache_dir(const char* name);
+// The same for a handle: a directory's parent, a file's directory. 0.
+int32_t pfa_dir_cache_uncache_pfa(pfa* h);
+// Drops by directory text: null, empty or ".\\" is the current directory;
+// other relative texts are made absolute first. 0.
+int32_t pfa_dir_cache_uncache_path(const char* dir);
+int32_t pfa_dir_cache_drop(const char* dir);
 
 #ifdef __cplusplus
 }
 #endif
+
+// Drops the listings that the writers below the cache changed since the
+// last lookup (runtime/fileaccess/changes): every lookup of the cache makes
+// it first, so a kept listing is never lent past a change a writer noted.
+void pfa_dir_cache_take_changes();
+// While the write test's probe file is made and deleted in dir, drops of
+// dir's listing are ignored: the probe leaves the directory as it found it,
+// and the listing's entry is where the test's answer is kept. Null ends
+// the hold.
+void pfa_dir_cache_hold(const char* dir);
+void pfa_dir_cache_release();

@@ -9,7 +9,6 @@
 #include "runtime/fileaccess/handle/pfa_handle_services.h"
 #include "runtime/fileaccess/names/pfa_process_handles.h"
 #include "runtime/fileaccess/winfs/pfafs.h"
-#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileaccess/listing/pfa_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
@@ -31,7 +30,6 @@ constexpr pfa_handle_services kHandleServices = {
 
 extern "C" void pfa_layer_services_install(void) {
   pfa_handle_services_install(&kHandleServices);
-  pfafs_os_set_uncache(pfa_dir_cache_uncache_dir);
   pfa_close_set_substitute_finish(pfa_enc_substitute_finish);
 }
 

@@ -1,8 +1,8 @@
 // The file access layer's set-up: the services its lower parts call above
 // themselves (the built-in locations' registration at the first allocation,
 // the close and the current directory of the handle's life cycle, the
-// listing cache's drop after a change on disk, the enciphered substitute's
-// finish at close), installed at load by runtime/memory/statics, the
+// enciphered substitute's finish at close), installed at load by
+// runtime/memory/statics, the
 // registration of the built-in location types, and the release of what the
 // layer keeps for the whole process.
 #pragma once

@@ -9,6 +9,7 @@
 
 #include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
+#include "runtime/fileaccess/listing/pfa_dir_cache.h"
 #include "runtime/memory/memmgr/memmgr.h"
 #include "runtime/fileaccess/tests/pfa_reports.h"
 #include "runtime/fileaccess/tests/pfa_sandbox_location.h"

@@ -1,5 +1,5 @@
 // A wide name split into location text and type, base name, extension and
-// version through a temporary handle, and the key of the directory cache.
+// version through a temporary handle.
 #include <string.h>
 
 #include "runtime/fileaccess/names/pfa_parse.h"
@@ -54,9 +54,4 @@ extern "C" int32_t pfa_split_wname(const char16_t* name, char16_t* location, int
     pfa_free_pro_file(&h);
   }
   return status;
-}
-
-extern "C" int32_t pfa_get_dir_cache_name(const pfa* h, char* buf) {
-  if (!pfa_is_valid(h) || buf == nullptr) return PFA_E_NOT_VALID;
-  return pfa_get_file_name_mixed_case(const_cast<pfa*>(h), h->loc_type == PfaStdFilesystem ? 6 : 7, buf, 0);
 }

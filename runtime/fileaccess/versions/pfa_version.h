@@ -98,17 +98,8 @@ int32_t pfa_fread_items(void* buffer, int32_t size, int32_t count, pfa* h);
 // a pseudo file (a substitute's for a substituted handle), or null for a
 // descriptor stream.
 FILE* pfa_stream_file(const pfa* h);
-int32_t pfa_get_dir_cache_name(const pfa* h, char* buf);
 int32_t pfa_split_wname(const char16_t* name, char16_t* location, int32_t* type, char16_t* base, char16_t* ext,
                         int32_t* version);
-// Drops the listing of the directory that holds the named file or directory.
-void pfa_dir_cache_uncache_dir(const char* name);
-// The same for a handle: a directory's parent, a file's directory. 0.
-int32_t pfa_dir_cache_uncache_pfa(pfa* h);
-// Drops by directory text: null, empty or ".\\" is the current directory;
-// other relative texts are made absolute first. 0.
-int32_t pfa_dir_cache_uncache_path(const char* dir);
-int32_t pfa_dir_cache_drop(const char* dir);
 // A new handle for the file of an instance handle's generic, at its latest
 // version or found by the library search in the handle's directory or the
 // other of the workspace and common space; null when there is none.
@@ -156,7 +147,7 @@ int32_t pfafs_fopen_low(pfa* h, pfa_stream* s, char* name_out, const char* mode,
 FILE* pfalangwrap_fopen(const char* name, const char* mode);
 // fopen through the port table; a mode that does not begin with 'r' or
 // 'R' drops the name's directory from the directory cache, except inside a
-// nested call for "std.out". The stream, or null.
+// nested call. The stream, or null.
 FILE* pfafs_fopen_and_invalidate(const char* name, const char* mode);
 // Registers the stream methods of types 1, 4 and 8 into the open types
 // (called by the built-in registration).
@@ -165,10 +156,3 @@ void pfafs_register_stream_methods(int32_t type);
 #ifdef __cplusplus
 }
 #endif
-
-// While the write test's probe file is made and deleted in dir, drops of
-// dir's listing are ignored: the probe leaves the directory as it found it,
-// and the listing's entry is where the test's answer is kept. Null ends
-// the hold.
-void pfa_dir_cache_hold(const char* dir);
-void pfa_dir_cache_release();

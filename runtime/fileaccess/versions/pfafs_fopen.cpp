@@ -1,7 +1,5 @@
-// pfafs_fopen_and_invalidate: the open that console redirection and the
-// file utilities use for plain names.
-#include <string.h>
-
+// pfafs_fopen_and_invalidate: the open that the file utilities use for
+// plain names.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"
 #include "runtime/fileaccess/winos/pfafs_stream.h"
@@ -10,8 +8,7 @@
 namespace {
 
 // Raised around the cache drop: the cache's own trace output may lead back
-// into this open, which then drops nothing. Console redirection opens
-// "std.out" through here; that name never drops the cache.
+// into this open, which then drops nothing.
 int g_nesting = 0;
 
 bool reads(const char* mode) { return mode[0] == 'r' || mode[0] == 'R'; }
@@ -21,7 +18,7 @@ bool reads(const char* mode) { return mode[0] == 'r' || mode[0] == 'R'; }
 extern "C" FILE* pfafs_fopen_and_invalidate(const char* name, const char* mode) {
   if (name == nullptr || mode == nullptr) return nullptr;
   FILE* f = btk_fopen(name, mode);
-  if (!reads(mode) && g_nesting == 0 && strcmp(name, "std.out") != 0) {
+  if (!reads(mode) && g_nesting == 0) {
     ++g_nesting;
     pfa_dir_cache_uncache_dir(name);
     --g_nesting;

@@ -1,7 +1,8 @@
-// Operating-system calls of the Windows location on narrow names that drop
-// the named directories from the directory-listing cache whenever they
-// change the disk, and plain wide-call wrappers for drives, the current
-// directory and change notifications.
+// Operating-system calls of the Windows location on narrow names that note
+// the names they change in the record of changes (runtime/fileaccess/
+// changes), from which the directory-listing cache drops their directories,
+// and plain wide-call wrappers for drives, the current directory and change
+// notifications.
 #pragma once
 #include <stdint.h>
 
@@ -11,14 +12,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// The drop of a changed name's directory from the listing cache, which the
-// calls below make; installed at load by the layer's set-up. A drop before
-// then stops (tk_service_missing).
-typedef void (*pfafs_os_uncache_fn)(const char* name);
-void pfafs_os_set_uncache(pfafs_os_uncache_fn uncache);
-// Drops the name's directory through the installed call.
-void pfafs_os_uncache(const char* name);
 
 // Wide calls: 0 when the call succeeded, 1 otherwise.
 int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security);
@@ -57,7 +50,7 @@ BOOL pfafs_os_copy_file_ex(const char* old_name, const char* new_name, LPPROGRES
 BOOL pfafs_os_move_file(const char* old_name, const char* new_name);
 BOOL pfafs_os_move_file_ex(const char* old_name, const char* new_name, DWORD flags);
 
-// Plain wide calls, no cache drop. The current directory goes into buffer
+// Plain wide calls, noting nothing. The current directory goes into buffer
 // (capacity bytes, cut at a character); the answer is GetCurrentDirectoryW's.
 UINT pfafs_get_drive_type_w(const char* root);
 BOOL pfafs_set_current_directory_w(const char* name);

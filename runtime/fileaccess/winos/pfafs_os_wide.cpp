@@ -1,5 +1,5 @@
 // Wide operating-system calls on narrow names: the names are widened, the
-// call made, and the directories it changed dropped from the cache.
+// call made, and the names it changed noted for the listing cache.
 #include <string.h>
 
 #include <memory>
@@ -7,6 +7,7 @@
 
 #include "emu/win32/files/no_link.h"
 #include "runtime/encoding/strings/btk_conv.h"
+#include "runtime/fileaccess/changes/pfa_changes.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 
 namespace {
@@ -40,21 +41,21 @@ extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBU
     SetLastError(error);
     made = FALSE;
   }
-  pfafs_os_uncache(name);
+  pfa_note_changed(name);
   return status(made);
 }
 
 extern "C" int32_t pfafs_remove_directory_w(const char* name) {
   Wide wide(name);
   const BOOL removed = wide.get() != nullptr && RemoveDirectoryW(wide.get());
-  pfafs_os_uncache(name);
+  pfa_note_changed(name);
   return status(removed);
 }
 
 extern "C" int32_t pfafs_remove_directory_no_link_w(const char* name) {
   Wide wide(name);
   const BOOL removed = wide.get() != nullptr && emu_remove_directory_no_link_w(wide.get());
-  pfafs_os_uncache(name);
+  pfa_note_changed(name);
   return status(removed);
 }
 
@@ -62,10 +63,10 @@ extern "C" int32_t pfafs_move_file_w(const char* old_name, const char* new_name,
   Wide from(old_name), to(new_name);
   const BOOL moved =
       from.get() != nullptr && to.get() != nullptr && MoveFileExW(from.get(), to.get(), static_cast<DWORD>(flags));
-  // The caller reads why a move failed: dropping the caches keeps it.
+  // The caller reads why a move failed: noting the change keeps it.
   const DWORD error = GetLastError();
-  pfafs_os_uncache(old_name);
-  pfafs_os_uncache(new_name);
+  pfa_note_changed(old_name);
+  pfa_note_changed(new_name);
   SetLastError(error);
   return status(moved);
 }
@@ -73,8 +74,8 @@ extern "C" int32_t pfafs_move_file_w(const char* old_name, const char* new_name,
 extern "C" int32_t pfafs_copy_file_w(const char* old_name, const char* new_name, int32_t fail_if_exists) {
   Wide from(old_name), to(new_name);
   const BOOL copied = from.get() != nullptr && to.get() != nullptr && CopyFileW(from.get(), to.get(), fail_if_exists);
-  pfafs_os_uncache(old_name);
-  pfafs_os_uncache(new_name);
+  pfa_note_changed(old_name);
+  pfa_note_changed(new_name);
   return status(copied);
 }
 
@@ -82,8 +83,8 @@ extern "C" int32_t pfafs_copy_file_no_link_w(const char* old_name, const char* n
   Wide from(old_name), to(new_name);
   const BOOL copied =
       from.get() != nullptr && to.get() != nullptr && emu_copy_file_no_link_w(from.get(), to.get(), fail_if_exists);
-  pfafs_os_uncache(old_name);
-  pfafs_os_uncache(new_name);
+  pfa_note_changed(old_name);
+  pfa_note_changed(new_name);
   return status(copied);
 }
 
@@ -97,14 +98,14 @@ extern "C" void pfafs_walk_folder_leave(void* walk) { emu_walk_folder_leave(walk
 extern "C" int32_t pfafs_delete_file_w(const char* name) {
   Wide wide(name);
   const BOOL deleted = wide.get() != nullptr && DeleteFileW(wide.get());
-  pfafs_os_uncache(name);
+  pfa_note_changed(name);
   return status(deleted);
 }
 
 extern "C" int32_t pfafs_delete_file_no_link_w(const char* name) {
   Wide wide(name);
   const BOOL deleted = wide.get() != nullptr && emu_delete_file_no_link_w(wide.get());
-  pfafs_os_uncache(name);
+  pfa_note_changed(name);
   return status(deleted);
 }
 
@@ -112,7 +113,7 @@ extern "C" HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD shar
   Wide wide(name);
   HANDLE h = wide.get() != nullptr ? CreateFileW(wide.get(), access, share, nullptr, disposition, flags, nullptr)
                                    : INVALID_HANDLE_VALUE;
-  if (disposition != OPEN_EXISTING) pfafs_os_uncache(name);
+  if (disposition != OPEN_EXISTING) pfa_note_changed(name);
   return h;
 }
 

@@ -77,7 +77,6 @@ constexpr tk_base_services kServices = {
     // The application-name stack registers itself here once it exists.
     .app_name_tracking = appname_enable_tracking,
     .is_name_char = pfafs_is_name_char,
-    .fopen_plain = pfafs_fopen_and_invalidate,
 };
 
 constexpr lang_session_calls kLangCalls = {

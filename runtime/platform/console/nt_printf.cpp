@@ -7,8 +7,8 @@
 
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "basictk/baselib/srcrtl/btkvsprintf.h"
-#include "binding/startup/services/tk_services.h"
 #include "runtime/encoding/os/os_wrappers.h"
+#include "runtime/fileaccess/changes/pfa_changes.h"
 #include "runtime/platform/console/nt_console_internal.h"
 #include "runtime/platform/console/nt_printf.h"
 #include "runtime/text/btk_stdio.h"
@@ -66,13 +66,12 @@ int32_t vwrite(Target target, FILE* file, const char* fmt, va_list va) {
   return emu_console_write(stream, f.text, static_cast<size_t>(f.length)) < 0 ? -1 : f.length;
 }
 
-// The redirect file, opened ("w") by its first line through the services
-// table's open, which the file access layer fills; null when it cannot be.
+// The redirect file, opened ("w") by its first line; null when it cannot
+// be. Its making is noted, so that the next listing of its folder shows it.
 FILE* redirect_stream(nt_redirect_file& target) {
   if (target.file == nullptr) {
-    const tk_base_services* services = tk_base_services_get();
-    target.file = services != nullptr && services->fopen_plain != nullptr ? services->fopen_plain(target.name, "w")
-                                                                          : btk_fopen(target.name, "w");
+    target.file = btk_fopen(target.name, "w");
+    if (target.file != nullptr) pfa_note_changed(target.name);
   }
   return target.file;
 }

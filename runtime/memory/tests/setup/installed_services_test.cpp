@@ -19,7 +19,6 @@
 #include "runtime/fileaccess/handle/pfa_handle_services.h"
 #include "runtime/fileaccess/listing/pfa_close_services.h"
 #include "runtime/fileaccess/pfa.h"
-#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/platform/nt_exit.h"
 
 namespace {
@@ -53,7 +52,6 @@ TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
       {"copy_file", base->copy_file != nullptr},
       {"app_name_tracking", base->app_name_tracking != nullptr},
       {"is_name_char", base->is_name_char != nullptr},
-      {"fopen_plain", base->fopen_plain != nullptr},
       {"lang_session_calls", lang_session_calls_installed() != 0},
       {"lang.session_start", lang_session_calls_get()->session_start != nullptr},
       {"lang.mbtowc", lang_session_calls_get()->mbtowc != nullptr},

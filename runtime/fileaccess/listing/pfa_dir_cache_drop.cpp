@@ -1,11 +1,13 @@
-// Dropping the kept listing of a directory whose contents changed: every
-// writer of the file system calls these after it creates, deletes, renames
-// or writes a file or directory.
+// Dropping the kept listing of a directory whose contents changed: the
+// writers above the cache call these after they create, delete, rename or
+// write a file or directory, and the lookups take the changes that the
+// writers below the cache noted (runtime/fileaccess/changes).
 #include <string.h>
 #include <strings.h>
 
 #include <initializer_list>
 
+#include "runtime/fileaccess/changes/pfa_changes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
@@ -14,7 +16,6 @@
 #include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/names/pfa_names.h"
-#include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/text/pro_format.h"
 
 namespace {
@@ -26,6 +27,16 @@ pfa* scratch_path = nullptr;
 
 // The directory whose drops are ignored; empty when none is.
 char held[PFA_NAME_SIZE] = {};
+
+// Raised while a drop or the taking of the noted changes runs: the cache's
+// lookups inside them take no changes, which would reuse the scratch
+// handles under the running drop. The changes wait for the next lookup.
+int32_t g_busy = 0;
+
+struct Busy {
+  Busy() { ++g_busy; }
+  ~Busy() { --g_busy; }
+};
 
 bool fresh(pfa** h) { return pfa_recycle_pro_file(h) == PFA_E_NO_ERROR; }
 
@@ -50,6 +61,17 @@ void drop_other_spellings(const char* dir) {
   }
 }
 
+// Every kept listing goes (one lent out once it is given back).
+void drop_all() {
+  pfa_dir_cache_entry* entries = pfa_dir_cache_entries();
+  for (int32_t i = 0; i < pfa_dir_cache_count(); ++i) {
+    if (entries[i].state == kDirCacheFree) continue;
+    char dir[PFA_NAME_SIZE];
+    strcpy(dir, entries[i].directory);
+    pfa_dir_cache_drop(dir);
+  }
+}
+
 }  // namespace
 
 void pfa_dir_cache_release() {
@@ -67,8 +89,32 @@ void pfa_dir_cache_release() {
   pfa_dir_cache_free_always();
 }
 
+extern "C" int32_t pfa_get_dir_cache_name(const pfa* h, char* buf) {
+  if (!pfa_is_valid(h) || buf == nullptr) return PFA_E_NOT_VALID;
+  return pfa_get_file_name_mixed_case(const_cast<pfa*>(h), h->loc_type == PfaStdFilesystem ? 6 : 7, buf, 0);
+}
+
+void pfa_dir_cache_take_changes() {
+  if (g_busy != 0 || !pfa_changes_waiting()) return;
+  Busy busy;
+  // The record keeps a few dozen names; a trace line of a drop may add one
+  // (a redirect file made by its first line). Notes that keep coming past
+  // the bound drop every kept listing, as lost notes do.
+  for (int32_t n = 0; n < 128; ++n) {
+    char name[PFA_NAME_SIZE * 3];
+    const int32_t taken = pfa_take_change(name, sizeof name);
+    if (taken == 0) return;
+    if (taken > 0)
+      pfa_dir_cache_uncache_dir(name);
+    else
+      drop_all();
+  }
+  drop_all();
+}
+
 extern "C" void pfa_dir_cache_uncache_dir(const char* name) {
   if (name == nullptr) return;
+  Busy busy;
   // With no listing kept and no trace to print there is nothing to drop:
   // the name need not be parsed to find its directory.
   if (pfa_dir_cache_count() == g_pfa_dir_cache_free && !pfa_dir_cache_debug_on()) return;
@@ -83,6 +129,7 @@ extern "C" void pfa_dir_cache_uncache_dir(const char* name) {
 
 extern "C" int32_t pfa_dir_cache_uncache_pfa(pfa* h) {
   if (!pfa_is_valid(h)) return 0;
+  Busy busy;
   if (pfa_is_dir(h)) {
     if (!fresh(&scratch_parent) || pfa_get_parent_dir(h, scratch_parent) != PFA_E_NO_ERROR) return 0;
     h = scratch_parent;
@@ -93,6 +140,7 @@ extern "C" int32_t pfa_dir_cache_uncache_pfa(pfa* h) {
 }
 
 extern "C" int32_t pfa_dir_cache_uncache_path(const char* dir) {
+  Busy busy;
   if (dir == nullptr || dir[0] == '\0' || strcmp(dir, ".\\") == 0) {
     pfa* current = pfa_get_cur_dir();
     return pfa_is_valid(current) ? drop_dir_of(current) : 0;
@@ -110,12 +158,16 @@ extern "C" int32_t pfa_dir_cache_uncache_path(const char* dir) {
 }
 
 void pfa_dir_cache_hold(const char* dir) {
+  // The changes noted before the hold drop as usual; those noted during it
+  // are taken while it still holds.
+  pfa_dir_cache_take_changes();
   held[0] = '\0';
   if (dir != nullptr && strlen(dir) < sizeof held) strcpy(held, dir);
 }
 
 extern "C" int32_t pfa_dir_cache_drop(const char* dir) {
   if (dir == nullptr) return 0;
+  Busy busy;
   // Any spelling: the drops of a hold come from the probe, named after it.
   if (held[0] != '\0' && strcasecmp(held, dir) == 0) return 0;
   if (pfa_dir_cache_entries() != nullptr) {
