@@ -86,6 +86,10 @@ struct Writer {
   const char* what;
   std::function<bool()> act;
   std::set<std::string> after;  // the folder's names once it has run
+  // The console opens its redirect file at the process's first redirected
+  // line and keeps it, so that row runs in a child process of its own: a
+  // repeated run then opens it afresh.
+  bool once_per_process = false;
 };
 
 // The folder holds "old.txt" and "old" before each act.
@@ -157,7 +161,8 @@ const Writer kWriters[] = {
        nt_set_redirect(0);
        return written;
      },
-     {"old", "old.txt", "new.txt"}},
+     {"old", "old.txt", "new.txt"},
+     true},
 };
 
 class ListingChanges : public ::testing::Test {
@@ -204,6 +209,15 @@ TEST_F(ListingChanges, AChangeBehindTheWritersBacksStaysUnseen) {
 TEST_F(ListingChanges, EveryWriterShowsInTheNextListing) {
   for (const Writer& w : kWriters) {
     SCOPED_TRACE(w.what);
+    if (w.once_per_process) {
+      EXPECT_EXIT(
+          {
+            refill();
+            exit(w.act() && listed() == w.after ? 0 : 1);
+          },
+          ::testing::ExitedWithCode(0), "");
+      continue;
+    }
     refill();
     ASSERT_TRUE(w.act());
     EXPECT_EQ(listed(), w.after);
