@@ -1,9 +1,9 @@
 // Every writer of the toolkit below the listing cache, and console
 // redirection, makes the next cached listing of the folder it changed show
 // the change. The program links the layers without the static set-up's
-// table: it installs only the port's, the encoding's and the handle
-// store's services, nothing of the cache's, so the drops must come from
-// the writers themselves.
+// table: it installs only the port's, the encoding's and the file access
+// layer's own services, nothing of the cache's, so the drops must come
+// from the writers themselves.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,7 +22,6 @@
 #include "runtime/encoding/session/lang_session_start.h"
 #include "runtime/encoding/session/unicode_init.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
-#include "runtime/fileaccess/handle/pfa_handle_services.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache_table.h"
 #include "runtime/fileaccess/listing/pfa_listing.h"
@@ -34,17 +33,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-void register_locations() {
-  pfafs_register_locations();
-  pfafs_register_unc_location();
-}
-
-constexpr pfa_handle_services kHandleServices = {
-    .first_use = register_locations,
-    .cur_dir_handle = pfa_cur_dir_handle,
-    .close = pfa_close,
-};
 
 constexpr lang_session_calls kLangCalls = {
     .session_start = lang_session_start,
@@ -171,7 +159,9 @@ class ListingChanges : public ::testing::Test {
     btk_port_set_start(btk_port_start);
     btk_unicode_init_install(btk_unicode_init);
     lang_session_calls_install(&kLangCalls);
-    pfa_handle_services_install(&kHandleServices);
+    // The layer's own services (the handle store's and the enciphered
+    // write-back); the cache has none to install.
+    pfa_layer_services_install();
   }
 
   void SetUp() override {
