@@ -12,6 +12,12 @@ bool ReadStepLines(const std::string& text, const char* blanks,
   std::string line;
   for (int32_t number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A NUL would end the line's text wherever it is handed on as a C
+    // string: the rest would be lost without a word.
+    if (line.find('\0') != std::string::npos) {
+      if (error != nullptr) *error = "line " + std::to_string(number) + ": NUL byte";
+      return false;
+    }
     const size_t first = line.find_first_not_of(blanks);
     if (first == std::string::npos || line[first] == '#') continue;
     StepLine step_line;

@@ -21,7 +21,8 @@ struct StepLine {
 // Reads text line by line. A line of nothing but blanks (the characters of
 // `blanks`) or whose first other character is '#' is skipped; every other
 // line goes to step, which returns false with why it is wrong. Then false,
-// and *error (when error is not null) reads "line N: why".
+// and *error (when error is not null) reads "line N: why". A line holding
+// a NUL byte, comment or not, is refused so ("line N: NUL byte").
 bool ReadStepLines(const std::string& text, const char* blanks,
                    const std::function<bool(const StepLine& line, std::string* why)>& step, std::string* error);
 

@@ -37,7 +37,13 @@ bool Module::load(const std::string& path, std::string* error) {
   char resolved[PATH_MAX];
   path_ = realpath(path.c_str(), resolved) ? resolved : path;
   handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr && error != nullptr) *error = dlerror();
+  if (handle_ == nullptr && error != nullptr) {
+    // The loader's text begins with the path it was given, which the
+    // caller names already.
+    *error = dlerror();
+    const std::string named = path_ + ": ";
+    if (error->rfind(named, 0) == 0) error->erase(0, named.size());
+  }
   return handle_ != nullptr;
 }
 

@@ -29,7 +29,8 @@ class Module {
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
-  // dlopen runs the module's load-time set-up, as a library entry would.
+  // dlopen runs the module's load-time set-up, as a library entry would;
+  // on failure *error says why (the loader's text without the path).
   bool load(const std::string& path, std::string* error = nullptr);
   // dlclose; true when the module really left the process.
   bool unload();

@@ -1,5 +1,9 @@
 // Reading a scenario file into steps (scenario_steps.h): the host's own
 // step kinds over the framework's line form of scripted steps.
+#include <stdint.h>
+
+#include <string>
+
 #include "emu/afx/afx_step_lines.h"
 #include "emu/host/scenario_log.h"
 #include "emu/host/scenario_steps.h"
@@ -19,11 +23,19 @@ const struct {
 
 bool whole_number(const std::string& word, int32_t* value) { return emuafx::StepNumber(word, false, value); }
 
-// A row: a number counts from 0, "none" is the empty area when allowed,
-// anything else names the row by its first column.
+// A word of digits, a sign allowed first: a number, whether or not it is
+// in range.
+bool numeral(const std::string& word) {
+  const size_t first = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+  return word.size() > first && word.find_first_not_of("0123456789", first) == std::string::npos;
+}
+
+// A row: a number counts from 0 (one out of range is refused, not taken
+// as a name), "none" is the empty area when allowed, anything else names
+// the row by its first column.
 bool row_of(const std::string& word, bool none_allowed, ScenarioStep::Row* row) {
   if (word == "none") return none_allowed;
-  if (whole_number(word, &row->index)) return row->index >= 0;
+  if (numeral(word)) return whole_number(word, &row->index) && row->index >= 0;
   row->index = -1;
   row->name = word;
   return true;
@@ -79,6 +91,7 @@ bool parse_line(const std::string& line, const std::vector<std::string>& words, 
     const char* form = none_allowed ? "N, NAME or none" : "N or NAME";
     if (args == 1 && row_of(words[1], none_allowed, &step->row)) return true;
     *why = verb + " takes " + form;
+    if (args == 1 && numeral(words[1])) *why += " (N from 0 to " + std::to_string(INT32_MAX) + ")";
     return false;
   }
   if (verb == "dblclick") {

@@ -46,8 +46,12 @@ bool ScenarioRunner::Run() {
       int32_t status = host_.open(path);
       if (status != kHostOk) {
         // A file the host cannot read is named as such; the status alone
-        // does not tell a refusal from a file that is not there.
+        // does not tell a refusal from a file that is not there. A file it
+        // can read was refused for what it is.
         std::string problem = ReadProblemOfWindowsName(path);
+        if (problem.empty() && status == kHostBadInputs) problem = "not a model file name (*.prt or *.asm)";
+        if (problem.empty() && status == kHostError)
+          problem = "not a well-formed model file, or a component of it cannot be read";
         Fail(step.line, "cannot open " + path + (problem.empty() ? "" : ": " + problem) + " (status " +
                             std::to_string(status) + ")");
       }

@@ -10,11 +10,13 @@
 // the order they happen; scenario_runner.h), then "component FEATURE_ID
 // MODEL INSTANCE LENGTH" per component of the current assembly, "journal:"
 // and the journal, pointers named as Host::record names them. An option,
-// folder or scenario file that cannot be used (each named with what is
-// wrong with it), a menu file the module registers that is not there (with
-// or without a scenario), or a step that cannot be taken ends the run with
-// exit status 2; a clean run (started, unloaded, no host array left) ends
-// with 0. --help prints the usage on standard output.
+// module, folder or scenario file that cannot be used (each named with
+// what is wrong with it, before the module loads), a menu file the module
+// registers that is not there (with or without a scenario), or a step that
+// cannot be taken ends the run with exit status 2; a clean run (started,
+// unloaded, no host array left) ends with 0. Output that cannot be written
+// (a full disk) is said on standard error, exit status 1. --help prints
+// the usage and notes on standard output.
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -35,20 +37,58 @@
 namespace {
 
 const char kUsage[] =
-    "usage: zozhost --module PATH [--text-root DIR] [--library DIR] [--scenario FILE]\n"
+    "usage: zozhost --module PATH --text-root DIR [--library DIR] [--scenario FILE]\n"
     "               [--language N] [--legacy]\n";
 
 void help() {
   printf("%s", kUsage);
   printf(
-      "  --module PATH: the plug-in module to load;\n"
-      "  --text-root DIR: the text root handed to the module (its menu files are below it);\n"
-      "  --library DIR: the parts library, handed to the module (needed with --scenario);\n"
-      "  --scenario FILE: the scenario to run;\n"
-      "  DIR is a Linux directory, or a Windows name handed on as it is;\n"
-      "  N is the language key handed to the module (default 0);\n"
-      "  --legacy: the host answers that Unicode encoding is off\n"
-      "  A later option of the same name takes the place of an earlier one.\n");
+      "Loads the plug-in module, starts it with the host's function table, runs the\n"
+      "scenario, prints what the host saw and the journal of host calls, and ends\n"
+      "and unloads the module.\n"
+      "\n"
+      "  --module PATH    the plug-in module to load (required)\n"
+      "  --text-root DIR  the text root handed to the module, which reads its menu\n"
+      "                   files below it (required): DIR/text/<language>/menus, else\n"
+      "                   DIR/text/usascii/menus, else DIR/text/menus\n"
+      "  --library DIR    the parts library, handed to the module as QEVLIBS_DIR;\n"
+      "                   the scenario's open steps name files below it (required\n"
+      "                   with --scenario)\n"
+      "  --scenario FILE  the scenario to run, one step a line; without one the\n"
+      "                   module is only started and ended\n"
+      "  --language N     the language key handed to the module (default 0; 10 is\n"
+      "                   Chinese, simplified)\n"
+      "  --legacy         the host answers that Unicode encoding is off\n"
+      "  --help           this text\n"
+      "\n"
+      "A value follows its option after a blank or '=' (--scenario FILE or\n"
+      "--scenario=FILE); a later option of the same name takes the place of an\n"
+      "earlier one. DIR is a Linux folder, or a Windows name (C:\\..., drive C:\n"
+      "being /) handed on as it is. With --scenario the ANSI code page is 936.\n"
+      "\n"
+      "Exit status: 0 for a clean run (the module started, unloaded, no host array\n"
+      "left); 1 when the module refused to start, stayed loaded or left host\n"
+      "arrays, or when the output could not be written; 2 for an option, module,\n"
+      "folder or scenario file that cannot be used, a menu file the module\n"
+      "registers that is missing, or a scenario step that cannot be taken, each\n"
+      "named on standard error with what is wrong with it.\n"
+      "\n"
+      "Scenario steps: open FILE, pick MENU BUTTON, model N|NAME|none,\n"
+      "size N|NAME|none, category N|NAME, dblclick size N|NAME,\n"
+      "key up|down category|model|size, length TEXT, insert, ok, cancel, enter,\n"
+      "escape, answer N, constraint accept|abort|error, underconstrained 0|1;\n"
+      "blank lines and lines starting with # are skipped. README.md tells more.\n");
+}
+
+// Standard output flushed and closed: output lost to a full disk or a
+// closed pipe fails the run, said as cat says it.
+int finish(int status) {
+  int error = fflush(stdout) == 0 ? 0 : errno;
+  const bool failed = ferror(stdout) != 0;
+  if (fclose(stdout) != 0 && error == 0) error = errno;
+  if (!failed && error == 0) return status;
+  fprintf(stderr, "zozhost: write error%s%s\n", error != 0 ? ": " : "", error != 0 ? strerror(error) : "");
+  return status != 0 ? status : 1;
 }
 
 // What is wrong with the command line, then the usage; exit status 2.
@@ -91,6 +131,19 @@ bool folder_of(const std::string& dir, std::string* windows, std::string* why) {
   else
     return true;
   return false;
+}
+
+// Why the module file cannot be loaded, as far as can be told before the
+// loader tries: "" when it is a regular file that can be read.
+std::string module_problem(const std::string& path) {
+  struct stat st;
+  if (emu_sys_stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "no such file"
+           : errno == EACCES                   ? "permission denied"
+                                               : strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "a folder, not a module";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return zozhost::ReadProblem(path);
 }
 
 // Names the files and folders of the library that cannot be read.
@@ -149,21 +202,27 @@ int main(int argc, char** argv) {
     const std::string arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       help();
-      return 0;
+      return finish(0);
     }
     if (arg == "--legacy") {
       legacy = true;
       continue;
     }
-    const std::string name = arg.substr(0, arg.find('='));
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
     bool known = false;
     for (const auto& option : kValued) {
       if (name != option.name) continue;
       known = true;
-      if (arg != name)
-        return misuse(arg + ": the value follows the option after a blank (" + name + " " + option.form + ")");
-      if (k + 1 >= argc) return misuse(name + ": the value " + option.form + " is missing");
-      const char* value = argv[++k];
+      // The value after '=' or, without one, the next argument.
+      const char* value = nullptr;
+      if (equals != std::string::npos)
+        value = argv[k] + equals + 1;
+      else if (k + 1 < argc)
+        value = argv[++k];
+      else
+        return misuse(name + ": the value " + option.form + " is missing");
+      if (*value == '\0') return misuse(name + ": the value " + option.form + " is empty");
       if (option.value != nullptr) {
         *option.value = value;
       } else {
@@ -177,6 +236,7 @@ int main(int argc, char** argv) {
     return misuse("\"" + arg + "\": unexpected argument (every value follows its option)");
   }
   if (module_path.empty()) return misuse("--module PATH is missing: the plug-in module to load");
+  if (text_root.empty()) return misuse("--text-root DIR is missing: the module reads its menu files below it");
   if (!scenario_path.empty() && library.empty())
     return misuse("--library DIR is missing: the scenario's steps open files in the parts library");
 
@@ -204,12 +264,18 @@ int main(int argc, char** argv) {
   }
   if (!library.empty()) setenv("QEVLIBS_DIR", library.c_str(), 1);
 
+  why = module_problem(module_path);
+  if (!why.empty()) {
+    fprintf(stderr, "zozhost: --module %s: %s\n", module_path.c_str(), why.c_str());
+    return 2;
+  }
+
   zozhost::Host host;
   if (legacy) host.startup.unicode_enabled = 0;
   zozhost::Module module;
   if (!module.load(module_path, &why)) {
     fprintf(stderr, "zozhost: cannot load %s: %s\n", module_path.c_str(), why.c_str());
-    return 1;
+    return 2;
   }
   zozhost::StartArgs args;
   args.text_root = text_root;
@@ -221,13 +287,8 @@ int main(int argc, char** argv) {
   if (status == 0 && !host.missing_menu_files().empty()) {
     // The module's menus cannot be shown: no pick could be taken, and a run
     // without a scenario has not shown that the module can be used.
-    for (const std::string& file : host.missing_menu_files()) {
-      if (text_root.empty())
-        fprintf(stderr, "zozhost: --text-root DIR is missing: the module looks for its menu file %s below it\n",
-                file.c_str());
-      else
-        fprintf(stderr, "zozhost: menu file %s is missing (text root %s)\n", file.c_str(), text_root.c_str());
-    }
+    for (const std::string& file : host.missing_menu_files())
+      fprintf(stderr, "zozhost: menu file %s is missing (text root %s)\n", file.c_str(), text_root.c_str());
     steps_taken = false;
   } else if (scenario && status == 0) {
     zozhost::ScenarioRunner runner(host, std::move(steps), library, stdout);
@@ -245,7 +306,6 @@ int main(int argc, char** argv) {
   if (arrays != 0) printf("host arrays outstanding: %zu\n", arrays);
   bool gone = module.unload();
   printf("module %s\n", gone ? "unloaded" : "still loaded after dlclose");
-  fflush(stdout);
-  if (!steps_taken) return 2;
-  return status == 0 && gone && arrays == 0 ? 0 : 1;
+  if (!steps_taken) return finish(2);
+  return finish(status == 0 && gone && arrays == 0 ? 0 : 1);
 }

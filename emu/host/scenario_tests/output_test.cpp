@@ -4,11 +4,13 @@
 // for what cannot be used.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 
 #include "emu/host/scenario_tests/scenario_run.h"
+#include "tests/support/child_run.h"
 
 namespace scenariotest {
 namespace {
@@ -143,16 +145,24 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
   // option takes the place of an earlier one.
   const std::vector<std::string> kSampleRun = {"--library", samples,      "--text-root",
                                                samples,     "--scenario", samples + "/scenarios/insert_bolt.scn"};
-  const std::string usage = "usage: zozhost --module PATH [--text-root DIR] [--library DIR] [--scenario FILE]";
+  const std::string usage = "usage: zozhost --module PATH --text-root DIR [--library DIR] [--scenario FILE]";
   // What is wrong with the command line, then the usage.
   const auto misuse = [&](const std::string& what) { return what + "\n" + usage; };
+  // Up from the library to the root, where ".." stays.
+  std::string climb, climb_windows;
+  for (size_t depth = std::count(samples.begin(), samples.end(), '/'); depth > 0; --depth) {
+    climb += "../";
+    climb_windows += "\\..";
+  }
+  climb_windows += "\\";
   const struct {
     std::vector<std::string> args;
     int status;
-    std::string error;     // the end of a line of standard error, or "" for none
-    bool alone = false;    // args without the sample run's options
-    std::string scenario;  // when set, the scenario file's text (--scenario follows args)
-    std::string out = "";  // the start of the first line of standard output, when set
+    std::string error;      // the end of a line of standard error, or "" for none
+    bool alone = false;     // args without the sample run's options
+    std::string scenario;   // when set, the scenario file's text (--scenario follows args)
+    std::string out = "";   // the start of the first line of standard output, when set
+    bool unloaded = false;  // refused before the module loads: nothing on standard output
   } kCases[] = {
       // lines of white space only: an empty scenario, run cleanly
       {{"--scenario", blank_v}, 0, ""},
@@ -179,9 +189,26 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
       {{"--language", "-2147483648", "--scenario", blank_v}, 0, ""},
       {{"--scenaro", "x.scn"}, 2, misuse("zozhost: --scenaro: unknown option")},
       {{"--legacy=1"}, 2, misuse("zozhost: --legacy=1: --legacy takes no value")},
-      {{"--library=" + samples},
+      // a value follows its option after a blank or '='
+      {{"--library=" + samples, "--scenario=" + blank_v, "--language=10"}, 0, ""},
+      {{"--module="}, 2, misuse("zozhost: --module: the value PATH is empty"), false, "", "", true},
+      {{"--scenario", ""}, 2, misuse("zozhost: --scenario: the value FILE is empty"), false, "", "", true},
+      // the module is named once, with what is wrong with it, before it loads
+      {{"--module", dir.path() + "/none.so"},
        2,
-       misuse("zozhost: --library=" + samples + ": the value follows the option after a blank (--library DIR)")},
+       "zozhost: --module " + dir.path() + "/none.so: no such file",
+       false,
+       "",
+       "",
+       true},
+      {{"--module", dir.path()},
+       2,
+       "zozhost: --module " + dir.path() + ": a folder, not a module",
+       false,
+       "",
+       "",
+       true},
+      {{"--module", file}, 2, "zozhost: cannot load " + file + ": file too short", false, "", "", true},
       {{"stray"}, 2, misuse("zozhost: \"stray\": unexpected argument (every value follows its option)")},
       {{"--module"}, 2, misuse("zozhost: --module: the value PATH is missing")},
       {{"--help"}, 0, "", false, "", usage},
@@ -192,7 +219,10 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
        true},
       {{"--library", samples, "--scenario", samples + "/scenarios/insert_bolt.scn"},
        2,
-       "zozhost: --text-root DIR is missing: the module looks for its menu file \\text\\menus\\assembly.mnu below it",
+       misuse("zozhost: --text-root DIR is missing: the module reads its menu files below it"),
+       true,
+       "",
+       "",
        true},
       {{"--text-root", dir.path()},
        2,
@@ -200,12 +230,16 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
            WindowsName(dir.path()) + ")",
        true},
       {{"--text-root", samples}, 0, "", true},
-      // the bytes of a scenario line are shown escaped, the quotes kept
+      // a line with a NUL byte (a file in UTF-16) is refused before the module loads
+      {{}, 2, "run.scn: line 1: NUL byte", false, std::string("\xff\xfe\0o\0p\0e\0n\0\n", 12), "", true},
+      // a file the host can read but not take as a model is refused for what it is
       {{},
        2,
-       "run.scn: line 1: unknown step \"\\xff\\xfe\\x00o\\x00p\\x00e\\x00n\\x00\"",
+       "run.scn: line 1: cannot open " + WindowsName(samples) + climb_windows +
+           "etc\\passwd: not a model file name (*.prt or *.asm) (status -2)",
        false,
-       std::string("\xff\xfe\0o\0p\0e\0n\0\n", 12)},
+       "open " + climb + "etc/passwd\n"},
+      // the bytes of a scenario line are shown escaped, the quotes kept
       {{},
        2,
        "run.scn: line 2: unknown step \"\\x01\\\"\\\\\xe4\xb8\xad\\xe4\\xb8\"",
@@ -233,6 +267,7 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
     } else if (!c.error.empty()) {
       EXPECT_NE(run.err.find(c.error + "\n"), std::string::npos) << where << run.err;
     }
+    if (c.unloaded) EXPECT_TRUE(run.out.empty()) << where << ::testing::PrintToString(run.out);
     if (!c.out.empty()) {
       ASSERT_FALSE(run.out.empty()) << where;
       EXPECT_EQ(run.out[0].rfind(c.out, 0), 0u) << where << run.out[0];
@@ -240,6 +275,27 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
     if (c.status == 0 && c.out.empty() && !c.alone) {
       EXPECT_TRUE(run.components.empty() && run.journal.size() > 10) << where;
     }
+  }
+}
+
+// Output that cannot be written is no clean run: said as cat says it,
+// exit status 1, for the help as for a scenario's run.
+TEST(Output, OutputLostToAFullDiskFailsTheRun) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to write to";
+  const std::string samples = SamplesDir();
+  const std::vector<std::vector<std::string>> kRuns = {
+      {"--help"},
+      {"--library", samples, "--text-root", samples, "--scenario", samples + "/scenarios/insert_bolt.scn"},
+  };
+  for (const auto& options : kRuns) {
+    std::vector<std::string> args = {"/bin/sh",    "-c",       "exec \"$0\" \"$@\" >/dev/full",
+                                     ZOZHOST_PATH, "--module", QEV_MODULE_PATH};
+    args.insert(args.end(), options.begin(), options.end());
+    ChildOptions apart;
+    apart.stderr_to = ChildStderr::kApart;
+    const ChildResult run = RunProgram(args, apart);
+    EXPECT_EQ(run.status, 1) << options[0] << run.err;
+    EXPECT_EQ(run.err, "zozhost: write error: No space left on device\n") << options[0];
   }
 }
 

@@ -79,14 +79,21 @@ TEST(ScenarioParse, WhiteSpaceOfEveryKindIsBlank) {
 
 TEST(ScenarioParse, ABadLineIsRefusedWithItsNumber) {
   const struct {
-    const char* text;
+    std::string text;
     const char* error;
   } kCases[] = {
       {"open top.asm\njump 2", "line 2: unknown step \"jump\""},
       {"open", "line 1: expected \"open FILE\""},
       {"pick assembly", "line 1: expected \"pick MENU BUTTON\""},
       {"model", "line 1: model takes N, NAME or none"},
-      {"size -1", "line 1: size takes N, NAME or none"},
+      // a number is a row number, in range or not, never a row's name
+      {"size -1", "line 1: size takes N, NAME or none (N from 0 to 2147483647)"},
+      {"model 99999999999999999999", "line 1: model takes N, NAME or none (N from 0 to 2147483647)"},
+      {"category +2147483648", "line 1: category takes N or NAME (N from 0 to 2147483647)"},
+      {"dblclick size 2147483648", "line 1: expected \"dblclick size N|NAME\""},
+      // a NUL would cut the line where it is handed on: refused wherever it is
+      {std::string("open top.asm\nlength 5\0 mm\n", 26), "line 2: NUL byte"},
+      {std::string("# a \0 comment\n", 14), "line 1: NUL byte"},
       {"category none", "line 1: category takes N or NAME"},
       {"dblclick model 1", "line 1: expected \"dblclick size N|NAME\""},
       {"key left size", "line 1: expected \"key up|down category|model|size\""},
