@@ -17,6 +17,7 @@ cp "$repo/samples/scenarios/insert_bolt.scn" "$tmp/mine.scn"
 ln -s "$repo/samples" "$tmp/lib"
 ln -s "$build" "$tmp/bld"
 : >"$tmp/plain"
+printf 'open top.asm\nlength 5\000 mm\n' >"$tmp/nul.scn"
 export M="$repo/scripts/main.sh" F="$repo/scripts/fuzz.sh" C="$repo/scripts/check_layers.sh"
 
 failed=0
@@ -35,11 +36,25 @@ if ! (cd "$tmp" && sh "$M" --build-dir bld --scenario mine.scn) >"$tmp/out" 2>&1
 fi
 
 # exit status | command, run in the caller's folder | a text its output holds
+# (the folder fz is never made: what is refused there is refused unbuilt)
 cases='
 0|QEV_BUILD_DIR=bld sh "$M" --library lib --text-root lib --scenario mine.scn|assembled: 40 bolt_m10.prt BOLT_M10X40 - in top.asm
 0|sh "$M" --build-dir=bld --scenario mine.scn --library lib|module unloaded
+0|sh "$M" --build-dir=bld --scenario=mine.scn --library=lib --language=0|assembled: 40 bolt_m10.prt BOLT_M10X40 - in top.asm
+0|sh "$M" --build-dir fz --help|usage: sh scripts/main.sh [--build-dir DIR] [zozhost options...]
+0|sh "$M" --build-dir fz --help|zozhost'"'"'s own --help (every option, the exit statuses, the scenario steps)
+0|sh "$M" --help --build-dir bld|Exit status: 0 for a clean run
 1|sh "$M" --build-dir plain/sub|main.sh: cannot write the build folder
+1|sh "$M" --build-dir bld >/dev/full|zozhost: write error: No space left on device
 2|sh "$M" --build-dir|main.sh: --build-dir needs a folder
+2|sh "$M" --build-dir plain|main.sh: --build-dir '"$tmp"'/plain: not a folder
+2|sh "$M" --build-dir fz --bogus|main.sh: --bogus: unknown option
+2|sh "$M" --build-dir fz --bogus|usage: sh scripts/main.sh
+2|sh "$M" --build-dir fz mine.scn|main.sh: "mine.scn": unexpected argument (every value follows its option)
+2|sh "$M" --build-dir fz --legacy=1|main.sh: --legacy=1: --legacy takes no value
+2|sh "$M" --build-dir fz --library lib --scenario|main.sh: --scenario needs a value
+2|sh "$M" --build-dir bld --module none.so|zozhost: --module '"$tmp"'/none.so: no such file
+2|sh "$M" --build-dir bld --scenario=nul.scn|zozhost: '"$tmp"'/nul.scn: line 2: NUL byte
 2|sh "$F" abc build/fuzz printf|fuzz: '"'abc'"' is not a time
 2|sh "$F" 0 fz printf|fuzz: '"'0'"' is not a time
 2|sh "$F" 3 fz prinf|fuzz: no target '"'prinf'"'; the targets are:
@@ -65,6 +80,18 @@ printf '%s\n' "$cases" | {
   if [ -e "$tmp/fz" ] || [ -e "$tmp/plain/sub" ]; then
     echo "script_args_test: a refused call made a build folder"
     failed=1
+  fi
+  # A user who may not write the checkout runs its up-to-date build. The
+  # build folder's lock is taken for reading.
+  if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+    if ! runuser -u nobody -- test -r "$repo/samples/top.asm" -a -x "$build/emu/host/zozhost"; then
+      echo "script_args_test: skipped the run as another user: nobody cannot reach $repo or $build"
+    elif ! (cd / && runuser -u nobody -- sh "$M" --build-dir "$build") >"$tmp/out" 2>&1 ||
+      ! grep -q "module unloaded" "$tmp/out"; then
+      echo "script_args_test: a user who may not write the build cannot run it:"
+      head -n 20 "$tmp/out"
+      failed=1
+    fi
   fi
   exit $failed
 } || failed=1
