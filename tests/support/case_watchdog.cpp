@@ -53,12 +53,6 @@ class CaseWatchdog : public testing::EmptyTestEventListener {
  public:
   explicit CaseWatchdog(int64_t seconds) : seconds_(seconds) {}
 
-  void OnTestProgramStart(const testing::UnitTest&) override {
-    // The premature-exit marker belongs to this program: a child that runs
-    // this program again would otherwise make and remove the same file.
-    unsetenv("TEST_PREMATURE_EXIT_FILE");
-  }
-
   void OnTestStart(const testing::TestInfo& info) override {
     if (seconds_ == 0 || !MadeTimer()) return;
     const int n = std::snprintf(g_message, sizeof g_message, "%s: %s.%s still running after %lld s\n",

@@ -66,7 +66,12 @@ ScenarioRun RunScenario(const std::string& scenario, const std::string& library)
 }
 
 ScenarioRun RunZozhost(const std::vector<std::string>& options) {
-  std::vector<std::string> args = {ZOZHOST_PATH, "--module", QEV_MODULE_PATH};
+  return RunZozhostFrom(ZOZHOST_PATH, QEV_MODULE_PATH, options);
+}
+
+ScenarioRun RunZozhostFrom(const std::string& zozhost, const std::string& module,
+                           const std::vector<std::string>& options) {
+  std::vector<std::string> args = {zozhost, "--module", module};
   args.insert(args.end(), options.begin(), options.end());
   ChildOptions apart;
   apart.stderr_to = ChildStderr::kApart;

@@ -26,6 +26,8 @@ struct ScenarioRun {
 ScenarioRun RunScenario(const std::string& scenario, const std::string& library = "");
 // Runs zozhost with the real module and these arguments after --module.
 ScenarioRun RunZozhost(const std::vector<std::string>& args);
+// The same with another copy of zozhost and of the module.
+ScenarioRun RunZozhostFrom(const std::string& zozhost, const std::string& module, const std::vector<std::string>& args);
 
 // The sample library and the Windows form of a folder below the sources.
 std::string SamplesDir();
