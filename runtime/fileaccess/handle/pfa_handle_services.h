@@ -16,9 +16,10 @@ struct pfa_handle_services {
 };
 
 // Installs the table (kept, not copied; every entry set); null uninstalls
-// it. 1 while one is installed.
+// it. 1 while one is installed; the installed table, or null.
 void pfa_handle_services_install(const pfa_handle_services* services);
 int32_t pfa_handle_services_installed(void);
+const pfa_handle_services* pfa_handle_services_get(void);
 
 // The installed services' current directory handle and close. The first
 // allocation, and each of these, stops (tk_service_missing) when no table

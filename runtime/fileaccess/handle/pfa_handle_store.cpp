@@ -68,6 +68,8 @@ void pfa_handle_services_install(const pfa_handle_services* table) { services = 
 
 int32_t pfa_handle_services_installed(void) { return services != nullptr ? 1 : 0; }
 
+const pfa_handle_services* pfa_handle_services_get(void) { return services; }
+
 pfa* pfa_handle_cur_dir(void) { return installed("pfa_handle_services.cur_dir_handle").cur_dir_handle(); }
 
 int32_t pfa_handle_close(pfa* h) { return installed("pfa_handle_services.close").close(h); }

@@ -72,6 +72,24 @@ void drop_all() {
   }
 }
 
+// Drops the listing of the directory that holds the named file or folder;
+// false when the name cannot be parsed (or no scratch handle can be had),
+// so that the directory is unknown.
+bool uncache_name(const char* name) {
+  Busy busy;
+  // With no listing kept and no trace to print there is nothing to drop:
+  // the name need not be parsed to find its directory.
+  if (pfa_dir_cache_count() == g_pfa_dir_cache_free && !pfa_dir_cache_debug_on()) return true;
+  if (!fresh(&scratch_name)) return false;
+  // A folder and a file of that name sit in the same directory, so the
+  // disk is not asked which one the name is: every writer calls this per
+  // file, and the answer would not change what is dropped.
+  const bool parsed = pfa_parse_relative_to(scratch_name, nullptr, name, PFA_PARSE_NO_FOLDER) == PFA_E_NO_ERROR;
+  if (parsed) pfa_dir_cache_uncache_pfa(scratch_name);
+  pfa_recycle_pro_file(&scratch_name);
+  return parsed;
+}
+
 }  // namespace
 
 void pfa_dir_cache_release() {
@@ -104,27 +122,16 @@ void pfa_dir_cache_take_changes() {
     char name[PFA_NAME_SIZE * 3];
     const int32_t taken = pfa_take_change(name, sizeof name);
     if (taken == 0) return;
-    if (taken > 0)
-      pfa_dir_cache_uncache_dir(name);
-    else
-      drop_all();
+    // A name that cannot be read as a file's tells no directory: it counts
+    // as a lost note.
+    if (taken < 0 || !uncache_name(name)) drop_all();
   }
   drop_all();
 }
 
 extern "C" void pfa_dir_cache_uncache_dir(const char* name) {
   if (name == nullptr) return;
-  Busy busy;
-  // With no listing kept and no trace to print there is nothing to drop:
-  // the name need not be parsed to find its directory.
-  if (pfa_dir_cache_count() == g_pfa_dir_cache_free && !pfa_dir_cache_debug_on()) return;
-  if (!fresh(&scratch_name)) return;
-  // A folder and a file of that name sit in the same directory, so the
-  // disk is not asked which one the name is: every writer calls this per
-  // file, and the answer would not change what is dropped.
-  if (pfa_parse_relative_to(scratch_name, nullptr, name, PFA_PARSE_NO_FOLDER) == PFA_E_NO_ERROR)
-    pfa_dir_cache_uncache_pfa(scratch_name);
-  pfa_recycle_pro_file(&scratch_name);
+  uncache_name(name);
 }
 
 extern "C" int32_t pfa_dir_cache_uncache_pfa(pfa* h) {

@@ -39,13 +39,15 @@ class PinnedTz {
 class FakeTime : public ::testing::Test {
  protected:
   // The clock reads `clock`; each sample adds `sample_step` ms to the last
-  // and fails once `samples_left` reaches 0; sleeps are recorded, not slept.
+  // and fails once `samples_left` reaches 0; sleeps are recorded, not slept,
+  // and move the samples' clock on when `sleeps_move_samples` is set.
   static inline ptime_clock clock = {0, 0};
   static inline int32_t sample_ms = 0;
   static inline int32_t sample_step = 10;
   static inline int32_t samples_left = -1;
   static inline int32_t samples_taken = 0;
   static inline std::vector<uint32_t> slept;
+  static inline bool sleeps_move_samples = false;
 
   void SetUp() override {
     clock = {1765350309, 250000};  // 2025-12-10 07:05:09.25 UTC
@@ -54,6 +56,7 @@ class FakeTime : public ::testing::Test {
     samples_left = -1;
     samples_taken = 0;
     slept.clear();
+    sleeps_move_samples = false;
     const ptime_sources fakes = {&FakeTime::Now, &FakeTime::Sample, &FakeTime::Sleep};
     ptime_set_sources(&fakes);
     ptime_reset_for_tests(0);
@@ -75,7 +78,10 @@ class FakeTime : public ::testing::Test {
     sample_ms += sample_step;
     return 1;
   }
-  static void Sleep(uint32_t ms) { slept.push_back(ms); }
+  static void Sleep(uint32_t ms) {
+    slept.push_back(ms);
+    if (sleeps_move_samples) sample_ms += static_cast<int32_t>(ms);
+  }
 
   PinnedTz tz_{"UTC"};
 };

@@ -310,6 +310,28 @@ TEST_F(PtimeSleep, DelayTargetsRunModesAndFailedSamples) {
   set_run_mode(mode);
 }
 
+// The delay sleeps for what is left of it between samples, rather than
+// sample without end: one sample to start, one that finds time left, and
+// one after the sleep.
+TEST_F(PtimeSleep, DelaySleepsUntilTheDeadline) {
+  const int32_t mode = get_run_mode();
+  set_run_mode(0);
+  sleeps_move_samples = true;
+  const struct {
+    int32_t tenths;
+    uint32_t sleep;  // 10 ms have passed at the second sample
+  } cases[] = {{5, 491}, {45, 2991}, {1, 91}};
+  for (const auto& c : cases) {
+    sample_ms = 990;
+    samples_taken = 0;
+    slept.clear();
+    EXPECT_EQ(spg_delay(c.tenths, nullptr, nullptr, nullptr), 0) << c.tenths;
+    EXPECT_EQ(slept, std::vector<uint32_t>{c.sleep}) << c.tenths;
+    EXPECT_EQ(samples_taken, 3) << c.tenths;
+  }
+  set_run_mode(mode);
+}
+
 // On the real clock, measured here by a monotonic clock: every delay lasts
 // at least as long as asked, in tenths (run mode 0) or hundredths (run mode
 // 73), also the many short ones of which some cross a second boundary.

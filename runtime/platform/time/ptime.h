@@ -66,10 +66,10 @@ int32_t pro_sleep_usec(int32_t microseconds);
 // seconds (at most 1,000,000) * 1000 + microseconds / 1000 milliseconds, at
 // least 1, and gives 1.
 int32_t pro_sleep_timeval(ptime_clock span);
-// Busy-waits tenths of a second (at most 30; more prints a warning when the
-// run mode is not 0) on the timing samples; 0 at once in the regression run
-// modes 9029, 9129, 9229 and 9329. -1 for a negative count or a failed
-// sample. The three values are not used.
+// Waits tenths of a second (at most 30; more prints a warning when the
+// run mode is not 0) on the timing samples, sleeping between them; 0 at
+// once in the regression run modes 9029, 9129, 9229 and 9329. -1 for a
+// negative count or a failed sample. The three values are not used.
 int32_t spg_delay(int32_t tenths, const void* a, const void* b, const void* c);
 
 // ---- Time values ----

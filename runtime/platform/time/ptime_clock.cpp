@@ -1,5 +1,4 @@
-// The current clock, elapsed times, CPU times, sleeps and the busy-wait
-// delay.
+// The current clock, elapsed times, CPU times, sleeps and the delay.
 #include <limits.h>
 
 #include "binding/startup/report/tk_runmode.h"
@@ -102,10 +101,15 @@ extern "C" int32_t spg_delay(int32_t tenths, const void*, const void*, const voi
   // end the wait early at each second boundary. Both readings are whole
   // milliseconds, so the wait ends only once more than the target has
   // passed. The difference is taken modulo 2^32, so a wrap does not end it.
+  // Between samples the thread sleeps for what is left, rather than spin a
+  // core; a sleep that ends early (a signal, a scaled wait) only means one
+  // more sample and sleep.
   const uint32_t start = static_cast<uint32_t>(first.ticks);
   for (;;) {
     nt_timing_record next;
     if (!sample(&next)) return -1;
-    if (static_cast<uint32_t>(next.ticks) - start > static_cast<uint64_t>(target)) return 0;
+    const uint64_t passed = static_cast<uint32_t>(next.ticks) - start;
+    if (passed > static_cast<uint64_t>(target)) return 0;
+    sleep_ms(static_cast<uint32_t>(static_cast<uint64_t>(target) - passed + 1));
   }
 }

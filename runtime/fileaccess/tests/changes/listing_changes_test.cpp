@@ -21,6 +21,7 @@
 #include "runtime/encoding/language/unicode_state.h"
 #include "runtime/encoding/session/lang_session_start.h"
 #include "runtime/encoding/session/unicode_init.h"
+#include "runtime/fileaccess/changes/pfa_changes.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache.h"
 #include "runtime/fileaccess/listing/pfa_dir_cache_table.h"
@@ -194,6 +195,16 @@ TEST_F(ListingChanges, AChangeBehindTheWritersBacksStaysUnseen) {
   refill();
   ASSERT_TRUE(dir_.touch("box/aside.txt"));
   EXPECT_EQ(listed(), (std::set<std::string>{"old", "old.txt"})) << "the kept listing is lent unchecked";
+}
+
+// A note whose name the parser refuses (longer than a parsed name, as a
+// wide name in UTF-8 may be) tells no folder: every kept listing goes, as
+// when notes were lost.
+TEST_F(ListingChanges, ANoteWhoseNameCannotBeParsedDropsEveryListing) {
+  refill();
+  ASSERT_TRUE(dir_.touch("box/aside.txt"));
+  pfa_note_changed(("T:\\box\\" + std::string(300, 'x')).c_str());
+  EXPECT_EQ(listed(), (std::set<std::string>{"old", "old.txt", "aside.txt"}));
 }
 
 TEST_F(ListingChanges, EveryWriterShowsInTheNextListing) {

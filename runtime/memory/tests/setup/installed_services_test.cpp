@@ -2,8 +2,11 @@
 // their providers: every table entry and setter is in place in a program
 // with the set-up, and a call made while one is missing stops the process,
 // naming the service, instead of answering without doing the work.
+#include <string.h>
+
 #include <iostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,41 +26,36 @@
 
 namespace {
 
+// Whether each slot of a table of function pointers is set, slot by slot
+// over the whole record, so that a member added to a table and left unset
+// by the set-up is seen without a list of members here.
+template <typename Table>
+std::vector<size_t> UnsetSlots(const Table* table) {
+  using Slot = void (*)();
+  static_assert(std::is_standard_layout_v<Table> && std::is_trivially_copyable_v<Table>);
+  static_assert(sizeof(Table) % sizeof(Slot) == 0, "a table holds function pointers alone");
+  std::vector<size_t> unset;
+  for (size_t at = 0; at < sizeof(Table) / sizeof(Slot); ++at) {
+    Slot slot;
+    memcpy(&slot, reinterpret_cast<const char*>(table) + at * sizeof(Slot), sizeof slot);
+    if (slot == nullptr) unset.push_back(at);
+  }
+  return unset;
+}
+
 TEST(InstalledServices, EveryEntryOfTheTablesIsSet) {
   const tk_base_services* base = tk_base_services_get();
   ASSERT_NE(base, nullptr);
-  const std::vector<std::pair<const char*, bool>> entries = {
-      {"console_vprintf", base->console_vprintf != nullptr},
-      {"out_vprintf", base->out_vprintf != nullptr},
-      {"getenv", base->getenv != nullptr},
-      {"mbs_to_new_wcs", base->mbs_to_new_wcs != nullptr},
-      {"wcs_to_new_mbs", base->wcs_to_new_mbs != nullptr},
-      {"pfa_open_name", base->pfa_open_name != nullptr},
-      {"pfa_read_line", base->pfa_read_line != nullptr},
-      {"pfa_dispose", base->pfa_dispose != nullptr},
-      {"vsnprintf", base->vsnprintf != nullptr},
-      {"vsscanf", base->vsscanf != nullptr},
-      {"stricmp", base->stricmp != nullptr},
-      {"run_exit_callbacks", base->run_exit_callbacks != nullptr},
-      {"exit_with_status", base->exit_with_status != nullptr},
-      {"raise_signal_report", base->raise_signal_report != nullptr},
-      {"report_begin", base->report_begin != nullptr},
-      {"report_end", base->report_end != nullptr},
-      {"pfa_stderr", base->pfa_stderr != nullptr},
-      {"pfa_fprintf", base->pfa_fprintf != nullptr},
-      {"get_stderr", base->get_stderr != nullptr},
-      {"fprintf", base->fprintf != nullptr},
-      {"local_host_name", base->local_host_name != nullptr},
-      {"quiet_flag", base->quiet_flag != nullptr},
-      {"copy_file", base->copy_file != nullptr},
-      {"app_name_tracking", base->app_name_tracking != nullptr},
-      {"is_name_char", base->is_name_char != nullptr},
-      {"lang_session_calls", lang_session_calls_installed() != 0},
-      {"lang.session_start", lang_session_calls_get()->session_start != nullptr},
-      {"lang.mbtowc", lang_session_calls_get()->mbtowc != nullptr},
-      {"pfa_handle_services", pfa_handle_services_installed() != 0},
-  };
-  for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
+  EXPECT_EQ(UnsetSlots(base), std::vector<size_t>{}) << "tk_base_services: the unset slots, counted from 0";
+  ASSERT_NE(lang_session_calls_installed(), 0);
+  EXPECT_EQ(UnsetSlots(lang_session_calls_get()), std::vector<size_t>{}) << "lang_session_calls";
+  const pfa_handle_services* handle = pfa_handle_services_get();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(UnsetSlots(handle), std::vector<size_t>{}) << "pfa_handle_services";
+  // The check sees a slot left unset.
+  tk_base_services copy = *base;
+  copy.is_name_char = nullptr;
+  EXPECT_EQ(UnsetSlots(&copy), std::vector<size_t>{sizeof copy / sizeof(void (*)()) - 1});
 }
 
 TEST(InstalledServices, EverySetterWasCalled) {
