@@ -20,6 +20,27 @@ static_assert(sizeof(btk_printf_ring) == 80, "nine cells and the index");
 
 thrLocalObject* volatile g_ring_local = nullptr;
 
+// Every thread's ring cell, so that the tear-down frees the rings of
+// threads that ended too: no thread exit runs a callback here, and once the
+// thread-local object is gone nothing else reaches them. Guarded by the
+// statics lock.
+struct RingCellNode {
+  btk_printf_ring** cell;
+  RingCellNode* next;
+};
+RingCellNode* g_ring_cells = nullptr;
+
+// Notes the cell in the list; false without memory.
+bool remember_cell(btk_printf_ring** cell) {
+  RingCellNode* node = static_cast<RingCellNode*>(memmgr_getmem(sizeof(RingCellNode)));
+  if (node == nullptr) return false;
+  thr_statics_lock();
+  *node = RingCellNode{cell, g_ring_cells};
+  g_ring_cells = node;
+  thr_statics_unlock();
+  return true;
+}
+
 thrLocalObject* ring_local() {
   if (g_ring_local == nullptr) {
     thr_statics_lock();
@@ -37,10 +58,12 @@ btk_printf_ring* thread_ring() {
   if (cell == nullptr) {
     cell = static_cast<btk_printf_ring**>(memmgr_getmem(sizeof(btk_printf_ring*)));
     if (cell == nullptr) return nullptr;
-    if (!local->Set(cell)) {
+    *cell = nullptr;
+    if (!remember_cell(cell)) {
       memmgr_freemem(cell);
       return nullptr;
     }
+    if (!local->Set(cell)) return nullptr;  // the list frees the cell
   }
   if (*cell == nullptr) {
     btk_printf_ring* ring = static_cast<btk_printf_ring*>(memmgr_getmem(sizeof(btk_printf_ring)));
@@ -92,7 +115,16 @@ extern "C" char* btk_vsprintf_ring(char* destination, int32_t size, const char* 
 extern "C" void btk_printf_ring_release(void) {
   thrLocalObject* local = g_ring_local;
   if (local == nullptr) return;
-  btk_printf_ring_free(local->Get());
+  thr_statics_lock();
+  RingCellNode* node = g_ring_cells;
+  g_ring_cells = nullptr;
+  thr_statics_unlock();
+  while (node != nullptr) {
+    RingCellNode* next = node->next;
+    btk_printf_ring_free(node->cell);
+    memmgr_freemem(node);
+    node = next;
+  }
   local->Set(nullptr);
   g_ring_local = nullptr;
   delete local;

@@ -74,9 +74,9 @@ char* btk_wide_format_to_narrow(const char16_t* format);
 char* btk_vsprintf_ring(char* destination, int32_t size, const char* format, va_list va);
 // The thread-exit release of a ring: its cell (the ring's address) or null.
 void btk_printf_ring_free(void* cell);
-// Frees the calling thread's ring and the thread-local object behind every
-// thread's ring, at the toolkit's tear-down; a later ring call makes both
-// again.
+// Frees every thread's ring (those of threads that ended included) and the
+// thread-local object behind them, at the toolkit's tear-down, when no
+// other thread formats; a later ring call makes both again.
 void btk_printf_ring_release(void);
 
 // -1 until the first report attempt reads "BTK_USE_STRICT_PRINTF"; then 1
