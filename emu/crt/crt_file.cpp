@@ -10,6 +10,7 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
+#include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
@@ -56,6 +57,29 @@ const char* last_component(const char* name) {
   return last;
 }
 
+// The same file under another letter case: the name found by the
+// case-free lookup gives way to the name as written, unless another entry
+// holds that spelling.
+int respell(const char* from_path, const char* to_path, const char* to) {
+  const char* written = last_component(to);
+  if (*written == '\0') return crt_fail(CRT_EACCES);
+  const char* slash = strrchr(to_path, '/');
+  const size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - to_path) + 1 : 0;
+  char* target = static_cast<char*>(malloc(dir_len + strlen(written) + 1));
+  if (target == nullptr) return crt_fail(CRT_ENOMEM);
+  memcpy(target, to_path, dir_len);
+  strcpy(target + dir_len, written);
+  int rc = 0;
+  if (strcmp(target, from_path) != 0 && emu_rename_no_replace(from_path, target) != 0)
+    rc = errno == EEXIST ? crt_fail(CRT_EACCES) : crt_fail_from_linux();
+  const int err = errno;
+  free(target);
+  errno = err;
+  return rc;
+}
+
+// Windows never replaces an existing target: the rename itself refuses
+// one, so a target made after any check is kept too.
 int rename_names(const char* from, const char* to) {
   char* from_path = crt_linux_path(from);
   if (from_path == nullptr) return -1;
@@ -70,29 +94,14 @@ int rename_names(const char* from, const char* to) {
   struct stat from_st, to_st;
   if (lstat(from_path, &from_st) != 0) {
     rc = crt_fail_from_linux();
-  } else if (lstat(to_path, &to_st) == 0) {
-    if (from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino) {
-      rc = crt_fail(CRT_EACCES);  // Windows never replaces an existing target
-    } else {
-      // The same file under another letter case: the name found by the
-      // case-free lookup gives way to the name as written.
-      const char* written = last_component(to);
-      char* slash = strrchr(to_path, '/');
-      size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - to_path) + 1 : 0;
-      size_t len = dir_len + strlen(written);
-      char* target = static_cast<char*>(malloc(len + 1));
-      if (target == nullptr) {
-        rc = crt_fail(CRT_ENOMEM);
-      } else {
-        memcpy(target, to_path, dir_len);
-        strcpy(target + dir_len, written);
-        if (*written == '\0' || emu_sys_rename(from_path, target) != 0)
-          rc = *written ? crt_fail_from_linux() : crt_fail(CRT_EACCES);
-        free(target);
-      }
-    }
-  } else if (emu_sys_rename(from_path, to_path) != 0) {
+  } else if (emu_rename_no_replace(from_path, to_path) == 0) {
+    rc = 0;
+  } else if (errno != EEXIST) {
     rc = crt_fail_from_linux();
+  } else if (lstat(to_path, &to_st) != 0 || from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino) {
+    rc = crt_fail(CRT_EACCES);
+  } else {
+    rc = respell(from_path, to_path, to);
   }
   int err = errno;
   free(from_path);

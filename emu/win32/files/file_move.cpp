@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
@@ -65,7 +66,8 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
       if (strcmp(last, wanted) == 0) return ERROR_SUCCESS;
       char* target = respelled(from.linux_path, to.full);
       if (target == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-      const int rc = emu_sys_rename(from.linux_path, target);
+      // Another entry made under the new spelling meanwhile stays.
+      const int rc = emu_rename_no_replace(from.linux_path, target);
       const int err = errno;
       free(target);
       return rc == 0 ? ERROR_SUCCESS : rename_error(err, to.linux_path);
@@ -76,12 +78,9 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
     if (emu_sys_rename(from.linux_path, to.linux_path) == 0) return ERROR_SUCCESS;
   } else if (errno != ENOENT) {
     return emu_path_errno_error(errno, to.linux_path);
-  } else if (emu_sys_renameat2(AT_FDCWD, from.linux_path, AT_FDCWD, to.linux_path, RENAME_NOREPLACE) == 0) {
+  } else if (emu_rename_no_replace(from.linux_path, to.linux_path) == 0) {
+    // No target was there: one made meanwhile is not replaced.
     return ERROR_SUCCESS;
-  } else if (errno == EINVAL || errno == ENOSYS) {
-    // No no-replace rename here (or a directory into itself, which the
-    // plain rename tells apart).
-    if (emu_sys_rename(from.linux_path, to.linux_path) == 0) return ERROR_SUCCESS;
   }
   if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) return move_by_copy(from, src, to, flags);
   return errno == EXDEV ? ERROR_NOT_SAME_DEVICE : rename_error(errno, to.linux_path);

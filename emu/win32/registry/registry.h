@@ -225,6 +225,21 @@ LONG RegQueryInfoKeyW(HKEY key, LPWSTR class_name, LPDWORD class_size, LPDWORD r
                       LPDWORD max_value_name_length, LPDWORD max_value_size, LPDWORD security_descriptor_size,
                       PFILETIME last_write);
 
+/* The change emu_reg_update_value_w makes to one value. It is given the
+   value as stored (found FALSE: there is none, and type, data and size are
+   0, null and 0; string data is UTF-16LE), points *new_data at the new
+   value's *new_size bytes (memory of its own, read before the update
+   returns) of type *new_type, and answers ERROR_SUCCESS to store them. Any
+   other answer stores nothing and is the update's. It runs under the
+   registry's locks and must not call the registry itself. */
+typedef LONG (*emu_reg_change_fn)(void* context, BOOL found, DWORD type, const BYTE* data, DWORD size, DWORD* new_type,
+                                  const BYTE** new_data, DWORD* new_size);
+/* Reads, changes and stores one value of an open key (KEY_SET_VALUE) as
+   one step among all threads and processes: the hive's lock is held from
+   the read to the write, so no other writer's change comes in between and
+   none is lost. The errors of RegSetValueEx, or change's answer. */
+LONG emu_reg_update_value_w(HKEY key, LPCWSTR value_name, emu_reg_change_fn change, void* context);
+
 /* Test fixtures. Tests must point EMU_REGISTRY_DIR (and, for volatile
    keys, XDG_RUNTIME_DIR) at temporary folders before their first registry
    call, or these change the user's own store.

@@ -245,7 +245,9 @@ LONG give_data(const BYTE* bytes, DWORD n, LPBYTE data, LPDWORD size);
 // A copy of a value of an open key or root.
 DWORD read_value(HKEY key, const std::string& name, DWORD* type, std::vector<BYTE>* data);
 
-// registry_set.cpp: stores a value (the core of RegSetValueEx).
+// registry_set.cpp: puts a value into a key of a session's tree, and
+// stores a value (the core of RegSetValueEx).
+void put_value(Key* key, const std::string& name, DWORD type, std::vector<BYTE> data);
 DWORD write_value(HKEY key, const std::string& name, DWORD type, std::vector<BYTE> data);
 
 // registry_open.cpp: the core of RegCreateKeyEx and RegOpenKeyEx.

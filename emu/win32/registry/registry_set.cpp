@@ -5,18 +5,21 @@
 
 namespace emu_reg {
 
+void put_value(Key* key, const std::string& name, DWORD type, std::vector<BYTE> data) {
+  if (Value* value = find_value(*key, name)) {
+    value->type = type;
+    value->data = std::move(data);
+  } else {
+    key->values.push_back(Value{name, type, std::move(data)});
+  }
+}
+
 DWORD write_value(HKEY key, const std::string& name, DWORD type, std::vector<BYTE> data) {
   Session session;
   Node node;
   const DWORD error = session.open(key, KEY_SET_VALUE, true, &node);
   if (error != ERROR_SUCCESS) return error;
-  Key* k = node.key();
-  if (Value* value = find_value(*k, name)) {
-    value->type = type;
-    value->data = std::move(data);
-  } else {
-    k->values.push_back(Value{name, type, std::move(data)});
-  }
+  put_value(node.key(), name, type, std::move(data));
   session.changed(node);
   return session.commit();
 }

@@ -1,7 +1,8 @@
 // Whole-directory and whole-file operations of the Windows location:
 // making, removing, moving and renaming directories and deleting files.
 // Each answers 1 on any Windows failure: the system needs no finer status,
-// but for a directory move between devices, which the caller does by copy.
+// but for a move or rename between devices (8), which the caller does by
+// copy.
 #include <string.h>
 
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -65,10 +66,10 @@ extern "C" int32_t pfafs_move_dir(pfa* h, pfa* new_handle) {
 
 extern "C" int32_t pfafs_rename_file(pfa* /*h*/, void* old_name, void* new_name) {
   if (old_name == nullptr || new_name == nullptr) return 1;
-  return pfafs_move_file_w(static_cast<const char*>(old_name), static_cast<const char*>(new_name),
-                           MOVEFILE_REPLACE_EXISTING) == 0
-             ? 0
-             : 1;
+  if (pfafs_move_file_w(static_cast<const char*>(old_name), static_cast<const char*>(new_name),
+                        MOVEFILE_REPLACE_EXISTING) == 0)
+    return 0;
+  return GetLastError() == ERROR_NOT_SAME_DEVICE ? PFA_E_NOT_ALLOWED : 1;
 }
 
 extern "C" int32_t pfafs_delete_file(pfa* h) {

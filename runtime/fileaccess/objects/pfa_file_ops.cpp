@@ -1,5 +1,5 @@
-// Moving a file: a rename inside one location, else a copy and a delete;
-// the "ctpfa" move callbacks told after a success.
+// Moving a file: a rename inside one location, else (or across devices) a
+// copy and a delete; the "ctpfa" move callbacks told after a success.
 #include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
@@ -72,15 +72,19 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
     dbg_info_msg("pfa_move_file", "can't copy to itself");
     status = PFA_E_NOT_ALLOWED;
   } else if (itself == 0) {
-    // Inside one location a rename; else (or when the rename fails) the
-    // whole file is copied, the copy renamed over the target, and only then
-    // the source deleted. A source that cannot be deleted leaves the copy
-    // where it landed, and the failure is told.
-    status = source->loc_type == target->loc_type ? pfaloc_call_FPP(source, PfaRenameFile, from, to) : PFA_E_NOT_FOUND;
-    if (status != PFA_E_NO_ERROR) {
+    // Inside one location a rename; else (between locations, a location
+    // that cannot rename, or a rename that meets another device) the whole
+    // file is copied, the copy renamed over the target, and only then the
+    // source deleted. A source that cannot be deleted leaves the copy where
+    // it landed, and the failure is told. Any other failed rename changed
+    // nothing and is the answer: a copy then would replace the target with
+    // a source that stays (a folder the caller may not change, a target
+    // that may not be replaced).
+    status = source->loc_type == target->loc_type ? pfaloc_call_FPP(source, PfaRenameFile, from, to) : -1;
+    if (status == -1 || status == PFA_E_NOT_ALLOWED) {
       status = pfa_copy_file(source, 0, target, 0);
       if (status == PFA_E_NO_ERROR) status = pfa_delete_file(source, 0);
-    } else if ((source->flags & PFA_FLAG_OPEN) != 0) {
+    } else if (status == PFA_E_NO_ERROR && (source->flags & PFA_FLAG_OPEN) != 0) {
       // The open stream now reads the file under its new name.
       target->flags |= PFA_FLAG_OPEN;
       target->stream = source->stream;

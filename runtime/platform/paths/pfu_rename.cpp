@@ -2,6 +2,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_identity.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
@@ -37,26 +38,54 @@ static int32_t overlapping(const char* from, const char* to, const char* from_ab
   return nested == 1 || nested == PFU_IDENTITY_NO_MEMORY ? nested : 0;
 }
 
+// A rename that never replaces: every name the aside steps rename onto was
+// just left free by them, so anything there now is another process's.
+static PF_Status rename_new(const char* old_path, const char* new_path) {
+  char from[PFU_PATH_SIZE], to[PFU_PATH_SIZE];
+  PF_Status status = pfu_native_path(from, old_path);
+  if (status == PF_OK) status = pfu_native_path(to, new_path);
+  if (status != PF_OK) return status;
+  return btk_MoveFileEx(from, to, 0) ? PF_OK : pfu_os_failure_status();
+}
+
+// Says where data stays when a step of a move cannot be put back: the
+// caller hears the move's first failure, this names the place.
+static void report_left(const char* what, const char* where) {
+  msg_report_level("pfu_move", 'A', "what was %s is now under %s", what, where);
+}
+
 // Renames from over a folder (or over anything, when from is a folder):
 // the target moves aside under a temporary name first, the source takes
-// its name, and only then the aside goes; a failed rename moves it back.
-static PF_Status rename_over_aside(const char* from, const char* to, const PF_Stat& target, int32_t rename_arg) {
+// its name, and only then the aside goes; no step replaces anything.
+// Nothing is lost at any step:
+// - the target cannot go aside: nothing has moved;
+// - the source cannot take the target's name: the aside comes back; when
+//   it cannot, the target is whole under the aside's name, which is told;
+// - the aside cannot go: a file or a link goes whole or not at all, so both
+//   renames are undone and everything is as before; an undo that fails
+//   stops the undoing (the next rename would replace what stayed), and the
+//   name the target is under is told. A folder may have lost part of its
+//   entries: it is not brought back, since it would take the target's name
+//   from the whole source and hand it to a half-removed folder. The
+//   source stays in, and what is left of the target stays under the
+//   aside's name, which is told.
+static PF_Status rename_over_aside(const char* from, const char* to, const PF_Stat& target) {
   char aside[PFU_PATH_SIZE];
   if (pfu_temp_sibling(to, aside, sizeof aside) != 1) return PF_NAME_TOO_LONG;
-  PF_Status status = pfu_rename(to, aside, rename_arg);
+  PF_Status status = rename_new(to, aside);
   if (status != PF_OK) return status;
-  status = pfu_rename(from, to, rename_arg);
+  status = rename_new(from, to);
   if (status != PF_OK) {
-    pfu_rename(aside, to, rename_arg);
+    if (rename_new(aside, to) != PF_OK) report_left(to, aside);
     return status;
   }
-  if (target.is_dir && !target.is_link)
+  const bool folder = target.is_dir && !target.is_link;
+  if (folder)
     status = pfu_remove_tree(aside, 1, 0);
   else
     status = target.is_dir ? pfu_rmdir(aside) : pfu_remove_file(aside);
-  // An aside that cannot go undoes both renames: the target keeps its name
-  // with what is left of it, and no temporary name remains.
-  if (status != PF_OK && pfu_rename(to, from, rename_arg) == PF_OK) pfu_rename(aside, to, rename_arg);
+  if (status == PF_OK) return PF_OK;
+  if (folder || rename_new(to, from) != PF_OK || rename_new(aside, to) != PF_OK) report_left(to, aside);
   return status;
 }
 
@@ -88,5 +117,5 @@ extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_
   // whole until the source takes its name, and a failed rename changes
   // nothing. A folder on either side cannot be renamed over: it goes aside.
   if (!source.is_dir && !(target.is_dir && !target.is_link)) return pfu_rename(from, to, rename_arg);
-  return rename_over_aside(from, to, target, rename_arg);
+  return rename_over_aside(from, to, target);
 }

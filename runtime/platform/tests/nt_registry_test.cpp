@@ -4,7 +4,10 @@
 // case) reads and writes the same store, as another program would.
 #include <stdlib.h>
 #include <string.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -156,6 +159,39 @@ TEST_F(NtRegistry, AddToUserPath) {
 }
 
 // ---- across processes ----
+
+// Additions made at once by several processes all stay: each one's read,
+// change and write are one step. No name is part of another, so a name
+// found is that addition's.
+TEST_F(NtRegistry, AdditionsFromSeveralProcessesAtOnceAllStay) {
+  constexpr int kProcesses = 4, kEach = 25;
+  const auto name = [](int process, int i) {
+    char text[16];
+    snprintf(text, sizeof text, "p%d_%02d", process, i);
+    return std::string(text);
+  };
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int failed = 0;
+      for (int i = 0; i < kEach; ++i) failed += pro_add_to_user_path(name(p, i).c_str()) != 1;
+      _exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an addition failed";
+  }
+  const std::string path = get(HKEY_CURRENT_USER, "Environment", "Path");
+  int kept = 0;
+  for (int p = 0; p < kProcesses; ++p)
+    for (int i = 0; i < kEach; ++i) kept += path.find(name(p, i)) != std::string::npos;
+  EXPECT_EQ(kept, kProcesses * kEach) << path;
+}
 
 TEST_F(NtRegistry, DISABLED_ChildReadsParentAndWrites) {
   EXPECT_EQ("from parent", get(HKEY_CURRENT_USER, kKey, "parent"));
