@@ -1,6 +1,7 @@
 // RemoveDirectoryA/W: an empty directory, or a symbolic link to one,
 // removed unless it is read-only, a root or the current directory; and the
 // form of a tree walk, whose folder's own folder is opened without a link.
+// A folder a walk holds goes only while its name still names it.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include "emu/win32/files/files.h"
 #include "emu/win32/files/no_link.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
@@ -40,6 +42,9 @@ BOOL remove_directory(const char* name, BOOL no_link) {
     // the translation's error, or a link where the folder's folder was
   } else if (fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
+  } else if (emu_walk_folder_is_other(file.linux_path, &st)) {
+    // A walk removes the folder it emptied, not one put at its name since.
+    error = ERROR_ACCESS_DENIED;
   } else if (S_ISLNK(st.st_mode)) {
     // A link to a directory goes itself; a link to anything else is no
     // directory.

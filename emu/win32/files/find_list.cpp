@@ -21,6 +21,7 @@
 #include "emu/win32/files/path_state.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/files/remote_devices_internal.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/files/stored_records_internal.h"
 #include "emu/win32/core/utf.h"
 #include "emu/win32/core/sys_seam.h"
@@ -179,11 +180,27 @@ DWORD no_link_error(int err, const char* dir) {
   return listing_error(err == ELOOP ? ENOTDIR : err, dir);
 }
 
-// The folder opened for reading: with no_link, a link in its place (last
-// component) is not followed and the open fails.
-DIR* open_listing(const char* linux_dir, BOOL no_link) {
-  if (!no_link) return emu_sys_opendir(linux_dir);
-  const int fd = emu_sys_open(linux_dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Why a folder a walk could not hold cannot be listed; its name is not
+// asked again.
+DWORD held_folder_error(int err) {
+  if (err == ELOOP) return ERROR_STOPPED_ON_SYMLINK;
+  if (err == ENOTDIR) return ERROR_DIRECTORY;
+  return err == ENOENT ? ERROR_PATH_NOT_FOUND : emu_win32_error_from_errno(err);
+}
+
+// The folder opened for reading: through the descriptor a walk holds of
+// it (a descriptor of its own, as the listing reads from its offset), or
+// by name; with no_link, a link in its place (last component) is not
+// followed and the open fails.
+DIR* open_listing(const char* linux_dir, BOOL no_link, int* held_error) {
+  size_t length = strlen(linux_dir);
+  while (length > 1 && linux_dir[length - 1] == '/') --length;
+  const int held = emu_walk_folder_held(linux_dir, length);
+  *held_error = held == -1 ? errno : 0;
+  if (held == -1) return nullptr;
+  if (held == EMU_WALK_FOLDER_NOT_HELD && !no_link) return emu_sys_opendir(linux_dir);
+  const int fd = held >= 0 ? emu_sys_openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : emu_sys_open(linux_dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return nullptr;
   DIR* d = emu_sys_fdopendir(fd);
   if (d == nullptr) {
@@ -197,7 +214,9 @@ DIR* open_listing(const char* linux_dir, BOOL no_link) {
 DWORD read_list(const char* linux_dir, BOOL at_root, const char* pattern, BOOL (*listable)(const char* name),
                 BOOL with_attributes, BOOL no_link, emu_find_list** out) {
   *out = nullptr;
-  DIR* d = open_listing(linux_dir, no_link);
+  int held_error = 0;
+  DIR* d = open_listing(linux_dir, no_link, &held_error);
+  if (d == nullptr && held_error != 0) return held_folder_error(held_error);
   if (d == nullptr) return no_link ? no_link_error(errno, linux_dir) : listing_error(errno, linux_dir);
   emu_find_list* s = static_cast<emu_find_list*>(calloc(1, sizeof(emu_find_list)));
   DWORD error = s != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;

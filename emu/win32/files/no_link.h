@@ -21,14 +21,23 @@ extern "C" {
    Either way the caller gives it back with emu_close_parent_no_link. */
 int emu_open_parent_no_link(const char* linux_path, const char** name);
 void emu_close_parent_no_link(int fd);
-/* A tree walk enters a folder it listed before acting on the entries and
-   leaves it after: in between, the acts on its entries (the calls below,
-   and crt_wfopen_read_no_link) open the folder once, at the first act,
-   not once per entry. Walks into sub-folders nest; one thread's walk does
-   not reach another's. Enter gives null when the folder cannot be held
-   (a bad name, no memory): the acts then open the folder each time. */
+/* A tree walk enters a folder before it lists it and leaves it after it
+   has acted on the entries (and removed the folder, if it does): in
+   between, the listing (emu_find_first_file_no_link_w, FindFirstFileW)
+   reads the held folder, and the acts on its entries (the calls below,
+   and crt_wfopen_read_no_link) work relative to it. The walk's root is
+   opened by its name; a folder entered while its own folder is held is
+   opened relative to that, a link refused, so no name inside the tree is
+   resolved again. A folder that cannot be opened (a link put in its
+   place) makes every act in it fail. Walks nest; one thread's walk does
+   not reach another's. Enter gives null when the name cannot be read (a
+   bad name, no memory): the acts then open the folder each time. */
 void* emu_walk_folder_enter_w(LPCWSTR folder);
+void* emu_walk_folder_enter_a(LPCSTR folder);
 void emu_walk_folder_leave(void* walk);
+/* The device and inode of the folder a walk holds; FALSE when it holds
+   none. */
+BOOL emu_walk_folder_identity(void* walk, uint64_t* device, uint64_t* inode);
 /* The Windows error of a failed emu_open_parent_no_link or of an open with
    O_NOFOLLOW: ERROR_STOPPED_ON_SYMLINK where a link stands at the path or
    at its folder, else as emu_path_errno_error. */

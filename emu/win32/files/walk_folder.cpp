@@ -1,9 +1,12 @@
-// The folder a tree walk is in, held open for the acts on its entries:
-// each act would otherwise open the folder again (and close it) for every
-// entry it touches. The folder is opened without a link at the first act,
-// exactly as that act would open it, and every later act on an entry of the
-// folder works relative to the same descriptor: the folder the walk listed,
-// even if a link has been put in its place since.
+// The folders a tree walk is in, held open for the listing of each and the
+// acts on its entries. The walk's root is opened by its name, a link in
+// its place refused; every folder below it is opened relative to the
+// folder it was listed in, a link refused there too. The listing and every
+// act on an entry then work relative to the held descriptor, so no name
+// inside the tree is resolved again: a folder swapped for a link above an
+// entry, once the walk holds the entry's folder, changes nothing outside
+// the tree. A folder that could not be held keeps its failure, which every
+// act in it then reports instead of finding the folder again by name.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include "emu/win32/core/names.h"
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/no_link.h"
 #include "emu/win32/files/walk_folder.h"
@@ -19,22 +23,57 @@ namespace {
 
 struct WalkFolder {
   char* linux_path;  // without a trailing separator
-  int fd;            // -1 until the first act opens it
+  int fd;            // O_PATH descriptor, -1 when the folder could not be held
+  int error;         // errno of that failure
   WalkFolder* outer;
 };
 
-// One walk per thread at a time; a walk into a sub-folder nests.
+// The walks of one thread nest: a sub-folder's walk inside its folder's,
+// the clean-up of a copy beside the copy's source walk.
 thread_local WalkFolder* current = nullptr;
+
+// The innermost held folder named by the first length bytes of path.
+WalkFolder* held_at(const char* path, size_t length) {
+  for (WalkFolder* walk = current; walk != nullptr; walk = walk->outer)
+    if (strncmp(walk->linux_path, path, length) == 0 && walk->linux_path[length] == '\0') return walk;
+  return nullptr;
+}
+
+constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder name opened in dir; a link there fails with ELOOP, anything
+// else that is no folder with ENOTDIR.
+int open_in(int dir, const char* name) {
+  const int fd = emu_sys_openat(dir, name, kFlags);
+  struct stat st;
+  if (fd < 0 && errno == ENOTDIR && fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+    errno = ELOOP;
+  return fd;
+}
+
+// The folder opened through a held one where the walk holds it or its
+// folder, else by its name; -1 with errno.
+int open_walk_folder(const char* path, size_t length) {
+  WalkFolder* held = held_at(path, length);
+  const char* name = ".";
+  const char* slash = static_cast<const char*>(memrchr(path, '/', length));
+  if (held == nullptr && slash != nullptr && slash + 1 < path + length) {
+    held = held_at(path, slash == path ? 1 : static_cast<size_t>(slash - path));
+    name = slash + 1;
+  }
+  if (held == nullptr) return open_in(AT_FDCWD, path);
+  if (held->fd >= 0) return open_in(held->fd, name);
+  errno = held->error;
+  return -1;
+}
 
 }  // namespace
 
-extern "C" void* emu_walk_folder_enter_w(LPCWSTR folder) {
-  DWORD error = ERROR_SUCCESS;
-  char* name = folder != nullptr ? emu_wide_name_dup(folder, &error) : nullptr;
+namespace {
+
+void* enter(const char* name) {
   emu_file_name file;
-  const bool resolved = name != nullptr && emu_file_name_resolve(name, &file) == ERROR_SUCCESS;
-  free(name);
-  if (!resolved) return nullptr;
+  if (emu_file_name_resolve(name, &file) != ERROR_SUCCESS) return nullptr;
   size_t length = strlen(file.linux_path);
   while (length > 1 && file.linux_path[length - 1] == '/') --length;
   auto* walk = static_cast<WalkFolder*>(malloc(sizeof(WalkFolder)));
@@ -46,9 +85,20 @@ extern "C" void* emu_walk_folder_enter_w(LPCWSTR folder) {
     free(walk);
     return nullptr;
   }
-  *walk = WalkFolder{path, -1, current};
+  const int fd = open_walk_folder(path, length);
+  *walk = WalkFolder{path, fd, fd < 0 ? errno : 0, current};
   current = walk;
   return walk;
+}
+
+}  // namespace
+
+extern "C" void* emu_walk_folder_enter_w(LPCWSTR folder) {
+  return emu_through_narrow_name(folder, static_cast<void*>(nullptr), enter);
+}
+
+extern "C" void* emu_walk_folder_enter_a(LPCSTR folder) {
+  return emu_through_acp_name(folder, static_cast<void*>(nullptr), enter);
 }
 
 extern "C" void emu_walk_folder_leave(void* scope) {
@@ -60,16 +110,35 @@ extern "C" void emu_walk_folder_leave(void* scope) {
   free(walk);
 }
 
-extern "C" int emu_walk_folder_held(const char* parent, size_t length, int (*open_folder)(const char* path)) {
-  WalkFolder* walk = current;
-  if (walk == nullptr || strncmp(walk->linux_path, parent, length) != 0 || walk->linux_path[length] != '\0')
-    return EMU_WALK_FOLDER_NOT_HELD;
-  // A failed open is not kept: the next act tries again, as it would.
-  if (walk->fd < 0) walk->fd = open_folder(walk->linux_path);
+extern "C" int emu_walk_folder_held(const char* path, size_t length) {
+  WalkFolder* walk = held_at(path, length);
+  if (walk == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
+  if (walk->fd < 0) errno = walk->error;
   return walk->fd;
 }
 
+extern "C" int emu_walk_folder_is_other(const char* linux_path, const struct stat* st) {
+  size_t length = strlen(linux_path);
+  while (length > 1 && linux_path[length - 1] == '/') --length;
+  WalkFolder* walk = held_at(linux_path, length);
+  if (walk == nullptr) return 0;
+  struct stat held;
+  return walk->fd < 0 || fstat(walk->fd, &held) != 0 || held.st_dev != st->st_dev || held.st_ino != st->st_ino;
+}
+
+extern "C" BOOL emu_walk_folder_identity(void* scope, uint64_t* device, uint64_t* inode) {
+  const auto* walk = static_cast<const WalkFolder*>(scope);
+  struct stat st;
+  if (walk == nullptr || walk->fd < 0 || fstat(walk->fd, &st) != 0) return FALSE;
+  *device = st.st_dev;
+  *inode = st.st_ino;
+  return TRUE;
+}
+
 extern "C" void emu_close_parent_no_link(int fd) {
-  // The walk's own descriptor stays open until the walk leaves its folder.
-  if (fd >= 0 && (current == nullptr || fd != current->fd)) close(fd);
+  if (fd < 0) return;
+  // A walk's own descriptors stay open until the walk leaves its folder.
+  for (WalkFolder* walk = current; walk != nullptr; walk = walk->outer)
+    if (walk->fd == fd) return;
+  close(fd);
 }

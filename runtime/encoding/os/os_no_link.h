@@ -15,6 +15,12 @@ BOOL btk_delete_file_no_link(LPCSTR name);
 // RemoveDirectory of a folder (or a link to one) the walk listed in its
 // folder.
 BOOL btk_remove_directory_no_link(LPCSTR name);
+// A walk's folder held from before its listing to after its removal: the
+// listing and the acts above on its entries work through it, a sub-folder
+// entered inside it is opened relative to it (emu_walk_folder_enter_w).
+// Null when the name cannot be read; leave takes null too.
+void* btk_walk_folder_enter(LPCSTR folder);
+void btk_walk_folder_leave(void* walk);
 
 #ifdef __cplusplus
 }

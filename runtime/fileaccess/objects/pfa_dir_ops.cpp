@@ -55,7 +55,11 @@ int32_t remove_link(pfa* link) {
 
 int32_t delete_entry(pfa* dir, pfa* entry) {
   type_entry(entry);
-  if (pfa_entry_is_link(dir, entry)) return remove_link(entry);
+  if (pfa_entry_is_link(dir, entry)) {
+    // The link goes from the folder the walk holds, as every entry does.
+    entry->flags |= PFA_FLAG_NO_LINK;
+    return remove_link(entry);
+  }
   if (pfa_access(entry, 2) != 1) pfa_chmod(entry, 0777);
   return entry->obj_type == PFA_OBJ_DIR ? delete_tree(entry, true) : pfa_delete_file(entry, 0);
 }
@@ -65,9 +69,9 @@ int32_t delete_entry(pfa* dir, pfa* entry) {
 // can, and the first failure (a listing that could not be read included)
 // is the answer, so that a tree left partly in place never reads as done.
 int32_t delete_tree(pfa* dir, bool itself) {
+  const PfaHeldFolder held(dir);
   int32_t result = pfa_open_dir(dir);
   if (result != PFA_E_NO_ERROR) return result;
-  const PfaHeldFolder held(dir);
   PfaLocal entry;
   int32_t read, entries = 0;
   while ((read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
@@ -121,6 +125,10 @@ PfaHeldFolder::PfaHeldFolder(pfa* dir) {
 
 PfaHeldFolder::~PfaHeldFolder() { pfafs_walk_folder_leave(walk_); }
 
+bool PfaHeldFolder::identity(PfaFolderId* id) const {
+  return pfafs_walk_folder_identity(walk_, &id->device, &id->inode) != 0;
+}
+
 extern "C" int32_t pfa_listing_end(pfa* dir, int32_t read, int32_t entries) {
   if (read != PFA_E_QUIT) return read;
   // A folder the caller may not read lists as empty: no entries and no read
@@ -135,6 +143,8 @@ extern "C" void pfa_drop_from_dir_cache(pfa* h) {
 }
 
 extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
+  // The modes below are read and changed in the folder listed.
+  const PfaHeldFolder held(dir);
   int32_t status = pfa_open_dir(dir);
   if (status != PFA_E_NO_ERROR) return status;
   PfaLocal entry;
@@ -158,6 +168,14 @@ extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
   if (status == PFA_E_NO_ERROR) status = pfa_listing_end(dir, read, entries);
   pfa_close(dir);
   return status;
+}
+
+extern "C" int32_t pfa_remove_made_dir(pfa* made, const PfaFolderId* id) {
+  const PfaHeldFolder held(made);
+  PfaFolderId now;
+  if (!held.identity(&now) || now.device != id->device || now.inode != id->inode) return PFA_E_NOT_ALLOWED;
+  const int32_t status = pfa_tree_removal_status(made, 1);
+  return status != PFA_E_NO_ERROR ? status : delete_tree(made, true);
 }
 
 extern "C" int32_t pfa_tree_passes_removal(pfa* dir, int32_t force) {

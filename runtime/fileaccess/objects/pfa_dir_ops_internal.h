@@ -23,6 +23,17 @@ int32_t pfa_tree_removal_status(pfa* dir, int32_t force);
 // The same as 1 (the tree passes) or 0.
 int32_t pfa_tree_passes_removal(pfa* dir, int32_t force);
 
+// A folder a call made, by its device and inode.
+typedef struct PfaFolderId {
+  uint64_t device;
+  uint64_t inode;
+} PfaFolderId;
+// Removes the tree a call made, with force, only while its name still
+// names that folder: emptied through the folder held open, the folder
+// itself removed while its name is still its own. PFA_E_NOT_ALLOWED when
+// another folder stands at the name (left as it is).
+int32_t pfa_remove_made_dir(pfa* made, const PfaFolderId* id);
+
 #ifdef __cplusplus
 }
 #endif
@@ -35,13 +46,16 @@ int32_t pfa_tree_passes_removal(pfa* dir, int32_t force);
 // on it.
 bool pfa_entry_is_link(pfa* dir, pfa* entry);
 
-// A walk's directory held while the walk acts on its entries, so that the
-// acts open the folder once rather than once per entry
+// A walk's directory held from before its listing is opened until the walk
+// has acted on its entries (and removed it): the listing and the acts read
+// and change the folder held, never its name again
 // (pfafs_walk_folder_enter).
 class PfaHeldFolder {
  public:
   explicit PfaHeldFolder(pfa* dir);
   ~PfaHeldFolder();
+  // The held folder's identity; false when it holds none.
+  bool identity(PfaFolderId* id) const;
   PfaHeldFolder(const PfaHeldFolder&) = delete;
   PfaHeldFolder& operator=(const PfaHeldFolder&) = delete;
 

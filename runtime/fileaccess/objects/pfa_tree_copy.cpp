@@ -83,20 +83,26 @@ void type_entry(pfa* source, pfa* entry) {
 }
 
 // Copies every entry of the source into the made directory; *made_it tells
-// whether the directory was made here (and so may be removed again). The
-// first failure ends the copy, a listing cut short included: a copy with
-// entries missing must not pass for the whole tree.
-int32_t copy_entries(pfa* source, pfa* made, bool* made_it) {
+// whether the directory was made here, and *made_id which folder that was
+// (only it may be removed again). The first failure ends the copy, a
+// listing cut short included: a copy with entries missing must not pass
+// for the whole tree.
+int32_t copy_entries(pfa* source, pfa* made, bool* made_it, PfaFolderId* made_id) {
   *made_it = false;
+  const PfaHeldFolder held(source);
   int32_t status = pfa_open_dir(source);
   if (status != PFA_E_NO_ERROR) return status;
   status = pfa_make_dir(made);
+  if (status == PFA_E_NO_ERROR) {
+    // Known at once, before another process could put a folder of its own
+    // at the name.
+    const PfaHeldFolder made_held(made);
+    *made_it = made_held.identity(made_id);
+  }
   if (status != PFA_E_NO_ERROR) {
     pfa_close(source);
     return status;
   }
-  *made_it = true;
-  const PfaHeldFolder held(source);
   PfaLocal entry;
   int32_t read = PFA_E_QUIT, entries = 0;
   while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(source, &entry)) == PFA_E_NO_ERROR) {
@@ -207,12 +213,14 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
     pfa_chmod(source, 0777);
   }
   bool made_it = false;
-  status = copy_entries(source, &made, &made_it);
+  PfaFolderId made_id = {0, 0};
+  status = copy_entries(source, &made, &made_it, &made_id);
   // The copy takes the source's mode; one that cannot is not whole.
   if (status == PFA_E_NO_ERROR && mode_read) status = pfa_chmod(&made, source_mode);
   if (status != PFA_E_NO_ERROR) {
-    // Only copies are there: every file is still in the source.
-    if (made_it) pfa_remove_dir(&made, 1, 1);
+    // Only copies are there: every file is still in the source. A folder
+    // put at the name since is another's, and stays.
+    if (made_it) pfa_remove_made_dir(&made, &made_id);
   } else if (mode == kMove) {
     // Every file arrived: now the source may go.
     status = pfa_remove_dir(source, 1, 1);

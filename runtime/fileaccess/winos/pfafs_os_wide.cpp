@@ -95,6 +95,10 @@ extern "C" void* pfafs_walk_folder_enter(const char* dir) {
 
 extern "C" void pfafs_walk_folder_leave(void* walk) { emu_walk_folder_leave(walk); }
 
+extern "C" int32_t pfafs_walk_folder_identity(void* walk, uint64_t* device, uint64_t* inode) {
+  return emu_walk_folder_identity(walk, device, inode) ? 1 : 0;
+}
+
 extern "C" int32_t pfafs_delete_file_w(const char* name) {
   Wide wide(name);
   const BOOL deleted = wide.get() != nullptr && DeleteFileW(wide.get());

@@ -1,22 +1,21 @@
 // Tree walks while a folder of the tree is swapped for a link to a folder
 // outside it: for N = 1, 2, ... the Nth system call of the walk first
 // renames the folder away and puts the link in its place, until the walk
-// finishes without meeting the swap. After each run the outside folder's
-// own entries are, bytes and modes, as before, and a walk that answers
-// success copied nothing from outside the tree. The outside folder holds
-// the same names as the swapped folder, so a walk that acts on names
-// through the link would reach them.
-//
-// What a walk acts on refuses a link in place of the entry's own folder,
-// not of a folder further up: with sub/ swapped while the walk is inside
-// sub/deep/, the act on sub/deep/c.txt goes through the link. That case is
-// left out of the checks below (only outside/'s own entries are compared
-// when sub/ is swapped); the swap of sub/deep/ itself checks the same act
-// with its own folder swapped.
+// finishes without meeting the swap. The tree is tree/{a.txt, sub/b.txt,
+// sub/deep/c.txt, sub/deep/deeper/e.txt}; the outside folder holds the
+// same names as the swapped folder, so a walk that acts on names through
+// the link would reach them. Swapping sub/ puts the link one level above
+// deep/c.txt and two above deeper/e.txt. After each run every entry of the
+// outside folder is, bytes and modes, as before, and the walk's answer
+// agrees with what it left. Also: a folder a copy made, moved away and
+// replaced by another's, is not removed by the copy's clean-up; and a
+// second process that swaps a folder while a large tree is removed.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -73,6 +72,16 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
   return all;
 }
 
+std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  FILE* f = fopen(path.c_str(), "rb");
+  char buffer[4096];
+  size_t n;
+  while (f != nullptr && (n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  if (f != nullptr) fclose(f);
+  return bytes;
+}
+
 // The scratch folder: d/ (drive "c:<root>/d"), net/ (the network root:
 // net/srv/share is "\\srv\share") and outside/, a folder of the same names
 // as the tree's folder sub/, which no walk may change. Each run works in
@@ -89,13 +98,15 @@ class Scratch {
     RemoveTree(outside());
   }
   // outside/ made anew, so that a run that changed it shows only itself.
+  // Its folders are read-only, so that a forced removal reaching them
+  // would change their modes.
   void reset_outside() const {
     RemoveTree(outside());
-    for (const char* dir : {"outside", "outside/deep"}) dir_.mkdir(dir);
+    for (const char* dir : {"outside", "outside/deep", "outside/deep/deeper"}) dir_.mkdir(dir);
     dir_.write("outside/b.txt", "outside b");
     dir_.write("outside/deep/c.txt", "outside c");
-    chmod((dir_ / "outside/deep").c_str(), 0555);
-    chmod((dir_ / "outside").c_str(), 0555);
+    dir_.write("outside/deep/deeper/e.txt", "outside e");
+    for (const char* dir : {"outside/deep/deeper", "outside/deep", "outside"}) chmod((dir_ / dir).c_str(), 0555);
   }
   const TempDir& dir() const { return dir_; }
   std::string outside() const { return dir_ / "outside"; }
@@ -139,24 +150,20 @@ struct SwapCase {
 };
 constexpr SwapCase kSwaps[] = {{"sub", ""}, {"sub/deep", "deep"}};
 
-// The entries of a snapshot that lie in the folder itself.
-std::map<std::string, std::string> OwnEntries(const std::map<std::string, std::string>& all) {
-  std::map<std::string, std::string> own;
-  for (const auto& [rel, value] : all)
-    if (rel.find('/', 1) == std::string::npos) own[rel] = value;
-  return own;
-}
-
 void swap_now(void* arg) {
   auto* s = static_cast<Swap*>(arg);
   s->done = rename(s->sub.c_str(), s->away.c_str()) == 0 && symlink(s->outside.c_str(), s->sub.c_str()) == 0;
 }
+
+// What a walk answering success must have left, relative to the run.
+enum class Leaves { kCopy, kNoTree, kEmptyTree };
 
 struct Walk {
   const char* what;
   bool on_share;
   // Runs the walk over <run>tree; true when it answered success.
   std::function<bool(const Place&)> run;
+  Leaves leaves;
   // Where a successful walk's copy lands (relative to the run), if it copies.
   const char* copy_to;
 };
@@ -169,31 +176,63 @@ std::vector<Walk> walks() {
        [](const Place& r) {
          return pfa_ok(pfa_copy_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.windows + "copy\\")));
        },
-       "copy"},
+       Leaves::kCopy, "copy"},
       {"pfa_copy_dir share", true,
        [](const Place& r) {
          return pfa_ok(pfa_copy_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.windows + "copy\\")));
        },
-       "copy"},
+       Leaves::kCopy, "copy"},
       {"pfa_remove_dir recursive drive", false,
-       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, nullptr},
+       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, Leaves::kNoTree,
+       nullptr},
       {"pfa_remove_dir recursive share", true,
-       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, nullptr},
+       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, Leaves::kNoTree,
+       nullptr},
       {"pfa_empty_dir drive", false,
-       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + "tree\\"), 0)); }, nullptr},
+       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + "tree\\"), 0)); }, Leaves::kEmptyTree,
+       nullptr},
+      {"pfa_empty_dir share", true,
+       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + "tree\\"), 0)); }, Leaves::kEmptyTree,
+       nullptr},
       {"pfa_move_dir drive to share", false,
        [](const Place& r) {
          return pfa_ok(pfa_move_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.share_target + "moved\\")));
        },
-       nullptr},
+       Leaves::kNoTree, nullptr},
       {"pfu_remove_tree drive", false,
-       [](const Place& r) { return pfu_remove_tree((r.windows + "tree").c_str(), 1, 0) == PF_OK; }, nullptr},
+       [](const Place& r) { return pfu_remove_tree((r.windows + "tree").c_str(), 1, 0) == PF_OK; }, Leaves::kNoTree,
+       nullptr},
       {"dir_replace_by_name drive", false,
        [](const Place& r) {
          return dir_replace_by_name((r.windows + "tree").c_str(), (r.windows + "old").c_str()) == 0;
        },
-       nullptr},
+       Leaves::kNoTree, nullptr},
   };
+}
+
+// The run's fixture: <base>/tree, <base>/old, and the share's area for a
+// move's target.
+// A shallow tree stops at sub/b.txt.
+void MakeTree(const Scratch& scratch, const std::string& base, const std::string& run_name, bool shallow = false) {
+  scratch.dir().mkdir(base);
+  scratch.dir().mkdir("net/srv/share/" + run_name + "_t");
+  for (const char* dir : {"/tree", "/tree/sub", "/old"}) scratch.dir().mkdir(base + dir);
+  scratch.dir().write(base + "/tree/a.txt", "tree a");
+  scratch.dir().write(base + "/tree/sub/b.txt", "tree b");
+  if (shallow) return;
+  scratch.dir().mkdir(base + "/tree/sub/deep");
+  scratch.dir().mkdir(base + "/tree/sub/deep/deeper");
+  scratch.dir().write(base + "/tree/sub/deep/c.txt", "tree c");
+  scratch.dir().write(base + "/tree/sub/deep/deeper/e.txt", "tree e");
+}
+
+Place PlaceOf(const std::string& disk, const std::string& run_name, bool on_share) {
+  Place run{disk + "/", on_share ? "\\\\srv\\share\\" + run_name + "\\" : "c:" + disk + "/",
+            "\\\\srv\\share\\" + run_name + "_t\\"};
+  if (!on_share)
+    for (char& c : run.windows)
+      if (c == '/') c = '\\';
+  return run;
 }
 
 TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
@@ -201,41 +240,32 @@ TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
   int k = 0;
   for (const SwapCase& swapped : kSwaps) {
     const std::string outside = scratch.outside() + (swapped.outside[0] != '\0' ? "/" : "") + swapped.outside;
-    const std::map<std::string, std::string> outside_before = OwnEntries(Snapshot(outside));
+    scratch.reset_outside();
+    const std::map<std::string, std::string> outside_before = Snapshot(scratch.outside());
     for (const Walk& walk : walks()) {
       // The first trouble of each walk is enough to show.
       const int failures_before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
       for (int64_t n = 1; n < 5000; ++n) {
-        scratch.reset_outside();
         const std::string run_name = "run" + std::to_string(++k);
         const std::string base = walk.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
         const std::string disk = scratch.dir() / base;
-        scratch.dir().mkdir(base);
-        // The shares' own area for a move's target.
-        scratch.dir().mkdir("net/srv/share/" + run_name + "_t");
-        scratch.dir().mkdir(base + "/tree");
-        scratch.dir().mkdir(base + "/tree/sub");
-        scratch.dir().mkdir(base + "/tree/sub/deep");
-        scratch.dir().mkdir(base + "/old");
-        scratch.dir().write(base + "/tree/a.txt", "tree a");
-        scratch.dir().write(base + "/tree/sub/b.txt", "tree b");
-        scratch.dir().write(base + "/tree/sub/deep/c.txt", "tree c");
-        Place run{disk + "/", walk.on_share ? "\\\\srv\\share\\" + run_name + "\\" : "c:" + disk + "/",
-                  "\\\\srv\\share\\" + run_name + "_t\\"};
-        if (!walk.on_share)
-          for (char& c : run.windows)
-            if (c == '/') c = '\\';
+        MakeTree(scratch, base, run_name);
+        const Place run = PlaceOf(disk, run_name, walk.on_share);
         Swap swap{disk + "/tree/" + swapped.folder, disk + "/swapped_away", outside};
         emu_sys_before_call(n, swap_now, &swap);
         const bool ok = walk.run(run);
         emu_sys_before_call(0, nullptr, nullptr);
         SCOPED_TRACE(std::string(walk.what) + ", " + swapped.folder + " swapped before call " + std::to_string(n));
-        EXPECT_EQ(OwnEntries(Snapshot(outside)), outside_before);
-        if (ok && walk.copy_to != nullptr) {
+        const bool outside_kept = Snapshot(scratch.outside()) == outside_before;
+        EXPECT_TRUE(outside_kept);
+        if (ok && walk.leaves == Leaves::kCopy) {
           // A copy that answers success holds nothing of the outside folder.
           for (const auto& [rel, value] : Snapshot(disk + "/" + walk.copy_to))
             EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
         }
+        if (ok && walk.leaves == Leaves::kNoTree) EXPECT_FALSE(fs::exists(fs::symlink_status(disk + "/tree")));
+        if (ok && walk.leaves == Leaves::kEmptyTree) EXPECT_TRUE(fs::is_empty(disk + "/tree"));
+        if (!outside_kept) scratch.reset_outside();
         RemoveTree(disk);
         RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
         if (!swap.done) break;
@@ -244,6 +274,132 @@ TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
       }
     }
   }
+}
+
+// Another process's folder put where a copy made its own: before the Nth
+// call the folder the copy made is moved away and a folder holding
+// racer.txt put at its name, and the call after fails. The copy's
+// clean-up removes only what it made: racer.txt stays, and a move that
+// fails keeps every file of its source.
+TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
+  struct Row {
+    const char* what;
+    bool on_share;
+    bool move;
+  };
+  constexpr Row kRows[] = {
+      {"pfa_copy_dir drive", false, false},
+      {"pfa_copy_dir share", true, false},
+      {"pfa_move_dir drive to share", false, true},
+  };
+  struct Racer {
+    std::string made, away;
+    bool done = false;
+  };
+  const auto race = [](void* arg) {
+    auto* r = static_cast<Racer*>(arg);
+    struct stat st;
+    if (lstat(r->made.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || rename(r->made.c_str(), r->away.c_str()) != 0)
+      return;
+    r->done = mkdir(r->made.c_str(), 0755) == 0;
+    FILE* f = r->done ? fopen((r->made + "/racer.txt").c_str(), "w") : nullptr;
+    if (f != nullptr) {
+      fputs("racer", f);
+      fclose(f);
+    }
+  };
+  Scratch scratch;
+  const auto outside_before = Snapshot(scratch.outside());
+  int k = 0;
+  for (const Row& row : kRows) {
+    int swaps = 0;
+    for (int64_t n = 1; n < 5000; ++n) {
+      const std::string run_name = "made" + std::to_string(++k);
+      const std::string base = row.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
+      const std::string disk = scratch.dir() / base;
+      MakeTree(scratch, base, run_name, true);
+      const Place run = PlaceOf(disk, run_name, row.on_share);
+      const std::string target = row.move ? run.share_target + "moved\\" : run.windows + "copy\\";
+      const std::string made = row.move ? scratch.dir() / ("net/srv/share/" + run_name + "_t/moved") : disk + "/copy";
+      const auto source_before = Snapshot(disk + "/tree");
+      Racer racer{made, disk + "/made_away"};
+      emu_sys_before_call(n, race, &racer);
+      emu_sys_fault_arm(n + 1, EIO);
+      const bool ok = pfa_ok(row.move ? pfa_move_dir(DirHandle(run.windows + "tree\\"), DirHandle(target))
+                                      : pfa_copy_dir(DirHandle(run.windows + "tree\\"), DirHandle(target)));
+      const bool fired = emu_sys_fault_fired() != 0;
+      emu_sys_fault_arm(0, 0);
+      emu_sys_before_call(0, nullptr, nullptr);
+      SCOPED_TRACE(std::string(row.what) + ", swap before call " + std::to_string(n));
+      if (racer.done) {
+        ++swaps;
+        EXPECT_EQ(ReadBytes(made + "/racer.txt"), "racer");
+      }
+      // A failed move leaves each file in its source or in the copy.
+      if (row.move && !ok) {
+        auto left = Snapshot(disk + "/tree");
+        for (const std::string& copy : {made, racer.away})
+          for (const auto& [rel, value] : Snapshot(copy)) left.emplace(rel, value);
+        for (const auto& [rel, value] : source_before)
+          if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".txt") == 0) EXPECT_EQ(left[rel], value) << rel;
+      }
+      EXPECT_EQ(Snapshot(scratch.outside()), outside_before);
+      RemoveTree(disk);
+      RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
+      if (!fired) break;
+    }
+    EXPECT_GT(swaps, 0) << row.what;
+  }
+}
+
+// A real second process swaps a folder for a link once while a tree of
+// 4,000 files is removed: tree/sub/d0..d3, 1,000 files each; when d1/ is
+// gone, the other process renames sub/ away and links sub to outside/,
+// which holds d2/ and d3/ with the same names. Nothing in outside/
+// changes, whatever the answer; the files of the folder the walk holds
+// may all go.
+TEST(WalkLinkSwap, ASecondProcessSwapsAFolderWhileALargeTreeIsRemoved) {
+  TempDir dir;
+  constexpr int kFiles = 1000;
+  const auto fill = [&](const std::string& top, int from, const char* text) {
+    dir.mkdir(top);
+    for (int d = from; d < 4; ++d) {
+      const std::string folder = top + "/d" + std::to_string(d);
+      dir.mkdir(folder);
+      for (int f = 0; f < kFiles; ++f) dir.write(folder + "/f" + std::to_string(f) + ".txt", text);
+    }
+  };
+  fill("outside", 2, "outside");
+  const auto outside_before = Snapshot(dir / "outside");
+  const std::string sub = dir / "tree/sub", watched = sub + "/d1";
+  bool swapped = false;
+  // A child that comes too late (the tree already gone) swaps nothing; the
+  // removal is run again on a new tree until one swap lands.
+  for (int attempt = 0; attempt < 5 && !swapped; ++attempt) {
+    dir.mkdir("tree");
+    fill("tree/sub", 0, "tree");
+    const std::string away = dir / ("away" + std::to_string(attempt));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct stat st;
+      while (lstat(watched.c_str(), &st) == 0) usleep(100);
+      const bool done = rename(sub.c_str(), away.c_str()) == 0 && symlink((dir / "outside").c_str(), sub.c_str()) == 0;
+      _exit(done ? 0 : 1);
+    }
+    pfa_remove_dir(DirHandle("c:" + dir / "tree\\"), 1, 0);
+    // A walk that stopped before d1/ went would leave the child waiting.
+    struct stat st;
+    if (lstat(watched.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    swapped = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    EXPECT_EQ(Snapshot(dir / "outside"), outside_before) << "attempt " << attempt;
+    unlink(sub.c_str());
+    RemoveTree(dir / "tree");
+    RemoveTree(away);
+  }
+  EXPECT_TRUE(swapped);
 }
 
 // Each entry point for a walk refuses a link where the walk saw none: in

@@ -43,3 +43,10 @@ static PF_Status remove_no_link(const char* path, BOOL (*remove)(LPCSTR)) {
 extern "C" PF_Status pfu_rmdir_no_link(const char* path) { return remove_no_link(path, btk_remove_directory_no_link); }
 
 extern "C" PF_Status pfu_remove_file_no_link(const char* path) { return remove_no_link(path, btk_delete_file_no_link); }
+
+extern "C" void* pfu_walk_folder_enter(const char* path) {
+  char native[PFU_PATH_SIZE];
+  return pfu_native_path(native, path) == PF_OK ? btk_walk_folder_enter(native) : nullptr;
+}
+
+extern "C" void pfu_walk_folder_leave(void* walk) { btk_walk_folder_leave(walk); }

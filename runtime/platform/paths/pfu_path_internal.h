@@ -32,6 +32,13 @@ PF_Status pfu_open_dir_no_link(const char* path, pfu_dir** listing);
 // place of the entry's folder is not followed (PF_NOT_DIR).
 PF_Status pfu_rmdir_no_link(const char* path);
 PF_Status pfu_remove_file_no_link(const char* path);
+// A walk's folder held from before its listing until it is removed: the
+// listing and the acts above on its entries go through the folder held,
+// a sub-folder entered inside it opened relative to it, so no name inside
+// the tree is resolved again (btk_walk_folder_enter). Null when the name
+// cannot be read; leave takes null too.
+void* pfu_walk_folder_enter(const char* path);
+void pfu_walk_folder_leave(void* walk);
 
 // A new file beside the native name `target`, made exclusively (CREATE_NEW,
 // which follows no link) under a name nobody can predict, open for

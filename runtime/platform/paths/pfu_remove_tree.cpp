@@ -1,6 +1,9 @@
 // Removing a directory with everything in it, and a file that may be gone
 // already. A symbolic link is removed itself, never followed: a link to a
-// directory inside the tree must not take the directory it points at.
+// directory inside the tree must not take the directory it points at. Each
+// folder is held open while its entries go, and found through its folder's
+// held descriptor: a folder swapped for a link above changes nothing
+// outside the tree.
 #include "runtime/platform/paths/pfu_path_internal.h"
 
 static PF_Status check_parent(const char* path) {
@@ -79,9 +82,14 @@ static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check,
     status = pfu_ensure_access(copy, mode, mode);
     if (status != PF_OK && status != PF_NO_CHANGE) return status;
   }
-  if (recursive && !existing.is_link && (status = remove_entries(copy, check)) != PF_OK) return status;
-  status = entry ? pfu_rmdir_no_link(copy) : pfu_rmdir(copy);
-  return status == PF_NOT_EXIST ? PF_OK : status;
+  // Held from before the listing until the folder itself goes, which it
+  // does only while its name still names the folder emptied.
+  void* walk = recursive && !existing.is_link ? pfu_walk_folder_enter(copy) : nullptr;
+  if (recursive && !existing.is_link) status = remove_entries(copy, check);
+  const bool emptied = status == PF_OK;
+  if (emptied) status = entry ? pfu_rmdir_no_link(copy) : pfu_rmdir(copy);
+  pfu_walk_folder_leave(walk);
+  return emptied && status == PF_NOT_EXIST ? PF_OK : status;
 }
 
 extern "C" PF_Status pfu_remove_tree(const char* path, int32_t recursive, int32_t check) {
