@@ -1,5 +1,5 @@
-// The system-call seam of file work: each wrapper asks the fault countdown
-// first, then makes the Linux call. Unarmed, the countdown is zero and the
+// The system-call seam of file work: each wrapper asks its thread's fault
+// countdown first, then makes the Linux call. With no thread armed, the
 // question is one load of a global.
 #include "emu/win32/core/sys_seam.h"
 
@@ -8,50 +8,70 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <sys/xattr.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 
 namespace {
 
-// The armed state, one for the process: a test arms the calls of its own
-// thread, whose id is kept, and other threads pass untouched. Unarmed, a
-// call reads one global; nothing here is thread-local, so a module loaded
-// late gains no dynamic thread storage from it.
-// > 0: calls left until the armed one; -1: fired or counting only; 0: idle
-// (and no action waits).
-std::atomic<int64_t> g_countdown{0};
-pthread_t g_thread;
-int64_t g_calls = 0;
-int g_error = 0;
-int g_fired = 0;
-const char* g_fired_call = nullptr;
-// The action that runs before a call: calls left until it, 0 when none waits.
-int64_t g_before_left = 0;
-void (*g_before_action)(void*) = nullptr;
-void* g_before_arg = nullptr;
+// The armed state of each thread: a test arms the calls of its own thread,
+// and the calls of every other thread (a helper thread the operation starts,
+// another test running at once) pass untouched. Plain data with constant
+// initialisation, so a thread that never arms pays nothing for it and the
+// module needs no destructor per thread.
+struct Armed {
+  // > 0: calls left until the armed one; -1: fired or counting only; 0:
+  // idle (and no action waits).
+  int64_t countdown;
+  int64_t calls;
+  int error;
+  int fired;
+  const char* fired_call;
+  // The action that runs before a call: calls left until it, 0 when none
+  // waits.
+  int64_t before_left;
+  void (*before_action)(void*);
+  void* before_arg;
+  // Whether this thread is counted in g_armed_threads.
+  bool counted;
+};
+thread_local Armed t_armed = {};
+
+// How many threads are armed or counting. Unarmed everywhere, a call reads
+// this one global and goes on; the thread's own state is read only when
+// some thread is armed.
+std::atomic<int> g_armed_threads{0};
+
+// Keeps this thread's place in g_armed_threads in step with its countdown.
+void set_countdown(int64_t countdown) {
+  t_armed.countdown = countdown;
+  const bool active = countdown != 0;
+  if (active == t_armed.counted) return;
+  t_armed.counted = active;
+  g_armed_threads.fetch_add(active ? 1 : -1, std::memory_order_relaxed);
+}
 
 // Runs the waiting action when this is its call. It is cleared first: an
 // action that makes seam calls of its own does not run again.
 void before_slow() {
-  if (g_before_left == 0 || --g_before_left != 0) return;
-  void (*action)(void*) = g_before_action;
-  g_before_action = nullptr;
-  if (action != nullptr) action(g_before_arg);
+  if (t_armed.before_left == 0 || --t_armed.before_left != 0) return;
+  void (*action)(void*) = t_armed.before_action;
+  t_armed.before_action = nullptr;
+  if (action != nullptr) action(t_armed.before_arg);
 }
 
 [[gnu::noinline]] bool fault_slow(const char* call) {
-  if (!pthread_equal(pthread_self(), g_thread)) return false;
-  ++g_calls;
+  Armed& t = t_armed;
+  if (t.countdown == 0) return false;
+  ++t.calls;
   before_slow();
-  const int64_t left = g_countdown.load(std::memory_order_relaxed);
+  const int64_t left = t.countdown;
   if (left > 0) {
-    g_countdown.store(left == 1 ? -1 : left - 1, std::memory_order_relaxed);
+    t.countdown = left == 1 ? -1 : left - 1;
     if (left == 1) {
-      g_fired = 1;
-      g_fired_call = call;
-      errno = g_error;
+      t.fired = 1;
+      t.fired_call = call;
+      errno = t.error;
       return true;
     }
   }
@@ -60,13 +80,13 @@ void before_slow() {
 
 // True when this call is the armed one; errno is then set.
 inline bool fault(const char* call) {
-  return __builtin_expect(g_countdown.load(std::memory_order_relaxed) != 0, 0) && fault_slow(call);
+  return __builtin_expect(g_armed_threads.load(std::memory_order_relaxed) != 0, 0) && fault_slow(call);
 }
 
 // The failed open's answer (-1), its name saying when it only reads: a
 // test tells a failed lookup, which may fall back, from a failed write.
 int read_only_open(int flags, const char* name) {
-  if ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TRUNC)) == 0) g_fired_call = name;
+  if ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TRUNC)) == 0) t_armed.fired_call = name;
   return -1;
 }
 
@@ -82,29 +102,27 @@ mode_t mode_argument(int flags, va_list args) {
 extern "C" {
 
 void emu_sys_fault_arm(int64_t nth, int err) {
-  g_thread = pthread_self();
-  g_error = err;
-  g_calls = 0;
-  g_fired = 0;
-  g_fired_call = nullptr;
+  t_armed.error = err;
+  t_armed.calls = 0;
+  t_armed.fired = 0;
+  t_armed.fired_call = nullptr;
   // A waiting action keeps the count going.
-  g_countdown.store(nth > 0 ? nth : (g_before_left != 0 ? -1 : 0), std::memory_order_relaxed);
+  set_countdown(nth > 0 ? nth : (t_armed.before_left != 0 ? -1 : 0));
 }
 
 void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
-  g_thread = pthread_self();
-  g_before_left = nth > 0 ? nth : 0;
-  g_before_action = nth > 0 ? action : nullptr;
-  g_before_arg = arg;
-  g_calls = 0;
-  if (g_countdown.load(std::memory_order_relaxed) <= 0) g_countdown.store(nth > 0 ? -1 : 0, std::memory_order_relaxed);
+  t_armed.before_left = nth > 0 ? nth : 0;
+  t_armed.before_action = nth > 0 ? action : nullptr;
+  t_armed.before_arg = arg;
+  t_armed.calls = 0;
+  if (t_armed.countdown <= 0) set_countdown(nth > 0 ? -1 : 0);
 }
 
-int64_t emu_sys_fault_calls(void) { return g_calls; }
+int64_t emu_sys_fault_calls(void) { return t_armed.calls; }
 
-int emu_sys_fault_fired(void) { return g_fired; }
+int emu_sys_fault_fired(void) { return t_armed.fired; }
 
-const char* emu_sys_fault_fired_call(void) { return g_fired_call; }
+const char* emu_sys_fault_fired_call(void) { return t_armed.fired_call; }
 
 int emu_sys_open(const char* path, int flags, ...) {
   va_list args;
@@ -150,7 +168,7 @@ int emu_sys_close(int fd) {
   if (fault(__func__)) {
     const int err = errno;
     // A descriptor only read from loses nothing when its close fails.
-    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) g_fired_call = "emu_sys_close of a read-only descriptor";
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) t_armed.fired_call = "emu_sys_close of a read-only descriptor";
     close(fd);
     errno = err;
     return -1;

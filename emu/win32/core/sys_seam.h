@@ -2,8 +2,9 @@
    work, so that a test can make any one of them fail: arm the nth call of
    this thread with an errno, run an operation, and check that what it left
    on disk is whole. Each emu_sys_* has the signature and errno behaviour of
-   the Linux call of the same name. Unarmed, a call costs one load of a
-   global and a branch. */
+   the Linux call of the same name. Arming is per thread: each thread counts,
+   fails and acts before its own calls only. With no thread armed, a call
+   costs one load of a global and a branch. */
 #ifndef EMU_WIN32_SYS_SEAM_H
 #define EMU_WIN32_SYS_SEAM_H
 
@@ -73,16 +74,15 @@ struct dirent* emu_sys_readdir(DIR* dir);
 
 /* Counting from this call, the nth seam call of the calling thread fails
    with errno err and does nothing else; nth <= 0 disarms. Resets the count
-   of calls and the fired mark. One thread is armed at a time: the last to
-   call this. */
+   of calls and the fired mark. Other threads' calls are neither counted
+   nor failed; each thread may be armed at once. */
 void emu_sys_fault_arm(int64_t nth, int err);
-/* Seam calls made by the armed thread since the last arm. */
+/* Seam calls made by the calling thread since it last armed. */
 int64_t emu_sys_fault_calls(void);
 /* Counting from this call, the nth seam call of the calling thread first
    runs action(arg), once, and then goes on as usual: a test puts something
    in place of a file between two calls of an operation. nth <= 0 disarms.
-   Counts the calls that emu_sys_fault_arm counts, on the same thread (the
-   last one to arm either). */
+   Counts the calls that emu_sys_fault_arm counts, of the calling thread. */
 void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg);
 /* 1 once the armed failure has happened (the seam is then disarmed, and
    goes on counting). */

@@ -1,12 +1,15 @@
 // The system-call seam: the armed call fails alone, with the chosen errno
-// and no effect; calls are counted per thread; one failure disarms it.
+// and no effect; calls are counted, failed and acted before per thread,
+// several threads armed at once; one failure disarms it.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,69 @@ TEST_F(SysSeam, CallsAreCountedAndFailedPerThread) {
   EXPECT_EQ(emu_sys_open(f.c_str(), O_RDONLY | O_CLOEXEC), -1);
   EXPECT_EQ(errno, ENOSPC);
   EXPECT_EQ(emu_sys_fault_calls(), 1);
+}
+
+TEST_F(SysSeam, ThreadsArmedAtOnceEachMeetTheirOwnFailureAndAction) {
+  ASSERT_TRUE(tmp.touch("f", 0644, "data"));
+  const std::string f = tmp / "f";
+  // Each thread arms its own call and error and its own action, then all
+  // make their calls at the same time: every one fails at its own count,
+  // and its action runs once, on its own thread, before its own call.
+  constexpr int kThreads = 4;
+  std::atomic<int> ready{0};
+  struct Seen {
+    int failed_at = 0, err = 0, action_at = 0, actions = 0;
+    int64_t calls = 0;
+    std::thread::id own_thread, action_thread;
+  } seen[kThreads];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      Seen& s = seen[i];
+      s.own_thread = std::this_thread::get_id();
+      int made = 0;
+      struct Ctx {
+        Seen* s;
+        const int* made;
+      } ctx{&s, &made};
+      emu_sys_before_call(
+          2 + i,
+          [](void* arg) {
+            auto* c = static_cast<Ctx*>(arg);
+            c->s->action_at = *c->made + 1;
+            c->s->actions++;
+            c->s->action_thread = std::this_thread::get_id();
+          },
+          &ctx);
+      emu_sys_fault_arm(5 + i, EIO + i);
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      for (made = 0; made < 20; ++made) {
+        struct stat st;
+        errno = 0;
+        if (emu_sys_stat(f.c_str(), &st) != 0 && s.failed_at == 0) {
+          s.failed_at = made + 1;
+          s.err = errno;
+        }
+      }
+      s.calls = emu_sys_fault_calls();
+      emu_sys_fault_arm(0, 0);
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].failed_at, 5 + i);
+    EXPECT_EQ(seen[i].err, EIO + i);
+    EXPECT_EQ(seen[i].actions, 1);
+    EXPECT_EQ(seen[i].action_at, 2 + i);
+    EXPECT_EQ(seen[i].action_thread, seen[i].own_thread);
+    EXPECT_EQ(seen[i].calls, 20) << "only the thread's own calls count";
+  }
+  // This thread armed nothing: its calls pass and count nothing.
+  struct stat st;
+  EXPECT_EQ(emu_sys_stat(f.c_str(), &st), 0);
+  EXPECT_EQ(emu_sys_fault_calls(), 0);
+  EXPECT_EQ(emu_sys_fault_fired(), 0);
 }
 
 TEST_F(SysSeam, AFailedCloseReleasesTheDescriptorAFailedFolderReadEndsWithErrno) {
