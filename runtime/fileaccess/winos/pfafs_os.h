@@ -81,8 +81,9 @@ int32_t pfafs_is_name_char(char16_t c);
 int32_t pfafs_is_name_char_narrow(char c);
 // 1 for the empty text and for an optional sign followed only by digits.
 int32_t pfafs_is_version_number(const char16_t* text);
-// A temporary file name in the directory with the prefix (the port
-// table's tempnam), on the heap; null when none can be made.
+// A temporary file name with the prefix, on the heap, in the directory
+// when it serves, else in "TMP" or the system's temporary folder (without
+// a directory, the port table's tempnam); null when none can be made.
 char* pfafs_tempnam(const char* directory, const char* prefix);
 
 #ifdef __cplusplus
