@@ -7,17 +7,21 @@
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/search_path.h"
 #include "runtime/text/pro_format.h"
+#include "runtime/text/pro_strutil.h"
 #include "runtime/text/pro_wstring.h"
 
 namespace {
 
 // The log entry is sized for the name: a long name is never cut or
-// written past the buffer.
-void report_not_found(const char16_t* name) {
-  pro_printf("Could not find file %ws\n", name);
+// written past the buffer. The name's control characters are written
+// visibly: a line end in it puts no line of its own into the log.
+void report_not_found(const char16_t* raw) {
+  std::vector<char16_t> name(4 * pro_wcslen(raw) + 1);
+  pro_wcs_escape_controls(raw, name.data(), name.size());
+  pro_printf("Could not find file %ws\n", name.data());
   static const char kEntry[] = "\nFile Not Found:\nCould not find file %ws\n";
-  std::vector<char16_t> entry(pro_wcslen(name) + sizeof kEntry);
-  if (pro_swprintf(entry.data(), kEntry, name) >= 0) msg_append_error(entry.data());
+  std::vector<char16_t> entry(name.size() + sizeof kEntry);
+  if (pro_swprintf(entry.data(), kEntry, name.data()) >= 0) msg_append_error(entry.data());
   msg_close_error_log();
 }
 
