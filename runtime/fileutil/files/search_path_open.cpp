@@ -3,6 +3,8 @@
 // reported on the console and in the error log.
 #include <vector>
 
+#include "emu/crt/crt_no_link.h"
+#include "emu/crt/crt_stdio.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/fileutil/files/search_path.h"
@@ -30,7 +32,10 @@ void report_not_found(const char16_t* raw) {
 extern "C" FILE* search_path_open(const char16_t* file_name, int32_t key, int32_t report) {
   if (file_name == nullptr) return nullptr;
   FILE* stream = file_fopen_any_case_w(file_name, "r");
-  if (stream != nullptr) return stream;
+  // The file where the name points comes first, unless another user could
+  // have put it there: theirs, in a folder others may write to.
+  if (stream != nullptr && crt_stream_planted(stream) == 0) return stream;
+  if (stream != nullptr) crt_fclose(stream);
   char16_t found[SEARCH_PATH_DIR_UNITS];
   if (search_path_find(file_name, key, found) != 0) {
     stream = file_fopen_any_case_w(found, "r");
