@@ -42,7 +42,8 @@ static int32_t overlapping(const char* from, const char* to, const char* from_ab
 // its name, and only then the aside goes; a failed rename moves it back.
 static PF_Status rename_over_aside(const char* from, const char* to, const PF_Stat& target, int32_t rename_arg) {
   char aside[PFU_PATH_SIZE];
-  if (pfu_temp_sibling(to, aside, sizeof aside) != 1) return PF_NAME_TOO_LONG;
+  const int32_t named = pfu_temp_sibling(to, aside, sizeof aside);
+  if (named != 1) return named < 0 ? PF_IO_ERROR : PF_NAME_TOO_LONG;
   PF_Status status = pfu_rename(to, aside, rename_arg);
   if (status != PF_OK) return status;
   status = pfu_rename(from, to, rename_arg);
