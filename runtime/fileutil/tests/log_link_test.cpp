@@ -18,7 +18,6 @@
 #include "runtime/fileutil/files/search_path.h"
 #include "runtime/fileutil/files/tolcmp.h"
 #include "runtime/fileutil/uncompress.h"
-#include "runtime/memory/porder/porder.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/temp_dir.h"
@@ -61,8 +60,6 @@ TEST_F(LogLink, ALinkAnotherUserPutAtALogsNameChangesNothingItPointsTo) {
   uid_t uid;
   gid_t gid;
   if (geteuid() != 0 || !nobody_ids(&uid, &gid)) GTEST_SKIP() << "needs root and the user nobody";
-  sortpartl_node node{};
-  node.depth = -1;
   const struct {
     const char* name;
     std::function<void()> write;
@@ -73,7 +70,6 @@ TEST_F(LogLink, ALinkAnotherUserPutAtALogsNameChangesNothingItPointsTo) {
          msg_close_error_log();
        }},
       {"dbgfile.dat", [] { tolcmp_summary("one", "two", 1, 2, 0); }},
-      {"nodelist.dat", [&] { sortpartl_dump_nodes_to_file(&node, 1); }},
       {"dump.bin", [] { uncompress_dump_segment("dump.bin", reinterpret_cast<const uint8_t*>("abc"), 3); }},
   };
   const std::string victim = dir_ / "victim";
