@@ -15,6 +15,11 @@ extern "C" {
    with neither the file nor its folder a link: null with errno (ELOOP or
    ENOTDIR, as the C runtime numbers them, for a link). */
 FILE* crt_wfopen_read_no_link(const char16_t* name, const char16_t* mode);
+/* 1 when the open stream's file belongs to another user than the caller
+   and root, in a folder whose group or anyone may write to it: a file
+   another user could have put there (a settings file planted in a shared
+   current folder). 0 otherwise, and for a null stream. */
+int crt_stream_planted(FILE* stream);
 
 #ifdef __cplusplus
 }

@@ -54,6 +54,7 @@ int linux_flags(int oflag) {
   // An exclusive create makes a new file or nothing: a link at the name,
   // even one that points nowhere, is a name that exists.
   if (oflag & _O_EXCL) flags |= O_EXCL | O_NOFOLLOW;
+  if (oflag & _O_NO_LINK) flags |= O_NOFOLLOW;
   return flags;
 }
 

@@ -13,7 +13,10 @@
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_rand_s.h"
 #include "emu/crt/crt_types.h"
+#include "emu/crt/crt_io.h"
+#include "emu/win32/core/folder_trust.h"
 #include "emu/win32/core/utf.h"
+#include "emu/win32/env/runtime_folder.h"
 #include "emu/win32/files/path_state.h"
 
 namespace {
@@ -69,12 +72,67 @@ bool random_part(char* out) {
 // the system's shared temporary folder, where only names nobody can
 // predict, created exclusively, are safe.
 char* fallback_folder() {
-  char* name = emu_path_windows_from_linux("/tmp");
-  if (name != nullptr && !is_directory(name)) {
-    free(name);
-    name = nullptr;
+  char path[4096];
+  return emu_system_temp_folder(path, sizeof path) == 0 ? emu_path_windows_from_linux(path) : nullptr;
+}
+
+// A folder that serves for temporary files: there, and one this process
+// may write to (as the stand-in reckons it, from the mode bits). A folder
+// the environment names (TMP, the system's) must also be closed to others
+// or sticky, above too: in a folder another user may write to, and whose
+// sticky bit does not keep them off this user's files, a file of ours can
+// be swapped for theirs between its making and its use (a batch file run
+// by name, say). The folder a caller names is the caller's choice.
+bool usable(const char* winname, bool from_environment) {
+  if (winname == nullptr || !is_directory(winname) || _access(winname, 2) != 0) return false;
+  if (!from_environment) return true;
+  char* path = crt_linux_path(winname);
+  if (path == nullptr) return false;
+  int missing = 0;
+  const bool closed = emu_folder_others_control(path, EMU_FOLDER_MAY_BE_STICKY, nullptr, 0, &missing) == nullptr;
+  free(path);
+  return closed && missing == 0;
+}
+
+// "<folder>\<prefix><random>" in the first folder that serves, or the
+// system's temporary folder; null with errno.
+char* tempnam_among(const char* first, bool first_from_environment, const char* second, bool second_from_environment,
+                    const char* prefix) {
+  const char* dir = usable(first, first_from_environment)     ? first
+                    : usable(second, second_from_environment) ? second
+                                                              : nullptr;
+  char* fallback = nullptr;
+  if (dir == nullptr) {
+    fallback = fallback_folder();
+    if (fallback == nullptr || !usable(fallback, true)) {
+      free(fallback);
+      errno = CRT_ENOENT;
+      return nullptr;
+    }
+    dir = fallback;
   }
-  return name;
+  if (prefix == nullptr) prefix = "";
+  size_t dlen = strlen(dir);
+  bool sep = dlen > 0 && (dir[dlen - 1] == '\\' || dir[dlen - 1] == '/');
+  size_t cap = dlen + 1 + strlen(prefix) + kRandomDigits + 1;
+  char* name = static_cast<char*>(malloc(cap));
+  int err = name == nullptr ? CRT_ENOMEM : CRT_EEXIST;
+  for (int tries = 0; name != nullptr && tries < CRT_TMP_MAX; ++tries) {
+    char random[kRandomDigits + 1];
+    if (!random_part(random)) {
+      err = CRT_EINVAL;
+      break;
+    }
+    snprintf(name, cap, "%s%s%s%s", dir, sep ? "" : "\\", prefix, random);
+    if (!name_exists(name)) {
+      free(fallback);
+      return name;
+    }
+  }
+  free(name);
+  free(fallback);
+  errno = err;
+  return nullptr;
 }
 
 // The next free tmpnam name into out (CRT_L_TMPNAM bytes).
@@ -115,39 +173,11 @@ extern "C" char16_t* _wtmpnam(char16_t* buffer) {
 }
 
 extern "C" char* _tempnam(const char* directory, const char* prefix) {
-  const char* dir = crt_getenv("TMP");
-  if (dir == nullptr || !is_directory(dir)) dir = directory;
-  char* fallback = nullptr;
-  if (dir == nullptr || !is_directory(dir)) {
-    fallback = fallback_folder();
-    if (fallback == nullptr) {
-      errno = CRT_ENOENT;
-      return nullptr;
-    }
-    dir = fallback;
-  }
-  if (prefix == nullptr) prefix = "";
-  size_t dlen = strlen(dir);
-  bool sep = dlen > 0 && (dir[dlen - 1] == '\\' || dir[dlen - 1] == '/');
-  size_t cap = dlen + 1 + strlen(prefix) + kRandomDigits + 1;
-  char* name = static_cast<char*>(malloc(cap));
-  int err = name == nullptr ? CRT_ENOMEM : CRT_EEXIST;
-  for (int tries = 0; name != nullptr && tries < CRT_TMP_MAX; ++tries) {
-    char random[kRandomDigits + 1];
-    if (!random_part(random)) {
-      err = CRT_EINVAL;
-      break;
-    }
-    snprintf(name, cap, "%s%s%s%s", dir, sep ? "" : "\\", prefix, random);
-    if (!name_exists(name)) {
-      free(fallback);
-      return name;
-    }
-  }
-  free(name);
-  free(fallback);
-  errno = err;
-  return nullptr;
+  return tempnam_among(crt_getenv("TMP"), true, directory, false, prefix);
+}
+
+extern "C" char* crt_tempnam_in(const char* directory, const char* prefix) {
+  return tempnam_among(directory, false, crt_getenv("TMP"), true, prefix);
 }
 
 extern "C" char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix) {

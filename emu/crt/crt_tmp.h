@@ -13,10 +13,16 @@ extern "C" {
    a per-thread buffer. Null with EEXIST after CRT_TMP_MAX tries. */
 char* crt_tmpnam(char* buffer);
 char16_t* _wtmpnam(char16_t* buffer);
-/* A malloc'd "<dir>\<prefix><n>" (n decimal); the directory is the one in
-   "TMP" when that exists, else the given one when it exists, else the root
-   of the current drive. Null with errno on failure. */
+/* A malloc'd "<dir>\<prefix><random>" (twelve base-32 digits from the
+   system's random generator) whose name is free; the directory is the one
+   in "TMP" when that serves, else the given one when it serves, else the
+   system's temporary folder. A folder serves when it is a folder this
+   process may write to; "TMP" and the system's folder must also be closed
+   to other users or sticky, with every folder above them. Null with errno
+   on failure. */
 char* _tempnam(const char* directory, const char* prefix);
+/* The same with the given directory tried before "TMP". */
+char* crt_tempnam_in(const char* directory, const char* prefix);
 char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix);
 /* Replaces the trailing "XXXXXX" with a letter and five digits of the
    process id, trying the letters a to z; returns the template, or null with

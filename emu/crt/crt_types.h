@@ -55,6 +55,11 @@ typedef int64_t crt_fpos_t;     /* fpos_t */
 /* The stand-in's own flag: a file this open creates is for its owner
    alone (0600, 0700 for a program by its extension, whatever the umask). */
 #define _O_OWNER_ONLY 0x100000
+/* The stand-in's own flag: a link at the name is refused, never followed
+   (O_NOFOLLOW): a file kept at a fixed name
+   in a folder others may write to (a log in the current folder) cannot be
+   turned into a write to the file a planted link names. */
+#define _O_NO_LINK 0x200000
 
 /* Share modes of _sopen. */
 #define _SH_DENYRW 0x10

@@ -1,6 +1,7 @@
 // Windows stream mode strings: "r", "w" or "a", then "+", "t" or "b", "x"
 // (after "w" only: fail when the file exists), "p" (the stand-in's own: the
-// file is for its owner alone, as _O_OWNER_ONLY), and the hints c/n (commit),
+// file is for its owner alone, as _O_OWNER_ONLY), "L" (the stand-in's own:
+// a link at the name is refused, as _O_NO_LINK), and the hints c/n (commit),
 // S/R (access pattern), T (short-lived) and D (temporary), each group at
 // most once; spaces are skipped.
 #include <errno.h>
@@ -23,7 +24,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
   }
   char kind = *mode;
   bool plus = false, text_or_binary = false, commit = false, pattern = false, short_lived = false;
-  bool binary = false, temporary = false, exclusive = false, owner_only = false;
+  bool binary = false, temporary = false, exclusive = false, owner_only = false, no_link = false;
   for (++mode; *mode != '\0'; ++mode) {
     bool* group;
     switch (*mode) {
@@ -48,6 +49,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
         group = &exclusive;
         break;
       case 'p': group = &owner_only; break;
+      case 'L': group = &no_link; break;
       default: errno = CRT_EINVAL; return -1;  // also the ",ccs=" suffix
     }
     if (*group) {
@@ -58,6 +60,7 @@ int crt_parse_mode(const char* mode, crt_open_mode* out) {
   }
   if (exclusive) access |= _O_EXCL;
   if (owner_only) access |= _O_OWNER_ONLY;
+  if (no_link) access |= _O_NO_LINK;
   out->oflag = access | (plus ? _O_RDWR : kind == 'r' ? _O_RDONLY : _O_WRONLY) | (binary ? _O_BINARY : _O_TEXT);
   out->stdio_mode[0] = kind;
   out->stdio_mode[1] = plus ? '+' : '\0';

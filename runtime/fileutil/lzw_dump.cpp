@@ -17,7 +17,7 @@ int32_t& uncompress_dump_counter() {
 }
 
 extern "C" int32_t uncompress_dump_segment(const char* name, const uint8_t* bytes, int32_t length) {
-  FILE* file = crt_fopen(name, "wb");
+  FILE* file = crt_fopen(name, "wbL");
   if (file == nullptr) return 0;
   if (bytes != nullptr && length > 0) crt_fwrite(bytes, 1, static_cast<size_t>(length), file);
   crt_fclose(file);

@@ -157,6 +157,14 @@ int32_t pro_str_nocase_ncmp(const char* left, const char* right, int32_t n);
 // themselves. Unescaping: c is dropped and the element after it copied as
 // it is (a trailing c is dropped); a becomes b. Null for null.
 char* pro_str_escape_replace(const char* text, char a, char b, char c);
+// A name to be written into a log or a report, with each control
+// character (below 0x20, and 0x7F) written visibly as "<HH>" (two
+// upper-case hex digits; Windows names hold no '<' or '>'), so that a name
+// holding a line end cannot put a line of its own into the file. Into out
+// (size units, always terminated); the text is cut when out is full.
+// Returns out.
+char* pro_str_escape_controls(const char* text, char* out, size_t size);
+char16_t* pro_wcs_escape_controls(const char16_t* text, char16_t* out, size_t size);
 char* pro_str_unescape_replace(const char* text, char a, char b, char c);
 char16_t* pro_wcs_escape_replace(const char16_t* text, char16_t a, char16_t b, char16_t c);
 char16_t* pro_wcs_unescape_replace(const char16_t* text, char16_t a, char16_t b, char16_t c);

@@ -25,7 +25,7 @@ constexpr int32_t kMessageText = 1008;
 
 void write_message(int32_t kind, const char* name, char level, const char* format, va_list va) {
   struct pfa* log = nullptr;
-  if (msg_log_file_name[0] != '\0') log = tk_pfa_open_name(msg_log_file_name, g_first_open != 0 ? "w" : "a", 0);
+  if (msg_log_file_name[0] != '\0') log = tk_pfa_open_name(msg_log_file_name, g_first_open != 0 ? "wL" : "aL", 0);
   if (name == nullptr) name = "";
   if (kind == MSG_KIND_LEVEL)
     msg_pfa_printf(log, "\n*** %c-LEVEL ERROR in %s : ***\n\t", level, name);

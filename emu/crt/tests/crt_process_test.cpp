@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -143,6 +144,44 @@ TEST(CrtEnv, NamesIgnoreCaseAndNameEqualsRemoves) {
   EXPECT_EQ(errno, CRT_EINVAL);
   EXPECT_EQ(_putenv("=x"), -1);
   EXPECT_EQ(errno, CRT_EINVAL);
+}
+
+// TMP serves when this process may write to it and no other user could
+// swap what is made there: else the caller's folder, else the system's
+// temporary folder. The caller's own folder is its choice; TMP is never
+// changed.
+TEST(CrtTemporaryNames, ATmpThatCannotServeIsPassedOver) {
+  TempDir dir;
+  ASSERT_EQ(emu_drive_map('U', dir.path().c_str()), 0);
+  ASSERT_TRUE(dir.mkdir("mine"));
+  const struct {
+    const char* what;
+    mode_t tmp_mode;
+    const char* tempnam_in;  // where _tempnam("U:\\mine") puts its name
+  } cases[] = {
+      {"closed to others", 0700, "U:\\t\\"},       {"shared like /tmp", 01777, "U:\\t\\"},
+      {"not to be written", 0555, "U:\\mine\\"},   {"anyone may write", 0777, "U:\\mine\\"},
+      {"its group may write", 0770, "U:\\mine\\"},
+  };
+  ASSERT_TRUE(dir.mkdir("open"));
+  ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(dir.mkdir("t"));
+    ASSERT_EQ(chmod((dir / "t").c_str(), c.tmp_mode), 0);
+    ASSERT_EQ(_putenv("TMP=U:\\t"), 0);
+    char* name = _tempnam("U:\\mine", "pre");
+    ASSERT_NE(name, nullptr) << c.what;
+    EXPECT_EQ(std::string(name).find(std::string(c.tempnam_in) + "pre"), 0u) << c.what << ": " << name;
+    free(name);
+    name = crt_tempnam_in("U:\\open", "pre");
+    ASSERT_NE(name, nullptr) << c.what;
+    EXPECT_EQ(std::string(name).find("U:\\open\\pre"), 0u) << c.what << ": the caller's folder first: " << name;
+    free(name);
+    EXPECT_STREQ(crt_getenv("TMP"), "U:\\t") << c.what;
+    ASSERT_EQ(rmdir((dir / "t").c_str()), 0);
+  }
+  ASSERT_EQ(_putenv("TMP="), 0);
+  emu_drive_map('U', nullptr);
 }
 
 TEST(CrtTemporaryNames, FreeNamesInTheirForms) {

@@ -7,40 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "emu/win32/env/env_store.h"
+#include "emu/win32/env/runtime_folder.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/process/mutex_internal.h"
 #include "emu/win32/core/utf.h"
-#include "emu/win32/core/sys_seam.h"
 
 namespace {
-
-// The runtime folder's name: the variable is read under the environment
-// lock, as every scan of the environment here is.
-std::string folder_name() {
-  emu_env_lock();
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  std::string dir = runtime != nullptr && runtime[0] == '/' ? std::string(runtime) + "/qevparts-objects" : "";
-  emu_env_unlock();
-  if (dir.empty()) dir = "/tmp/qevparts-objects-" + std::to_string(geteuid());
-  return dir;
-}
-
-// Made when missing; a folder of another user, or one that others may
-// enter, could hand our processes someone else's locks.
-DWORD check_folder(const std::string& dir) {
-  struct stat st;
-  if (lstat(dir.c_str(), &st) != 0) {
-    if (errno != ENOENT) return emu_win32_error_from_errno(errno);
-    if (emu_sys_mkdir(dir.c_str(), 0700) == 0)
-      emu_sys_chmod(dir.c_str(), 0700);  // whatever the umask took away
-    else if (errno != EEXIST)
-      return emu_win32_error_from_errno(errno);
-    if (lstat(dir.c_str(), &st) != 0) return emu_win32_error_from_errno(errno);
-  }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return ERROR_ACCESS_DENIED;
-  return ERROR_SUCCESS;
-}
 
 bool starts_with_nocase(const std::string& s, const char* prefix) {
   return strncasecmp(s.c_str(), prefix, strlen(prefix)) == 0;
@@ -90,10 +62,11 @@ DWORD file_of_name(const char16_t* name, std::string* path) {
     space = "global.";
   }
   if (text.empty() || text.find('\\') != std::string::npos) return ERROR_PATH_NOT_FOUND;
-  const std::string dir = folder_name();
-  const DWORD error = check_folder(dir);
-  if (error != ERROR_SUCCESS) return error;
-  *path = dir + "/mutex." + space + escaped(text);
+  // A folder of another user, or one that others may enter, could hand
+  // our processes someone else's locks: the runtime folder is ours alone.
+  char dir[4096];
+  if (emu_private_runtime_folder("objects", 1, dir, sizeof dir) != 0) return ERROR_ACCESS_DENIED;
+  *path = std::string(dir) + "/mutex." + space + escaped(text);
   return ERROR_SUCCESS;
 }
 

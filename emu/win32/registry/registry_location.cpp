@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "emu/win32/core/folder_trust.h"
 #include "emu/win32/env/env_store.h"
+#include "emu/win32/env/runtime_folder.h"
 #include "emu/win32/registry/registry_internal.h"
 #include "emu/win32/core/sys_seam.h"
 
@@ -40,10 +42,11 @@ DWORD store_folder(std::string* dir, bool* named) {
   return ERROR_SUCCESS;
 }
 
+// Empty when the user has none: volatile keys then fail, and the runtime
+// folder has said why.
 std::string runtime_folder() {
-  const std::string runtime = env("XDG_RUNTIME_DIR");
-  if (!runtime.empty() && runtime[0] == '/') return runtime + "/qevparts-registry";
-  return "/tmp/qevparts-registry-" + std::to_string(geteuid());
+  char dir[4096];
+  return emu_private_runtime_folder("registry", 0, dir, sizeof dir) == 0 ? dir : "";
 }
 
 // The runtime folder is shared by every store of the user, so each store's
@@ -81,34 +84,27 @@ DWORD make_folder(const std::string& dir) {
 }
 
 DWORD check_runtime_folder(const std::string& dir, bool make) {
+  if (dir.empty()) return ERROR_ACCESS_DENIED;
+  char made[4096];
+  // Made where the user's runtime folder is chosen, with its parents.
+  if (make && (emu_private_runtime_folder("registry", 1, made, sizeof made) != 0 || dir != made))
+    return ERROR_ACCESS_DENIED;
   struct stat st;
-  if (lstat(dir.c_str(), &st) != 0) {
-    if (errno != ENOENT) return io_error(errno);
-    if (!make) return ERROR_FILE_NOT_FOUND;
-    if (emu_sys_mkdir(dir.c_str(), 0700) == 0)
-      emu_sys_chmod(dir.c_str(), 0700);  // whatever the umask took away
-    else if (errno != EEXIST)
-      return io_error(errno);
-    if (lstat(dir.c_str(), &st) != 0) return io_error(errno);
-  }
+  if (lstat(dir.c_str(), &st) != 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : io_error(errno);
   // Someone else's folder, or one others may write to, could feed us keys.
   if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return ERROR_ACCESS_DENIED;
   return ERROR_SUCCESS;
 }
 
 DWORD check_store_folder(const std::string& dir) {
-  struct stat st;
+  // As with the runtime folder: a folder someone else owns or may write to,
+  // or one below such a folder, could hand us their hives and lock files.
   // The named folder may be a link to one: what it leads to is checked.
-  if (stat(dir.c_str(), &st) != 0) return errno == ENOENT ? ERROR_SUCCESS : io_error(errno);
-  // As with the runtime folder: a folder someone else owns or may write to
-  // could hand us their hives and lock files.
-  const char* why = !S_ISDIR(st.st_mode)          ? "not a folder"
-                    : st.st_uid != geteuid()      ? "owned by another user"
-                    : (st.st_mode & S_IWGRP) != 0 ? "its group may write to it"
-                    : (st.st_mode & S_IWOTH) != 0 ? "anyone may write to it"
-                                                  : nullptr;
+  char where[4096];
+  int missing = 0;
+  const char* why = emu_folder_others_control(dir.c_str(), EMU_FOLDER_CLOSED, where, sizeof where, &missing);
   if (why == nullptr) return ERROR_SUCCESS;
-  report_unusable(dir, why);
+  report_unusable(dir, dir == where ? std::string(why) : std::string(where) + ": " + why);
   return ERROR_ACCESS_DENIED;
 }
 

@@ -668,19 +668,29 @@ TEST_F(Registry, AStoreFolderOthersControlIsRefused) {
     const char* what;
     mode_t mode;
     bool other_owner;
-    const char* why;  // null: the folder serves
+    const char* why;   // null: the folder serves
+    mode_t above = 0;  // else the mode of a folder the store lies in
   } cases[] = {
       {"group may write", 0770, false, "its group may write to it"},
       {"anyone may write", 0707, false, "anyone may write to it"},
-      {"shared like /tmp", 01777, false, "its group may write to it"},
+      {"shared like /tmp", 01777, false, "anyone may write to it"},
+      {"anyone and its group may write", 0777, false, "anyone may write to it"},
       {"another owner", 0700, true, "owned by another user"},
       {"closed to others", 0700, false, nullptr},
       {"readable by others", 0755, false, nullptr},
+      {"in a folder anyone may write", 0700, false, "anyone may write to it", 0777},
+      {"in a folder shared like /tmp", 0700, false, nullptr, 01777},
   };
   int n = 0;
   for (const auto& c : cases) {
     if (c.other_owner && geteuid() != 0) continue;  // only root gives folders away
-    const std::string store = parent / ("store" + std::to_string(++n));
+    std::string in = parent.path();
+    if (c.above != 0) {
+      in = parent / ("above" + std::to_string(n));
+      ASSERT_EQ(mkdir(in.c_str(), 0700), 0);
+      ASSERT_EQ(chmod(in.c_str(), c.above), 0);
+    }
+    const std::string store = in + "/store" + std::to_string(++n);
     ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
     ASSERT_EQ(chmod(store.c_str(), c.mode), 0);
     if (c.other_owner) {
@@ -707,7 +717,8 @@ TEST_F(Registry, AStoreFolderOthersControlIsRefused) {
     EXPECT_EQ(set, denied) << c.what;
     EXPECT_EQ(open, denied) << c.what;
     EXPECT_EQ(again, denied) << c.what;
-    EXPECT_EQ(err.text(), "registry: cannot use " + store + ": " + c.why + "; settings are not kept\n") << c.what;
+    const std::string where = c.above != 0 ? store + ": " + in + ": " : store + ": ";
+    EXPECT_EQ(err.text(), "registry: cannot use " + where + c.why + "; settings are not kept\n") << c.what;
     EXPECT_TRUE(TreeContents(store).empty()) << c.what << ": nothing is made in it";
   }
 }

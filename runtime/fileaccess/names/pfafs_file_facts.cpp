@@ -1,8 +1,10 @@
 // File times and size from stat, the free space of the drive, and whether
 // the handle's drive is a remote one.
+#include <errno.h>
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "emu/crt/crt_errno.h"
 #include "emu/win32/files/volume.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -46,7 +48,14 @@ extern "C" int32_t pfafs_get_file_times(pfa* h, void* access, void* modification
 extern "C" int32_t pfafs_get_file_size(pfa* h, void* out) {
   char name[PFA_NAME_SIZE + 8];
   struct _stat64i32 st;
-  if (!stat_name(h, name) || btk_stat(name, &st) != 0) return PFA_E_NO_ACCESS;
+  if (!stat_name(h, name)) return PFA_E_INVALID_NAME;
+  if (btk_stat(name, &st) != 0) {
+    // Says why: a missing file is not one that may not be read, and a
+    // size past 32 bits is neither.
+    return errno == CRT_ENOENT || errno == CRT_ENOTDIR ? PFA_E_NOT_FOUND
+           : errno == CRT_EACCES                       ? PFA_E_NO_ACCESS
+                                                       : PFA_E_ERROR;
+  }
   *static_cast<int32_t*>(out) = st.st_size;
   return PFA_E_NO_ERROR;
 }

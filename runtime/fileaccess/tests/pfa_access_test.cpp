@@ -278,6 +278,42 @@ TEST(PfaGetAvailBytes, AgreesWithStatvfs) {
   EXPECT_EQ(reports.take(), info("pfa_get_avail_blocks", "Fake Pfa used for input."));
 }
 
+// A size that cannot be read says why: missing, not to be looked at, or
+// read.
+TEST(PfaFileSize, TheStatusSaysWhyNoSizeWasRead) {
+  Drive q;
+  q.dir.touch("f.prt", 0644, "0123456789");
+  ASSERT_TRUE(q.dir.mkdir("closed"));
+  q.dir.touch("closed/g.prt", 0644, "abc");
+  ASSERT_EQ(chmod((q.dir / "closed").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(q.dir.path().c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    int32_t status;
+  } cases[] = {
+      {"q:\\f.prt", PFA_E_NO_ERROR},
+      {"q:\\missing.prt", PFA_E_NOT_FOUND},
+      {"q:\\nofolder\\g.prt", PFA_E_NOT_FOUND},
+      {"q:\\closed\\g.prt", PFA_E_NO_ACCESS},
+  };
+  std::string seen;
+  // As another user: the super-user looks into any folder.
+  ASSERT_TRUE(run_as_nobody(
+      [&] {
+        std::string out;
+        for (const auto& c : cases) {
+          Handle h(c.name);
+          int32_t size = -1;
+          out += std::string(c.name) + " " + std::to_string(h.h != nullptr ? pfa_get_file_size(h, &size) : -1) + "\n";
+        }
+        return out;
+      },
+      &seen));
+  std::string expected;
+  for (const auto& c : cases) expected += std::string(c.name) + " " + std::to_string(c.status) + "\n";
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(PfaMakeFileHidden, OnlyDotFilesAreHidden) {
   Drive q;
   q.dir.touch(".cfg", 0644);

@@ -83,13 +83,16 @@ TEST_F(PfaTempLink, TemporaryFileSkipsAPlantedLinkAndWritesNothingThroughIt) {
   ASSERT_NE(h, nullptr) << "the call still makes its file";
   EXPECT_EQ(pfa_fprintf(h, "secret"), PFA_E_NO_ERROR);
   EXPECT_EQ(pfa_close(h), PFA_E_NO_ERROR);
+  // The next name is the generator's own in the folder of the first one
+  // (the scripted names serve the calls that name no folder).
   const std::string made = disk_path(h);
-  EXPECT_EQ(made, dir_ / "shared/fresh" + dot_ext);
+  EXPECT_EQ(made.substr(0, made.rfind('/')), dir_ / "shared");
+  EXPECT_NE(made, planted);
   struct stat st;
   ASSERT_EQ(lstat(made.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  const std::string text = dir_.read("shared/fresh" + dot_ext);
+  const std::string text = dir_.read(made.substr(made.rfind('/') + 1).insert(0, "shared/"));
   EXPECT_EQ(text.substr(text.size() < 6 ? 0 : text.size() - 6), "secret") << "after the encoding's mark";
   EXPECT_NE(access((dir_ / "victim").c_str(), F_OK), 0) << "nothing went through the link";
   EXPECT_TRUE(is_link(planted));

@@ -19,7 +19,7 @@ int32_t g_report_once = 1;
 extern "C" int32_t msg_append_error(const char16_t* message) {
   g_logged = 1;
   if (g_log == nullptr) {
-    g_log = pfa_open_name("msgerror.txt", "a", 0);
+    g_log = pfa_open_name("msgerror.txt", "aL", 0);
     if (g_log == nullptr) {
       if (g_report_once != 0) {
         dbg_order_debug_msg("msg_append_error", "Cannot open file to log errors!");

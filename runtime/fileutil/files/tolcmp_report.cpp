@@ -5,6 +5,7 @@
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileutil/files/tolcmp_internal.h"
 #include "runtime/platform/console/nt_printf.h"
+#include "runtime/text/pro_strutil.h"
 
 namespace {
 
@@ -13,14 +14,22 @@ constexpr const char* kBanner = "\n\n\n      ***** Tolerance Compare File *****\
 
 pfa* g_report = nullptr;
 
+// The two names as the report writes them: control characters visibly,
+// so that a name cannot put a line of its own into the report.
+void write_names(pfa* report, const char* format, const char* file1, const char* file2) {
+  char name1[2048], name2[2048];
+  pfa_fprintf(report, format, pro_str_escape_controls(file1 != nullptr ? file1 : "", name1, sizeof name1),
+              pro_str_escape_controls(file2 != nullptr ? file2 : "", name2, sizeof name2));
+}
+
 // The report handle, opened with its heading on first use; null when the
 // file cannot be opened (the difference is then only counted).
 pfa* report_handle(const char* file1, const char* file2) {
   if (g_report != nullptr) return g_report;
-  g_report = pfa_open_name(kReportName, "a", 0);
+  g_report = pfa_open_name(kReportName, "aL", 0);
   if (g_report == nullptr) return nullptr;
   pfa_fprintf(g_report, kBanner);
-  pfa_fprintf(g_report, "\n  File_1: %s     File_2: %s\n", file1, file2);
+  write_names(g_report, "\n  File_1: %s     File_2: %s\n", file1, file2);
   return g_report;
 }
 
@@ -55,11 +64,11 @@ extern "C" int32_t tolcmp_report_vs(const char* text1, const char* text2, int32_
 extern "C" void tolcmp_summary(const char* file1, const char* file2, int32_t count1, int32_t count2,
                                int32_t differing) {
   if (count1 == count2 && differing == 0) return;
-  pfa* summary = pfa_open_name(kReportName, "a", 0);
+  pfa* summary = pfa_open_name(kReportName, "aL", 0);
   if (summary != nullptr) {
     if (differing == 0) {
       pfa_fprintf(summary, kBanner);
-      pfa_fprintf(summary, "\n     File_1: %s     File_2: %s\n", file1, file2);
+      write_names(summary, "\n     File_1: %s     File_2: %s\n", file1, file2);
     }
     pfa_fprintf(summary, "\n\n\n      **********************************\n");
     if (count1 != count2) {

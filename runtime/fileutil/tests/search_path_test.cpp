@@ -2,6 +2,7 @@
 // emulated drive; the once-only report of a log that cannot be opened in
 // a fresh process of its own.
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include "runtime/fileutil/files/search_path.h"
 #include "runtime/fileutil/tests/file_drive.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/child_run.h"
 #include "tests/support/console_capture.h"
 #include "emu/win32/files/path.h"
@@ -140,6 +142,34 @@ TEST_F(SearchPath, OpensWhereTheNamePointsThenAlongThePath) {
   EXPECT_FALSE(drive_.exists("msgerror.txt"));
   EXPECT_EQ(msg_error_logged(), 0);
   EXPECT_EQ(search_path_open(nullptr, 4, 1), nullptr);
+}
+
+// The file in the current folder still comes before the search path,
+// unless another user could have put it there: theirs, in a current
+// folder others may write to (with the sticky bit too, as /tmp).
+TEST_F(SearchPath, AFileAnotherUserPutInASharedCurrentFolderIsPassedOver) {
+  uid_t uid;
+  gid_t gid;
+  if (geteuid() != 0 || !nobody_ids(&uid, &gid)) GTEST_SKIP() << "needs root and the user nobody";
+  search_path_add(3, TempDrive::wide("d2").c_str());
+  const struct {
+    mode_t folder;
+    bool theirs;
+    const char* text;
+  } cases[] = {
+      {0777, true, "f in d2"}, {01777, true, "f in d2"}, {0775, true, "f in d2"},
+      {0755, true, "planted"}, {0777, false, "planted"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(drive_.touch("f.txt", "planted"));
+    if (c.theirs)
+      ASSERT_TRUE(give_to_nobody(drive_.disk("f.txt")));
+    else
+      ASSERT_EQ(chown(drive_.disk("f.txt").c_str(), geteuid(), getegid()), 0);
+    ASSERT_EQ(chmod(drive_.disk("").c_str(), c.folder), 0);
+    EXPECT_EQ(read_all(search_path_open(u"f.txt", 3, 0)), c.text) << std::oct << c.folder << " " << c.theirs;
+  }
+  ASSERT_EQ(chmod(drive_.disk("").c_str(), 0700), 0);
 }
 
 TEST_F(SearchPath, EachFileNotFoundIsOneEntryOfAClosedLog) {

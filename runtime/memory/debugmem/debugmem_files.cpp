@@ -144,7 +144,7 @@ extern "C" int32_t debugmem_write_clump_file(clump* c) {
   memmgr_clump_lock(c);
   t->busy++;
   int32_t status = collect(c, t, tree, compare_clump_order, nullptr);
-  pfa* file = status == 0 ? tk_pfa_open_name(file_name, "w", 0) : nullptr;
+  pfa* file = status == 0 ? tk_pfa_open_name(file_name, "wL", 0) : nullptr;
   if (status == 0 && file == nullptr) status = 3;
   for (btree_node* node = file != nullptr ? next_btree_node(tree, nullptr, BTREE_NEXT) : nullptr;
        node != nullptr && status == 0; node = next_btree_node(tree, node, BTREE_NEXT)) {
@@ -164,7 +164,7 @@ extern "C" int32_t debugmem_write_owner_file(void) {
   owner_walk walk = {create_rb_btree(0), mem_zone_create(nullptr, 0, MEM_ZONE_OVERSIZE), 0};
   if (walk.tree == nullptr || walk.zone == nullptr) walk.status = 16;
   if (walk.status == 0) debugmem_for_all_trackers(collect_clump, &walk, 1);
-  pfa* file = walk.status == 0 ? tk_pfa_open_name(DEBUGMEM_OWNER_FILE, "w", 0) : nullptr;
+  pfa* file = walk.status == 0 ? tk_pfa_open_name(DEBUGMEM_OWNER_FILE, "wL", 0) : nullptr;
   int32_t status = walk.status != 0 ? walk.status : file == nullptr ? 3 : write_groups(file, walk.tree);
   int32_t closed = file != nullptr ? tk_pfa_dispose(&file) : 0;
   free_rb_btree(&walk.tree);

@@ -59,7 +59,7 @@ void dump_nodes(const sortpartl_node* nodes, int32_t n, dump_sink write, void* t
 
 extern "C" void sortpartl_dump_nodes_to_file(const sortpartl_node* nodes, int32_t n) {
   // The name is relative to the current directory.
-  struct pfa* file = tk_pfa_open_name("nodelist.dat", "w", 0);
+  struct pfa* file = tk_pfa_open_name("nodelist.dat", "wL", 0);
   if (file == nullptr) {
     tk_console_printf("Can't open file, exiting\n");
     return;

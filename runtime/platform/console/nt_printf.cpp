@@ -70,7 +70,7 @@ int32_t vwrite(Target target, FILE* file, const char* fmt, va_list va) {
 // be. Its making is noted, so that the next listing of its folder shows it.
 FILE* redirect_stream(nt_redirect_file& target) {
   if (target.file == nullptr) {
-    target.file = btk_fopen(target.name, "w");
+    target.file = btk_fopen(target.name, "wL");
     if (target.file != nullptr) pfa_note_changed(target.name);
   }
   return target.file;

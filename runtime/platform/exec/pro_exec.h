@@ -20,8 +20,7 @@ enum {
   PRO_EXEC_VERSION_LINE_SIZE = 2080,  // the version check's command line
   PRO_EXEC_BATCH_LINE_SIZE = 1024,    // the line that runs a batch file
   PRO_EXEC_SET_LINE_SIZE = 2064,      // one "set" line of a batch file
-  PRO_EXEC_VAR_SIZE = 272,            // names, values and rests of pro_expand_percent_vars
-  PRO_EXEC_BATCH_TRIES = 1000         // batch-file names tried before giving up
+  PRO_EXEC_VAR_SIZE = 272             // names, values and rests of pro_expand_percent_vars
 };
 
 // Mode of pro_run_command and its callers: start through the interpreter

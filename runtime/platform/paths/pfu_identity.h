@@ -45,7 +45,8 @@ int32_t pfu_nested_dirs(const char* a, const char* b);
 // A new name in the folder of `name` (a Windows name or a portable path)
 // whose last part has random bits
 // nobody can predict ("~qev<16 hex digits>.tmp"). 1 when it fits in size
-// bytes, else 0. The caller still creates it exclusively.
+// bytes, else 0; -1 when the system's random source failed. The caller
+// still creates it exclusively.
 int32_t pfu_temp_sibling(const char* name, char* out, size_t size);
 
 #ifdef __cplusplus

@@ -71,7 +71,8 @@ static void report_left(const char* what, const char* where) {
 //   aside's name, which is told.
 static PF_Status rename_over_aside(const char* from, const char* to, const PF_Stat& target) {
   char aside[PFU_PATH_SIZE];
-  if (pfu_temp_sibling(to, aside, sizeof aside) != 1) return PF_NAME_TOO_LONG;
+  const int32_t named = pfu_temp_sibling(to, aside, sizeof aside);
+  if (named != 1) return named < 0 ? PF_IO_ERROR : PF_NAME_TOO_LONG;
   PF_Status status = rename_new(to, aside);
   if (status != PF_OK) return status;
   status = rename_new(from, to);

@@ -18,7 +18,7 @@ extern "C" int32_t pfu_temp_sibling(const char* name, char* out, size_t size) {
   if (last == nullptr && name[0] != '\0' && name[1] == ':') last = name + 1;
   const size_t folder = last != nullptr ? static_cast<size_t>(last - name) + 1 : 0;
   unsigned int high = 0, low = 0;
-  if (rand_s(&high) != 0 || rand_s(&low) != 0) return 0;
+  if (rand_s(&high) != 0 || rand_s(&low) != 0) return -1;
   char tail[32];
   snprintf(tail, sizeof tail, "~qev%08x%08x.tmp", high, low);
   if (folder + strlen(tail) + 1 > size) return 0;

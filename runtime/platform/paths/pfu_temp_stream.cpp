@@ -19,7 +19,8 @@ extern "C" PF_Status pfu_open_temp_sibling(const char* target, char* temp, PF_Fi
   // Another name is tried only when one is taken: with 64 random bits that
   // is someone who made it on purpose.
   for (int32_t i = 0; i < kTries; ++i) {
-    if (pfu_temp_sibling(target, temp, PFU_PATH_SIZE) != 1) return PF_NAME_TOO_LONG;
+    const int32_t named = pfu_temp_sibling(target, temp, PFU_PATH_SIZE);
+    if (named != 1) return named < 0 ? PF_IO_ERROR : PF_NAME_TOO_LONG;
     HANDLE h = btk_CreateFile(temp, GENERIC_WRITE, 0, &inherit, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;

@@ -256,38 +256,49 @@ TEST_F(ExecRun, CommandNewRefusesWhatDoesNotFitItsArea) {
 class ExecBatch : public ExecRun {
  protected:
   // The interpreter runs a batch file as this system's interpreter would:
-  // "set" lines set variables, other lines run. It forgets the variable
-  // that only the batch file can bring back.
+  // "set" lines set variables, their text read back as data (a caret
+  // takes the next character as it is, "%%" is one '%'), other lines run.
+  // It forgets the variable that only the batch file can bring back.
   std::string batch_interpreter() {
-    return program("cmd",
-                   "while [ $# -gt 0 ] && [ \"$1\" != /c ]; do shift; done\nshift\n"
-                   "case \"$1\" in *.bat)\n"
-                   "  unset EXEC_PARENT_ONLY\n"
-                   "  file=$(printf '%s' \"$1\" | tr '\\\\' '/')\n"
-                   "  printf '%s\\n' \"$file\" > '" +
-                       dir / "batch-name.txt" +
-                       "'\n"
-                       "  while IFS= read -r line; do\n"
-                       "    case \"$line\" in 'set '*) export \"${line#set }\" 2>/dev/null ;;\n"
-                       "      *) sh -c \"$line\"; code=$? ;; esac\n"
-                       "  done < \"$file\"\n"
-                       "  exit $code ;;\n"
-                       "esac\nexec /bin/sh -c \"$*\"\n");
+    return program(
+        "cmd",
+        "while [ $# -gt 0 ] && [ \"$1\" != /c ]; do shift; done\nshift\n"
+        "case \"$1\" in *.bat)\n"
+        "  unset EXEC_PARENT_ONLY\n"
+        "  file=$(printf '%s' \"$1\" | tr '\\\\' '/')\n"
+        "  printf '%s\\n' \"$file\" > '" +
+            dir / "batch-name.txt" +
+            "'\n"
+            "  while IFS= read -r line; do\n"
+            "    case \"$line\" in 'set '*)\n"
+            "        export \"$(printf '%s' \"${line#set }\" | sed -e 's/%%/%/g' -e 's/\\^\\(.\\)/\\1/g')\" ;;\n"
+            "      *) sh -c \"$line\"; code=$? ;; esac\n"
+            "  done < \"$file\"\n"
+            "  exit $code ;;\n"
+            "esac\nexec /bin/sh -c \"$*\"\n");
   }
 };
 
-TEST_F(ExecBatch, SkipsATakenNameAndCarriesTheEnvironment) {
+// Values that the interpreter or a shell would take as commands reach the
+// child as they are; a value with a line end, which no "set" line can
+// carry, is left out and runs nothing.
+TEST_F(ExecBatch, CarriesTheEnvironmentAsData) {
   ScopedEnv comspec("COMSPEC", batch_interpreter().c_str());
-  ScopedEnv parent("EXEC_PARENT_ONLY", "from parent");
-  dir.touch("~tempbat0.bat", 0644, "taken\n");
+  const std::string value = "a & b | c $(touch '" + dir / "dollar" + "') `touch '" + dir / "back" +
+                            "'` \"q\" 100% ^x (y) <z> ;touch '" + dir / "semi" + "'";
+  ScopedEnv parent("EXEC_PARENT_ONLY", value.c_str());
+  const std::string line_end = "x\ntouch '" + dir / "line" + "'";
+  ScopedEnv other("EXEC_LINE_END", line_end.c_str());
   const std::string out = dir / "out.txt";
   const std::string prog = program("show", "printf '%s\\n' \"$EXEC_PARENT_ONLY\" > '" + out + "'\nexit 6\n");
   ConsoleCapture console;
   EXPECT_EQ(pro_run_via_batch_status(prog.c_str()), 6);
-  EXPECT_EQ(slurp(out), "from parent\n");
-  EXPECT_EQ(slurp(dir / "batch-name.txt"), dir.path() + "/~tempbat1.bat\n");
-  EXPECT_FALSE(exists(dir / "~tempbat1.bat"));
-  EXPECT_EQ(slurp(dir / "~tempbat0.bat"), "taken\n");
+  EXPECT_EQ(slurp(out), value + "\n");
+  for (const char* made : {"dollar", "back", "semi", "line"}) EXPECT_FALSE(exists(dir / made)) << made;
+  const std::string name = slurp(dir / "batch-name.txt");
+  EXPECT_EQ(name.find(dir.path() + "/"), 0u) << name;
+  EXPECT_EQ(name.find("~tempbat"), std::string::npos) << "no name anyone can foretell: " << name;
+  EXPECT_EQ(count_entries(dir.path(), ".bat"), 0);
   EXPECT_NE(console.out.find("is called via CreateProcess"), std::string::npos);
 }
 
@@ -298,34 +309,40 @@ std::string with_backslashes(std::string name) {
 }
 
 // The folder and the program written as Windows full names with
-// backslashes: the batch file is made, named and removed in that folder,
-// and the program under a folder with a blank is found and quoted whole
-// with its argument kept, in the batch file's last line.
+// backslashes, the folder and the interpreter with blanks: the batch file
+// is made and removed in that folder and its name, as the system spells
+// it, reaches the interpreter as one argument, and the program under a folder with a blank is found and
+// quoted whole with its argument kept, in the batch file's last line.
 TEST_F(ExecBatch, TakesFullNamesWrittenWithBackslashes) {
   const std::string copy = dir / "batch-copy.txt";
-  const std::string comspec_path = program("cmd",
+  dir.mkdir("my cmd");
+  const std::string comspec_path = program("my cmd/cmd",
                                            "while [ $# -gt 0 ] && [ \"$1\" != /c ]; do shift; done\nshift\n"
                                            "file=$(printf '%s' \"$1\" | tr '\\\\' '/')\n"
-                                           "printf '%s\\n' \"$1\" > '" +
+                                           "printf '%s\\n' \"$#\" \"$1\" > '" +
                                                dir / "batch-name.txt" + "'\ncp \"$file\" '" + copy + "'\nexit 4\n");
   ScopedEnv comspec("COMSPEC", comspec_path.c_str());
-  ScopedEnv tmp("TMP", with_backslashes(dir.path()).c_str());
+  dir.mkdir("my tmp");
+  ScopedEnv tmp("TMP", with_backslashes(dir / "my tmp").c_str());
   dir.mkdir("dir with blank");
   const std::string prog = with_backslashes(program("dir with blank/show", "exit 0\n"));
   ConsoleCapture console;
   int32_t code = -5;
   ASSERT_EQ(pro_run_via_batch((prog + " an\\arg").c_str(), &code), 1);
   EXPECT_EQ(code, 4);
-  EXPECT_EQ(slurp(dir / "batch-name.txt"), with_backslashes(dir.path()) + "\\~tempbat0.bat\n");
+  const std::vector<std::string> seen = lines(slurp(dir / "batch-name.txt"));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "1") << "the name is one argument";
+  EXPECT_EQ(seen[1].find(dir / "my tmp/"), 0u) << seen[1];
   const std::vector<std::string> batch = lines(slurp(copy));
   ASSERT_FALSE(batch.empty());
-  EXPECT_EQ(batch.back(), comspec_path + " /e:4096 /c \"" + prog + "\" an\\arg");
-  EXPECT_EQ(count_entries(dir.path(), ".bat"), 0);
+  EXPECT_EQ(batch.back(), "\"" + comspec_path + "\" /e:4096 /c \"" + prog + "\" an\\arg");
+  EXPECT_EQ(count_entries(dir / "my tmp", ".bat"), 0);
 }
 
-TEST_F(ExecBatch, GivesUpWhenNoNameCanBeMade) {
+TEST_F(ExecBatch, GivesUpWithoutATemporaryFolder) {
   ScopedEnv comspec("COMSPEC", batch_interpreter().c_str());
-  ScopedEnv tmp("TMP", (dir / "missing").c_str());
+  ScopedEnv tmp("TMP", nullptr);
   int32_t code = -5;
   EXPECT_EQ(pro_run_via_batch("true", &code), 0);
   EXPECT_EQ(code, -5);

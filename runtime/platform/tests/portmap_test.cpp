@@ -145,7 +145,9 @@ TEST_F(PortMapTest, RegistryWithoutVolatileKeysStopsBeforeAnyWrite) {
         fprintf(stderr, "first mask kept\n");
         pmap_set(140, 1, 6, 4100, 0x2003F);
       },
-      "first mask kept\nCan not use registry for rpc mapping. portmapper must run\n");
+      // The runtime folder says first why it cannot serve.
+      "first mask kept\nruntime folder: cannot use [^\n]*/qevparts-registry: anyone may write to it\n"
+      "Can not use registry for rpc mapping. portmapper must run\n");
   EXPECT_DEATH(
       {
         emu_console_set_sink(&console_bytes_to_stderr, nullptr);

@@ -1,0 +1,132 @@
+// The user's private runtime folder, and the system's temporary folder it
+// falls back to: named mutexes and volatile registry keys live there, so
+// a folder another user made first must not be taken, nor silently lost.
+#include "emu/win32/env/runtime_folder.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+#include "emu/win32/core/folder_trust.h"
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/env/env_store.h"
+
+namespace {
+
+// One mark per kind the stand-in uses; any other kind shares the last.
+std::atomic<bool> g_said[3];
+
+std::atomic<bool>& said(const char* kind) {
+  return g_said[strcmp(kind, "objects") == 0 ? 0 : strcmp(kind, "registry") == 0 ? 1 : 2];
+}
+
+// The whole line in one call: the standard error is not buffered.
+void say_once(const char* kind, const std::string& line) {
+  if (said(kind).exchange(true)) return;
+  fputs(line.c_str(), stderr);
+}
+
+std::string env(const char* name) {
+  emu_env_lock();
+  const char* value = getenv(name);
+  std::string copy = value != nullptr ? value : "";
+  emu_env_unlock();
+  return copy;
+}
+
+bool put(const std::string& path, char* out, size_t size) {
+  if (path.size() >= size) return false;
+  memcpy(out, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Why the folder, there, cannot serve as the caller's alone; empty when
+// it can. Others may not even enter it: the names of its locks and keys
+// are the user's business.
+std::string refusal_of(const std::string& dir, int* missing) {
+  char where[512];
+  const char* why = emu_folder_others_control(dir.c_str(), EMU_FOLDER_CLOSED, where, sizeof where, missing);
+  if (why != nullptr) return where == dir ? why : std::string(where) + ": " + why;
+  struct stat st;
+  if (*missing == 0 && stat(dir.c_str(), &st) == 0 && (st.st_mode & 077) != 0) return "others may enter it";
+  return "";
+}
+
+// With make, a missing folder is made (mkdir makes it or fails: another's
+// folder of that name is never taken over) and looked at again.
+std::string refusal(const std::string& dir, bool make) {
+  int missing = 0;
+  std::string why = refusal_of(dir, &missing);
+  if (!why.empty() || missing == 0 || !make) return why;
+  if (emu_sys_mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return strerror(errno);
+  emu_sys_chmod(dir.c_str(), 0700);  // whatever the umask took away
+  why = refusal_of(dir, &missing);
+  return why.empty() && missing != 0 ? "cannot be made" : why;
+}
+
+// The home folder's parents of the runtime folder, made the user's alone.
+void make_parents(const std::string& dir) {
+  for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
+    const std::string part = dir.substr(0, at);
+    struct stat st;
+    if (lstat(part.c_str(), &st) != 0) emu_sys_mkdir(part.c_str(), 0700);
+  }
+}
+
+}  // namespace
+
+extern "C" int emu_system_temp_folder(char* out, size_t size) {
+  std::string dir = env("TMPDIR");
+  if (dir.empty() || dir[0] != '/') dir = "/tmp";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return put(dir, out, size) ? 0 : -1;
+}
+
+extern "C" void emu_private_runtime_folder_report_again(void) {
+  for (auto& mark : g_said) mark.store(false);
+}
+
+extern "C" int emu_private_runtime_folder(const char* kind, int make, char* out, size_t size) {
+  const std::string runtime = env("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && runtime[0] == '/') {
+    // That folder is the user's alone by its making: a refusal there is
+    // the user's own doing, and said rather than passed over.
+    const std::string dir = runtime + "/qevparts-" + kind;
+    const std::string why = refusal(dir, make != 0);
+    if (why.empty()) return put(dir, out, size) ? 0 : -1;
+    say_once(kind, "runtime folder: cannot use " + dir + ": " + why + "\n");
+    errno = EACCES;
+    return -1;
+  }
+  char temp[4096];
+  if (emu_system_temp_folder(temp, sizeof temp) != 0) return -1;
+  const std::string shared = std::string(temp) + "/qevparts-" + kind + "-" + std::to_string(geteuid());
+  const std::string why = refusal(shared, make != 0);
+  if (why.empty()) return put(shared, out, size) ? 0 : -1;
+  // Someone else holds the shared name: a folder under the home, which
+  // nobody else can hold, serves instead.
+  const std::string home = env("HOME");
+  const std::string cache = env("XDG_CACHE_HOME");
+  const std::string base = !cache.empty() && cache[0] == '/' ? cache : home.empty() ? "" : home + "/.cache";
+  if (base.empty()) {
+    say_once(kind, "runtime folder: cannot use " + shared + ": " + why + "; no home folder to use instead\n");
+    errno = EACCES;
+    return -1;
+  }
+  const std::string own = base + "/qevparts/" + kind + "-runtime";
+  if (make != 0) make_parents(own);
+  const std::string own_why = refusal(own, make != 0);
+  if (!own_why.empty()) {
+    say_once(kind, "runtime folder: cannot use " + shared + ": " + why + "; nor " + own + ": " + own_why + "\n");
+    errno = EACCES;
+    return -1;
+  }
+  say_once(kind, "runtime folder: cannot use " + shared + ": " + why + "; using " + own + "\n");
+  return put(own, out, size) ? 0 : -1;
+}

@@ -1,0 +1,34 @@
+/* The folders the stand-in keeps its per-user files in: the system's
+   temporary folder and the user's private runtime folder. */
+#ifndef EMU_WIN32_RUNTIME_FOLDER_H
+#define EMU_WIN32_RUNTIME_FOLDER_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The system's temporary folder as a Linux path: "TMPDIR" when it names a
+   full path, else "/tmp". Into out; 0, or -1 when it does not fit. */
+int emu_system_temp_folder(char* out, size_t size);
+
+/* The user's private runtime folder for one kind of object ("objects",
+   "registry") as a Linux path into out, the caller's alone (0700): in
+   "XDG_RUNTIME_DIR" when that names a full path; else
+   "qevparts-<kind>-<uid>" in the system's temporary folder; when that one
+   is someone else's, open to others, or below a folder others control, a
+   folder in the user's home ("$HOME/.cache/qevparts/<kind>-runtime"), and
+   one line on the standard error says which was refused and why. With
+   make, the folder (and the home folder's parents) is made when missing.
+   0, or -1 when none can be had, after a line that says why (each line
+   once per kind and process). */
+int emu_private_runtime_folder(const char* kind, int make, char* out, size_t size);
+/* Lets the next refusal of each kind be said again (tests). */
+void emu_private_runtime_folder_report_again(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
