@@ -26,11 +26,15 @@ HANDLE pfafs_create_file_w(const char* name, DWORD access, DWORD share, DWORD di
 int32_t pfafs_remove_directory_no_link_w(const char* name);
 int32_t pfafs_copy_file_no_link_w(const char* old_name, const char* new_name, int32_t fail_if_exists);
 int32_t pfafs_delete_file_no_link_w(const char* name);
-// A walk in the folder `dir` names, from enter to leave: the acts above on
-// its entries open the folder once instead of once per entry. Null when the
-// folder cannot be held; leave takes null too.
+// A walk in the folder `dir` names, from enter (before its listing) to
+// leave (after its removal, if any): the listing and the acts above on its
+// entries work through the folder held open, a sub-folder's held through
+// its folder's (emu_walk_folder_enter_w). Null when the name cannot be
+// read; leave takes null too. Identity gives the held folder's device and
+// inode (0 when it holds none).
 void* pfafs_walk_folder_enter(const char* dir);
 void pfafs_walk_folder_leave(void* walk);
+int32_t pfafs_walk_folder_identity(void* walk, uint64_t* device, uint64_t* inode);
 
 // The port table's and the running-mode wrappers' own results.
 int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission);
