@@ -31,6 +31,10 @@ const char* g_fired_call = nullptr;
 int64_t g_before_left = 0;
 void (*g_before_action)(void*) = nullptr;
 void* g_before_arg = nullptr;
+// The record of call names, null when none is kept.
+const char** g_record = nullptr;
+int64_t g_record_capacity = 0;
+int64_t* g_record_count = nullptr;
 
 // Runs the waiting action when this is its call. It is cleared first: an
 // action that makes seam calls of its own does not run again.
@@ -44,6 +48,7 @@ void before_slow() {
 [[gnu::noinline]] bool fault_slow(const char* call) {
   if (!pthread_equal(pthread_self(), g_thread)) return false;
   ++g_calls;
+  if (g_record != nullptr && *g_record_count < g_record_capacity) g_record[(*g_record_count)++] = call;
   before_slow();
   const int64_t left = g_countdown.load(std::memory_order_relaxed);
   if (left > 0) {
@@ -88,7 +93,7 @@ void emu_sys_fault_arm(int64_t nth, int err) {
   g_fired = 0;
   g_fired_call = nullptr;
   // A waiting action keeps the count going.
-  g_countdown.store(nth > 0 ? nth : (g_before_left != 0 ? -1 : 0), std::memory_order_relaxed);
+  g_countdown.store(nth > 0 ? nth : (g_before_left != 0 || g_record != nullptr ? -1 : 0), std::memory_order_relaxed);
 }
 
 void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
@@ -97,7 +102,20 @@ void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
   g_before_action = nth > 0 ? action : nullptr;
   g_before_arg = arg;
   g_calls = 0;
-  if (g_countdown.load(std::memory_order_relaxed) <= 0) g_countdown.store(nth > 0 ? -1 : 0, std::memory_order_relaxed);
+  if (g_countdown.load(std::memory_order_relaxed) <= 0)
+    g_countdown.store(nth > 0 || g_record != nullptr ? -1 : 0, std::memory_order_relaxed);
+}
+
+void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
+  g_thread = pthread_self();
+  g_record = log;
+  g_record_capacity = log != nullptr ? capacity : 0;
+  g_record_count = count;
+  if (count != nullptr) *count = 0;
+  const int64_t left = g_countdown.load(std::memory_order_relaxed);
+  if (log != nullptr && left == 0) g_countdown.store(-1, std::memory_order_relaxed);
+  if (log == nullptr && left == -1 && g_before_left == 0 && g_fired == 0)
+    g_countdown.store(0, std::memory_order_relaxed);
 }
 
 int64_t emu_sys_fault_calls(void) { return g_calls; }
@@ -143,6 +161,10 @@ ssize_t emu_sys_copy_file_range(int in, off_t* in_at, int out, off_t* out_at, si
 }
 
 int emu_sys_fsync(int fd) { return fault(__func__) ? -1 : fsync(fd); }
+
+int emu_sys_fallocate(int fd, int mode, off_t offset, off_t length) {
+  return fault(__func__) ? -1 : fallocate(fd, mode, offset, length);
+}
 
 int emu_sys_fdatasync(int fd) { return fault(__func__) ? -1 : fdatasync(fd); }
 
