@@ -192,6 +192,7 @@ DWORD put_in_place(emu_replace* r) {
 void release(emu_replace* r) {
   if (r->temp[0] != '\0' && names_new_file(r, r->temp)) emu_sys_unlinkat(r->dir, r->temp, 0);
   if (r->journal >= 0) emu_sys_close(r->journal);
+  if (r->watch_fd >= 0) emu_sys_close(r->watch_fd);
   if (r->fd >= 0) emu_sys_close(r->fd);
   emu_sys_close(r->dir);
   free(r->name);
@@ -261,8 +262,11 @@ extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, 
 }
 
 extern "C" void emu_replace_watch_fd(emu_replace* r, int fd) {
-  r->watching = fstat(fd, &r->watched) == 0;
-  r->watch_fd = fd;
+  // A descriptor of its own: the caller may close the source before the
+  // commit, and its number could then name another file.
+  if (r->watch_fd >= 0) emu_sys_close(r->watch_fd);
+  r->watch_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  r->watching = r->watch_fd >= 0 && fstat(r->watch_fd, &r->watched) == 0;
 }
 
 extern "C" int emu_replace_fd(const emu_replace* r) { return r->fd; }

@@ -86,7 +86,7 @@ std::vector<Operation> operations() {
          pfa_dispose(&to);
          return ok;
        },
-       false, false, nullptr},
+       true, false, nullptr},
       {"pfa_reencode_file", "d/dst.txt",
        [](const TempDir& d) {
          pfa* h = pfa_new_from_name(drive(d, "d/dst.txt").c_str());
