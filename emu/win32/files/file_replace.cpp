@@ -294,17 +294,27 @@ extern "C" DWORD emu_replace_commit(emu_replace* r) {
   // leaves the old file or the new one, never an empty one.
   const bool sync = r->existed || (r->flags & EMU_REPLACE_WRITE_THROUGH) != 0;
   if (error == ERROR_SUCCESS && sync && emu_sys_fsync(r->fd) != 0) error = emu_win32_error_from_errno(errno);
+  // The written descriptor is closed before the file is put in place, so
+  // that a close reporting lost bytes fails the replace with the target
+  // untouched; a read-only one of the same file stands in for it.
+  if (error == ERROR_SUCCESS) {
+    char path[40];
+    fd_path(r->fd, path, sizeof path);
+    const int reader = emu_sys_open(path, O_RDONLY | O_CLOEXEC);
+    if (reader < 0) {
+      error = emu_win32_error_from_errno(errno);
+    } else {
+      const int written = r->fd;
+      r->fd = reader;
+      if (emu_sys_close(written) != 0) error = emu_win32_error_from_errno(errno);
+    }
+  }
   if (error == ERROR_SUCCESS) error = put_in_place(r);
-  // The new name is made durable too. A failed sync of the folder, or a
-  // close that reports lost bytes, is answered, though the file is in
-  // place by then: the caller learns that it may not survive a crash.
+  // The new name is made durable too. A failed sync of the folder is
+  // answered, though the file is whole and in place by then: the caller
+  // learns that the change may not survive a crash.
   if (error == ERROR_SUCCESS && sync && r->dir_readable && emu_sys_fsync(r->dir) != 0)
     error = emu_win32_error_from_errno(errno);
-  if (error == ERROR_SUCCESS) {
-    const int fd = r->fd;
-    r->fd = -1;
-    if (emu_sys_close(fd) != 0) error = emu_win32_error_from_errno(errno);
-  }
   release(r);
   return error;
 }
