@@ -33,20 +33,6 @@ PF_Status pfu_open_dir_no_link(const char* path, pfu_dir** listing);
 PF_Status pfu_rmdir_no_link(const char* path);
 PF_Status pfu_remove_file_no_link(const char* path);
 
-// The whole file at the native name `target` written anew through the
-// system's one replace (emu/win32/files/file_replace.h): a binary stream on
-// the new file, private until it is put in place. expected_size is the new
-// size, or -1; flags are EMU_REPLACE_* (a write in place under a journal
-// where allowed); a source stream that is not null is watched, so a source
-// changed meanwhile fails the replace, and gives a new target its mode.
-// PF_OK with *replace and *stream, or the failure with nothing made.
-struct emu_replace;
-PF_Status pfu_replace_open(const char* target, int64_t expected_size, uint32_t flags, PF_File_Ptr source, int32_t mode,
-                           struct emu_replace** replace, PF_File_Ptr* stream);
-// Closes the stream and puts the new file in place when status is PF_OK,
-// else gives it up (the target as it was). The first failure, else PF_OK.
-PF_Status pfu_replace_finish(struct emu_replace* replace, PF_File_Ptr* stream, PF_Status status);
-
 #ifdef __cplusplus
 }
 #endif

@@ -47,3 +47,14 @@ extern "C" PF_Status pfu_replace_finish(emu_replace* replace, PF_File_Ptr* strea
   }
   return emu_ReplaceCommit(replace) ? PF_OK : pfu_os_failure_status();
 }
+
+extern "C" PF_Status pfu_replace_open_path(const char* path, int64_t expected_size, uint32_t flags, PF_File_Ptr source,
+                                           int32_t mode, emu_replace** replace, PF_File_Ptr* stream) {
+  *replace = nullptr;
+  *stream = nullptr;
+  char checked[PFU_PATH_SIZE], native[PFU_PATH_SIZE];
+  PF_Status status = pfu_checked_path(checked, path);
+  if (status == PF_OK) status = pfu_native_path(native, checked);
+  if (status != PF_OK) return status;
+  return pfu_replace_open(native, expected_size, flags, source, mode, replace, stream);
+}

@@ -1,7 +1,6 @@
 // The text transfer of a whole file.
 #include "emu/win32/files/file_replace.h"
 #include "runtime/platform/paths/pfu_path.h"
-#include "runtime/platform/paths/pfu_path_internal.h"
 #include "runtime/platform/sockets/pfu_socket.h"
 
 extern "C" PF_Status pfu_send_file(const char* path, PF_File_Ptr target) {
@@ -17,12 +16,9 @@ extern "C" PF_Status pfu_receive_file(PF_File_Ptr source, const char* path) {
   // The file is written anew through the system's replace: a transfer that
   // breaks off leaves the old file as it was (or written in place under a
   // journal where it has other names).
-  char checked[PFU_PATH_SIZE], native[PFU_PATH_SIZE];
-  PF_Status opened = pfu_checked_path(checked, path);
-  if (opened == PF_OK) opened = pfu_native_path(native, checked);
   PF_File_Ptr file = nullptr;
   struct emu_replace* replace = nullptr;
-  if (opened == PF_OK) opened = pfu_replace_open(native, -1, EMU_REPLACE_IN_PLACE, nullptr, PFU_TEXT, &replace, &file);
+  const PF_Status opened = pfu_replace_open_path(path, -1, EMU_REPLACE_IN_PLACE, nullptr, PFU_TEXT, &replace, &file);
   if (opened != PF_OK) return opened;
   const PF_Status received = pfu_freceive(source, file);
   // The close writes the last bytes out: bytes taken but not stored make
