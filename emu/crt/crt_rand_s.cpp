@@ -1,17 +1,13 @@
-// rand_s over the kernel's random source.
+// rand_s over the stand-ins' one random source.
 #include <errno.h>
-#include <sys/random.h>
 
 #include "emu/crt/crt_rand_s.h"
+#include "emu/win32/core/random.h"
 
 extern "C" int rand_s(unsigned int* value) {
   if (value == nullptr) return EINVAL;
   unsigned int got = 0;
-  // The source blocks only before the kernel's pool is first seeded; a
-  // signal may cut a read short, so it is read again.
-  while (getrandom(&got, sizeof got, 0) != static_cast<ssize_t>(sizeof got)) {
-    if (errno != EINTR) return EINVAL;
-  }
+  if (emu_random_fill(&got, sizeof got) != 0) return EINVAL;
   *value = got;
   return 0;
 }

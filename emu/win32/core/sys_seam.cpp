@@ -34,6 +34,10 @@ struct Armed {
   void* before_arg;
   // Whether this thread is counted in g_armed_threads.
   bool counted;
+  // The record of call names, null when none is kept.
+  const char** record;
+  int64_t record_capacity;
+  int64_t* record_count;
 };
 thread_local Armed t_armed = {};
 
@@ -64,6 +68,7 @@ void before_slow() {
   Armed& t = t_armed;
   if (t.countdown == 0) return false;
   ++t.calls;
+  if (t.record != nullptr && *t.record_count < t.record_capacity) t.record[(*t.record_count)++] = call;
   before_slow();
   const int64_t left = t.countdown;
   if (left > 0) {
@@ -107,7 +112,7 @@ void emu_sys_fault_arm(int64_t nth, int err) {
   t_armed.fired = 0;
   t_armed.fired_call = nullptr;
   // A waiting action keeps the count going.
-  set_countdown(nth > 0 ? nth : (t_armed.before_left != 0 ? -1 : 0));
+  set_countdown(nth > 0 ? nth : (t_armed.before_left != 0 || t_armed.record != nullptr ? -1 : 0));
 }
 
 void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
@@ -115,7 +120,17 @@ void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
   t_armed.before_action = nth > 0 ? action : nullptr;
   t_armed.before_arg = arg;
   t_armed.calls = 0;
-  if (t_armed.countdown <= 0) set_countdown(nth > 0 ? -1 : 0);
+  if (t_armed.countdown <= 0) set_countdown(nth > 0 || t_armed.record != nullptr ? -1 : 0);
+}
+
+void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
+  Armed& t = t_armed;
+  t.record = log;
+  t.record_capacity = log != nullptr ? capacity : 0;
+  t.record_count = count;
+  if (count != nullptr) *count = 0;
+  if (log != nullptr && t.countdown == 0) set_countdown(-1);
+  if (log == nullptr && t.countdown == -1 && t.before_left == 0 && t.fired == 0) set_countdown(0);
 }
 
 int64_t emu_sys_fault_calls(void) { return t_armed.calls; }
@@ -161,6 +176,10 @@ ssize_t emu_sys_copy_file_range(int in, off_t* in_at, int out, off_t* out_at, si
 }
 
 int emu_sys_fsync(int fd) { return fault(__func__) ? -1 : fsync(fd); }
+
+int emu_sys_fallocate(int fd, int mode, off_t offset, off_t length) {
+  return fault(__func__) ? -1 : fallocate(fd, mode, offset, length);
+}
 
 int emu_sys_fdatasync(int fd) { return fault(__func__) ? -1 : fdatasync(fd); }
 

@@ -27,6 +27,7 @@ ssize_t emu_sys_write(int fd, const void* buffer, size_t count);
 ssize_t emu_sys_pwrite(int fd, const void* buffer, size_t count, off_t offset);
 ssize_t emu_sys_copy_file_range(int in, off_t* in_at, int out, off_t* out_at, size_t count, unsigned int flags);
 int emu_sys_fsync(int fd);
+int emu_sys_fallocate(int fd, int mode, off_t offset, off_t length);
 int emu_sys_fdatasync(int fd);
 /* Armed, the descriptor is still released, as Linux does when close fails. */
 int emu_sys_close(int fd);
@@ -90,6 +91,11 @@ int emu_sys_fault_fired(void);
 /* The name of the call that failed ("emu_sys_write"; an open and a close
    say when they only read), null before it has. */
 const char* emu_sys_fault_fired_call(void);
+/* Counting from this call, the names of the seam calls of the calling
+   thread ("emu_sys_fsync") go to log[0 .. capacity), *count telling how
+   many were made; a null log stops the record. A test shows the order of
+   an operation's calls with it. */
+void emu_sys_record(const char** log, int64_t capacity, int64_t* count);
 
 #ifdef __cplusplus
 }

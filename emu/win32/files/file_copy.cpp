@@ -53,7 +53,6 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   DWORD error = emu_file_name_resolve_probe(existing, &from, &from_probe);
   if (error == ERROR_SUCCESS) error = emu_file_name_resolve_probe(new_name, &to, &to_probe);
   struct stat src, dst;
-  BOOL target_missing = FALSE;
   // A walk's source is opened first, without a link, and its status read
   // through the open file; any other source is asked by name.
   int in = -1;
@@ -79,19 +78,17 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
       error = ERROR_SHARING_VIOLATION;  // the copy would replace its own source
     else if (S_ISDIR(dst.st_mode) || (dst.st_mode & S_IWUSR) == 0)
       error = ERROR_ACCESS_DENIED;
-  } else {
-    target_missing = errno == ENOENT;
   }
   if (error == ERROR_SUCCESS && r.no_link) {
     // The stored attributes are read through the open source too.
     char source_name[32];
     snprintf(source_name, sizeof source_name, "/proc/self/fd/%d", in);
     error = emu_copy_file_data_from(in, source_name, &src, to.linux_path, r.fail_if_exists, r.progress, r.data,
-                                    r.cancel, FALSE, target_missing);
+                                    r.cancel, FALSE, FALSE);
     in = -1;
   } else if (error == ERROR_SUCCESS) {
     error = emu_copy_file_data(from.linux_path, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
-                               FALSE, target_missing);
+                               FALSE, FALSE);
   }
   if (in >= 0) emu_sys_close(in);
   emu_file_name_free(&from);

@@ -84,6 +84,14 @@ extern "C" int emu_stored_attributes_set(const char* linux_path, DWORD attribute
   return emu_sys_setxattr(linux_path, kAttributeName, text, static_cast<size_t>(n), 0) == 0 ? 0 : errno;
 }
 
+extern "C" int emu_stored_attributes_fset(int fd, DWORD attributes) {
+  attributes &= kStoredBits;
+  if (attributes == 0) return 0;
+  char text[16];
+  const int n = snprintf(text, sizeof text, "%u", attributes);
+  return emu_sys_fsetxattr(fd, kAttributeName, text, static_cast<size_t>(n), 0) == 0 ? 0 : errno;
+}
+
 extern "C" DWORD emu_attributes_of(const char* linux_path, const struct stat* st, BOOL is_root) {
   return emu_attributes_with(linux_path, st, is_root, emu_stored_attributes(linux_path));
 }

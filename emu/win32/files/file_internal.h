@@ -70,6 +70,8 @@ DWORD emu_link_attributes(DWORD target_attributes);
    errno value (ENOTSUP where the file system keeps none). */
 DWORD emu_stored_attributes(const char* linux_path);
 int emu_stored_attributes_set(const char* linux_path, DWORD attributes);
+/* The same on a new file open as fd, which has none stored yet. */
+int emu_stored_attributes_fset(int fd, DWORD attributes);
 /* Reads the stored bits into *attributes (0 when none are stored, or they
    cannot be read): 0, ENOTSUP when the file system keeps no such attribute
    (for any file), or the errno value of another failure. */
@@ -90,24 +92,23 @@ struct timespec emu_timespec_of(uint64_t filetime);
 void emu_filetime_put(uint64_t filetime, FILETIME* out);
 uint64_t emu_filetime_get(const FILETIME* in);
 
-/* Copies the file at src_path (src its status) to dst_path through a new
-   file beside it that is renamed onto dst_path at the end (with
-   fail_if_exists, only when dst_path does not exist then:
-   ERROR_FILE_EXISTS). With target_missing (the caller found no dst_path)
-   the file is first made at dst_path itself by exclusive create, and
-   removed again on failure; when that create is refused, the copy goes
-   through the new file as above. Progress and cancelling as CopyFileEx has
-   them (progress may be null). The new file gets the source's mode, stored
-   attributes and last-write time; write_through commits its data first.
+/* Copies the file at src_path (src its status) over dst_path through the
+   replace of file_replace.h (with fail_if_exists, only where no file is at
+   dst_path: ERROR_FILE_EXISTS). Progress and cancelling as CopyFileEx has
+   them (progress may be null). The copy gets the source's stored
+   attributes and last-write time; a new target the source's mode, an
+   existing one keeps its mode, owner and group, losing its write bits when
+   the source is read-only. A source that changes meanwhile fails the copy
+   (ERROR_SHARING_VIOLATION). write_through commits its data first; a move
+   (is_move) gives the result the source's mode, owner and group.
    ERROR_SUCCESS or the error, with nothing left behind. */
 DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
-                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through,
-                         BOOL target_missing);
+                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through, BOOL is_move);
 /* The same from the source already open for reading as `in` (closed here
    either way); src_path names it for its stored attributes. */
 DWORD emu_copy_file_data_from(int in, const char* src_path, const struct stat* src, const char* dst_path,
                               BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                              BOOL write_through, BOOL target_missing);
+                              BOOL write_through, BOOL is_move);
 
 /* The creation time of a file: its birth time when the file system keeps
    one, else its status-change time (st). dirfd and path as for statx

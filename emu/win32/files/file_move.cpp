@@ -47,7 +47,7 @@ DWORD rename_error(int err, const char* dst_path) {
 DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_file_name& to, DWORD flags) {
   if (S_ISDIR(src.st_mode)) return ERROR_NOT_SAME_DEVICE;
   DWORD error = emu_copy_file_data(from.linux_path, &src, to.linux_path, (flags & MOVEFILE_REPLACE_EXISTING) == 0,
-                                   nullptr, nullptr, nullptr, (flags & MOVEFILE_WRITE_THROUGH) != 0, FALSE);
+                                   nullptr, nullptr, nullptr, (flags & MOVEFILE_WRITE_THROUGH) != 0, TRUE);
   if (error == ERROR_FILE_EXISTS) return ERROR_ALREADY_EXISTS;
   if (error == ERROR_SUCCESS && emu_sys_unlink(from.linux_path) != 0) error = emu_win32_error_from_errno(errno);
   return error;

@@ -50,16 +50,6 @@ BOOL emu_set_file_attributes_no_link_w(LPCWSTR name, DWORD attributes);
    GetFileAttributes. */
 BOOL emu_set_owner_only_w(LPCWSTR name);
 
-/* Gives the file `target` the permission bits, owner and group of the file
-   `model` (links followed), as a replacement written beside a file takes
-   them before it is renamed over it. An owner the caller may not give away
-   stays the caller's, and the set-id bits are then dropped. FALSE with
-   ERROR_FILE_NOT_FOUND when `model` is not there (a new target keeps the
-   default mode), or the error of reading either or of the change. Not a
-   Windows call: the stand-in's way to keep Linux modes across a replace. */
-BOOL emu_CopyFileModeA(LPCSTR model, LPCSTR target);
-BOOL emu_CopyFileModeW(LPCWSTR model, LPCWSTR target);
-
 /* Times of an open file or directory (any of the three may be null): the
    creation time is the birth time where the file system keeps one, else
    the status-change time. SetFileTime changes the last-access and

@@ -117,9 +117,9 @@ class FileFaultLoop : public ::testing::Test {
     }
     *before = Disk();
     *after = *before;
-    // The copy takes the source's mode: its owner-write bit is the
-    // read-only attribute CopyFile carries over.
-    (*after)[dst_dir + "/dst"] = {kSource, 0644};
+    // A move and a copy to a new name take the source's mode; a copy over
+    // a target keeps the target's (a private target stays private).
+    (*after)[dst_dir + "/dst"] = {kSource, c.op == Op::kCopy && c.target ? mode_t{0640} : mode_t{0644}};
     if (c.op == Op::kMove) after->erase("T/src");
   }
 
@@ -262,7 +262,7 @@ TEST_F(FileFaultLoop, ACopyOverATargetKeepsItsOwner) {
   ASSERT_EQ(lstat((here_ / "dst").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4322u);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(here_.read("dst"), kSource);
 }
 

@@ -1,7 +1,8 @@
 // CopyFile and CopyFileEx by running mode; the progress routine, its data,
 // the cancel flag and the flags go to the W call as they are. The mode of
-// one file given to another, by running mode too.
+// the replace of a whole file (file_replace.h), by running mode too.
 #include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/file_replace.h"
 #include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_wide_args_internal.h"
 #include "runtime/encoding/os/os_wrappers.h"
@@ -21,7 +22,8 @@ extern "C" BOOL btk_CopyFileEx(LPCSTR existing, LPCSTR new_name, LPPROGRESS_ROUT
   });
 }
 
-extern "C" BOOL btk_CopyFileMode(LPCSTR model, LPCSTR target) {
-  if (btk_running_mode_is_legacy()) return emu_CopyFileModeA(model, target);
-  return btk_os_with_wide2(model, target, FALSE, emu_CopyFileModeW);
+extern "C" emu_replace* btk_ReplaceBegin(LPCSTR name, DWORD flags, int64_t expected_size) {
+  if (btk_running_mode_is_legacy()) return emu_ReplaceBeginA(name, flags, expected_size);
+  return btk_os_with_wide(name, static_cast<emu_replace*>(nullptr),
+                          [&](const char16_t* wide) { return emu_ReplaceBeginW(wide, flags, expected_size); });
 }

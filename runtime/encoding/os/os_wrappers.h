@@ -53,9 +53,9 @@ BOOL btk_DeleteFile(LPCSTR name);
 BOOL btk_CopyFile(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists);
 BOOL btk_CopyFileEx(LPCSTR existing, LPCSTR new_name, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                     DWORD flags);
-// emu_CopyFileModeA/W (emu/win32/files/fileattr.h): a replacement takes
-// the permission bits, owner and group of the file it will replace.
-BOOL btk_CopyFileMode(LPCSTR model, LPCSTR target);
+// emu_ReplaceBeginA/W (emu/win32/files/file_replace.h) by running mode.
+struct emu_replace;
+struct emu_replace* btk_ReplaceBegin(LPCSTR name, DWORD flags, int64_t expected_size);
 BOOL btk_MoveFile(LPCSTR existing, LPCSTR new_name);
 BOOL btk_MoveFileEx(LPCSTR existing, LPCSTR new_name, DWORD flags);
 BOOL btk_CreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security);

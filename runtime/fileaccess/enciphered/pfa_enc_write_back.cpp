@@ -1,10 +1,9 @@
 // Closing a substitute of the enciphered-file layer: a file opened for
-// writing gets the substitute's content enciphered. The enciphered copy is
-// written to a temporary in the file's directory and moves over the file
-// only once it is whole, so a failed write-back keeps the old file; it
-// takes the file's mode, owner and group first, so a private file stays
-// private.
+// writing gets the substitute's content enciphered, through the system's
+// replace of the file, so a failed write-back keeps the old file and a
+// private file stays private.
 
+#include "emu/win32/files/file_replace.h"
 #include "runtime/fileaccess/streams/pfa_coders.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/enciphered/pfa_enc_internal.h"
@@ -24,48 +23,29 @@ namespace {
 
 const uint8_t kMagic[4] = {PFAC_MAGIC_0, PFAC_MAGIC_1, PFAC_MAGIC_2, PFAC_MAGIC_3};
 
-// A raw handle on a new file beside the one named to, made exclusively
-// ("wbx", which follows no link) under a name nobody can predict, so that
-// nothing planted there is written through. Null when none can be made.
-pfa* open_temporary_beside(const char* to) {
-  char name[PFA_NAME_SIZE + 8];
-  if (pfu_temp_sibling(to, name, PFA_NAME_SIZE) != 1) return nullptr;
-  pfa* h = nullptr;
-  if (pfa_alloc_pro_file(&h) != PFA_E_NO_ERROR) return nullptr;
-  h->flags |= PFA_FLAG_RAW;
-  h->encoding = PFA_ENC_RAW;
-  if (pfa_parse_to_pro_file(h, name) != PFA_E_NO_ERROR || pfa_fopen(h, 0, "wbx") != PFA_E_NO_ERROR)
-    pfa_free_pro_file(&h);
-  return h;
-}
-
 }  // namespace
 
 int32_t pfa_enc_write_back(pfa* substitute, const pfac_info* info) {
   pfa* file = pfa_duplicate(info->opened);
   if (file == nullptr) return PFA_E_OUT_OF_MEMORY;
-  file->flags |= PFA_FLAG_RAW;
-  char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
-  pfa* temporary = pfa_get_full_name(file, to) == PFA_E_NO_ERROR ? open_temporary_beside(to) : nullptr;
-  if (temporary == nullptr) {
+  // The enciphered bytes go out as they are, through a handle that passes
+  // no open hook: the write-back is never itself given a substitute.
+  emu_replace* replace = nullptr;
+  pfa* out = nullptr;
+  int32_t status = pfa_replace_open(file, "wb", EMU_REPLACE_IN_PLACE, nullptr, &replace, &out);
+  if (status != PFA_E_NO_ERROR) {
     pfa_dispose(&file);
-    return PFA_E_CANT_WRITE;
+    return status == PFA_E_OUT_OF_MEMORY ? status : PFA_E_CANT_WRITE;
   }
-  int32_t status = pfa_write_file(temporary, 4, kMagic);
+  out->flags |= PFA_FLAG_RAW;
+  out->encoding = PFA_ENC_RAW;
+  status = pfa_write_file(out, 4, kMagic);
   if (status == PFA_E_NO_ERROR) status = pfa_rewind_file(substitute);
   if (status == PFA_E_NO_ERROR)
-    status =
-        pfa_and_copy(substitute, temporary, reinterpret_cast<const char*>(pfac_layer.key), pfac_layer.key_length, 0);
-  const int32_t closed = pfa_close(temporary);
-  if (status == PFA_E_NO_ERROR) status = closed;
-  if (status == PFA_E_NO_ERROR) status = pfa_keep_mode(file, temporary);
-  const bool named = pfa_get_full_name(temporary, from) == PFA_E_NO_ERROR;
-  if (status == PFA_E_NO_ERROR && (!named || !pfafs_os_move_file_ex(from, to, MOVEFILE_REPLACE_EXISTING)))
-    status = PFA_E_CANT_WRITE;
-  if (status != PFA_E_NO_ERROR && named) pfafs_os_delete_file(from);
-  pfa_dispose(&temporary);
+    status = pfa_and_copy(substitute, out, reinterpret_cast<const char*>(pfac_layer.key), pfac_layer.key_length, 0);
+  status = pfa_replace_finish(replace, &out, status);
   pfa_dispose(&file);
-  return status;
+  return status == PFA_E_NO_ERROR || status == PFA_E_OUT_OF_MEMORY ? status : PFA_E_CANT_WRITE;
 }
 
 int32_t pfa_enc_substitute_finish(pfa* substitute, int32_t* status) {

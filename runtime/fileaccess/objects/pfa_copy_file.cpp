@@ -1,8 +1,9 @@
 // pfa_copy_file: the file one handle names copied to another by version,
-// by the operating system between two Windows names, else streamed into a
-// new file renamed over the target; never onto the source itself under
+// by the operating system between two Windows names, else streamed through
+// the system's replace of the target; never onto the source itself under
 // another spelling. The "ctpfa" copy callbacks told after a success.
 #include "binding/startup/report/tk_dbg.h"
+#include "emu/win32/files/file_replace.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/record/pfa_attach.h"
@@ -28,82 +29,52 @@ int32_t set_version_by(pfa* h, int32_t mode) {
   return status;
 }
 
-// Streams the bytes, raw on both sides when both handles are raw alike.
-// The target is opened ("wb"), and so cut, only once the source is open
-// and its size read; a target already open (a new temporary) is written
-// as it is. Both are closed at the end.
+// Streams the bytes in place, raw on both sides when both handles are raw
+// alike: for a location that keeps no modes and takes no replace. The
+// target is opened ("wb"), and so cut, only once the source is open.
 int32_t stream_copy(pfa* source, pfa* target) {
-  const bool target_open = (target->flags & PFA_FLAG_OPEN) != 0;
   const uint32_t raw_source = source->flags & PFA_FLAG_RAW;
   const uint32_t raw_target = target->flags & PFA_FLAG_RAW;
   if (raw_source == raw_target) source->flags |= PFA_FLAG_RAW;
-  if (raw_source == raw_target && !target_open) target->flags |= PFA_FLAG_RAW;
+  if (raw_source == raw_target) target->flags |= PFA_FLAG_RAW;
   int32_t status = pfa_fopen(source, 0, "rb");
   if (status == PFA_E_NO_ERROR) {
-    int32_t size = 0;
-    status = pfa_get_file_size(source, &size);
-    if (status == PFA_E_NO_ERROR && !target_open) status = pfa_fopen(target, 0, "wb");
-    if (status != PFA_E_NO_ERROR) {
-      pfa_close(source);
-    } else {
+    status = pfa_fopen(target, 0, "wb");
+    if (status == PFA_E_NO_ERROR) {
       status = pfa_copy_stream(source, target, nullptr);
       const int32_t closed = pfa_close(target);
       if (status == PFA_E_NO_ERROR) status = closed;
     }
+    pfa_close(source);
   }
-  if (target_open && (target->flags & PFA_FLAG_OPEN) != 0) pfa_close(target);
   source->flags = (source->flags & ~PFA_FLAG_RAW) | raw_source;
-  if (!target_open) target->flags = (target->flags & ~PFA_FLAG_RAW) | raw_target;
+  target->flags = (target->flags & ~PFA_FLAG_RAW) | raw_target;
   return status;
 }
 
-// Whether the target exists in a folder that the user may not add a file
-// to: the one case where a copy writes the target in place.
-bool folder_refuses_new_files(pfa* target) {
-  if (pfa_access(target, 0) != 1) return false;
-  pfa* folder = pfa_new_location_dir(target);
-  const bool refuses = folder != nullptr && pfa_access(folder, 2) != 1;
-  pfa_free_pro_file(&folder);
-  return refuses;
-}
-
-// The usual way of a streamed copy: a new file beside the target, made
-// exclusively ("wbx", which follows no link) under a name nobody can
-// predict, written whole, then renamed over the target by the target's
-// location. False when no such file can be made there (a folder the user
-// may not add to holding a target, a location not on this host): the
-// caller then writes in place. Else true with the status; on a failure the temporary goes, and
-// the target is as it was.
-bool copy_beside(pfa* source, pfa* target, const char* to, int32_t* status) {
-  if (pfa_is_on_local_host(target) == 0) return false;
-  char temp_name[PFA_NAME_SIZE + 8];
-  if (pfu_temp_sibling(to, temp_name, PFA_NAME_SIZE) != 1) return false;
-  pfa* temp = nullptr;
-  if ((*status = pfa_alloc_pro_file(&temp)) != PFA_E_NO_ERROR) return true;
-  const uint32_t raw =
-      (source->flags & PFA_FLAG_RAW) == (target->flags & PFA_FLAG_RAW) ? PFA_FLAG_RAW : target->flags & PFA_FLAG_RAW;
-  if ((*status = pfa_parse_to_pro_file(temp, temp_name)) != PFA_E_NO_ERROR) {
-    pfa_free_pro_file(&temp);
-    return true;
+// The streamed copy onto a Windows location, through the system's replace:
+// a new private file put in place once whole (or the target written in
+// place under a journal where it has other names or its folder takes no
+// new file), with the source watched. False for another location.
+bool copy_replacing(pfa* source, pfa* target, int32_t* status) {
+  if (target->loc_type != PfaStdFilesystem && target->loc_type != PfaUNC) return false;
+  const uint32_t raw_source = source->flags & PFA_FLAG_RAW;
+  const bool raw = raw_source == (target->flags & PFA_FLAG_RAW);
+  if (raw) source->flags |= PFA_FLAG_RAW;
+  *status = pfa_fopen(source, 0, "rb");
+  if (*status == PFA_E_NO_ERROR) {
+    emu_replace* replace = nullptr;
+    pfa* out = nullptr;
+    *status = pfa_replace_open(target, "wb", EMU_REPLACE_IN_PLACE, source, &replace, &out);
+    if (*status == PFA_E_NO_ERROR) {
+      if (raw) out->flags |= PFA_FLAG_RAW;
+      *status = pfa_replace_finish(replace, &out, pfa_copy_stream(source, out, nullptr));
+    }
+    // The copy closes the source at its end; a failed start leaves it open.
+    if ((source->flags & PFA_FLAG_OPEN) != 0) pfa_close(source);
   }
-  temp->flags |= raw;
-  if (temp->loc_type != target->loc_type) {
-    pfa_free_pro_file(&temp);
-    return false;
-  }
-  if ((*status = pfa_fopen(temp, 0, "wbx")) != PFA_E_NO_ERROR) {
-    pfa_free_pro_file(&temp);
-    return !folder_refuses_new_files(target);
-  }
-  *status = stream_copy(source, temp);
-  char written[PFA_NAME_SIZE + 8];
-  // The replacement keeps the target's mode, owner and group.
-  if (*status == PFA_E_NO_ERROR) *status = pfa_keep_mode(target, temp);
-  if (*status == PFA_E_NO_ERROR) *status = pfa_get_full_name(temp, written);
-  if (*status == PFA_E_NO_ERROR) *status = pfaloc_call_FPP(target, PfaRenameFile, written, const_cast<char*>(to));
-  if (*status != PFA_E_NO_ERROR) pfa_delete_file(temp, 0);
+  source->flags = (source->flags & ~PFA_FLAG_RAW) | raw_source;
   if (target->loc_type != PfaStdFilesystem) pfa_drop_from_dir_cache(target);
-  pfa_free_pro_file(&temp);
   return true;
 }
 
@@ -167,18 +138,16 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
     }
   }
   // A target with other names (hard links) must keep them all seeing the
-  // new bytes: it is written in place.
+  // new bytes: the streamed copy writes it in place.
   const bool other_names = read == 1 && existing.links > 1;
   const bool windows_names = source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem;
   if (windows_names && !named) return PFA_E_NOT_VALID;
   if (windows_names && !other_names) {
-    // The system's copy writes beside the target and renames it over. A
-    // source a walk listed as no link is read only while it is one.
+    // The system's copy goes through the same replace. A source a walk
+    // listed as no link is read only while it is one.
     status = (source->flags & PFA_FLAG_NO_LINK) != 0 ? pfafs_copy_file_no_link_w(from, to, 0)
                                                      : pfafs_copy_file_w(from, to, 0);
-  } else if (!named || other_names || !copy_beside(source, target, to, &status)) {
-    // In place: no name to put a temporary beside, other names that must
-    // see the new bytes, or a folder that takes no new file.
+  } else if (!copy_replacing(source, target, &status)) {
     status = stream_copy(source, target);
   }
   if (status == PFA_E_NO_ERROR) pfa_ctpfa_announce<pfa_ctpfa_transfer_fn>(PFA_CTPFA_COPY, source, target);

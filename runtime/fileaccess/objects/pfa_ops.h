@@ -105,12 +105,22 @@ int32_t pfa_convert_file_sjis(const char16_t* name, int32_t version, int32_t to_
 int32_t Win32_pfa_access_work(pfa* h, int32_t mode, int32_t form);
 int32_t pfafs_access(pfa* h, int32_t mode, int32_t case_rule);
 int32_t pfaunc_access(pfa* h, int32_t mode, int32_t case_rule);
-// Gives the replacement (a new file beside model, to be renamed over it)
-// the mode, owner and group of model, so a private file stays private.
-// PFA_E_NO_ERROR also when model is not there (a new file keeps the default
-// mode) or lives where files have no modes; PFA_E_NO_ACCESS when the mode
-// cannot be given.
-int32_t pfa_keep_mode(pfa* model, pfa* replacement);
+// The whole file of `target` (a Windows location's) written anew through
+// the system's one replace (emu/win32/files/file_replace.h): *stream is a
+// handle open for writing on the new file, private until it is put in
+// place, in the C mode given ("wb", or "w" for text in the handle's
+// encoding); nothing passes the open hooks. flags are EMU_REPLACE_*; an
+// open `source` of a Windows location is watched (a change meanwhile fails
+// the replace) and gives a new target its mode. PFA_E_NO_ERROR with
+// *replace and *stream, PFA_E_NOT_VALID for another location, or the
+// failure with nothing made.
+struct emu_replace;
+int32_t pfa_replace_open(pfa* target, const char* mode, uint32_t flags, pfa* source, struct emu_replace** replace,
+                         pfa** stream);
+// Closes and frees the stream and puts the new file in place when status
+// is PFA_E_NO_ERROR, else gives it up. The first failure, else
+// PFA_E_NO_ERROR (PFA_E_EXIST where a new-only target appeared).
+int32_t pfa_replace_finish(struct emu_replace* replace, pfa** stream, int32_t status);
 // Writes, closes and deletes a probe file in the directory: 1 when that
 // works. The directory's times are set back afterwards.
 int32_t pfafs_dir_write_test(const char* dir);

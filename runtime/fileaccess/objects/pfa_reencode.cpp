@@ -1,11 +1,12 @@
 // Whole files rewritten in another encoding: the text is read line by line
-// through the file's own encoding and written to a temporary file beside
-// it in the target encoding, which replaces the file only when every line
-// was read and written.
+// through the file's own encoding and written through the system's replace
+// in the target encoding, which puts it in place only when every line was
+// read and written.
 #include <string.h>
 
 #include <initializer_list>
 
+#include "emu/win32/files/file_replace.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/record/pfa.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -40,24 +41,22 @@ bool lower_name(pfa* h) {
   return changed;
 }
 
-// A temporary handle opened "w" with the target encoding; the name is
-// lower-cased for a second try when lower_retry is set. Null on failure.
-pfa* open_temporary(const pfa* h, int32_t target, bool lower_retry) {
-  pfa* temp = pfa_duplicate(h);
-  if (temp == nullptr) return nullptr;
-  if (pfa_make_temp_name(temp, PFA_OBJ_OTHER) == PFA_E_NO_ERROR) {
-    temp->encoding = target;
-    if (pfa_fopen(temp, 0, "w") == PFA_E_NO_ERROR) return temp;
-    if (lower_retry && lower_name(temp) && pfa_fopen(temp, 0, "w") == PFA_E_NO_ERROR) return temp;
-  }
-  pfa_free_pro_file(&temp);
-  return nullptr;
+// The file's replace, open for writing text in the target encoding.
+// The file itself is read meanwhile, so it is not watched as a source,
+// and never written in place. Null on failure.
+pfa* open_temporary(pfa* h, int32_t target, emu_replace** replace) {
+  const int32_t encoding = h->encoding;
+  h->encoding = target;
+  pfa* temp = nullptr;
+  const int32_t status = pfa_replace_open(h, "w", 0, nullptr, replace, &temp);
+  h->encoding = encoding;
+  return status == PFA_E_NO_ERROR ? temp : nullptr;
 }
 
-// Copies the first line and the rest of the open h into the temporary,
-// closes both and moves the temporary onto h only when the reading reached
-// the end of the file and every write succeeded; else the temporary goes.
-int32_t rewrite(pfa* h, const char* first, pfa* temp) {
+// Copies the first line and the rest of the open h into the replace,
+// closes both and puts the new file in place only when the reading
+// reached the end of the file and every write succeeded.
+int32_t rewrite(pfa* h, const char* first, emu_replace* replace, pfa* temp) {
   char line[kLine + 1];
   int32_t status = pfa_fputs(temp, first);
   int32_t read = PFA_E_NO_ERROR;
@@ -68,15 +67,10 @@ int32_t rewrite(pfa* h, const char* first, pfa* temp) {
     line[count] = '\0';
     status = pfa_write_file(temp, count, line);
   }
+  if (status == PFA_E_NO_ERROR && read != PFA_E_QUIT) status = PFA_E_ERROR;
+  status = pfa_replace_finish(replace, &temp, status);
   pfa_close(h);
-  const int32_t closed = pfa_close(temp);
-  if (status == PFA_E_NO_ERROR && (read != PFA_E_QUIT || closed != PFA_E_NO_ERROR)) status = PFA_E_ERROR;
-  // The rewritten file keeps the mode, owner and group of the one it replaces.
-  if (status == PFA_E_NO_ERROR) status = pfa_keep_mode(h, temp);
-  if (status == PFA_E_NO_ERROR) status = pfa_move_file(temp, h);
-  if (status != PFA_E_NO_ERROR) pfa_delete_file(temp, 0);
-  pfa_free_pro_file(&temp);
-  return status;
+  return status == PFA_E_NO_ERROR ? status : PFA_E_ERROR;
 }
 
 // Reads the first line of the open h into line: its count, -1 on failure.
@@ -106,12 +100,13 @@ extern "C" int32_t pfa_reencode_file(pfa* h, int32_t encoding, int32_t version_m
     pfa_close(h);
     return PFA_E_NO_ERROR;
   }
-  pfa* temp = open_temporary(h, encoding, false);
+  emu_replace* replace = nullptr;
+  pfa* temp = open_temporary(h, encoding, &replace);
   if (temp == nullptr) {
     pfa_close(h);
     return PFA_E_ERROR;
   }
-  return rewrite(h, line, temp);
+  return rewrite(h, line, replace, temp);
 }
 
 extern "C" int32_t pfa_convert_file_sjis(const char16_t* name, int32_t version, int32_t to_sjis) {
@@ -136,16 +131,17 @@ extern "C" int32_t pfa_convert_file_sjis(const char16_t* name, int32_t version, 
   }
   char line[kLine + 1];
   pfa* temp = nullptr;
+  emu_replace* replace = nullptr;
   // A file with a byte-order mark is Unicode text, neither encoding's.
   const bool readable = first_line(h, line) >= 0 && h->stream->file_encoding != PFA_ENC_UNSET;
   const int32_t decided = h->stream->file_encoding;
   if (!readable || (decided >= 1 && decided <= 5) ||
-      (temp = open_temporary(h, to_sjis ? kShiftJis : PFA_ENC_SESSION_LEGACY, true)) == nullptr) {
+      (temp = open_temporary(h, to_sjis ? kShiftJis : PFA_ENC_SESSION_LEGACY, &replace)) == nullptr) {
     pfa_close(h);
     pfa_free_pro_file(&h);
     return readable && decided >= 1 && decided <= 5 ? PFA_E_NO_ERROR : PFA_E_ERROR;
   }
-  status = rewrite(h, line, temp);
+  status = rewrite(h, line, replace, temp);
   pfa_free_pro_file(&h);
   return status;
 }

@@ -1,11 +1,12 @@
 // The repair copy of a damaged model file: the next version of the name,
-// streamed in chunks with every CR LF turned into LF into a new temporary
-// file beside it, which takes the version's name only when complete. The
-// copy reports a failed write, close or rename so that the damaged version
-// is kept, and leaves no partial version or temporary behind.
+// streamed in chunks with every CR LF turned into LF through the system's
+// replace, which gives it the version's name only when complete. The copy
+// reports a failed write, close or rename so that the damaged version is
+// kept, and leaves no partial version or temporary behind.
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "emu/win32/files/file_replace.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileaccess/streams/pfa_open.h"
@@ -52,45 +53,6 @@ bool same_file(const pfa* source, const pfa* target) {
   return pfa_loc_is_case_sensitive(source) != 0 ? strcmp(x, y) == 0 : btk_stricmp(x, y) == 0;
 }
 
-// The two handles name entries of one folder.
-bool same_folder(pfa* a, pfa* b) {
-  char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
-  constexpr int32_t kFolder = PFA_NAME_LOCATION;
-  return pfa_get_file_name(a, kFolder, x) == PFA_E_NO_ERROR && pfa_get_file_name(b, kFolder, y) == PFA_E_NO_ERROR &&
-         btk_stricmp(x, y) == 0;
-}
-
-// A new file beside the target, opened for writing, on a handle of its
-// own: the copy goes there, so a failure never leaves a partial version
-// under the target's name. A temporary name found elsewhere (the target's
-// folder is missing or not writable) could not be renamed into place: 3,
-// as the open in that folder fails. Exclusive create: nothing that exists
-// is opened.
-int32_t open_temporary(pfa* target, pfa** temp) {
-  *temp = nullptr;
-  int32_t status = pfa_alloc_pro_file(temp);
-  if (status != PFA_E_NO_ERROR) return status;
-  pfa_copy_pro_file(target, *temp);
-  status = pfa_make_temp_name(*temp, target->obj_type);
-  if (status == PFA_E_NO_ERROR && !same_folder(*temp, target)) status = PFA_E_CANT_OPEN;
-  if (status == PFA_E_NO_ERROR) status = pfa_fopen(*temp, 0, "wbx");
-  if (status != PFA_E_NO_ERROR) pfa_free_pro_file(temp);
-  return status;
-}
-
-// The complete copy renamed to the target's name. The Windows locations
-// rename without replacing anything, so a version made since the listing
-// is kept (12); another location is asked to move after the same test.
-int32_t publish(pfa* temp, pfa* target) {
-  if (pfa_access(target, 0) == 1) return PFA_E_EXIST;
-  if (temp->loc_type != PfaStdFilesystem && temp->loc_type != PfaUNC) return pfa_move_file(temp, target);
-  char from[PFA_NAME_SIZE + 8], to[PFA_NAME_SIZE + 8];
-  if (pfa_get_full_name(temp, from) != PFA_E_NO_ERROR || pfa_get_full_name(target, to) != PFA_E_NO_ERROR)
-    return PFA_E_NOT_VALID;
-  if (pfafs_move_file_w(from, to, 0) == 0) return PFA_E_NO_ERROR;
-  return pfa_access(target, 0) == 1 ? PFA_E_EXIST : PFA_E_CANT_WRITE;
-}
-
 }  // namespace
 
 extern "C" int32_t header_strip_cr_lf(const char* in, int32_t n, int32_t* held, char* out) {
@@ -134,24 +96,20 @@ extern "C" int32_t header_convert(pfa* source, pfa* target, int32_t* status, cha
   // A folder that cannot be listed has no known next version (7).
   result = pfa_set_next_version(target);
   if (result == PFA_E_NO_ERROR && (same_file(source, target) || pfa_access(target, 0) == 1)) result = PFA_E_EXIST;
+  // The repair goes through the system's replace of the new version: a
+  // private file that takes the damaged version's mode, watched against
+  // changes of the source, and linked in only where no version appeared
+  // meanwhile (12).
+  emu_replace* replace = nullptr;
   pfa* temp = nullptr;
-  if (result == PFA_E_NO_ERROR) result = open_temporary(target, &temp);
+  if (result == PFA_E_NO_ERROR) result = pfa_replace_open(target, "wb", EMU_REPLACE_NEW_ONLY, source, &replace, &temp);
   if (result != PFA_E_NO_ERROR) {
     pfa_close(source);
-    if (status != nullptr) *status = result;
+    if (status != nullptr) *status = result == PFA_E_EXIST || result == PFA_E_OUT_OF_MEMORY ? result : PFA_E_CANT_OPEN;
     return 0;
   }
-  int32_t copied = copy_stripped(source, temp);
+  const int32_t copied = pfa_replace_finish(replace, &temp, copy_stripped(source, temp));
   pfa_close(source);
-  const int32_t closed = pfa_close(temp);
-  if (copied == PFA_E_NO_ERROR) copied = closed;
-  // The repair takes the damaged version's place as the newest: it keeps
-  // that file's mode, so a private model does not become readable by all.
-  if (copied == PFA_E_NO_ERROR) copied = pfa_keep_mode(source, temp);
-  if (copied == PFA_E_NO_ERROR) copied = publish(temp, target);
-  // Only what the repair made itself is removed: the temporary file.
-  if (copied != PFA_E_NO_ERROR) pfa_delete_file(temp, 0);
-  pfa_free_pro_file(&temp);
   if (status != nullptr) *status = copied;
   return 1;
 }

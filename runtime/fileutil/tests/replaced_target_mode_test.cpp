@@ -1,8 +1,7 @@
 // A file replaced through a new file beside it keeps its permission bits:
-// a private (0600) or group-only (0640) target is as private after a copy,
-// a re-encoding or a header repair as before, and a new target gets the
-// default mode it always got. CopyFile alone gives the source's mode, as
-// Windows copies the source's attributes.
+// a private (0600) or group-only (0640) target is as private after a copy
+// (CopyFile's included), a re-encoding or a header repair as before, and a
+// new target gets the source's mode, as cp gives it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +56,7 @@ struct Operation {
   const char* target;  // below the scratch folder
   // Runs it on the drive's d/ and the share; true when it answers success.
   std::function<bool(const TempDir&)> run;
-  bool source_mode;    // the result takes the source's mode
+  bool source_mode;    // a new target takes the source's mode (else the default)
   bool needs_target;   // works on the target itself: no row without one
   const char* result;  // where the result is, when not at the target
 };
@@ -72,12 +71,12 @@ std::vector<Operation> operations() {
        [](const TempDir& d) {
          return pfu_copy_file_data(drive(d, "d/src.txt").c_str(), drive(d, "d/dst.txt").c_str()) == PF_OK;
        },
-       false, false, nullptr},
+       true, false, nullptr},
       {"pfu_copy_file", "d/dst.txt",
        [](const TempDir& d) {
          return pfu_copy_file(drive(d, "d/src.txt").c_str(), drive(d, "d/dst.txt").c_str(), 1) == PF_OK;
        },
-       false, false, nullptr},
+       true, false, nullptr},
       {"pfa_copy_file drive to share", "net/srv/share/dst.txt",
        [](const TempDir& d) {
          pfa* from = pfa_new_from_name(drive(d, "d/src.txt").c_str());
@@ -87,7 +86,7 @@ std::vector<Operation> operations() {
          pfa_dispose(&to);
          return ok;
        },
-       false, false, nullptr},
+       true, false, nullptr},
       {"pfa_reencode_file", "d/dst.txt",
        [](const TempDir& d) {
          pfa* h = pfa_new_from_name(drive(d, "d/dst.txt").c_str());
@@ -131,7 +130,7 @@ TEST_F(ReplacedTargetMode, ReplacedTargetsKeepTheirModeAndNewOnesGetTheDefault) 
       }
       ASSERT_TRUE(op.run(run));
       const std::string result = run / (op.result != nullptr ? op.result : op.target);
-      const mode_t expected = op.source_mode ? kSourceMode : target_mode != kNoTarget ? target_mode : default_mode;
+      const mode_t expected = target_mode != kNoTarget ? target_mode : op.source_mode ? kSourceMode : default_mode;
       EXPECT_EQ(mode_of(result), expected);
     }
   }

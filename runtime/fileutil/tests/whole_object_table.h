@@ -640,6 +640,9 @@ inline bool may_leave_whole(const char* call, int err) {
     if (strcmp(call, read_side) == 0) return true;
   // The owner is carried over only where the caller may set it.
   if ((strcmp(call, "emu_sys_fchown") == 0 || strcmp(call, "emu_sys_lchown") == 0) && err == EPERM) return true;
+  // A folder that takes no new file sends a replace to write its target
+  // in place, under a journal.
+  if (strcmp(call, "emu_sys_openat") == 0 && err == EACCES) return true;
   return strcmp(call, "emu_sys_copy_file_range") == 0 && err == EXDEV;
 }
 

@@ -1,6 +1,8 @@
-// Copying a file through two streams: into a new file beside the target,
-// renamed over it when whole, or in place where that cannot be.
+// Copying a file through two streams into the system's replace of the
+// target.
 #include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/file_replace.h"
+#include "emu/win32/files/fileio.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_identity.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
@@ -21,89 +23,50 @@ PF_Status copy_bytes(PF_File_Ptr in, PF_File_Ptr out) {
   }
 }
 
-// The replacement is written beside the target unless the target must be
-// written in place: it is the source itself (opening it again fails, as
-// files open unshared, and nothing is cut), or it has other names (hard
-// links) that must keep seeing the new bytes. PF_OK with the answer, or
-// the failure to ask.
-PF_Status written_in_place(const char* from, const char* to, bool* in_place) {
-  *in_place = true;
+// The target and the source are one file (a hard link, another
+// spelling): 1, 0 when not, -1 when out of memory.
+int32_t same_file(const char* from, const char* to) {
   char source_name[PFU_PATH_SIZE], target_name[PFU_PATH_SIZE];
-  if (pfu_native_path(source_name, from) != PF_OK || pfu_native_path(target_name, to) != PF_OK) return PF_OK;
+  if (pfu_native_path(source_name, from) != PF_OK || pfu_native_path(target_name, to) != PF_OK) return 0;
   PF_Identity source, target;
   const int32_t read_target = pfu_identity_of(target_name, &target);
   const int32_t read_source = read_target == 1 ? pfu_identity_of(source_name, &source) : 0;
-  if (read_target == -1 || read_source == -1) return PF_NO_MEMORY;
-  *in_place = read_target == 1 && (target.links > 1 || (read_source == 1 && pfu_same_identity(&source, &target) == 1));
-  return PF_OK;
-}
-
-// The replacement takes the mode, owner and group of the target it is to
-// replace, so a private target stays private; where no target is there
-// yet, the new file keeps the default mode. A mode that cannot be given
-// fails the copy: the replacement would otherwise open the file to others.
-PF_Status keep_target_mode(const char* target, const char* temp) {
-  if (btk_CopyFileMode(target, temp)) return PF_OK;
-  return GetLastError() == ERROR_FILE_NOT_FOUND ? PF_OK : pfu_os_failure_status();
+  if (read_target == -1 || read_source == -1) return -1;
+  return read_source == 1 && pfu_same_identity(&source, &target) == 1 ? 1 : 0;
 }
 
 }  // namespace
 
 extern "C" PF_Status pfu_copy_file_data(const char* source, const char* target) {
-  char from[PFU_PATH_SIZE], to[PFU_PATH_SIZE];
+  char from[PFU_PATH_SIZE], to[PFU_PATH_SIZE], native_to[PFU_PATH_SIZE];
   PF_Status status = pfu_checked_path(from, source);
   if (status == PF_OK) status = pfu_checked_path(to, target);
+  if (status == PF_OK) status = pfu_native_path(native_to, to);
   if (status != PF_OK) return status;
+  // A copy onto the source itself would replace it with its own bytes, or
+  // cut them in place: refused, as files open unshared.
+  const int32_t same = same_file(from, to);
+  if (same == -1) return PF_NO_MEMORY;
+  if (same == 1) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return pfu_os_failure_status();
+  }
   PF_File_Ptr in = nullptr, out = nullptr;
   if ((status = pfu_fopen(from, PFU_READ, PFU_BINARY, kChunk, &in)) != PF_OK) return status;
-  // The usual way: a new file beside the target, renamed over it once
-  // whole, so a failed copy leaves the target as it was and no part behind.
-  char native_to[PFU_PATH_SIZE], temp[PFU_PATH_SIZE];
-  bool in_place = true;
-  if ((status = written_in_place(from, to, &in_place)) != PF_OK) {
-    pfu_fclose(&in);
-    return status;
-  }
-  if (!in_place && pfu_native_path(native_to, to) == PF_OK) {
-    status = pfu_open_temp_sibling(native_to, temp, &out);
-    if (status == PF_OK) {
-      status = copy_bytes(in, out);
-      pfu_fclose(&in);
-      const PF_Status closed = pfu_fclose(&out);
-      if (status == PF_OK) status = closed;
-      if (status == PF_OK) status = keep_target_mode(native_to, temp);
-      if (status == PF_OK)
-        status = btk_MoveFileEx(temp, native_to, MOVEFILE_REPLACE_EXISTING) ? PF_OK : pfu_os_failure_status();
-      if (status != PF_OK) btk_DeleteFile(temp);
-      return status;
-    }
-    // Only a folder that refuses the user a new file, holding a target the
-    // user may write, sends the copy in place; any other failure to make
-    // the temporary is the copy's.
-    PF_Stat existing;
-    if (status != PF_ACCESS_DENIED || pfu_stat(to, &existing) != PF_OK) {
-      pfu_fclose(&in);
-      return status;
-    }
-  }
-  // In place (the target's folder takes no new file, the target has other
-  // names, or it is the source): the target is cut only once the source is
-  // open and its size read.
-  int32_t size = 0;
-  if ((status = pfu_file_size(from, &size)) != PF_OK) {
-    pfu_fclose(&in);
-    return status;
-  }
-  // Files open unshared: a target that is the source itself is refused
-  // here, before it could be cut to nothing.
-  if ((status = pfu_fopen(to, PFU_WRITE_NEW, PFU_BINARY, kChunk, &out)) != PF_OK) {
-    pfu_fclose(&in);
-    return status;
-  }
-  const PF_Status failure = copy_bytes(in, out);
+  // Through the system's replace: a new private file put in place once
+  // whole, or the target written in place under a journal where it has
+  // other names or its folder takes no new file. The size is read from the
+  // open source, 64 bits wide.
+  DWORD high = 0;
+  const DWORD low = GetFileSize(in->handle, &high);
+  const int64_t expected = low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS
+                               ? -1
+                               : static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+  emu_replace* replace = nullptr;
+  status = pfu_replace_open(native_to, expected, EMU_REPLACE_IN_PLACE, in, PFU_BINARY, &replace, &out);
+  if (status == PF_OK) status = pfu_replace_finish(replace, &out, copy_bytes(in, out));
   pfu_fclose(&in);
-  status = pfu_fclose(&out);
-  return failure != PF_OK ? failure : status;
+  return status;
 }
 
 extern "C" PF_Status pfu_copy_file(const char* source, const char* target, int32_t check) {

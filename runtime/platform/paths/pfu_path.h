@@ -108,6 +108,23 @@ int32_t pfu_mode_change_other(const char* path, int32_t mode);
 // under "WSTRCOPY_X") and the buffer becomes empty. 1 when it fitted.
 int32_t pfu_path_copy(char* buffer, const char* path);
 
+// The whole file at the native name `target` written anew through the
+// system's one replace (emu/win32/files/file_replace.h): a binary stream on
+// the new file, private until it is put in place. expected_size is the new
+// size, or -1; flags are EMU_REPLACE_* (a write in place under a journal
+// where allowed); a source stream that is not null is watched, so a source
+// changed meanwhile fails the replace, and gives a new target its mode.
+// PF_OK with *replace and *stream, or the failure with nothing made.
+struct emu_replace;
+PF_Status pfu_replace_open(const char* target, int64_t expected_size, uint32_t flags, PF_File_Ptr source, int32_t mode,
+                           struct emu_replace** replace, PF_File_Ptr* stream);
+// Closes the stream and puts the new file in place when status is PF_OK,
+// else gives it up (the target as it was). The first failure, else PF_OK.
+PF_Status pfu_replace_finish(struct emu_replace* replace, PF_File_Ptr* stream, PF_Status status);
+// pfu_replace_open of a portable path (checked and made native first).
+PF_Status pfu_replace_open_path(const char* path, int64_t expected_size, uint32_t flags, PF_File_Ptr source,
+                                int32_t mode, struct emu_replace** replace, PF_File_Ptr* stream);
+
 #ifdef __cplusplus
 }
 #endif

@@ -40,12 +40,6 @@ PF_Status pfu_remove_file_no_link(const char* path);
 void* pfu_walk_folder_enter(const char* path);
 void pfu_walk_folder_leave(void* walk);
 
-// A new file beside the native name `target`, made exclusively (CREATE_NEW,
-// which follows no link) under a name nobody can predict, open for
-// writing unshared: PF_OK with its native name in temp (PFU_PATH_SIZE
-// bytes), or the failure to make it (a folder the user may not write).
-PF_Status pfu_open_temp_sibling(const char* target, char* temp, PF_File_Ptr* stream);
-
 #ifdef __cplusplus
 }
 #endif

@@ -39,7 +39,14 @@ extern "C" PF_Status pfu_replace_string(const char* search, const char* replacem
   if ((status = pfu_stat(from, nullptr)) != PF_OK) return status;
   PF_File_Ptr in = nullptr, out = nullptr;
   if ((status = pfu_fopen(from, PFU_READ, PFU_BINARY, kWork, &in)) != PF_OK) return status;
-  if ((status = pfu_fopen(to, PFU_WRITE_NEW, PFU_BINARY, kWork, &out)) != PF_OK) {
+  // The target is written anew through the system's replace, with the
+  // source watched: a failure, a changed source included, leaves it as it
+  // was. The target may be the source itself.
+  char native_to[PFU_PATH_SIZE];
+  struct emu_replace* replace = NULL;
+  if ((status = pfu_native_path(native_to, to)) == PF_OK)
+    status = pfu_replace_open(native_to, -1, 0, in, PFU_BINARY, &replace, &out);
+  if (status != PF_OK) {
     pfu_fclose(&in);
     return status;
   }
@@ -70,7 +77,7 @@ extern "C" PF_Status pfu_replace_string(const char* search, const char* replacem
     if (failure != PF_OK) break;
   }
   if (failure == PF_OK) keep_first_failure(&failure, pfu_fwrite(out, carried, work));
+  status = pfu_replace_finish(replace, &out, failure);
   pfu_fclose(&in);
-  status = pfu_fclose(&out);
-  return failure != PF_OK ? failure : status;
+  return status;
 }

@@ -128,6 +128,30 @@ TEST(PfacBeforeInitChild, DISABLED_FilesAreReadAndWrittenAsTheyAre) {
   pfa_dispose(&h);
 }
 
+// A decision that takes every name, the write-back's own file included:
+// a write, an append and a read back are each whole, and the write-back
+// never gives itself a substitute (its file passes no open hook). In a
+// child, since the layer is installed once per process.
+int32_t every_name(pfa*, const char*) { return 1; }
+
+TEST(PfacEveryName, AWriteAnAppendAndAReadBackAreWhole) {
+  const ChildResult r = RunSelf("PfacEveryNameChild.DISABLED_AWriteAnAppendAndAReadBackAreWhole");
+  EXPECT_TRUE(RanOneAndPassed(r)) << r.out;
+}
+
+TEST(PfacEveryNameChild, DISABLED_AWriteAnAppendAndAReadBackAreWhole) {
+  pfac_init(every_name, kKey.data(), static_cast<int32_t>(kKey.size()));
+  TempDir dir;
+  for (const char* name : {"log.sec", "notes.txt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(write_through(dir / name, "one\n"), PFA_E_NO_ERROR);
+    ASSERT_EQ(write_through(dir / name, "two\n", "ab"), PFA_E_NO_ERROR);
+    EXPECT_EQ(read_file(dir / name).substr(0, 4), kMagic);
+    EXPECT_EQ(read_through(dir / name), "one\ntwo\n");
+  }
+  EXPECT_EQ(TreeContents(dir.path()).size(), 2u) << "no temporary is left";
+}
+
 // The layer is installed once per process; each test installs it when it
 // runs first, alone or in any order.
 class PfacInstalled : public ::testing::Test {
@@ -289,7 +313,10 @@ TEST_F(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
       EXPECT_EQ(status, PFA_E_NO_ERROR);
       break;
     }
-    if (status != PFA_E_NO_ERROR) {
+    // A failed sync of the folder after the rename is told with the new
+    // file whole in place; any other failure keeps the old file.
+    const bool folder_sync = strcmp(call, "emu_sys_fsync") == 0 && read_through(dir / "ok.sec") == "new text";
+    if (status != PFA_E_NO_ERROR && !folder_sync) {
       ++failures;
       EXPECT_EQ(read_file(dir / "ok.sec"), old) << call;
     } else {

@@ -1,0 +1,88 @@
+/* The one way a whole file is written over a name. The replace holds the
+   target's folder open and works relative to it: the new file is made
+   there owner-only from its first byte, with no name where the file system
+   allows (O_TMPFILE) and an exclusive unpredictable one elsewhere; the
+   caller writes it whole; the commit gives it the target's mode, owner and
+   group through its descriptor (a new target: the watched source's mode),
+   syncs it, puts it in place (a new target linked in, which never takes a
+   name another process made meanwhile; an existing one renamed over) and
+   syncs the folder. An abort removes only what the replace made. Where the
+   target must be written in place (it has other names, or its folder takes
+   no new file), its old bytes are kept in a private journal until the new
+   ones are whole, and written back on failure. */
+#ifndef EMU_WIN32_FILE_REPLACE_H
+#define EMU_WIN32_FILE_REPLACE_H
+
+#include <stdint.h>
+
+#include "emu/win32/core/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct emu_replace emu_replace;
+
+/* Only a new target: one there at the commit fails it (ERROR_FILE_EXISTS). */
+#define EMU_REPLACE_NEW_ONLY 0x1u
+/* The new file reaches the disk before the commit answers, even when it
+   replaces nothing. */
+#define EMU_REPLACE_WRITE_THROUGH 0x2u
+/* A target with other names, or in a folder that takes no new file, is
+   written in place under a journal; without this flag a replace of such a
+   target goes beside it all the same (the other names keep the old file),
+   and a folder that takes no new file refuses it. */
+#define EMU_REPLACE_IN_PLACE 0x4u
+/* A read-only source (no owner-write bit) makes the result read-only, as a
+   copy carries the read-only attribute. */
+#define EMU_REPLACE_CARRY_READ_ONLY 0x8u
+/* The result takes the watched source's mode, owner and group even over an
+   existing target: the file moves. */
+#define EMU_REPLACE_SOURCE_MODE 0x10u
+
+/* Begins a replace of the file at linux_path; expected_size is the size
+   the new file will have, or -1 when unknown (used to reserve the space of
+   a write in place). ERROR_SUCCESS with *out, or the error (nothing made). */
+DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, int64_t expected_size, emu_replace** out);
+/* The same for a Windows name: the replace, or null with the last error. */
+emu_replace* emu_ReplaceBeginA(LPCSTR name, DWORD flags, int64_t expected_size);
+emu_replace* emu_ReplaceBeginW(LPCWSTR name, DWORD flags, int64_t expected_size);
+
+/* Watches the source the new bytes come from, open as fd (or as handle):
+   its size and change time now and at the commit must agree, or the commit
+   fails with ERROR_SHARING_VIOLATION ("file changed as we read it"), as it
+   does when the source is the target itself. A new target takes the
+   source's mode. */
+void emu_replace_watch_fd(emu_replace* r, int fd);
+BOOL emu_ReplaceWatchHandle(emu_replace* r, HANDLE source);
+
+/* The new file's descriptor, owned by the replace, at offset 0; the
+   caller writes the whole file through it. */
+int emu_replace_fd(const emu_replace* r);
+/* A new handle on the new file (its own descriptor, sharing the offset),
+   for a stream; the caller closes it before the commit. Null with the last
+   error. */
+HANDLE emu_ReplaceHandle(emu_replace* r);
+/* Whether the target is written in place (the journal keeps its old bytes). */
+BOOL emu_replace_in_place(const emu_replace* r);
+/* Whether a target was there when the replace began. */
+BOOL emu_replace_target_existed(const emu_replace* r);
+
+/* Puts the new file in place and frees r: ERROR_SUCCESS, or the error with
+   the target as it was (what the replace made is removed; a target written
+   in place gets its old bytes back, and ERROR_WRITE_FAULT tells that this
+   failed). */
+DWORD emu_replace_commit(emu_replace* r);
+/* Gives up and frees r: what the replace made goes; a target written in
+   place gets its old bytes back. ERROR_SUCCESS, or ERROR_WRITE_FAULT when
+   the old bytes could not be written back. A null r is ignored. */
+DWORD emu_replace_abort(emu_replace* r);
+/* The same with the last error set: TRUE on success. */
+BOOL emu_ReplaceCommit(emu_replace* r);
+BOOL emu_ReplaceAbort(emu_replace* r);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,90 @@
+// A replace written in place, as a database's rollback journal keeps a
+// page: the target's old bytes are copied to a private nameless file first
+// and the new size reserved, so a failure (a full disk included) can put
+// the old bytes back, and the other names of the file see either.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/file_replace_internal.h"
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+// The journal: nameless where the system's temporary folder allows, else
+// an exclusive name removed at once. Owner-only either way. -1 with errno.
+int open_journal() {
+  const char* folder = getenv("TMPDIR");
+  if (folder == nullptr || folder[0] == '\0') folder = "/tmp";
+  const int fd = emu_sys_open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  char name[] = "/tmp/.emu_journal_XXXXXX";
+  const int named = mkostemp(name, O_CLOEXEC);
+  if (named >= 0) unlink(name);
+  return named;
+}
+
+// Copies size bytes of in to out, both from offset 0. 0, or an errno value.
+int copy_all(int in, int out, int64_t size) {
+  char* buffer = static_cast<char*>(malloc(kChunk));
+  if (buffer == nullptr) return ENOMEM;
+  int err = 0;
+  for (int64_t at = 0; at < size && err == 0;) {
+    const size_t want = size - at < static_cast<int64_t>(kChunk) ? static_cast<size_t>(size - at) : kChunk;
+    const ssize_t got = emu_sys_pread(in, buffer, want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      err = got < 0 ? errno : EIO;
+      break;
+    }
+    for (ssize_t put = 0; put < got && err == 0;) {
+      const ssize_t w = emu_sys_pwrite(out, buffer + put, static_cast<size_t>(got - put), at + put);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0)
+        err = w < 0 ? errno : EIO;
+      else
+        put += w;
+    }
+    at += got;
+  }
+  free(buffer);
+  return err;
+}
+
+}  // namespace
+
+extern "C" int emu_replace_journal_begin(emu_replace* r, int64_t expected_size) {
+  r->fd = emu_sys_openat(r->dir, r->name, O_RDWR | O_CLOEXEC);
+  if (r->fd < 0) return errno;
+  struct stat st;
+  if (fstat(r->fd, &st) != 0) return errno;
+  r->old_size = st.st_size;
+  r->journal = open_journal();
+  if (r->journal < 0) return errno;
+  int err = copy_all(r->fd, r->journal, r->old_size);
+  // The space of the new bytes is reserved before any is written, without
+  // changing the size, so a full disk is met here with nothing changed.
+  if (err == 0 && expected_size > r->old_size &&
+      emu_sys_fallocate(r->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(expected_size)) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    err = errno;
+  if (err == 0) r->in_place = 1;
+  return err;
+}
+
+extern "C" int emu_replace_journal_commit(emu_replace* r) {
+  const off_t end = emu_sys_lseek(r->fd, 0, SEEK_CUR);
+  if (end < 0) return errno;
+  if (emu_sys_ftruncate(r->fd, end) != 0 || emu_sys_fsync(r->fd) != 0) return errno;
+  return 0;
+}
+
+extern "C" int emu_replace_journal_roll_back(emu_replace* r) {
+  int err = copy_all(r->journal, r->fd, r->old_size);
+  if (err == 0 && (emu_sys_ftruncate(r->fd, static_cast<off_t>(r->old_size)) != 0 || emu_sys_fsync(r->fd) != 0))
+    err = errno;
+  return err;
+}

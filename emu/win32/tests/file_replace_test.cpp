@@ -1,0 +1,258 @@
+// The replace of a whole file (file_replace.h) under CopyFile and the move
+// across file systems, with another process acting before each system call
+// (the seam's before-call hook): the new file is private from its first
+// byte, a link planted at a temporary's name changes nothing it points to,
+// a source that changes during the copy fails it, the file reaches the disk
+// before it replaces another, and a target with a second name written in
+// place under a full disk keeps the old bytes or the new under both names.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/file_replace.h"
+#include "emu/win32/win32.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kNew(70000, 'n');
+const std::string kOld = "the old target\n";
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  while (d != nullptr) {
+    struct dirent* e = readdir(d);
+    if (e == nullptr) break;
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  }
+  if (d != nullptr) closedir(d);
+  return names;
+}
+
+// The names of the seam calls one run makes.
+template <typename Run>
+std::vector<std::string> calls_of(Run run) {
+  const char* log[512];
+  int64_t count = 0;
+  emu_sys_record(log, 512, &count);
+  run();
+  emu_sys_record(nullptr, 0, nullptr);
+  return std::vector<std::string>(log, log + count);
+}
+
+int64_t first(const std::vector<std::string>& calls, const std::string& name, int64_t from = 0) {
+  for (size_t i = static_cast<size_t>(from); i < calls.size(); ++i)
+    if (calls[i] == name) return static_cast<int64_t>(i);
+  return -1;
+}
+
+class FileReplace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(emu_drive_map('T', dir.path().c_str()), 0);
+    struct stat a, b;
+    across = stat("/dev/shm", &b) == 0 && stat(dir.path().c_str(), &a) == 0 && a.st_dev != b.st_dev;
+    if (across) {
+      there = std::make_unique<TempDir>("emu_replace_", "/dev/shm");
+      ASSERT_EQ(emu_drive_map('V', there->path().c_str()), 0);
+    }
+  }
+  void TearDown() override {
+    emu_sys_fault_arm(0, 0);
+    emu_sys_before_call(0, nullptr, nullptr);
+    emu_drive_map('T', nullptr);
+    if (across) emu_drive_map('V', nullptr);
+  }
+  TempDir dir;
+  TempDir outside{"emu_outside_"};
+  std::unique_ptr<TempDir> there;
+  bool across = false;
+};
+
+TEST_F(FileReplace, TheFileReachesTheDiskBeforeItReplacesAndTheFolderAfter) {
+  struct Row {
+    const char* name;
+    bool target;
+    std::function<BOOL()> run;
+  };
+  const std::vector<Row> rows = {
+      {"CopyFileW over a target", true, [] { return CopyFileW(u"T:\\src", u"T:\\dst", FALSE); }},
+      {"CopyFileW to a new name", false, [] { return CopyFileW(u"T:\\src", u"T:\\dst", FALSE); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(dir.touch("src", 0644, kNew));
+    unlink((dir / "dst").c_str());
+    if (row.target) ASSERT_TRUE(dir.touch("dst", 0644, kOld));
+    BOOL ok = FALSE;
+    const std::vector<std::string> calls = calls_of([&] { ok = row.run(); });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(dir.read("dst"), kNew);
+    const int64_t synced = first(calls, "emu_sys_fsync");
+    if (row.target) {
+      const int64_t renamed = first(calls, "emu_sys_renameat2", synced);
+      ASSERT_GE(synced, 0);
+      ASSERT_GT(renamed, synced);
+      EXPECT_GT(first(calls, "emu_sys_fsync", renamed), renamed) << "the folder is synced after the rename";
+    } else {
+      // A new file is linked in and costs no sync.
+      EXPECT_EQ(synced, -1);
+    }
+  }
+}
+
+// Before each call: every file in the folder is private, and a link to a
+// victim's file is put at any temporary's name.
+struct Watcher {
+  std::string folder;
+  std::string victim;
+  bool exposed = false;
+  static void act(void* arg) {
+    Watcher* w = static_cast<Watcher*>(arg);
+    for (const std::string& name : entries(w->folder)) {
+      if ((mode_of(w->folder + "/" + name) & 077) != 0) w->exposed = true;
+      if (name.rfind(".emu_new_", 0) != 0) continue;
+      const std::string link = w->folder + "/planted";
+      if (symlink(w->victim.c_str(), link.c_str()) == 0) rename(link.c_str(), (w->folder + "/" + name).c_str());
+    }
+  }
+};
+
+TEST_F(FileReplace, ANewFileIsPrivateFromItsFirstByteAndFollowsNoPlantedLink) {
+  ASSERT_TRUE(outside.touch("secret", 0600, "the victim's secret\n"));
+  for (const bool target : {true, false}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(target ? "over a target" : "to a new name") + (named ? ", named temporary" : ""));
+      auto lay = [&] {
+        for (const std::string& name : entries(dir.path())) unlink((dir / name).c_str());
+        ASSERT_TRUE(dir.touch("src", 0600, kNew));
+        if (target) ASSERT_TRUE(dir.touch("dst", 0600, kOld));
+      };
+      lay();
+      const std::vector<std::string> calls = calls_of([] { CopyFileW(u"T:\\src", u"T:\\dst", FALSE); });
+      // The nameless file's open, refused where a named one is wanted.
+      const int64_t nameless = first(calls, "emu_sys_openat") + 1;
+      ASSERT_GT(nameless, 0);
+      for (int64_t n = 1; n <= static_cast<int64_t>(calls.size()) + 1; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        lay();
+        Watcher w{dir.path(), outside / "secret"};
+        if (named) emu_sys_fault_arm(nameless, EOPNOTSUPP);
+        emu_sys_before_call(n, Watcher::act, &w);
+        const BOOL ok = CopyFileW(u"T:\\src", u"T:\\dst", FALSE);
+        emu_sys_before_call(0, nullptr, nullptr);
+        emu_sys_fault_arm(0, 0);
+        EXPECT_FALSE(w.exposed);
+        EXPECT_EQ(outside.read("secret"), "the victim's secret\n");
+        EXPECT_EQ(mode_of(outside / "secret") & 07777, 0600u);
+        const std::string now = dir.read("dst");
+        if (ok) {
+          EXPECT_EQ(now, kNew);
+          EXPECT_EQ(mode_of(dir / "dst"), S_IFREG | 0600u);
+        } else {
+          EXPECT_EQ(now, target ? kOld : "");
+        }
+        for (const std::string& name : entries(dir.path()))
+          EXPECT_TRUE(name == "src" || name == "dst" || S_ISLNK(mode_of(dir / name))) << name << " was left";
+      }
+    }
+  }
+}
+
+// The source cut short or grown before each call: the copy fails or holds
+// the source as it now is, never a torn mix; a move keeps a source that
+// changed.
+TEST_F(FileReplace, ASourceThatChangesDuringTheCopyFailsItAndAMoveKeepsIt) {
+  struct Change {
+    const char* name;
+    void (*act)(void*);
+  };
+  const Change changes[] = {
+      {"cut short", [](void* path) { truncate(static_cast<const char*>(path), 1000); }},
+      {"grown",
+       [](void* path) {
+         FILE* f = fopen(static_cast<const char*>(path), "ab");
+         fputs("more", f);
+         fclose(f);
+       }},
+  };
+  for (const bool move : {false, true}) {
+    if (move && !across) continue;
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(move ? "move across, " : "copy, ") + change.name);
+      const char16_t* to = move ? u"V:\\dst" : u"T:\\dst";
+      const std::string target = move ? there->path() + "/dst" : dir / "dst";
+      int failures = 0;
+      for (int64_t n = 1; n <= 60; ++n) {
+        ASSERT_TRUE(dir.touch("src", 0644, kNew));
+        unlink(target.c_str());
+        std::string source = dir / "src";
+        emu_sys_before_call(n, change.act, source.data());
+        const BOOL ok = move ? MoveFileExW(u"T:\\src", to, MOVEFILE_COPY_ALLOWED) : CopyFileW(u"T:\\src", to, FALSE);
+        const int64_t calls = emu_sys_fault_calls();
+        emu_sys_before_call(0, nullptr, nullptr);
+        struct stat st;
+        if (ok) {
+          const std::string moved = move ? there->read("dst") : dir.read("dst");
+          EXPECT_TRUE(moved == kNew || moved == kNew.substr(0, 1000) || moved == kNew + "more") << "call " << n;
+        } else {
+          ++failures;
+          EXPECT_EQ(stat(target.c_str(), &st), -1) << "call " << n;
+          EXPECT_EQ(stat(source.c_str(), &st), 0) << "call " << n;
+        }
+        if (calls < n) break;
+      }
+      EXPECT_GT(failures, 0);
+    }
+  }
+}
+
+// A target with a second name is written in place under a journal: with a
+// full disk at any call, both names hold the old bytes or the new.
+TEST_F(FileReplace, AWriteInPlaceKeepsOldBytesOrNewUnderBothNames) {
+  const std::string old_bytes(40000, 'o'), new_bytes(60000, 'N');
+  bool finished = false;
+  for (int64_t n = 1; !finished; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n));
+    unlink((dir / "alias").c_str());
+    ASSERT_TRUE(dir.touch("dst", 0640, old_bytes));
+    ASSERT_EQ(link((dir / "dst").c_str(), (dir / "alias").c_str()), 0);
+    emu_sys_fault_arm(n, ENOSPC);
+    emu_replace* r = emu_ReplaceBeginW(u"T:\\dst", EMU_REPLACE_IN_PLACE, static_cast<int64_t>(new_bytes.size()));
+    bool ok = r != nullptr;
+    if (ok) {
+      EXPECT_TRUE(emu_replace_in_place(r));
+      for (size_t at = 0; ok && at < new_bytes.size(); at += 4096) {
+        const size_t n_bytes = std::min<size_t>(4096, new_bytes.size() - at);
+        ok = emu_sys_write(emu_replace_fd(r), new_bytes.data() + at, n_bytes) == static_cast<ssize_t>(n_bytes);
+      }
+      ok = ok ? emu_ReplaceCommit(r) != 0 : (emu_ReplaceAbort(r), false);
+    }
+    finished = emu_sys_fault_fired() == 0;
+    emu_sys_fault_arm(0, 0);
+    const std::string a = dir.read("dst"), b = dir.read("alias");
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(ok ? a == new_bytes : a == old_bytes) << (ok ? "success" : "failure") << ", " << a.size() << " bytes";
+    EXPECT_EQ(mode_of(dir / "dst") & 07777, 0640u);
+    EXPECT_EQ(entries(dir.path()).size(), 2u);
+  }
+}
+
+}  // namespace
