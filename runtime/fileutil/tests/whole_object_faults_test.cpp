@@ -57,6 +57,7 @@ TEST_P(WholeObjectFaults, EveryCallFailedInTurnKeepsEveryByte) {
           ++runs;
           Files now = a.contents();
           apply_stands_for(op, &now);
+          if (!ok) drop_kept_aside(op, before, &now);
           std::string why;
           const std::string where =
               "call " + std::to_string(n) + " (" + (call ? call : "-") + ") failed with " + strerror(err);

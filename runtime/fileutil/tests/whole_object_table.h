@@ -296,8 +296,6 @@ inline constexpr KnownFault kKnownUntilFixed[] = {
     {"pfu_copy_file", "target with a second name", kTwoWaysOverALinkedTarget},
     {"pfu_copy_file_data", "target with a second name", kTwoWaysOverALinkedTarget},
     {"pfa_move_file drive to drive", "existing target", kCopiesOnAnyRenameFailure},
-    {"pfa_move_file drive to drive", "no target", kCopiesOnAnyRenameFailure},
-    {"File_rename of every version", "no target", kCopiesOnAnyRenameFailure},
     {"MoveFileExW to the share", "existing target", kMoveCopyTakesTargetOwner},
     {"MoveFileExW to the share", "target with a second name", kMoveCopyTakesTargetOwner},
     {"pfu_replace_string", "existing target", kWritesInPlace},
@@ -319,20 +317,16 @@ inline constexpr KnownFault kKnownUntilFixed[] = {
     {"pfa_copy_file drive to drive", "the target's folder renamed away", kTemporaryLeftByName},
     {"pfa_copy_file drive to share", "the source cut short", kTornFromChangedSource},
     {"pfa_copy_file drive to share", "the target's folder renamed away", kTemporaryLeftByName},
-    {"pfa_empty_dir", "its parent swapped for a link outside", kWalkByName},
     {"pfa_move_dir drive to share", "another folder put where the call made one", kCleanupRemovesAnother},
-    {"pfa_move_dir drive to share", "its parent swapped for a link outside", kWalkByName},
     {"pfa_move_dir drive to share", "the target's folder renamed away", kTemporaryLeftByName},
     {"pfa_move_file drive to share", "the source cut short", kTornFromChangedSource},
     {"pfa_move_file drive to share", "the target's folder renamed away", kTemporaryLeftByName},
-    {"pfa_remove_dir", "its parent swapped for a link outside", kWalkByName},
     {"pfu_copy_file", "the source cut short", kTornFromChangedSource},
     {"pfu_copy_file", "the target's folder renamed away", kTemporaryLeftByName},
     {"pfu_copy_file_data", "the source cut short", kTornFromChangedSource},
     {"pfu_copy_file_data", "the target's folder renamed away", kTemporaryLeftByName},
     {"pfu_move of a folder", "the target's folder renamed away", kAsideLostByName},
     {"pfu_receive_file", "another file renamed onto the target", kNewTargetByName},
-    {"pfu_remove_tree", "its parent swapped for a link outside", kWalkByName},
     {"pfu_replace_string", "another file renamed onto the target", kNewTargetByName},
     {"pfu_replace_string", "the source cut short", kTornFromChangedSource},
     {"rename_file_by_name drive to share", "the source cut short", kTornFromChangedSource},
@@ -431,6 +425,10 @@ struct Operation {
   // Whether the target is a file that the operation writes, which may have
   // a second name.
   bool writes_file = false;
+  // The folder a move puts aside before its source takes the name: when
+  // what is left of it cannot be removed, a failed move leaves it under the
+  // aside's name ("~qev....tmp" beside it) and names that place.
+  std::string set_aside = "";
 };
 
 // A tree copy first clears the read-only mark of each source folder it
@@ -567,10 +565,14 @@ inline std::vector<Operation> operations() {
           "pfu_move of a file",
           [](const Area& a) { return pfu_move(a.drive("src.txt").c_str(), a.drive("dst.txt").c_str(), 0, 1) == PF_OK; },
           "d:src.txt", "d:dst.txt"),
-      tree_op(
-          "pfu_move of a folder",
-          [](const Area& a) { return pfu_move(a.drive("tree").c_str(), a.drive("dst_tree").c_str(), 0, 1) == PF_OK; },
-          "d:dst_tree"),
+      [&tree_op] {
+        Operation op = tree_op(
+            "pfu_move of a folder",
+            [](const Area& a) { return pfu_move(a.drive("tree").c_str(), a.drive("dst_tree").c_str(), 0, 1) == PF_OK; },
+            "d:dst_tree");
+        op.set_aside = "d:dst_tree";
+        return op;
+      }(),
       rename_op(
           "pfu_rename",
           [](const Area& a) { return pfu_rename(a.drive("src.txt").c_str(), a.drive("dst.txt").c_str(), 0) == PF_OK; },
@@ -681,6 +683,29 @@ inline bool finished(const Operation& op, const Files& before, const Files& afte
   for (const std::string& p : op.may_stay)
     if (after.count(p) == 0 && before.count(p) != 0 && now.count(p) != 0 && now.at(p) == before.at(p)) now.erase(p);
   return now == after;
+}
+
+// After a failed move, what is left of the folder it set aside, under the
+// aside's name, taken as the old folder's own entries: each must be, bytes,
+// mode and owner, the entry of that folder before the move.
+inline void drop_kept_aside(const Operation& op, const Files& before, Files* now) {
+  if (op.set_aside.empty()) return;
+  const std::string area = op.set_aside.substr(0, 2);  // "d:"
+  for (auto it = now->begin(); it != now->end();) {
+    const std::string& p = it->first;
+    const size_t end = p.find(".tmp");
+    if (p.compare(0, area.size() + 4, area + "~qev") != 0 || end == std::string::npos ||
+        (p.size() > end + 4 && p[end + 4] != '/')) {
+      ++it;
+      continue;
+    }
+    const auto old = before.find(op.set_aside + p.substr(end + 4));
+    if (old == before.end() || !(old->second == it->second)) {
+      ++it;
+      continue;
+    }
+    it = now->erase(it);
+  }
 }
 
 // The names another name of the result stands for, put back.
