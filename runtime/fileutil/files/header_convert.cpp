@@ -102,10 +102,14 @@ extern "C" int32_t header_convert(pfa* source, pfa* target, int32_t* status, cha
   // meanwhile (12).
   emu_replace* replace = nullptr;
   pfa* temp = nullptr;
-  if (result == PFA_E_NO_ERROR) result = pfa_replace_open(target, "wb", EMU_REPLACE_NEW_ONLY, source, &replace, &temp);
+  if (result == PFA_E_NO_ERROR) {
+    result = pfa_replace_open(target, "wb", EMU_REPLACE_NEW_ONLY, source, &replace, &temp);
+    // A new file the folder does not take answers as the open of one there.
+    if (result != PFA_E_NO_ERROR && result != PFA_E_EXIST && result != PFA_E_OUT_OF_MEMORY) result = PFA_E_CANT_OPEN;
+  }
   if (result != PFA_E_NO_ERROR) {
     pfa_close(source);
-    if (status != nullptr) *status = result == PFA_E_EXIST || result == PFA_E_OUT_OF_MEMORY ? result : PFA_E_CANT_OPEN;
+    if (status != nullptr) *status = result;
     return 0;
   }
   const int32_t copied = pfa_replace_finish(replace, &temp, copy_stripped(source, temp));
