@@ -125,7 +125,10 @@ extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src
 extern "C" DWORD emu_copy_file_data_from(int in, const char* src_path, const struct stat* src, const char* dst_path,
                                          BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                                          BOOL write_through, BOOL is_move) {
-  uint32_t flags = is_move ? EMU_REPLACE_SOURCE_MODE : EMU_REPLACE_CARRY_READ_ONLY;
+  // A copy onto a file with other names (hard links) writes it in place,
+  // so that every name reads the new bytes, as a copy that opens its
+  // target for writing does; a move puts its file at the name instead.
+  uint32_t flags = is_move ? EMU_REPLACE_SOURCE_MODE : EMU_REPLACE_CARRY_READ_ONLY | EMU_REPLACE_IN_PLACE;
   if (fail_if_exists) flags |= EMU_REPLACE_NEW_ONLY;
   if (write_through) flags |= EMU_REPLACE_WRITE_THROUGH;
   emu_replace* r = nullptr;

@@ -22,8 +22,10 @@ namespace {
 constexpr int kTries = 16;
 
 // The folder of linux_path held: for reading where the user may, so that
-// it can be synced, else only as a place (O_PATH); its last component is
-// never a link. -1 with errno.
+// it can be synced, else only as a place (O_PATH). A folder named through
+// a link (a share's root, a drive's folder) is the folder it resolves to:
+// the caller chose that name, and holding it keeps every later step there
+// whatever happens to the link. -1 with errno.
 int hold_folder(const char* linux_path, const char* slash, int* readable) {
   const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
   char* folder = strndup(linux_path, length);
@@ -31,7 +33,7 @@ int hold_folder(const char* linux_path, const char* slash, int* readable) {
     errno = ENOMEM;
     return -1;
   }
-  constexpr int kFlags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  constexpr int kFlags = O_DIRECTORY | O_CLOEXEC;
   int fd = emu_sys_open(folder, O_RDONLY | kFlags);
   *readable = fd >= 0;
   if (fd < 0 && errno == EACCES) fd = emu_sys_open(folder, O_PATH | kFlags);
@@ -201,6 +203,12 @@ void release(emu_replace* r) {
 
 }  // namespace
 
+extern "C" int emu_replace_reopen(int fd, int flags) {
+  char path[40];
+  fd_path(fd, path, sizeof path);
+  return emu_sys_open(path, flags);
+}
+
 extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, int64_t expected_size,
                                         emu_replace** out) {
   *out = nullptr;
@@ -298,9 +306,7 @@ extern "C" DWORD emu_replace_commit(emu_replace* r) {
   // that a close reporting lost bytes fails the replace with the target
   // untouched; a read-only one of the same file stands in for it.
   if (error == ERROR_SUCCESS) {
-    char path[40];
-    fd_path(r->fd, path, sizeof path);
-    const int reader = emu_sys_open(path, O_RDONLY | O_CLOEXEC);
+    const int reader = emu_replace_reopen(r->fd, O_RDONLY | O_CLOEXEC);
     if (reader < 0) {
       error = emu_win32_error_from_errno(errno);
     } else {

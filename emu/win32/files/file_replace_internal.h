@@ -12,6 +12,7 @@ struct emu_replace {
   char* name;       /* the target's last component (malloc) */
   uint32_t flags;
   int fd;             /* the new file, or the target written in place */
+  int fd_closed;      /* fd is a place only (O_PATH): the written one closed */
   char temp[40];      /* the new file's name in dir; "" while it has none */
   dev_t made_dev;     /* the new file's identity, to tell it from what */
   ino_t made_ino;     /* another process puts at its name */
@@ -30,13 +31,17 @@ struct emu_replace {
 extern "C" {
 #endif
 
+/* The file open as fd opened anew with flags: -1 with errno. */
+int emu_replace_reopen(int fd, int flags);
+
 /* Makes r a write in place of its target (dir, name, target are set):
    the target opened for writing, its old bytes copied to the journal and
    the space of expected_size (-1: unknown) reserved. 0, or an errno value
    with nothing changed. */
 int emu_replace_journal_begin(struct emu_replace* r, int64_t expected_size);
-/* Ends the new bytes where they were written up to, and syncs them: 0, or
-   an errno value. */
+/* Ends the new bytes where they were written up to, syncs them and closes
+   the written descriptor (r->fd then holds the file as a place): 0, or an
+   errno value, with the old bytes still to be written back. */
 int emu_replace_journal_commit(struct emu_replace* r);
 /* Writes the old bytes back: 0, or an errno value. */
 int emu_replace_journal_roll_back(struct emu_replace* r);

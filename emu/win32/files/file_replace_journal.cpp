@@ -62,9 +62,15 @@ extern "C" int emu_replace_journal_begin(emu_replace* r, int64_t expected_size) 
   struct stat st;
   if (fstat(r->fd, &st) != 0) return errno;
   r->old_size = st.st_size;
-  r->journal = open_journal();
-  if (r->journal < 0) return errno;
-  int err = copy_all(r->fd, r->journal, r->old_size);
+  const int written = open_journal();
+  if (written < 0) return errno;
+  int err = copy_all(r->fd, written, r->old_size);
+  // The journal is kept read-only and its written descriptor closed now,
+  // while nothing is changed: a close that reports lost bytes stops the
+  // write in place before it begins, and no close after the new bytes are
+  // whole can lose any.
+  if (err == 0 && (r->journal = emu_replace_reopen(written, O_RDONLY | O_CLOEXEC)) < 0) err = errno;
+  if (emu_sys_close(written) != 0 && err == 0) err = errno;
   // The space of the new bytes is reserved before any is written, without
   // changing the size, so a full disk is met here with nothing changed.
   if (err == 0 && expected_size > r->old_size &&
@@ -79,12 +85,22 @@ extern "C" int emu_replace_journal_commit(emu_replace* r) {
   const off_t end = emu_sys_lseek(r->fd, 0, SEEK_CUR);
   if (end < 0) return errno;
   if (emu_sys_ftruncate(r->fd, end) != 0 || emu_sys_fsync(r->fd) != 0) return errno;
-  return 0;
+  // The written descriptor is closed here, checked, so that a close that
+  // reports lost bytes fails the replace; the file stays held as a place,
+  // through which a roll-back opens it again.
+  const int place = emu_replace_reopen(r->fd, O_PATH | O_CLOEXEC);
+  if (place < 0) return errno;
+  const int written = r->fd;
+  r->fd = place;
+  r->fd_closed = 1;
+  return emu_sys_close(written) == 0 ? 0 : errno;
 }
 
 extern "C" int emu_replace_journal_roll_back(emu_replace* r) {
-  int err = copy_all(r->journal, r->fd, r->old_size);
-  if (err == 0 && (emu_sys_ftruncate(r->fd, static_cast<off_t>(r->old_size)) != 0 || emu_sys_fsync(r->fd) != 0))
-    err = errno;
+  const int fd = r->fd_closed ? emu_replace_reopen(r->fd, O_WRONLY | O_CLOEXEC) : r->fd;
+  if (fd < 0) return errno;
+  int err = copy_all(r->journal, fd, r->old_size);
+  if (err == 0 && (emu_sys_ftruncate(fd, static_cast<off_t>(r->old_size)) != 0 || emu_sys_fsync(fd) != 0)) err = errno;
+  if (fd != r->fd && emu_sys_close(fd) != 0 && err == 0) err = errno;
   return err;
 }

@@ -137,14 +137,13 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* target, 
       return PFA_E_NOT_ALLOWED;
     }
   }
-  // A target with other names (hard links) must keep them all seeing the
-  // new bytes: the streamed copy writes it in place.
-  const bool other_names = read == 1 && existing.links > 1;
   const bool windows_names = source->loc_type == PfaStdFilesystem && target->loc_type == PfaStdFilesystem;
   if (windows_names && !named) return PFA_E_NOT_VALID;
-  if (windows_names && !other_names) {
-    // The system's copy goes through the same replace. A source a walk
-    // listed as no link is read only while it is one.
+  if (windows_names) {
+    // The system's copy goes through the same replace, which writes a
+    // target with other names (hard links) in place, so that they all read
+    // the new bytes. A source a walk listed as no link is read only while
+    // it is one.
     status = (source->flags & PFA_FLAG_NO_LINK) != 0 ? pfafs_copy_file_no_link_w(from, to, 0)
                                                      : pfafs_copy_file_w(from, to, 0);
   } else if (!copy_replacing(source, target, &status)) {

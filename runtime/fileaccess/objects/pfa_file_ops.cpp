@@ -14,6 +14,7 @@
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/platform/paths/pfu_identity.h"
 
 namespace {
@@ -81,7 +82,12 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
     // a source that stays (a folder the caller may not change, a target
     // that may not be replaced).
     status = source->loc_type == target->loc_type ? pfaloc_call_FPP(source, PfaRenameFile, from, to) : -1;
-    if (status == -1 || status == PFA_E_NOT_ALLOWED) {
+    if (status == PFA_E_NOT_ALLOWED && source->loc_type == PfaStdFilesystem) {
+      // Another device inside the Windows location: the system's move
+      // copies, so the file arrives with its own mode and owner, as the
+      // rename it stands for would leave it (a copy keeps the target's).
+      status = pfafs_move_file_w(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    } else if (status == -1 || status == PFA_E_NOT_ALLOWED) {
       status = pfa_copy_file(source, 0, target, 0);
       if (status == PFA_E_NO_ERROR) status = pfa_delete_file(source, 0);
     } else if (status == PFA_E_NO_ERROR && (source->flags & PFA_FLAG_OPEN) != 0) {

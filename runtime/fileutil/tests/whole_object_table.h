@@ -261,76 +261,18 @@ struct KnownFault {
   const char* cause;
 };
 // Causes of the faults known until fixed.
-inline constexpr const char* kTwoWaysOverALinkedTarget =
-    "a copy over a target with a second name writes it in place (both names new) or replaces it (the second name "
-    "keeps the old bytes, the mode may change) by which way a failed lookup sends it: one replace";
-inline constexpr const char* kCopiesOnAnyRenameFailure =
-    "a rename that fails for a reason other than EXDEV copies, or answers success: a move copies only across devices";
-inline constexpr const char* kMoveCopyTakesTargetOwner =
-    "a move across devices copies with the replaced target's owner, where the rename it stands for keeps the source's";
-inline constexpr const char* kWritesInPlace =
-    "writes its target in place from the open on, so a failure leaves it cut: one replace for every whole-file write";
-inline constexpr const char* kNewTargetByName =
-    "a new target is put in place by name: with another file renamed there meanwhile, the call leaves that file and "
-    "answers success; a new target is linked in, which fails when a file appeared";
-inline constexpr const char* kTemporaryLeftByName =
-    "the final rename and the clean-up of the temporary go by name, so a temporary stays in a folder renamed away";
-inline constexpr const char* kTornFromChangedSource =
-    "a source that changes during the copy gives success with a target of neither its old nor its new bytes: the "
-    "replace checks that the source did not change";
 inline constexpr const char* kAsideLostByName =
     "the replaced folder set aside is neither removed nor put back when its folder is renamed away: the aside's "
     "undo goes by name and its results are not checked";
 inline constexpr const char* kCleanupRemovesAnother =
     "the clean-up of a folder the call made removes by name, with force, another process's folder put there";
-inline constexpr const char* kWalkByName =
-    "the walk opens each sub-folder again by full path, so a folder above the entry swapped for a link sends it "
-    "outside the tree";
 inline constexpr KnownFault kKnownUntilFixed[] = {
-    // The fault loop.
-    {"pfa_copy_file drive to drive", "target with a second name", kTwoWaysOverALinkedTarget},
-    {"pfa_copy_file drive to share", "target with a second name", kTwoWaysOverALinkedTarget},
-    {"pfa_move_file drive to share", "target with a second name", kTwoWaysOverALinkedTarget},
-    {"rename_file_by_name drive to share", "target with a second name", kTwoWaysOverALinkedTarget},
-    {"copy_file_by_wnames drive to share", "target with a second name", kTwoWaysOverALinkedTarget},
-    {"pfu_copy_file", "target with a second name", kTwoWaysOverALinkedTarget},
-    {"pfu_copy_file_data", "target with a second name", kTwoWaysOverALinkedTarget},
-    {"pfa_move_file drive to drive", "existing target", kCopiesOnAnyRenameFailure},
-    {"MoveFileExW to the share", "existing target", kMoveCopyTakesTargetOwner},
-    {"MoveFileExW to the share", "target with a second name", kMoveCopyTakesTargetOwner},
-    {"pfu_replace_string", "existing target", kWritesInPlace},
-    {"pfu_replace_string", "no target", kWritesInPlace},
-    {"pfu_replace_string", "target with a second name", kWritesInPlace},
-    {"pfu_receive_file", "existing target", kWritesInPlace},
-    {"pfu_receive_file", "no target", kWritesInPlace},
-    {"pfu_receive_file", "target with a second name", kWritesInPlace},
-    // The race loop.
-    {"CopyFileW", "another file renamed onto the target", kNewTargetByName},
-    {"CopyFileW", "the target's folder renamed away", kTemporaryLeftByName},
-    {"copy_file_by_wnames drive to share", "the source cut short", kTornFromChangedSource},
-    {"copy_file_by_wnames drive to share", "the target's folder renamed away", kTemporaryLeftByName},
+    // The race loop (the fault loop has none).
     {"dir_replace_by_name", "the target's folder renamed away", kAsideLostByName},
     {"pfa_copy_dir drive to drive", "another folder put where the call made one", kCleanupRemovesAnother},
     {"pfa_copy_dir drive to share", "another folder put where the call made one", kCleanupRemovesAnother},
-    {"pfa_copy_dir drive to share", "the target's folder renamed away", kTemporaryLeftByName},
-    {"pfa_copy_file drive to drive", "another file renamed onto the target", kNewTargetByName},
-    {"pfa_copy_file drive to drive", "the target's folder renamed away", kTemporaryLeftByName},
-    {"pfa_copy_file drive to share", "the source cut short", kTornFromChangedSource},
-    {"pfa_copy_file drive to share", "the target's folder renamed away", kTemporaryLeftByName},
     {"pfa_move_dir drive to share", "another folder put where the call made one", kCleanupRemovesAnother},
-    {"pfa_move_dir drive to share", "the target's folder renamed away", kTemporaryLeftByName},
-    {"pfa_move_file drive to share", "the source cut short", kTornFromChangedSource},
-    {"pfa_move_file drive to share", "the target's folder renamed away", kTemporaryLeftByName},
-    {"pfu_copy_file", "the source cut short", kTornFromChangedSource},
-    {"pfu_copy_file", "the target's folder renamed away", kTemporaryLeftByName},
-    {"pfu_copy_file_data", "the source cut short", kTornFromChangedSource},
-    {"pfu_copy_file_data", "the target's folder renamed away", kTemporaryLeftByName},
     {"pfu_move of a folder", "the target's folder renamed away", kAsideLostByName},
-    {"pfu_receive_file", "another file renamed onto the target", kNewTargetByName},
-    {"pfu_replace_string", "another file renamed onto the target", kNewTargetByName},
-    {"pfu_replace_string", "the source cut short", kTornFromChangedSource},
-    {"rename_file_by_name drive to share", "the source cut short", kTornFromChangedSource},
-    {"rename_file_by_name drive to share", "the target's folder renamed away", kTemporaryLeftByName},
 };
 
 inline const KnownFault* known_until_fixed(const std::string& operation, const std::string& row) {
