@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,35 +225,70 @@ TEST_F(FileReplace, ASourceThatChangesDuringTheCopyFailsItAndAMoveKeepsIt) {
   }
 }
 
-// A target with a second name is written in place under a journal: with a
-// full disk at any call, both names hold the old bytes or the new.
+// A target with a second name is written in place under a journal, by the
+// replace itself and by CopyFile: with a full disk or a failed call (a
+// close that reports lost bytes included) at any call, both names hold the
+// old bytes or the new, and a success the new.
 TEST_F(FileReplace, AWriteInPlaceKeepsOldBytesOrNewUnderBothNames) {
   const std::string old_bytes(40000, 'o'), new_bytes(60000, 'N');
-  bool finished = false;
-  for (int64_t n = 1; !finished; ++n) {
-    SCOPED_TRACE("call " + std::to_string(n));
-    unlink((dir / "alias").c_str());
-    ASSERT_TRUE(dir.touch("dst", 0640, old_bytes));
-    ASSERT_EQ(link((dir / "dst").c_str(), (dir / "alias").c_str()), 0);
-    emu_sys_fault_arm(n, ENOSPC);
+  ASSERT_TRUE(dir.touch("src", 0644, new_bytes));
+  const auto replace = [&] {
     emu_replace* r = emu_ReplaceBeginW(u"T:\\dst", EMU_REPLACE_IN_PLACE, static_cast<int64_t>(new_bytes.size()));
     bool ok = r != nullptr;
-    if (ok) {
-      EXPECT_TRUE(emu_replace_in_place(r));
-      for (size_t at = 0; ok && at < new_bytes.size(); at += 4096) {
-        const size_t n_bytes = std::min<size_t>(4096, new_bytes.size() - at);
-        ok = emu_sys_write(emu_replace_fd(r), new_bytes.data() + at, n_bytes) == static_cast<ssize_t>(n_bytes);
-      }
-      ok = ok ? emu_ReplaceCommit(r) != 0 : (emu_ReplaceAbort(r), false);
+    if (!ok) return false;
+    EXPECT_TRUE(emu_replace_in_place(r));
+    for (size_t at = 0; ok && at < new_bytes.size(); at += 4096) {
+      const size_t n_bytes = std::min<size_t>(4096, new_bytes.size() - at);
+      ok = emu_sys_write(emu_replace_fd(r), new_bytes.data() + at, n_bytes) == static_cast<ssize_t>(n_bytes);
     }
-    finished = emu_sys_fault_fired() == 0;
-    emu_sys_fault_arm(0, 0);
-    const std::string a = dir.read("dst"), b = dir.read("alias");
-    EXPECT_EQ(a, b);
-    EXPECT_TRUE(ok ? a == new_bytes : a == old_bytes) << (ok ? "success" : "failure") << ", " << a.size() << " bytes";
-    EXPECT_EQ(mode_of(dir / "dst") & 07777, 0640u);
-    EXPECT_EQ(entries(dir.path()).size(), 2u);
+    return ok ? emu_ReplaceCommit(r) != 0 : (emu_ReplaceAbort(r), false);
+  };
+  const struct {
+    const char* name;
+    std::function<bool()> run;
+  } rows[] = {
+      {"the replace", replace},
+      {"CopyFileW", [] { return CopyFileW(u"T:\\src", u"T:\\dst", FALSE) != 0; }},
+  };
+  for (const auto& row : rows) {
+    for (const int err : {ENOSPC, EIO}) {
+      bool finished = false;
+      for (int64_t n = 1; !finished; ++n) {
+        SCOPED_TRACE(std::string(row.name) + ", call " + std::to_string(n) + " failed with " + strerror(err));
+        unlink((dir / "alias").c_str());
+        ASSERT_TRUE(dir.touch("dst", 0640, old_bytes));
+        ASSERT_EQ(link((dir / "dst").c_str(), (dir / "alias").c_str()), 0);
+        emu_sys_fault_arm(n, err);
+        const bool ok = row.run();
+        finished = emu_sys_fault_fired() == 0;
+        // A close of a written descriptor that fails may have lost bytes.
+        const char* call = emu_sys_fault_fired_call();
+        EXPECT_FALSE(ok && call != nullptr && strcmp(call, "emu_sys_close") == 0);
+        emu_sys_fault_arm(0, 0);
+        const std::string a = dir.read("dst"), b = dir.read("alias");
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(ok ? a == new_bytes : a == old_bytes)
+            << (ok ? "success" : "failure") << ", " << a.size() << " bytes";
+        EXPECT_EQ(mode_of(dir / "dst") & 07777, 0640u);
+        EXPECT_EQ(entries(dir.path()).size(), 3u);
+      }
+    }
   }
+}
+
+// A folder named through a link is the folder it names: the new file goes
+// there, and the link stays a link.
+TEST_F(FileReplace, AFolderNamedThroughALinkTakesTheFile) {
+  ASSERT_TRUE(dir.touch("src", 0644, kNew));
+  ASSERT_TRUE(outside.mkdir("real"));
+  ASSERT_EQ(symlink((outside / "real").c_str(), (dir / "via").c_str()), 0);
+  ASSERT_TRUE(CopyFileW(u"T:\\src", u"T:\\via\\new", FALSE));
+  EXPECT_EQ(outside.read("real/new"), kNew);
+  ASSERT_TRUE(outside.touch("real/old", 0600, kOld));
+  ASSERT_TRUE(CopyFileW(u"T:\\src", u"T:\\via\\old", FALSE));
+  EXPECT_EQ(outside.read("real/old"), kNew);
+  EXPECT_EQ(mode_of(outside / "real/old") & 07777, 0600u);
+  EXPECT_TRUE(S_ISLNK(mode_of(dir / "via")));
 }
 
 }  // namespace
