@@ -1,5 +1,10 @@
 // Copying a file through two streams into the system's replace of the
 // target.
+#include <string.h>
+
+#include <memory>
+#include <new>
+
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/files/fileio.h"
@@ -9,17 +14,22 @@
 
 namespace {
 
-// The chunk and both stream buffers.
-const int32_t kChunk = 512;
+// Both stream buffers.
+const int32_t kBuffer = 512;
+// The bytes copied at a time: more than a buffer holds, so that each read
+// and write goes straight between a file and the chunk, not 512 bytes a
+// call (a file of gigabytes would take millions).
+const int32_t kChunk = 64 * 1024;
 
 // Every byte of in to out; the first failure, else PF_OK.
 PF_Status copy_bytes(PF_File_Ptr in, PF_File_Ptr out) {
-  char chunk[kChunk];
+  std::unique_ptr<char[]> chunk(new (std::nothrow) char[kChunk]);
+  if (chunk == nullptr) return PF_NO_MEMORY;
   for (;;) {
     int32_t got = 0;
-    PF_Status status = pfu_fread(in, kChunk, &got, chunk);
+    PF_Status status = pfu_fread(in, kChunk, &got, chunk.get());
     if (status != PF_OK) return status == PF_EOF ? PF_OK : status;
-    if ((status = pfu_fwrite(out, got, chunk)) != PF_OK) return status;
+    if ((status = pfu_fwrite(out, got, chunk.get())) != PF_OK) return status;
   }
 }
 
@@ -33,6 +43,16 @@ int32_t same_file(const char* from, const char* to) {
   const int32_t read_source = read_target == 1 ? pfu_identity_of(source_name, &source) : 0;
   if (read_target == -1 || read_source == -1) return -1;
   return read_source == 1 && pfu_same_identity(&source, &target) == 1 ? 1 : 0;
+}
+
+// The status of path as pfu_stat reads it, but a file too big for the
+// record's 32-bit size is a file all the same (PF_OK, no folder): the
+// copy reads the size itself, 64 bits wide.
+PF_Status stat_any_size(const char* path, PF_Stat* status) {
+  const PF_Status read = pfu_stat(path, status);
+  if (read != PF_TOO_BIG_FILE) return read;
+  memset(status, 0, sizeof *status);
+  return PF_OK;
 }
 
 }  // namespace
@@ -52,7 +72,7 @@ extern "C" PF_Status pfu_copy_file_data(const char* source, const char* target) 
     return pfu_os_failure_status();
   }
   PF_File_Ptr in = nullptr, out = nullptr;
-  if ((status = pfu_fopen(from, PFU_READ, PFU_BINARY, kChunk, &in)) != PF_OK) return status;
+  if ((status = pfu_fopen(from, PFU_READ, PFU_BINARY, kBuffer, &in)) != PF_OK) return status;
   // Through the system's replace: a new private file put in place once
   // whole, or the target written in place under a journal where it has
   // other names or its folder takes no new file. The size is read from the
@@ -77,8 +97,8 @@ extern "C" PF_Status pfu_copy_file(const char* source, const char* target, int32
   pfu_normalize_path(from);
   pfu_normalize_path(to);
   PF_Stat source_status, target_status;
-  if ((status = pfu_stat(from, &source_status)) != PF_OK) return status;
-  PF_Status target_exists = pfu_stat(to, &target_status);
+  if ((status = stat_any_size(from, &source_status)) != PF_OK) return status;
+  PF_Status target_exists = stat_any_size(to, &target_status);
   if (target_exists != PF_OK && target_exists != PF_NOT_EXIST) return target_exists;
   if (check) {
     if (source_status.is_dir) return PF_INVALID_ARG;

@@ -8,15 +8,12 @@
 #include "runtime/platform/nt_console.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
 
-// A file whose size does not fit the record's 32 bits.
-static const PF_Status kTooBigFile = 27;
-
 extern "C" PF_Status pfu_stat(const char* path, PF_Stat* status) {
   char native[PFU_PATH_SIZE];
   PF_Status result = pfu_native_path(native, path);
   if (result != PF_OK) return result;
   struct _stat64i32 st;
-  if (btk_stat(native, &st) != 0) return errno == CRT_EOVERFLOW ? kTooBigFile : pfu_errno_to_status();
+  if (btk_stat(native, &st) != 0) return errno == CRT_EOVERFLOW ? PF_TOO_BIG_FILE : pfu_errno_to_status();
   if (status == nullptr) return PF_OK;
   memset(status, 0, sizeof *status);
   status->is_dir = (st.st_mode & _S_IFDIR) != 0;

@@ -28,6 +28,8 @@ typedef int32_t PF_Status;
 #define PF_INVALID_ARG 16
 #define PF_NO_MEMORY 20
 #define PF_BAD_DESCRIPTOR 21
+/* A file whose size does not fit the status record's 32 bits. */
+#define PF_TOO_BIG_FILE 27
 #define PF_ROOT_NO_PARENT 29
 #define PF_STATUS_MAX 35
 
