@@ -101,7 +101,9 @@ TEST_F(FileReplace, TheFileReachesTheDiskBeforeItReplacesAndTheFolderAfter) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(dir.touch("src", 0644, kNew));
     unlink((dir / "dst").c_str());
-    if (row.target) ASSERT_TRUE(dir.touch("dst", 0644, kOld));
+    if (row.target) {
+      ASSERT_TRUE(dir.touch("dst", 0644, kOld));
+    }
     BOOL ok = FALSE;
     const std::vector<std::string> calls = calls_of([&] { ok = row.run(); });
     ASSERT_TRUE(ok);
@@ -144,7 +146,9 @@ TEST_F(FileReplace, ANewFileIsPrivateFromItsFirstByteAndFollowsNoPlantedLink) {
       auto lay = [&] {
         for (const std::string& name : entries(dir.path())) unlink((dir / name).c_str());
         ASSERT_TRUE(dir.touch("src", 0600, kNew));
-        if (target) ASSERT_TRUE(dir.touch("dst", 0600, kOld));
+        if (target) {
+          ASSERT_TRUE(dir.touch("dst", 0600, kOld));
+        }
       };
       lay();
       const std::vector<std::string> calls = calls_of([] { CopyFileW(u"T:\\src", u"T:\\dst", FALSE); });
