@@ -263,8 +263,12 @@ TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
           for (const auto& [rel, value] : Snapshot(disk + "/" + walk.copy_to))
             EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
         }
-        if (ok && walk.leaves == Leaves::kNoTree) EXPECT_FALSE(fs::exists(fs::symlink_status(disk + "/tree")));
-        if (ok && walk.leaves == Leaves::kEmptyTree) EXPECT_TRUE(fs::is_empty(disk + "/tree"));
+        if (ok && walk.leaves == Leaves::kNoTree) {
+          EXPECT_FALSE(fs::exists(fs::symlink_status(disk + "/tree")));
+        }
+        if (ok && walk.leaves == Leaves::kEmptyTree) {
+          EXPECT_TRUE(fs::is_empty(disk + "/tree"));
+        }
         if (!outside_kept) scratch.reset_outside();
         RemoveTree(disk);
         RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
@@ -341,7 +345,9 @@ TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
         for (const std::string& copy : {made, racer.away})
           for (const auto& [rel, value] : Snapshot(copy)) left.emplace(rel, value);
         for (const auto& [rel, value] : source_before)
-          if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".txt") == 0) EXPECT_EQ(left[rel], value) << rel;
+          if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".txt") == 0) {
+            EXPECT_EQ(left[rel], value) << rel;
+          }
       }
       EXPECT_EQ(Snapshot(scratch.outside()), outside_before);
       RemoveTree(disk);
