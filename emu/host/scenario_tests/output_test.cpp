@@ -267,7 +267,9 @@ TEST(Output, WhatCannotBeUsedIsRefusedWithAMessage) {
     } else if (!c.error.empty()) {
       EXPECT_NE(run.err.find(c.error + "\n"), std::string::npos) << where << run.err;
     }
-    if (c.unloaded) EXPECT_TRUE(run.out.empty()) << where << ::testing::PrintToString(run.out);
+    if (c.unloaded) {
+      EXPECT_TRUE(run.out.empty()) << where << ::testing::PrintToString(run.out);
+    }
     if (!c.out.empty()) {
       ASSERT_FALSE(run.out.empty()) << where;
       EXPECT_EQ(run.out[0].rfind(c.out, 0), 0u) << where << run.out[0];

@@ -113,9 +113,11 @@ extern "C" int32_t pro_run_via_batch(const char* command, int32_t* exit_code) {
     const bool closed = _close(fd) == 0;
     char quoted[kNameSize + 2];
     pro_quote_if_blank(name, quoted);
-    char line[PRO_EXEC_BATCH_LINE_SIZE];
+    // Room for both words whole, so that the limit below, not the buffer,
+    // decides which lines run.
+    char line[sizeof program + sizeof quoted + 16];
     const int m = snprintf(line, sizeof line, "%s /e:4096 /c %s", program, quoted);
-    if (written && closed && m >= 0 && static_cast<size_t>(m) < sizeof line) {
+    if (written && closed && m >= 0 && static_cast<size_t>(m) < PRO_EXEC_BATCH_LINE_SIZE) {
       STARTUPINFOA startup = exec_startup(EXEC_FORM_HANDLES | EXEC_FORM_HIDDEN, nullptr);
       PROCESS_INFORMATION started;
       if (exec_create(nullptr, line, DETACHED_PROCESS, nullptr, &startup, &started)) {
