@@ -18,23 +18,10 @@
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/files.h"
+#include "tests/support/racer_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Another process: a file made exclusively at a name, if none is there.
-struct Racer {
-  std::string path;
-  bool made = false;
-};
-
-void make_file(void* arg) {
-  auto* racer = static_cast<Racer*>(arg);
-  const int fd = open(racer->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  racer->made = write(fd, "racer", 5) == 5;
-  close(fd);
-}
 
 void nothing(void*) {}
 
@@ -104,8 +91,8 @@ TEST(RenameNoReplaceRace, ATargetMadeBeforeAnyCallIsKept) {
         fixture(dir);
         std::map<std::string, std::string> before = TreeContents(dir.path()), after;
         for (const auto& [key, bytes] : before) after[op.to + key.substr(strlen(op.from))] = bytes;
-        Racer racer{dir / op.racer};
-        emu_sys_before_call(n, make_file, &racer);
+        RacerFile racer{dir / op.racer};
+        emu_sys_before_call(n, make_racer_file, &racer);
         emu_sys_fault_arm(fail_at, missing);
         const bool moved = op.run(dir / op.from, dir / op.to);
         emu_sys_before_call(0, nullptr, nullptr);

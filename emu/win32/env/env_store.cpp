@@ -64,3 +64,11 @@ extern "C" DWORD emu_env_set_locked(const char* name, size_t namelen, const char
   free(stored);
   return rc == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(err);
 }
+
+std::string emu_env_copy(const char* name) {
+  emu_env_lock();
+  const char* value = getenv(name);
+  std::string copy = value != nullptr ? value : "";
+  emu_env_unlock();
+  return copy;
+}

@@ -27,6 +27,12 @@ DWORD emu_env_set_locked(const char* name, size_t namelen, const char* value);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+/* A copy of the variable's value read under the lock (the exact name, as
+   the system's own variables are spelled); empty when unset. */
+std::string emu_env_copy(const char* name);
 #endif
 
 #endif

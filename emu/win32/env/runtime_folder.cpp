@@ -32,14 +32,6 @@ void say_once(const char* kind, const std::string& line) {
   fputs(line.c_str(), stderr);
 }
 
-std::string env(const char* name) {
-  emu_env_lock();
-  const char* value = getenv(name);
-  std::string copy = value != nullptr ? value : "";
-  emu_env_unlock();
-  return copy;
-}
-
 bool put(const std::string& path, char* out, size_t size) {
   if (path.size() >= size) return false;
   memcpy(out, path.c_str(), path.size() + 1);
@@ -82,7 +74,7 @@ void make_parents(const std::string& dir) {
 }  // namespace
 
 extern "C" int emu_system_temp_folder(char* out, size_t size) {
-  std::string dir = env("TMPDIR");
+  std::string dir = emu_env_copy("TMPDIR");
   if (dir.empty() || dir[0] != '/') dir = "/tmp";
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return put(dir, out, size) ? 0 : -1;
@@ -93,7 +85,7 @@ extern "C" void emu_private_runtime_folder_report_again(void) {
 }
 
 extern "C" int emu_private_runtime_folder(const char* kind, int make, char* out, size_t size) {
-  const std::string runtime = env("XDG_RUNTIME_DIR");
+  const std::string runtime = emu_env_copy("XDG_RUNTIME_DIR");
   if (!runtime.empty() && runtime[0] == '/') {
     // That folder is the user's alone by its making: a refusal there is
     // the user's own doing, and said rather than passed over.
@@ -111,8 +103,8 @@ extern "C" int emu_private_runtime_folder(const char* kind, int make, char* out,
   if (why.empty()) return put(shared, out, size) ? 0 : -1;
   // Someone else holds the shared name: a folder under the home, which
   // nobody else can hold, serves instead.
-  const std::string home = env("HOME");
-  const std::string cache = env("XDG_CACHE_HOME");
+  const std::string home = emu_env_copy("HOME");
+  const std::string cache = emu_env_copy("XDG_CACHE_HOME");
   const std::string base = !cache.empty() && cache[0] == '/' ? cache : home.empty() ? "" : home + "/.cache";
   if (base.empty()) {
     say_once(kind, "runtime folder: cannot use " + shared + ": " + why + "; no home folder to use instead\n");

@@ -16,21 +16,12 @@
 namespace emu_reg {
 namespace {
 
-// A copy of a variable's value; empty when unset.
-std::string env(const char* name) {
-  emu_env_lock();
-  const char* value = getenv(name);
-  std::string copy = value != nullptr ? value : "";
-  emu_env_unlock();
-  return copy;
-}
-
 DWORD store_folder(std::string* dir, bool* named) {
-  *dir = env("EMU_REGISTRY_DIR");
+  *dir = emu_env_copy("EMU_REGISTRY_DIR");
   *named = !dir->empty();
   if (!*named) {
-    const std::string data = env("XDG_DATA_HOME");
-    const std::string home = env("HOME");
+    const std::string data = emu_env_copy("XDG_DATA_HOME");
+    const std::string home = emu_env_copy("HOME");
     if (!data.empty() && data[0] == '/')
       *dir = data + "/qevparts/registry";
     else if (!home.empty())

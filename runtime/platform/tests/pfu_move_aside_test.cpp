@@ -20,6 +20,7 @@
 #include "runtime/platform/streams/pfu_stream.h"
 #include "runtime/platform/tests/pfu_path_fixture.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/racer_file.h"
 
 namespace {
 
@@ -49,20 +50,6 @@ bool part_of(const Tree& part, const Tree& whole) {
   return !part.empty();
 }
 
-// Another process: a file "racer" at a name where nothing is.
-struct Racer {
-  std::string path;
-  bool made = false;
-};
-
-void make_file(void* arg) {
-  auto* racer = static_cast<Racer*>(arg);
-  const int fd = open(racer->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  racer->made = write(fd, "racer", 5) == 5;
-  close(fd);
-}
-
 void nothing(void*) {}
 
 bool is_removal(const char* call) {
@@ -81,7 +68,7 @@ struct Outcome {
 
 // Runs one move of m/src over m/dst, failing call fail_at (0: none) and
 // with the other process before call racer_at (0: none).
-Outcome move_once(const ScratchDir& dir, bool folder_target, int64_t fail_at, int64_t racer_at, Racer* racer) {
+Outcome move_once(const ScratchDir& dir, bool folder_target, int64_t fail_at, int64_t racer_at, RacerFile* racer) {
   for (const auto& [key, bytes] : kSource)
     if (bytes != "<dir>") dir.write("m/src/" + key, bytes);
   if (folder_target) {
@@ -91,7 +78,7 @@ Outcome move_once(const ScratchDir& dir, bool folder_target, int64_t fail_at, in
     dir.write("m/dst", "kept");
   }
   MessageCapture messages;
-  emu_sys_before_call(racer_at, racer_at != 0 ? make_file : nothing, racer);
+  emu_sys_before_call(racer_at, racer_at != 0 ? make_racer_file : nothing, racer);
   emu_sys_fault_arm(fail_at, EIO);
   Outcome run;
   run.status = pfu_move(dir.at("m/src").c_str(), dir.at("m/dst").c_str(), 0, 0);
@@ -107,7 +94,7 @@ Outcome move_once(const ScratchDir& dir, bool folder_target, int64_t fail_at, in
 }
 
 // What is wrong with the fixture after a run; empty when nothing is.
-std::string problems(const Outcome& run, bool folder_target, const Racer& racer) {
+std::string problems(const Outcome& run, bool folder_target, const RacerFile& racer) {
   const Tree& target = folder_target ? kFolderTarget : kFileTarget;
   const std::string racer_name = racer.path.substr(racer.path.rfind('/') + 1);
   const Tree at_src = under(run.after, "src"), at_dst = under(run.after, "dst");
@@ -143,7 +130,7 @@ TEST(PfuMoveAside, NothingIsLostAndALeftAsideIsNamed) {
     SCOPED_TRACE(folder_target ? "over a folder" : "over a file");
     int64_t removal = 0, calls = 0;
     for (int64_t n = 1;; ++n) {
-      Racer none;
+      RacerFile none;
       const Outcome run = move_once(dir, folder_target, n, 0, &none);
       if (run.removal_fired && removal == 0) {
         removal = n;
@@ -160,7 +147,7 @@ TEST(PfuMoveAside, NothingIsLostAndALeftAsideIsNamed) {
       bool named = false;
       for (int64_t k = 1; k <= calls + 1; ++k) {
         SCOPED_TRACE(std::string("a file at ") + name + " before call " + std::to_string(k));
-        Racer racer{dir.disk(std::string("m/") + name)};
+        RacerFile racer{dir.disk(std::string("m/") + name)};
         const Outcome run = move_once(dir, folder_target, removal, k, &racer);
         EXPECT_EQ(problems(run, folder_target, racer), "");
         named = named || run.messages.find("~qev") != std::string::npos;
