@@ -3,6 +3,7 @@
 // platform's, arrives whole (its size, and marks before and past 2 GiB).
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,12 @@ int64_t size_of(const std::string& path) {
 
 TEST(LargeCopy, ASparse3GiBFileArrivesWhole) {
   TempDir root, net;
+  // The copies write every byte, holes included: one copy at a time needs
+  // its whole size on the test's file system.
+  struct statvfs fs;
+  if (statvfs(root.path().c_str(), &fs) == 0 &&
+      static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize) < kSize + kGiB)
+    GTEST_SKIP() << "less than 4 GiB free where the test's files go";
   ASSERT_EQ(emu_set_network_root(net.path().c_str()), 0);
   ASSERT_TRUE(net.mkdir("srv"));
   ASSERT_TRUE(root.mkdir("share"));
