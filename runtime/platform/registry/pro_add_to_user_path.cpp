@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "emu/win32/registry/registry.h"
+#include "emu/win32/text/codepage.h"
+#include "runtime/encoding/language/running_mode.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/registry/nt_registry_internal.h"
 #include "runtime/text/pro_strutil.h"
@@ -23,6 +25,21 @@ struct Addition {
   char16_t wide_directory[NT_REG_TEXT_SIZE];
   char16_t value[NT_REG_TEXT_SIZE];
 };
+
+// Stored UTF-16 text as the registry's narrow calls of the running mode give
+// it (the ANSI code page in "Legacy" mode), and back: the value is read and
+// written as a read and a set of it would, so a character the two
+// conversions map apart is stored as a set would store it. False when it
+// does not fit NT_REG_TEXT_SIZE.
+bool narrow_of_stored(const char16_t* wide, char* out) {
+  if (!btk_running_mode_is_legacy()) return pro_wcs_to_mbs_buf(wide, out, NT_REG_TEXT_SIZE) == PRO_WCS_BUF_DONE;
+  return WideCharToMultiByte(CP_ACP, 0, wide, -1, out, NT_REG_TEXT_SIZE, nullptr, nullptr) > 0;
+}
+
+bool stored_of_narrow(const char* narrow, char16_t* out) {
+  if (!btk_running_mode_is_legacy()) return pro_str_to_wstr(out, narrow) != nullptr;
+  return MultiByteToWideChar(CP_ACP, 0, narrow, -1, out, NT_REG_TEXT_SIZE) > 0;
+}
 
 // The stored value as narrow text, as a read of it gives (string data
 // converted, other data up to its first zero byte): false when it does not
@@ -48,7 +65,7 @@ bool stored_text(DWORD type, const BYTE* data, DWORD size, char* out) {
   }
   if (units >= NT_REG_TEXT_SIZE) return false;
   wide[units] = 0;
-  return pro_wcs_to_mbs_buf(wide, out, NT_REG_TEXT_SIZE) == PRO_WCS_BUF_DONE;
+  return narrow_of_stored(wide, out);
 }
 
 // Runs under the hive's lock: the path as stored now, with the directory
@@ -68,7 +85,12 @@ LONG append(void* context, BOOL found, DWORD type, const BYTE* data, DWORD size,
   } else {
     length = snprintf(value, sizeof value, "%%path%%;%s", a->directory);
   }
-  if (length < 0 || length >= NT_REG_TEXT_SIZE || pro_str_to_wstr(a->value, value) == nullptr) return ERROR_MORE_DATA;
+  // A value that is not whole text of the program's encoding is refused,
+  // as a set of it is.
+  char16_t checked[NT_REG_TEXT_SIZE];
+  if (length < 0 || length >= NT_REG_TEXT_SIZE || pro_str_to_wstr(checked, value) == nullptr ||
+      !stored_of_narrow(value, a->value))
+    return ERROR_MORE_DATA;
   *new_type = REG_SZ;
   *new_data = reinterpret_cast<const BYTE*>(a->value);
   *new_size = static_cast<DWORD>((pro_wcslen(a->value) + 1) * sizeof(char16_t));
