@@ -7,14 +7,11 @@
 // with the folder), against the work of `cp -r` done in this process (walk,
 // mkdir, open, read, write, close): a program started per copy would time
 // its start too.
-#include <dirent.h>
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "bench/copy_peer.h"
 #include "bench/many_files_dir.h"
 #include "bench/peer_timing.h"
 #include "bench/piped_child.h"
@@ -78,39 +75,6 @@ void BM_Scandir_pattern_uncached_vs_Python(benchmark::State& state) { Scandir_pa
 BENCHMARK(BM_Scandir_pattern_cached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_Scandir_pattern_uncached_vs_Python)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
-// What `cp -r from to` does for a tree of folders and regular files: the
-// folders made with the source's mode, the files copied through a buffer.
-bool cp_r(const std::string& from, const std::string& to) {
-  struct stat st;
-  if (stat(from.c_str(), &st) != 0 || mkdir(to.c_str(), st.st_mode & 07777) != 0) return false;
-  DIR* d = opendir(from.c_str());
-  if (d == nullptr) return false;
-  bool ok = true;
-  static char buffer[128 * 1024];
-  while (const dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0'))) continue;
-    const std::string src = from + "/" + e->d_name, dst = to + "/" + e->d_name;
-    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      ok = false;
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      ok = cp_r(src, dst) && ok;
-      continue;
-    }
-    const int in = open(src.c_str(), O_RDONLY);
-    const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777);
-    ssize_t got = 0;
-    while (in >= 0 && out >= 0 && (got = read(in, buffer, sizeof buffer)) > 0)
-      if (write(out, buffer, (size_t)got) != got) got = -1;
-    ok = ok && in >= 0 && out >= 0 && got == 0;
-    if (in >= 0) close(in);
-    if (out >= 0) close(out);
-  }
-  closedir(d);
-  return ok;
-}
-
 // Copies dir/src to a new folder per round, ours and the peer's, removed
 // again outside the timing.
 void Copy_vs_cp(benchmark::State& state, TempDir& dir, int files) {
@@ -128,7 +92,7 @@ void Copy_vs_cp(benchmark::State& state, TempDir& dir, int files) {
           pfa_free_pro_file(&target);
         },
         [&] {
-          if (!cp_r(dir / "src", peer)) state.SkipWithError("the peer's copy failed");
+          if (!copy_peer::cp_r(dir / "src", peer)) state.SkipWithError("the peer's copy failed");
         });
     state.PauseTiming();
     run_shell("rm -rf " + ours + " " + peer);

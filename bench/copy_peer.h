@@ -1,0 +1,51 @@
+// The copies that the copy benchmarks time ours against, done in this
+// process (a program started per copy would time its start too): one file
+// as `cp` copies it to a new name, and a tree as `cp -r` does.
+#pragma once
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace copy_peer {
+
+// Copies from to the new file to (exclusive create, the source's mode)
+// through a buffer of 128 KiB: open, fstat, read, write, close.
+inline bool copy_file(const std::string& from, const std::string& to) {
+  static char buffer[128 * 1024];
+  struct stat st;
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out =
+      fstat(in, &st) == 0 ? open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777) : -1;
+  ssize_t got = 0;
+  while (out >= 0 && (got = read(in, buffer, sizeof buffer)) > 0)
+    if (write(out, buffer, (size_t)got) != got) got = -1;
+  close(in);
+  return out >= 0 && close(out) == 0 && got == 0;
+}
+
+// What `cp -r from to` does for a tree of folders and regular files: the
+// folders made with the source's mode, the files copied as copy_file does.
+inline bool cp_r(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (stat(from.c_str(), &st) != 0 || mkdir(to.c_str(), st.st_mode & 07777) != 0) return false;
+  DIR* d = opendir(from.c_str());
+  if (d == nullptr) return false;
+  bool ok = true;
+  while (const dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0'))) continue;
+    const std::string src = from + "/" + e->d_name, dst = to + "/" + e->d_name;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = false;
+      continue;
+    }
+    ok = (S_ISDIR(st.st_mode) ? cp_r(src, dst) : copy_file(src, dst)) && ok;
+  }
+  closedir(d);
+  return ok;
+}
+
+}  // namespace copy_peer
