@@ -1,5 +1,6 @@
 # qev_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest program per folder, and one ctest entry that runs it whole:
+# One GoogleTest program per folder, and one ctest entry that runs it whole
+# (or a few, each a shard of it, for a program that runs long; see below):
 # `ctest -R <name>` runs one program, and a failing case is named in the
 # program's output ("[  FAILED  ] Suite.Case"). Cases run in one process
 # here; a case that needs a fresh process starts a child of its own.
@@ -10,11 +11,12 @@
 # tests/support/run_test_program.sh, which fails it when it exits before its
 # run ended, even with status 0. ctest's TIMEOUT stays above the case limit.
 #
-# The program compiles as a few unity sources over a precompiled header of
-# GoogleTest and the standard library: the test sources are heavy with
-# GoogleTest's templates, which each source would otherwise parse and
+# The program compiles as a few unity sources: the test sources are heavy
+# with GoogleTest's templates, which each source would otherwise parse and
 # instantiate again. A test source's file-local names must therefore be
-# unique within its program.
+# unique within its program. There is no precompiled header: with the
+# sanitizers and debug information it is over 100 MB per program, and a
+# unity source compiled over it took as long as one that parses the headers.
 set(QEV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unity source")
 
 function(qev_add_test name)
@@ -24,9 +26,6 @@ function(qev_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qev_test_support qev_case_watchdog GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_precompile_headers(${name} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <functional> <map> <memory> <set> <sstream> <string> <string_view> <vector>)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEV_TEST_UNITY_BATCH})
   # Tables of cases leave the fields they do not need to their defaults.
   # g++ 12, optimising, warns of bounds inside its own std::string when the
@@ -43,7 +42,25 @@ function(qev_add_test name)
     target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
   endif()
   list(LENGTH T_SOURCES sources)
-  add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/run_test_program.sh $<TARGET_FILE:${name}>)
-  # The larger programs start first, so that two cores end together.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST ${sources})
+  set(command sh ${PROJECT_SOURCE_DIR}/tests/support/run_test_program.sh $<TARGET_FILE:${name}>)
+  # A program whose cases run long (QEV_TEST_SHARDS_<name>, set where its
+  # folder is declared) is several ctest entries <name>_0, <name>_1, ...,
+  # each a shard of its cases by GoogleTest's own sharding, so that the
+  # cores share it; `ctest -R <name>` still runs it whole.
+  set(shards 1)
+  if(DEFINED QEV_TEST_SHARDS_${name})
+    set(shards ${QEV_TEST_SHARDS_${name}})
+  endif()
+  if(shards EQUAL 1)
+    add_test(NAME ${name} COMMAND ${command})
+    # The larger programs start first, so that two cores end together.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST ${sources})
+  else()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}_${index} COMMAND ${command})
+      set_tests_properties(${name}_${index} PROPERTIES TIMEOUT 1800 COST ${sources}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  endif()
 endfunction()

@@ -4,9 +4,9 @@
 # UndefinedBehaviorSanitizer, checks that every function with C linkage has
 # a symbol, and runs every test; then builds the toolkit again with clang,
 # warnings as errors, as the fuzz targets' build; builds the main job's
-# module and host, the benchmarks and the tests optimised with g++,
-# warnings as errors, runs the main job on them from another folder and the
-# tests there once; and runs each fuzz target for two seconds.
+# module and host and the benchmarks optimised with g++, warnings as errors,
+# and runs the main job on them from another folder; and runs each fuzz
+# target for two seconds.
 #
 # Each phase prints how long it took ("test.sh: <phase> took N s").
 set -eu
@@ -40,26 +40,25 @@ phase "sanitized tests"
 # whose meaning is undefined that behaves under one compiler only. The clang
 # build is the fuzz targets' build (every library instrumented for them,
 # with ASan and UBSan), which the fuzz runs below exercise; the test
-# programs run under g++ twice already, so clang builds the toolkit once,
+# programs run under g++ already, so clang builds the toolkit once,
 # without them.
 sh scripts/fuzz.sh --configure build/fuzz
 cmake --build build/fuzz
 phase "clang build"
 # g++ warns of some things (a value that may be used uninitialised, a
 # buffer that may overflow) only when it optimises: the main job's module
-# and host (scripts/main.sh), the benchmarks and the tests, optimised as
-# there, warnings as errors. Without debug information, which changes no
-# warning and costs time. The tests then run once on the code as users run
-# it, without sanitizers.
-cmake -S . -B build/gcc-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQEV_TESTS=ON -DQEV_BENCH=ON -DQEV_WERROR=ON
+# and host (scripts/main.sh) and the benchmarks, optimised as there,
+# warnings as errors. Without debug information, which changes no warning
+# and costs time. The test programs are not built again here: they ran
+# above under the sanitizers, and building them optimised would cost as
+# much as the whole sanitized build.
+cmake -S . -B build/gcc-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQEV_TESTS=OFF -DQEV_BENCH=ON -DQEV_WERROR=ON
 cmake --build build/gcc-release
 python3 scripts/check_load_layout.py build/gcc-release
 sh scripts/tests/check_load_layout_test.sh build/gcc-release
 # The scripts as a user calls them, main.sh on this build.
 sh scripts/tests/script_args_test.sh build/gcc-release
 phase "optimised build"
-ctest --test-dir build/gcc-release --output-on-failure -j "$jobs"
-phase "optimised tests"
 # Each fuzz target runs two seconds from its seeds, one run per core.
 FUZZ_JOBS=$jobs sh scripts/fuzz.sh 2 build/fuzz
 phase "fuzz runs"

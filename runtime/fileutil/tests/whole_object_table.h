@@ -93,12 +93,21 @@ inline void collect(const std::string& path, const std::string& key, Files* out)
       e.bytes = "<dir>";
       collect(full, rel + "/", out);
     } else if (S_ISREG(st.st_mode)) {
+      // Read straight into the entry, sized by the status (a byte more, to
+      // see a file that grew since): the loops read every file of every run.
       const int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
-      char buffer[65536];
-      for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        e.bytes.append(buffer, static_cast<size_t>(n));
-      if (fd < 0) e.bytes = "<unreadable>";
-      if (fd >= 0) close(fd);
+      if (fd < 0) {
+        e.bytes = "<unreadable>";
+      } else {
+        e.bytes.resize(static_cast<size_t>(st.st_size) + 1);
+        size_t have = 0;
+        for (ssize_t n; (n = ::read(fd, &e.bytes[have], e.bytes.size() - have)) > 0;) {
+          have += static_cast<size_t>(n);
+          if (have == e.bytes.size()) e.bytes.resize(2 * have);
+        }
+        e.bytes.resize(have);
+        close(fd);
+      }
     } else {
       e.bytes = "<other>";
     }
