@@ -116,12 +116,37 @@ struct Watcher {
   }
 };
 
-bool writes_through_replace(size_t index) { return !operations()[index].replaced.empty(); }
+// The operations of the table that write through the replace, and the
+// re-encoding, which rewrites a file in place of itself (its own source).
+std::vector<Operation> replacing_operations() {
+  std::vector<Operation> all;
+  for (Operation& op : operations())
+    if (!op.replaced.empty()) all.push_back(std::move(op));
+  Operation reencode{"pfa_reencode_file", [](const Area& a) {
+                       Handle h(a.drive("dst.txt"));
+                       if (h.h == nullptr) return false;
+                       h.h->encoding = 1;  // UTF-8
+                       return pfa_ok(pfa_reencode_file(h, 47 /* Shift-JIS */, 0));
+                     }};
+  reencode.replaced = reencode.replaced_from = "d:dst.txt";
+  all.push_back(std::move(reencode));
+  return all;
+}
+
+// An operation that rewrites its target has nothing to do without one.
+bool needs_target(const Operation& op) { return op.replaced_from == op.replaced; }
 
 std::vector<size_t> replacing_indices() {
-  std::vector<size_t> all = operation_indices();
-  all.erase(std::remove_if(all.begin(), all.end(), [](size_t i) { return !writes_through_replace(i); }), all.end());
+  std::vector<size_t> all(replacing_operations().size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
   return all;
+}
+
+std::string replacing_test_name(const ::testing::TestParamInfo<size_t>& info) {
+  std::string name = replacing_operations()[info.param].name;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 // The checks look at names and modes, not at what reaches the disk: the
@@ -146,7 +171,7 @@ class WholeObjectPrivate : public ::testing::TestWithParam<size_t> {};
 TEST_P(WholeObjectPrivate, NoNewFileIsOpenToOthersAndNoPlantedLinkIsFollowed) {
   Scratch scratch(memory_folder());
   const std::string root = scratch.dir().path();
-  const Operation op = operations()[GetParam()];
+  const Operation op = replacing_operations()[GetParam()];
   int k = 0;
   int64_t runs = 0;
   const std::string victim_bytes = "the victim's own bytes\n";
@@ -170,6 +195,10 @@ TEST_P(WholeObjectPrivate, NoNewFileIsOpenToOthersAndNoPlantedLinkIsFollowed) {
       const int64_t calls = emu_sys_fault_calls();
       emu_sys_before_call(0, nullptr, nullptr);
       const StatOf result = stat_of(plain.path(op.replaced));
+      if (!result.there && fixture == Fixture::kNoTarget && needs_target(op)) {
+        plain.remove();
+        continue;
+      }
       ASSERT_TRUE(result.there) << op.name << " made no result";
       plain.remove();
       std::string trouble;
@@ -212,7 +241,7 @@ TEST_P(WholeObjectPrivate, NoNewFileIsOpenToOthersAndNoPlantedLinkIsFollowed) {
 TEST_P(WholeObjectPrivate, AReplacedTargetKeepsItsModeAndANewOneTakesTheSources) {
   Scratch scratch(memory_folder());
   const std::string root = scratch.dir().path();
-  const Operation op = operations()[GetParam()];
+  const Operation op = replacing_operations()[GetParam()];
   int k = 0;
   for (const mode_t mask : {mode_t{022}, mode_t{0}}) {
     const Umask scoped_mask(mask);
@@ -220,7 +249,8 @@ TEST_P(WholeObjectPrivate, AReplacedTargetKeepsItsModeAndANewOneTakesTheSources)
       const Area a{root, "run" + std::to_string(k++)};
       prepare(scratch.dir(), a, fixture, op, 0644, 0600);
       const bool existed = access(a.path(op.replaced).c_str(), F_OK) == 0;
-      if (fixture != Fixture::kNoTarget && !existed) continue;  // a new version whatever the fixture
+      // A new version whatever the fixture; a rewrite of a target there is.
+      if ((fixture != Fixture::kNoTarget || needs_target(op)) && !existed) continue;
       ASSERT_TRUE(op.run(a)) << op.name << ", " << fixture_name(fixture);
       const mode_t expected = existed ? 0600 : !op.replaced_from.empty() ? 0644 : 0666 & ~mask;
       EXPECT_EQ(stat_of(a.path(op.replaced)).st.st_mode & 07777, expected)
@@ -231,7 +261,7 @@ TEST_P(WholeObjectPrivate, AReplacedTargetKeepsItsModeAndANewOneTakesTheSources)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachReplacingOperation, WholeObjectPrivate, ::testing::ValuesIn(replacing_indices()),
-                         operation_test_name);
+                         replacing_test_name);
 
 }  // namespace
 }  // namespace whole_object
