@@ -41,6 +41,12 @@ struct Armed {
 };
 thread_local Armed t_armed = {};
 
+// Whether this thread's opens of a nameless file are refused (a test of
+// the named temporaries a file system without them needs).
+thread_local bool t_refuse_nameless = false;
+
+bool nameless_refused(int flags) { return (flags & O_TMPFILE) == O_TMPFILE && t_refuse_nameless; }
+
 // How many threads are armed or counting. Unarmed everywhere, a call reads
 // this one global and goes on; the thread's own state is read only when
 // some thread is armed.
@@ -133,6 +139,8 @@ void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
   if (log == nullptr && t.countdown == -1 && t.before_left == 0 && t.fired == 0) set_countdown(0);
 }
 
+void emu_sys_refuse_nameless(int refuse) { t_refuse_nameless = refuse != 0; }
+
 int64_t emu_sys_fault_calls(void) { return t_armed.calls; }
 
 int emu_sys_fault_fired(void) { return t_armed.fired; }
@@ -145,6 +153,7 @@ int emu_sys_open(const char* path, int flags, ...) {
   const mode_t mode = mode_argument(flags, args);
   va_end(args);
   if (fault(__func__)) return read_only_open(flags, "emu_sys_open for reading");
+  if (nameless_refused(flags)) return errno = EOPNOTSUPP, -1;
   return open(path, flags, mode);
 }
 
@@ -154,6 +163,7 @@ int emu_sys_openat(int dirfd, const char* path, int flags, ...) {
   const mode_t mode = mode_argument(flags, args);
   va_end(args);
   if (fault(__func__)) return read_only_open(flags, "emu_sys_openat for reading");
+  if (nameless_refused(flags)) return errno = EOPNOTSUPP, -1;
   return openat(dirfd, path, flags, mode);
 }
 

@@ -85,6 +85,11 @@ int64_t emu_sys_fault_calls(void);
    in place of a file between two calls of an operation. nth <= 0 disarms.
    Counts the calls that emu_sys_fault_arm counts, of the calling thread. */
 void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg);
+/* From this call, the calling thread's opens of a nameless file
+   (O_TMPFILE) fail with EOPNOTSUPP, as on a file system that cannot make
+   one, until it calls again with 0: a test reaches the named temporaries
+   such a file system needs. */
+void emu_sys_refuse_nameless(int refuse);
 /* 1 once the armed failure has happened (the seam is then disarmed, and
    goes on counting). */
 int emu_sys_fault_fired(void);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/core/random.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
 
@@ -39,17 +40,61 @@ DWORD rename_error(int err, const char* dst_path) {
   }
 }
 
+// Removes the file at path only while it is the file of status was (links
+// followed), unchanged: it is first renamed aside to a name nobody can
+// predict, where no change by its name reaches it, then checked, and
+// removed or put back. ERROR_SHARING_VIOLATION when it changed (it stays),
+// else the removal's answer.
+DWORD remove_as_copied(const char* path, const struct stat& was) {
+  const size_t length = strlen(path);
+  char* aside = static_cast<char*>(malloc(length + 24));
+  if (aside == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  const size_t folder = static_cast<size_t>(strrchr(path, '/') - path) + 1;
+  memcpy(aside, path, folder);
+  memcpy(aside + folder, ".emu_gone_", 10);
+  DWORD error = emu_random_letters(aside + folder + 10, 12) == 0 ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+  aside[folder + 22] = '\0';
+  if (error == ERROR_SUCCESS && emu_rename_no_replace(path, aside) != 0) error = emu_win32_error_from_errno(errno);
+  if (error != ERROR_SUCCESS) {
+    free(aside);
+    return error;
+  }
+  struct stat now;
+  // A link moved is removed as the link; the file it names is what was
+  // copied.
+  const bool same = stat(aside, &now) == 0 && now.st_dev == was.st_dev && now.st_ino == was.st_ino &&
+                    now.st_size == was.st_size && now.st_mtim.tv_sec == was.st_mtim.tv_sec &&
+                    now.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+  if (!same) error = ERROR_SHARING_VIOLATION;
+  if (same && emu_sys_unlink(aside) != 0) error = emu_win32_error_from_errno(errno);
+  // What stays goes back to its name, unless another file took it.
+  if (error != ERROR_SUCCESS) emu_rename_no_replace(aside, path);
+  free(aside);
+  return error;
+}
+
 // Across file systems: a copy, then the original removed. When the original
-// cannot be removed the copy stays where it landed: it may have replaced a
-// target whose old bytes are gone, and removing it would lose them both.
-// The call then fails with the removal's error, and the bytes are in both
-// places.
+// cannot be removed, or changed after it was opened, the copy stays where
+// it landed: it may have replaced a target whose old bytes are gone, and
+// removing it would lose them both. The call then fails, and the bytes are
+// in both places.
 DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_file_name& to, DWORD flags) {
   if (S_ISDIR(src.st_mode)) return ERROR_NOT_SAME_DEVICE;
-  DWORD error = emu_copy_file_data(from.linux_path, &src, to.linux_path, (flags & MOVEFILE_REPLACE_EXISTING) == 0,
-                                   nullptr, nullptr, nullptr, (flags & MOVEFILE_WRITE_THROUGH) != 0, TRUE);
+  // The status of the file as opened is what the copy reads and what the
+  // removal checks.
+  const int in = emu_sys_open(from.linux_path, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return emu_path_errno_error(errno, from.linux_path);
+  struct stat read;
+  if (fstat(in, &read) != 0) {
+    const DWORD error = emu_win32_error_from_errno(errno);
+    emu_sys_close(in);
+    return error;
+  }
+  DWORD error =
+      emu_copy_file_data_from(in, from.linux_path, &read, to.linux_path, (flags & MOVEFILE_REPLACE_EXISTING) == 0,
+                              nullptr, nullptr, nullptr, (flags & MOVEFILE_WRITE_THROUGH) != 0, TRUE);
   if (error == ERROR_FILE_EXISTS) return ERROR_ALREADY_EXISTS;
-  if (error == ERROR_SUCCESS && emu_sys_unlink(from.linux_path) != 0) error = emu_win32_error_from_errno(errno);
+  if (error == ERROR_SUCCESS) error = remove_as_copied(from.linux_path, read);
   return error;
 }
 

@@ -183,7 +183,7 @@ TEST_F(FileReplace, ANewFileIsPrivateFromItsFirstByteAndFollowsNoPlantedLink) {
 
 // The source cut short or grown before each call: the copy fails or holds
 // the source as it now is, never a torn mix; a move keeps a source that
-// changed.
+// changed, even after the copy is in place.
 TEST_F(FileReplace, ASourceThatChangesDuringTheCopyFailsItAndAMoveKeepsIt) {
   struct Change {
     const char* name;
@@ -209,7 +209,19 @@ TEST_F(FileReplace, ASourceThatChangesDuringTheCopyFailsItAndAMoveKeepsIt) {
         ASSERT_TRUE(dir.touch("src", 0644, kNew));
         unlink(target.c_str());
         std::string source = dir / "src";
-        emu_sys_before_call(n, change.act, source.data());
+        // The change, noting whether a source was there to change.
+        struct Acting {
+          std::string* path;
+          void (*act)(void*);
+          bool changed = false;
+        } acting{&source, change.act};
+        const auto act = [](void* arg) {
+          Acting* a = static_cast<Acting*>(arg);
+          struct stat there;
+          a->changed = stat(a->path->c_str(), &there) == 0;
+          if (a->changed) a->act(a->path->data());
+        };
+        emu_sys_before_call(n, act, &acting);
         const BOOL ok = move ? MoveFileExW(u"T:\\src", to, MOVEFILE_COPY_ALLOWED) : CopyFileW(u"T:\\src", to, FALSE);
         const int64_t calls = emu_sys_fault_calls();
         emu_sys_before_call(0, nullptr, nullptr);
@@ -217,9 +229,21 @@ TEST_F(FileReplace, ASourceThatChangesDuringTheCopyFailsItAndAMoveKeepsIt) {
         if (ok) {
           const std::string moved = move ? there->read("dst") : dir.read("dst");
           EXPECT_TRUE(moved == kNew || moved == kNew.substr(0, 1000) || moved == kNew + "more") << "call " << n;
+          // A move takes its source with it, changed or not: one changed
+          // after the copy read it fails the move and stays.
+          if (move && acting.changed) {
+            EXPECT_EQ(moved.size(), change.name[0] == 'c' ? 1000u : kNew.size() + 4) << "call " << n;
+          }
         } else {
           ++failures;
-          EXPECT_EQ(stat(target.c_str(), &st), -1) << "call " << n;
+          // A move whose source changed after it was opened keeps both: the
+          // copy of what it read, whole, and the changed source.
+          if (move && stat(target.c_str(), &st) == 0) {
+            const std::string copied = there->read("dst");
+            EXPECT_TRUE(copied == kNew || copied == kNew.substr(0, 1000) || copied == kNew + "more") << "call " << n;
+          } else {
+            EXPECT_EQ(stat(target.c_str(), &st), -1) << "call " << n;
+          }
           EXPECT_EQ(stat(source.c_str(), &st), 0) << "call " << n;
         }
         if (calls < n) break;

@@ -88,7 +88,15 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
       // rename it stands for would leave it (a copy keeps the target's).
       status = pfafs_move_file_w(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
     } else if (status == -1 || status == PFA_E_NOT_ALLOWED) {
-      status = pfa_copy_file(source, 0, target, 0);
+      // The source goes only as the copy read it: one that another process
+      // changed or put in its place meanwhile stays, and the move fails,
+      // as a copy from a source that changes does.
+      PF_Identity copied, now;
+      const int32_t known = pfu_identity_of(from, &copied);
+      status = known == -1 ? PFA_E_OUT_OF_MEMORY : pfa_copy_file(source, 0, target, 0);
+      if (status == PFA_E_NO_ERROR && known == 1 &&
+          (pfu_identity_of(from, &now) != 1 || pfu_same_state(&copied, &now) != 1))
+        status = PFA_E_CANT_WRITE;
       if (status == PFA_E_NO_ERROR) status = pfa_delete_file(source, 0);
     } else if (status == PFA_E_NO_ERROR && (source->flags & PFA_FLAG_OPEN) != 0) {
       // The open stream now reads the file under its new name.

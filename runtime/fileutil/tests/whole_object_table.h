@@ -123,7 +123,8 @@ inline void collect(const std::string& path, const std::string& key, Files* out)
 // fresh names so that no listing cached by an earlier run applies.
 class Scratch {
  public:
-  Scratch() {
+  // Below parent, or the system's temporary folder when it is empty.
+  explicit Scratch(const std::string& parent = "") : dir_("qev_test_", parent) {
     for (const char* dir : {"d", "net", "net/srv", "net/srv/share", "out", "racer"}) dir_.mkdir(dir);
     emu_set_network_root((dir_ / "net").c_str());
   }
@@ -376,6 +377,11 @@ struct Operation {
   // Whether the target is a file that the operation writes, which may have
   // a second name.
   bool writes_file = false;
+  // The file the operation writes through the replace of a whole file,
+  // and the file it reads for it ("" when it reads none); empty for an
+  // operation that writes none that way (a rename, a stream written in
+  // place).
+  std::string replaced = "", replaced_from = "";
   // The folder a move puts aside before its source takes the name: when
   // what is left of it cannot be removed, a failed move leaves it under the
   // aside's name ("~qev....tmp" beside it) and names that place.
@@ -400,6 +406,8 @@ inline std::vector<Operation> operations() {
     op.source = std::move(source);
     op.target = std::move(target);
     op.writes_file = true;
+    op.replaced = op.target;
+    op.replaced_from = op.source;
     return op;
   };
   // A rename of source onto target on one file system.
@@ -537,16 +545,26 @@ inline std::vector<Operation> operations() {
                    0;
           },
           "d:src.txt", "d:dst.txt"),
-      file_op(
-          "MoveFileExW to the share",
-          [](const Area& a) {
-            return MoveFileExW(Area::wide(a.drive("src.txt")).c_str(), Area::wide(a.share("dst.txt")).c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
-          },
-          "d:src.txt", "s:dst.txt", kCopiesAcrossDevices),
+      [&file_op] {
+        // One file system: a rename, which replaces nothing by a copy.
+        Operation op = file_op(
+            "MoveFileExW to the share",
+            [](const Area& a) {
+              return MoveFileExW(Area::wide(a.drive("src.txt")).c_str(), Area::wide(a.share("dst.txt")).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
+            },
+            "d:src.txt", "s:dst.txt", kCopiesAcrossDevices);
+        op.replaced = op.replaced_from = "";
+        return op;
+      }(),
       // The damaged version is deleted once its repair is whole; a delete
       // that fails leaves it, older than the repair, and loses nothing.
-      {"the header repair", repaired, {{"emu_sys_unlink", 0}}, {}, {}, {"d:part.prt.3"}},
+      [] {
+        Operation op{"the header repair", repaired, {{"emu_sys_unlink", 0}}, {}, {}, {"d:part.prt.3"}};
+        op.replaced = "d:part.prt.4";
+        op.replaced_from = "d:part.prt.3";
+        return op;
+      }(),
       {"a versioned open, a write and the close",
        versioned_write,
        {{"emu_sys_open", 0}},

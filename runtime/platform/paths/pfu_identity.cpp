@@ -84,11 +84,18 @@ extern "C" int32_t pfu_identity_of(const char* name, PF_Identity* out) {
   out->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   out->links = info.nNumberOfLinks;
   out->is_dir = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+  out->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  out->written =
+      (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
   return 1;
 }
 
 extern "C" int32_t pfu_same_identity(const PF_Identity* a, const PF_Identity* b) {
   return a != nullptr && b != nullptr && a->volume == b->volume && a->index == b->index ? 1 : 0;
+}
+
+extern "C" int32_t pfu_same_state(const PF_Identity* a, const PF_Identity* b) {
+  return pfu_same_identity(a, b) == 1 && a->size == b->size && a->written == b->written ? 1 : 0;
 }
 
 extern "C" int32_t pfu_same_object(const char* a, const char* b) {

@@ -12,12 +12,15 @@ extern "C" {
 #endif
 
 // The object behind a name: its volume (device) and file index (inode),
-// how many names it has and whether it is a folder.
+// how many names it has and whether it is a folder; and its size and last
+// write (a FILETIME), which tell whether it changed.
 typedef struct PF_Identity {
   uint32_t volume;
   uint64_t index;
   uint32_t links;
   int32_t is_dir;
+  uint64_t size;
+  uint64_t written;
 } PF_Identity;
 
 // The answer of the questions below when a name could not even be asked
@@ -28,6 +31,9 @@ typedef struct PF_Identity {
 // followed), -1 when there was no memory to ask, else 0.
 int32_t pfu_identity_of(const char* name, PF_Identity* out);
 int32_t pfu_same_identity(const PF_Identity* a, const PF_Identity* b);
+// 1 when a and b are one object with the same size and last write: what
+// was read of it then is what it holds now. 0 else.
+int32_t pfu_same_state(const PF_Identity* a, const PF_Identity* b);
 
 // 1 when the two names are one object, 0 when they are two, -1 when either
 // cannot be read (no such object yet), or PFU_IDENTITY_NO_MEMORY.
