@@ -13,17 +13,15 @@ namespace {
 // S-1-3-4, and nothing to anyone else. It names no account, so one constant
 // serves every user.
 constexpr unsigned char kOwnerOnly[48] = {
-    1, 0, 0x04, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0,  // header
-    2, 0, 28, 0, 1, 0, 0, 0,                                              // ACL
-    0, 0, 20, 0, 0xFF, 0x01, 0x1F, 0x00,                                  // allow, 20 bytes, all access
-    1, 1, 0, 0, 0, 0, 0, 3, 4, 0, 0, 0,                                   // S-1-3-4
+    1, 0, 0x04, 0x80, 0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0,  // header
+    2, 0, 28,   0,    1,    0,    0,    0,                                          // ACL
+    0, 0, 20,   0,    0xFF, 0x01, 0x1F, 0x00,                                       // allow, 20 bytes, all access
+    1, 1, 0,    0,    0,    0,    0,    3,    4, 0, 0, 0,                           // S-1-3-4
 };
 
 }  // namespace
 
-extern "C" LPVOID emu_owner_only_descriptor(void) {
-  return const_cast<unsigned char*>(kOwnerOnly);
-}
+extern "C" LPVOID emu_owner_only_descriptor(void) { return const_cast<unsigned char*>(kOwnerOnly); }
 
 extern "C" BOOL emu_security_asks_owner_only(const SECURITY_ATTRIBUTES* security) {
   if (security == nullptr || security->lpSecurityDescriptor == nullptr) return FALSE;
