@@ -180,12 +180,15 @@ extern "C" char* crt_tempnam_in(const char* directory, const char* prefix) {
   return tempnam_among(directory, false, crt_getenv("TMP"), true, prefix);
 }
 
-extern "C" char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix) {
+namespace {
+
+// The wide form of a narrow generator: the texts through UTF-8 and back.
+char16_t* wide_tempnam(char* (*narrow)(const char*, const char*), const char16_t* directory, const char16_t* prefix) {
   char* dir8 = directory != nullptr ? crt_to_utf8(directory) : nullptr;
   char* prefix8 = prefix != nullptr ? crt_to_utf8(prefix) : nullptr;
   char16_t* result = nullptr;
   if ((directory == nullptr || dir8 != nullptr) && (prefix == nullptr || prefix8 != nullptr)) {
-    char* name = _tempnam(dir8, prefix8);
+    char* name = narrow(dir8, prefix8);
     if (name != nullptr) {
       result = crt_to_utf16(name);
       free(name);
@@ -196,6 +199,16 @@ extern "C" char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix
   free(prefix8);
   errno = err;
   return result;
+}
+
+}  // namespace
+
+extern "C" char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix) {
+  return wide_tempnam(_tempnam, directory, prefix);
+}
+
+extern "C" char16_t* crt_wtempnam_in(const char16_t* directory, const char16_t* prefix) {
+  return wide_tempnam(crt_tempnam_in, directory, prefix);
 }
 
 namespace {

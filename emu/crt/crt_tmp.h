@@ -21,9 +21,11 @@ char16_t* _wtmpnam(char16_t* buffer);
    to other users or sticky, with every folder above them. Null with errno
    on failure. */
 char* _tempnam(const char* directory, const char* prefix);
-/* The same with the given directory tried before "TMP". */
+/* The same with the given directory tried before "TMP": the generator for
+   a caller that names its folder, whatever "TMP" says. */
 char* crt_tempnam_in(const char* directory, const char* prefix);
 char16_t* _wtempnam(const char16_t* directory, const char16_t* prefix);
+char16_t* crt_wtempnam_in(const char16_t* directory, const char16_t* prefix);
 /* Replaces the trailing "XXXXXX" with a letter and five digits of the
    process id, trying the letters a to z; returns the template, or null with
    EINVAL (no such tail) or EEXIST (all 26 taken). */

@@ -56,7 +56,8 @@ int32_t btk_utf8_system(const char* command);
 // With a buffer (14 bytes): errno 7 when the name does not fit. Without one
 // the name is kept per thread until the thread's next such call.
 char* btk_utf8_tmpnam(char* buffer);
-// A malloc block (free with free).
+// A malloc block (free with free); the given folder is tried before "TMP"
+// (crt_tempnam_in).
 char* btk_utf8_tempnam(const char* directory, const char* prefix);
 // The UTF-8 text cut to size - 1 bytes, the rest of the buffer zero-filled;
 // the bytes before the terminator.

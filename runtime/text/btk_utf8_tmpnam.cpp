@@ -76,7 +76,7 @@ extern "C" char* btk_utf8_tempnam(const char* directory, const char* prefix) {
       errno = CRT_EILSEQ;
       return nullptr;
     }
-    wide = _wtempnam(w_dir.text(), w_prefix.text());
+    wide = crt_wtempnam_in(w_dir.text(), w_prefix.text());
   }
   if (wide == nullptr) return nullptr;
   int32_t length = 0;

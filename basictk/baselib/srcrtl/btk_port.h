@@ -248,7 +248,7 @@ typedef struct btk_port_table_t {
   btk_strcase_fn strlwr;                 // 67
   btk_strcase_fn strupr;                 // 68
   btk_tmpnam_fn tmpnam;                  // 69
-  btk_tempnam_fn tempnam;                // 70
+  btk_tempnam_fn tempnam;                // 70: the given folder first, then "TMP"
   btk_mktemp_fn mktemp;                  // 71
   btk_strftime_fn strftime;              // 72
   btk_mbtowc_fn mbtowc;                  // 73
@@ -342,6 +342,10 @@ int32_t btk_strcoll(const char* a, const char* b);
 int32_t btk_stricmp(const char* a, const char* b);
 int32_t btk_strnicmp(const char* a, const char* b, size_t count);
 char* btk_strlwr(char* text);
+// A free name in the given folder when it serves, else in "TMP"'s, else in
+// the system's temporary folder (the C library's generator with the
+// caller's folder first: a caller never has to point "TMP" at its folder,
+// which other threads would see).
 char* btk_tempnam(const char* directory, const char* prefix);
 int32_t btk_mbtowc(char16_t* target, const char* text, size_t count);
 int32_t btk_wctomb(char* buffer, char16_t unit);

@@ -88,7 +88,7 @@ extern "C" void btk_fill_legacy_slots(void) {
   t.strlwr = _strlwr;
   t.strupr = _strupr;
   t.tmpnam = crt_tmpnam;
-  t.tempnam = _tempnam;
+  t.tempnam = crt_tempnam_in;
   t.mktemp = _mktemp;
   t.strftime = crt_strftime;
   t.mbtowc = crt_mbtowc;

@@ -29,8 +29,10 @@ DWORD template_of(const char* name, mode_t* mode, DWORD* stored) {
   return error;
 }
 
-// template_name may be null.
-BOOL create_directory(const char* template_name, const char* name) {
+// template_name may be null. An owner-only folder is made 0700 by mkdir
+// itself: a chmod after it would leave a moment in which others, through
+// the umask, could put entries in it.
+BOOL create_directory(const char* template_name, const char* name, bool owner_only = false) {
   mode_t mode = 0777;
   DWORD stored = 0;
   DWORD error = template_name != nullptr ? template_of(template_name, &mode, &stored) : ERROR_SUCCESS;
@@ -38,7 +40,7 @@ BOOL create_directory(const char* template_name, const char* name) {
   if (error == ERROR_SUCCESS) error = emu_file_name_resolve(name, &file);
   if (error != ERROR_SUCCESS) {
     // nothing made
-  } else if (emu_sys_mkdir(file.linux_path, 0777) != 0) {
+  } else if (emu_sys_mkdir(file.linux_path, owner_only ? 0700 : 0777) != 0) {
     // A missing parent is a missing path, whatever the last component.
     error = errno == EEXIST   ? ERROR_ALREADY_EXISTS
             : errno == ENOENT ? ERROR_PATH_NOT_FOUND
@@ -56,17 +58,23 @@ BOOL create_directory(const char* template_name, const char* name) {
 }  // namespace
 
 extern "C" BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security) {
-  return emu_through_acp_name(name, FALSE, [](const char* name8) { return create_directory(nullptr, name8); });
+  const bool owner_only = emu_security_asks_owner_only(security) != FALSE;
+  return emu_through_acp_name(name, FALSE,
+                              [owner_only](const char* name8) { return create_directory(nullptr, name8, owner_only); });
 }
 
 extern "C" BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES security) {
-  return emu_through_narrow_name(name, FALSE, [](const char* name8) { return create_directory(nullptr, name8); });
+  const bool owner_only = emu_security_asks_owner_only(security) != FALSE;
+  return emu_through_narrow_name(
+      name, FALSE, [owner_only](const char* name8) { return create_directory(nullptr, name8, owner_only); });
 }
 
 extern "C" BOOL CreateDirectoryExA(LPCSTR template_dir, LPCSTR name, LPSECURITY_ATTRIBUTES security) {
-  return emu_through_acp_names(template_dir, name, FALSE, create_directory);
+  return emu_through_acp_names(template_dir, name, FALSE,
+                               [](const char* from, const char* to) { return create_directory(from, to); });
 }
 
 extern "C" BOOL CreateDirectoryExW(LPCWSTR template_dir, LPCWSTR name, LPSECURITY_ATTRIBUTES security) {
-  return emu_through_wide_names(template_dir, name, FALSE, create_directory);
+  return emu_through_wide_names(template_dir, name, FALSE,
+                                [](const char* from, const char* to) { return create_directory(from, to); });
 }

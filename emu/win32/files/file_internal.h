@@ -121,6 +121,10 @@ struct timespec emu_file_creation(int dirfd, const char* path, const struct stat
 void emu_file_times(int dirfd, const char* path, const struct stat* st, uint64_t* creation, uint64_t* access,
                     uint64_t* write);
 
+/* True when the attributes carry the descriptor of
+   emu_owner_only_descriptor (that one or a copy of its bytes). */
+BOOL emu_security_asks_owner_only(const SECURITY_ATTRIBUTES* security);
+
 #ifdef __cplusplus
 }
 

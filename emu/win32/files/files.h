@@ -141,12 +141,20 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR new_name, DWORD flags);
 /* Makes a directory. ERROR_ALREADY_EXISTS when the name exists,
    ERROR_PATH_NOT_FOUND when its parent does not. The Ex form gives the new
    directory the mode and the HIDDEN and SYSTEM bits of the template
-   directory (ERROR_DIRECTORY when the template is not one). The security
-   attributes are ignored. */
+   directory (ERROR_DIRECTORY when the template is not one). Of the
+   security attributes only one request is read: the descriptor of
+   emu_owner_only_descriptor makes the folder its owner's alone from its
+   first moment (mode 0700 whatever the umask), so no one else can put an
+   entry in it before the caller closes it; any other is ignored, and the
+   Ex forms ignore them all. */
 BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES security);
 BOOL CreateDirectoryExA(LPCSTR template_dir, LPCSTR name, LPSECURITY_ATTRIBUTES security);
 BOOL CreateDirectoryExW(LPCWSTR template_dir, LPCWSTR name, LPSECURITY_ATTRIBUTES security);
+/* A security descriptor (self-relative; its one DACL entry allows all
+   access to OWNER RIGHTS, S-1-3-4) for what must be its owner's alone.
+   Constant: read it, never write it. */
+LPVOID emu_owner_only_descriptor(void);
 
 /* Removes an empty directory (a symbolic link to one is removed itself).
    ERROR_DIR_NOT_EMPTY, ERROR_DIRECTORY for a file, ERROR_ACCESS_DENIED for

@@ -22,6 +22,8 @@
 
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/security/security.h"
 #include "emu/win32/win32.h"
 
 namespace {
@@ -527,6 +529,54 @@ TEST_F(Files, DeleteFileRefusals) {
   }
   EXPECT_TRUE(DeleteFileA("T:\\LINK"));  // the link, not its file
   EXPECT_EQ(Names(), (std::set<std::string>{"dir", "f"}));
+}
+
+// The owner-only descriptor (itself or a copy of its bytes) makes a folder
+// 0700 through mkdir itself, under any creation mask; any other security is
+// not read, and the mask decides.
+TEST_F(Files, OwnerOnlyDescriptorMakesTheFolderClosedFromItsFirstMoment) {
+  const mode_t saved_mask = umask(0);
+  std::vector<unsigned char> copy(48), changed(48);
+  memcpy(copy.data(), emu_owner_only_descriptor(), 48);
+  changed = copy;
+  changed[44] = 0;  // the entry for S-1-3-0, not S-1-3-4
+  SECURITY_DESCRIPTOR absolute{};
+  absolute.Revision = 1;
+  const struct {
+    const char* name;
+    LPVOID descriptor;
+    bool has_attributes;
+    mode_t mode;
+  } cases[] = {
+      {"none", nullptr, false, 0777},
+      {"no descriptor", nullptr, true, 0777},
+      {"another descriptor", &absolute, true, 0777},
+      {"another entry", changed.data(), true, 0777},
+      {"owner only", emu_owner_only_descriptor(), true, 0700},
+      {"its copy", copy.data(), true, 0700},
+  };
+  for (const auto& c : cases) {
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), c.descriptor, FALSE};
+    const std::string name = std::string("T:\\") + c.name;
+    const std::u16string wide(name.begin(), name.end());
+    const char* log[32];
+    int64_t calls = 0;
+    emu_sys_record(log, 32, &calls);
+    ASSERT_TRUE(CreateDirectoryW(wide.c_str(), c.has_attributes ? &security : nullptr)) << c.name;
+    emu_sys_record(nullptr, 0, nullptr);
+    ASSERT_LE(calls, 32);
+    for (int64_t i = 0; i < calls; ++i)
+      EXPECT_EQ(strstr(log[i], "chmod"), nullptr) << c.name << ": " << log[i] << ", not mkdir's own mode";
+    struct stat st;
+    ASSERT_EQ(stat((tmp / c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+  }
+  SECURITY_ATTRIBUTES owner_only{sizeof(SECURITY_ATTRIBUTES), emu_owner_only_descriptor(), FALSE};
+  ASSERT_TRUE(CreateDirectoryA("T:\\narrow", &owner_only));
+  struct stat st;
+  ASSERT_EQ(stat((tmp / "narrow").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u) << "the A form too";
+  umask(saved_mask);
 }
 
 TEST_F(Files, DirectoriesMadeAndRemoved) {

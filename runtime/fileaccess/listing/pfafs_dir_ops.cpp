@@ -41,7 +41,7 @@ extern "C" int32_t pfafs_make_dir(pfa* h) {
   if (pfa_get_full_name(h, name) != PFA_E_NO_ERROR) return PFA_E_INVALID_NAME;
   SECURITY_ATTRIBUTES security{};
   security.nLength = sizeof security;
-  security.lpSecurityDescriptor = nullptr;
+  security.lpSecurityDescriptor = (h->flags & PFA_FLAG_OWNER_ONLY) != 0 ? emu_owner_only_descriptor() : nullptr;
   security.bInheritHandle = TRUE;
   return pfafs_create_directory_w(name, &security) == 0 ? 0 : 1;
 }

@@ -211,8 +211,13 @@ extern "C" int32_t pfa_make_temp_dir(pfa* h) {
   for (int32_t tries = 0; tries < PFA_TEMP_NAME_TRIES && status != PFA_E_NO_ERROR; ++tries) {
     status = pfa_make_temp_name(h, PFA_OBJ_DIR);
     if (status != PFA_E_NO_ERROR) return status;
+    // Closed to others from the make itself: made open and closed after,
+    // it would let another user put an entry in it in between.
+    h->flags |= PFA_FLAG_OWNER_ONLY;
     status = pfa_make_dir(h);
+    h->flags &= ~PFA_FLAG_OWNER_ONLY;
   }
+  // Also for a location that cannot make it closed from the start.
   if (status == PFA_E_NO_ERROR) status = pfa_chmod(h, 0700);
   return status;
 }

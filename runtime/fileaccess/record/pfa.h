@@ -51,6 +51,9 @@
 // Set by a tree walk on an entry its listing saw as no link: the location
 // then refuses to follow a link put in its place since.
 #define PFA_FLAG_NO_LINK 0x80000u
+// Set for the time of a make of something that must be its owner's alone:
+// the location makes it closed to others from its first moment.
+#define PFA_FLAG_OWNER_ONLY 0x100000u
 
 // File access status codes.
 #define PFA_E_NO_ERROR 0

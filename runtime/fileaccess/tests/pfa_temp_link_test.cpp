@@ -1,6 +1,7 @@
 // Temporary files and folders in a folder others may write to: a link
 // another user plants at the next name receives nothing, and the call
-// moves on to a name of its own.
+// moves on to a name of its own; a temporary folder is never open to
+// others, not even for a moment.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/streams/pfa_print.h"
@@ -115,6 +117,61 @@ TEST_F(PfaTempLink, TemporaryFolderSkipsAPlantedLink) {
   EXPECT_NE(access((dir_ / "victim").c_str(), F_OK), 0) << "nothing was made through the link";
   EXPECT_TRUE(is_link(dir_ / "shared/planted"));
   pfa_free_pro_file(&h);
+}
+
+// The mode of the folder at path when it is there, as a hook between two
+// system calls sees it.
+struct ModeSeen {
+  std::string path;
+  bool looked = false;
+  mode_t mode = 0;
+};
+
+void note_mode(void* arg) {
+  auto* seen = static_cast<ModeSeen*>(arg);
+  struct stat st;
+  if (lstat(seen->path.c_str(), &st) != 0) return;
+  seen->looked = true;
+  seen->mode = st.st_mode & 07777;
+}
+
+// Under umask 000 a folder made 0777 and closed after would be open to
+// everyone until the close: the folder is looked at before each system
+// call of the make, and none finds it open to others.
+TEST_F(PfaTempLink, TemporaryFolderIsNeverOpenToOthersEvenUnderUmaskZero) {
+  const mode_t kept = umask(0);
+  const std::string made = dir_ / "shared/fresh";
+  // Makes the folder, with the hook before the nth system call (0: none),
+  // and removes it again.
+  auto make = [&](int64_t hook_at, ModeSeen* seen) {
+    g_names = {made};
+    g_next = 0;
+    pfa* h = nullptr;
+    ASSERT_EQ(pfa_alloc_pro_file(&h), PFA_E_NO_ERROR);
+    if (hook_at > 0) emu_sys_before_call(hook_at, note_mode, seen);
+    EXPECT_EQ(pfa_make_temp_dir(h), PFA_E_NO_ERROR);
+    emu_sys_before_call(0, nullptr, nullptr);
+    EXPECT_EQ(disk_path(h), made);
+    pfa_free_pro_file(&h);
+    EXPECT_EQ(rmdir(made.c_str()), 0);
+  };
+  const char* log[512];
+  int64_t calls = 0;
+  emu_sys_record(log, 512, &calls);
+  make(0, nullptr);
+  emu_sys_record(nullptr, 0, nullptr);
+  ASSERT_GT(calls, 1);
+  ASSERT_LT(calls, 512);
+  int64_t looked = 0;
+  for (int64_t nth = 1; nth <= calls; ++nth) {
+    ModeSeen seen{made};
+    make(nth, &seen);
+    if (!seen.looked) continue;
+    ++looked;
+    EXPECT_EQ(seen.mode & 077, 0u) << "before system call " << nth << " the folder is " << std::oct << seen.mode;
+  }
+  EXPECT_GT(looked, 0) << "some system call of the make comes after the mkdir";
+  umask(kept);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Unique temporary file names: candidates of the C library's generator,
-// made portable (the last element past the prefix in lower-case name
-// characters), with "TMP" pointed at the asked directory for the time of
-// the call because the generator prefers "TMP" to its directory argument.
+// Unique temporary file names: candidates of the port table's generator,
+// which is handed the asked directory itself (the environment is never
+// changed: other threads read and set it), made portable (the last element
+// past the prefix in lower-case name characters).
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int32_t kTries = 1024;
-constexpr size_t kAssignmentBytes = 272;
-constexpr size_t kKeptBytes = 272;
 
 // Replaces every byte of the last element past the prefix that is not a
 // name character by '_' and lower-cases the letters: true when a byte was
@@ -47,35 +45,12 @@ bool exists(const char* name) {
   return btk_stat(name, &status) == 0;
 }
 
-// "TMP=value" into the environment; false when it does not fit.
-bool put_tmp(const char* value) {
-  char assignment[kAssignmentBytes];
-  const size_t length = strlen(value);
-  if (length + 5 > kAssignmentBytes) return false;
-  memcpy(assignment, "TMP=", 4);
-  memcpy(assignment + 4, value, length + 1);
-  return btk_putenv(assignment) == 0;
-}
-
 }  // namespace
 
 extern "C" int32_t pro_temp_name(const char* directory, const char* prefix, const char* extension, char* out) {
   if (out == nullptr) return 0;
   const size_t extension_length = extension != nullptr ? strlen(extension) : 0;
   if (extension_length >= FILEUTIL_DIR_BUF) return 0;
-
-  // "TMP" is only changed when it can be put back whole.
-  char kept[kKeptBytes];
-  bool changed = false;
-  if (directory != nullptr) {
-    const char* tmp = btk_getenv("TMP");
-    if (tmp != nullptr) {
-      if (strlen(tmp) >= kKeptBytes || strlen(directory) + 5 > kAssignmentBytes) return 0;
-      memcpy(kept, tmp, strlen(tmp) + 1);
-      if (!put_tmp(directory)) return 0;
-      changed = true;
-    }
-  }
 
   const size_t prefix_length = prefix != nullptr ? strlen(prefix) : 0;
   bool found = false;
@@ -98,6 +73,5 @@ extern "C" int32_t pro_temp_name(const char* directory, const char* prefix, cons
     free(candidate);
   }
 
-  if (changed) put_tmp(kept);
   return found ? 1 : 0;
 }

@@ -1,8 +1,10 @@
-// Temporary names: the character rules and the "TMP" switch over a
-// scripted generator in the port table, and the C library's generator on
-// an emulated drive for uniqueness and the directory check.
+// Temporary names: the character rules and the directory handed to a
+// scripted generator in the port table (the environment untouched), and
+// the C library's generator on an emulated drive for uniqueness, the
+// directory check and the folders it falls back to.
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -40,20 +42,22 @@ class TmpVariable {
 };
 
 // A generator that hands out the scripted candidates in turn (the last one
-// again and again; null when the script is empty), noting "TMP" at each
-// call.
+// again and again; null when the script is empty), noting at each call the
+// directory it was given and "TMP" as the process sees it then.
 struct Script {
   Script() = default;
   explicit Script(std::vector<std::string> list) : candidates(std::move(list)) {}
   std::vector<std::string> candidates;
   size_t calls = 0;
   std::vector<std::string> tmp_seen;
+  std::vector<std::string> directory_seen;
 };
 Script* g_script = nullptr;
 
-char* scripted_tempnam(const char*, const char*) {
+char* scripted_tempnam(const char* directory, const char*) {
   Script& s = *g_script;
   s.tmp_seen.push_back(TmpVariable::now());
+  s.directory_seen.push_back(directory != nullptr ? directory : "(null)");
   if (s.candidates.empty()) {
     ++s.calls;
     return nullptr;
@@ -114,52 +118,43 @@ TEST_F(ScriptedGenerator, LastElementPastThePrefixBecomesPortable) {
   }
 }
 
-TEST_F(ScriptedGenerator, TmpPointsAtTheDirectoryDuringTheCallOnly) {
+// The generator is handed the directory itself: "TMP" is never pointed at
+// it, since another thread may read or set the environment meanwhile.
+TEST_F(ScriptedGenerator, TheGeneratorIsGivenTheDirectoryAndTheEnvironmentStays) {
   ASSERT_TRUE(drive_.touch("tmp/x.tmp"));
   const std::string dir = TempDrive::win("tmp");
+  const std::string long_dir(300, 'd'), long_tmp(300, 't');  // no assignment buffer limits them
   const struct {
     const char* tmp;  // null: unset
     const char* directory;
     std::vector<std::string> candidates;
     int32_t result;
-    const char* seen;
   } cases[] = {
-      {"T:\\elsewhere", dir.c_str(), {"T:\\tmp\\a"}, 1, "T:\\tmp"},
-      {nullptr, dir.c_str(), {"T:\\tmp\\a"}, 1, "(unset)"},  // left alone when unset
-      {"T:\\elsewhere", nullptr, {"T:\\tmp\\a"}, 1, "T:\\elsewhere"},
-      // Every candidate taken: 1024 tries, "TMP" back after them.
-      {"T:\\elsewhere", dir.c_str(), {"T:\\tmp\\x"}, 0, "T:\\tmp"},
-      {"T:\\elsewhere", dir.c_str(), {}, 0, "T:\\tmp"},  // the generator fails
+      {"T:\\elsewhere", dir.c_str(), {"T:\\tmp\\a"}, 1},
+      {nullptr, dir.c_str(), {"T:\\tmp\\a"}, 1},
+      {"T:\\elsewhere", nullptr, {"T:\\tmp\\a"}, 1},
+      {long_tmp.c_str(), long_dir.c_str(), {"T:\\tmp\\a"}, 1},
+      // Every candidate taken: 1024 tries, the environment as it was.
+      {"T:\\elsewhere", dir.c_str(), {"T:\\tmp\\x"}, 0},
+      {"T:\\elsewhere", dir.c_str(), {}, 0},  // the generator fails
   };
   for (const auto& c : cases) {
+    const std::string tmp = c.tmp != nullptr ? c.tmp : "(unset)";
+    const std::string directory = c.directory != nullptr ? c.directory : "(null)";
+    SCOPED_TRACE("TMP " + tmp.substr(0, 20) + " directory " + directory.substr(0, 20));
     c.tmp != nullptr ? setenv("TMP", c.tmp, 1) : unsetenv("TMP");
     script_ = Script{c.candidates};
     char out[FILEUTIL_DIR_BUF] = "";
-    EXPECT_EQ(pro_temp_name(c.directory, nullptr, ".tmp", out), c.result) << c.seen;
-    EXPECT_EQ(script_.calls, c.result == 1 ? 1u : 1024u) << c.seen;
-    ASSERT_FALSE(script_.tmp_seen.empty());
-    EXPECT_EQ(script_.tmp_seen.front(), c.seen);
-    EXPECT_EQ(script_.tmp_seen.back(), c.seen);
-    EXPECT_EQ(TmpVariable::now(), c.tmp != nullptr ? c.tmp : "(unset)") << c.seen;
+    EXPECT_EQ(pro_temp_name(c.directory, nullptr, ".tmp", out), c.result);
+    EXPECT_EQ(script_.calls, c.result == 1 ? 1u : 1024u);
+    EXPECT_EQ(script_.directory_seen, std::vector<std::string>(script_.calls, directory));
+    EXPECT_EQ(script_.tmp_seen, std::vector<std::string>(script_.calls, tmp)) << "TMP during the call";
+    EXPECT_EQ(TmpVariable::now(), tmp);
   }
 }
 
 TEST_F(ScriptedGenerator, TextsBeyondTheirBuffersAreRefused) {
-  setenv("TMP", "T:\\elsewhere", 1);
   char out[FILEUTIL_DIR_BUF] = "";
-  // "TMP=" and a directory of 268 bytes do not fit 272 bytes; nothing is
-  // asked of the generator and "TMP" stays.
-  const std::string dir267(267, 'd'), dir268(268, 'd');
-  script_ = Script{{"T:\\tmp\\a"}};
-  EXPECT_EQ(pro_temp_name(dir268.c_str(), nullptr, nullptr, out), 0);
-  EXPECT_EQ(script_.calls, 0u);
-  EXPECT_EQ(pro_temp_name(dir267.c_str(), nullptr, nullptr, out), 1);
-  EXPECT_EQ(TmpVariable::now(), "T:\\elsewhere");
-  // A value of "TMP" that could not be put back.
-  setenv("TMP", std::string(272, 't').c_str(), 1);
-  EXPECT_EQ(pro_temp_name("T:\\tmp", nullptr, nullptr, out), 0);
-  EXPECT_EQ(TmpVariable::now(), std::string(272, 't'));
-  unsetenv("TMP");
   // Name and extension must fit the 272 bytes of out.
   script_ = Script{{"T:\\tmp\\" + std::string(260, 'a')}};
   EXPECT_EQ(pro_temp_name(nullptr, nullptr, "1234", out), 1);  // 271 bytes
@@ -290,6 +285,43 @@ TEST(TempNames, DirectoryCheckAndTheTemporaryPath) {
   EXPECT_EQ(pro_temp_path(path), 1);
   EXPECT_STREQ(path, "T:\\tmp\\");
   EXPECT_EQ(pro_temp_path(nullptr), 0);
+}
+
+// The C library's generator puts a name in the asked folder when that
+// serves, whatever "TMP" names; else in "TMP"'s folder when that serves;
+// else in the system's. A "TMP" folder that exists but cannot be written
+// does not serve (the check reads the mode bits, as for any user, root
+// too).
+TEST(TempNames, EachFolderThatCannotServeFallsBackToTheNext) {
+  TmpVariable tmp;
+  TempDrive drive;
+  ASSERT_TRUE(drive.mkdir("tmp"));
+  ASSERT_TRUE(drive.mkdir("other"));
+  ASSERT_TRUE(drive.mkdir("ro"));
+  ASSERT_EQ(chmod(drive.disk("ro").c_str(), 0555), 0);
+  const struct {
+    const char* tmp;
+    const char* directory;  // null: none asked
+    const char* folder;     // where the name is; null: the system's temporary folder
+  } cases[] = {
+      {"T:\\other", "T:\\tmp", "T:\\tmp\\"}, {"T:\\ro", "T:\\tmp", "T:\\tmp\\"},
+      {"T:\\other", nullptr, "T:\\other\\"}, {"T:\\other", "T:\\missing", "T:\\other\\"},
+      {"T:\\ro", nullptr, nullptr},          {"T:\\ro", "T:\\missing", nullptr},
+      {"T:\\missing", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("TMP ") + c.tmp + " directory " + (c.directory != nullptr ? c.directory : "(null)"));
+    setenv("TMP", c.tmp, 1);
+    char out[FILEUTIL_DIR_BUF] = "";
+    ASSERT_EQ(pro_temp_name(c.directory, "pre", nullptr, out), 1);
+    const std::string name = out;
+    if (c.folder != nullptr) {
+      EXPECT_EQ(name.substr(0, strlen(c.folder) + 3), std::string(c.folder) + "pre") << name;
+    } else {
+      EXPECT_EQ(name.substr(1, 9), ":\\tmp\\pre") << name;
+    }
+    EXPECT_EQ(TmpVariable::now(), c.tmp);
+  }
 }
 
 }  // namespace
