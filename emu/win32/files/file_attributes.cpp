@@ -18,7 +18,7 @@ DWORD attributes_of(const char* name) {
     struct stat st;
     bool is_link = false;
     if (emu_path_probe_stat(file.linux_path, &probe, 0, &st) != 0 ||
-        ((is_link = S_ISLNK(st.st_mode)) && stat(file.linux_path, &st) != 0))
+        ((is_link = S_ISLNK(st.st_mode)) && emu_path_probe_stat(file.linux_path, &probe, 1, &st) != 0))
       error = emu_path_probe_error(errno, file.linux_path, &probe);
     else if (file.dir_syntax && !S_ISDIR(st.st_mode))
       error = ERROR_INVALID_NAME;

@@ -46,17 +46,7 @@ BOOL set_attributes(const char* name, DWORD attributes, BOOL no_link) {
     error = open_no_link(file.linux_path, &fd, &st, proc_name, sizeof proc_name);
     target = proc_name;
   }
-  if (error == ERROR_SUCCESS) {
-    // The stored bits first: a file system that cannot keep them fails
-    // the call before the mode changes.
-    const int err = emu_stored_attributes_set(target, attributes);
-    mode_t mode = st.st_mode & 07777;
-    mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-    if (err != 0)
-      error = err == ENOTSUP ? ERROR_NOT_SUPPORTED : emu_win32_error_from_errno(err);
-    else if (mode != (st.st_mode & 07777) && emu_sys_chmod(target, mode) != 0)
-      error = emu_win32_error_from_errno(errno);
-  }
+  if (error == ERROR_SUCCESS) error = emu_attributes_apply(target, &st, attributes);
   if (fd >= 0) close(fd);
   emu_file_name_free(&file);
   SetLastError(error);
@@ -81,6 +71,17 @@ BOOL set_owner_only(const char* name) {
 }
 
 }  // namespace
+
+extern "C" DWORD emu_attributes_apply(const char* target, const struct stat* st, DWORD attributes) {
+  // The stored bits first: a file system that cannot keep them fails the
+  // call before the mode changes.
+  const int err = emu_stored_attributes_set(target, attributes);
+  if (err != 0) return err == ENOTSUP ? ERROR_NOT_SUPPORTED : emu_win32_error_from_errno(err);
+  mode_t mode = st->st_mode & 07777;
+  mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+  if (mode != (st->st_mode & 07777) && emu_sys_chmod(target, mode) != 0) return emu_win32_error_from_errno(errno);
+  return ERROR_SUCCESS;
+}
 
 extern "C" BOOL emu_set_owner_only_w(LPCWSTR name) {
   return emu_through_narrow_name(name, FALSE, [](const char* name8) { return set_owner_only(name8); });

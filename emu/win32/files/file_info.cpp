@@ -2,6 +2,7 @@
 // name, an extended attribute for HIDDEN and SYSTEM, and the time stamps.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +15,7 @@
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/reparse.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/walk_folder.h"
 
 namespace {
 
@@ -50,7 +52,13 @@ int stored_from(ssize_t n, char* text, DWORD* attributes) {
 
 extern "C" DWORD emu_stored_attributes(const char* linux_path) {
   DWORD attributes = 0;
-  emu_stored_attributes_read(linux_path, &attributes);
+  // An entry of a folder a walk holds is read there, as its status is.
+  char name[NAME_MAX + 1];
+  const int dir = emu_walk_folder_of(linux_path, name);
+  if (dir >= 0)
+    emu_stored_attributes_read_at(dir, name, linux_path, &attributes);
+  else if (dir == EMU_WALK_FOLDER_NOT_HELD)
+    emu_stored_attributes_read(linux_path, &attributes);
   return attributes;
 }
 
@@ -70,7 +78,12 @@ extern "C" int emu_stored_attributes_read_at(int dir_fd, const char* name, const
     if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return stored_from(n, text, attributes);
     if (errno == ENOSYS) g_no_getxattrat.store(true, std::memory_order_relaxed);
   }
-  return stored_from(getxattr(linux_path, kAttributeName, text, sizeof text - 1), text, attributes);
+  // Else through the directory's /proc name, which is the open directory
+  // itself, not its name.
+  char through[PATH_MAX];
+  const int n = snprintf(through, sizeof through, "/proc/self/fd/%d/%s", dir_fd, name);
+  const char* path = n > 0 && static_cast<size_t>(n) < sizeof through ? through : linux_path;
+  return stored_from(getxattr(path, kAttributeName, text, sizeof text - 1), text, attributes);
 }
 
 extern "C" int emu_stored_attributes_set(const char* linux_path, DWORD attributes) {

@@ -81,6 +81,10 @@ int emu_stored_attributes_read(const char* linux_path, DWORD* attributes);
    relative to a directory). */
 int emu_stored_attributes_read_at(int dir_fd, const char* name, const char* linux_path, DWORD* attributes);
 
+/* SetFileAttributes' change of what target names, whose status is st:
+   the stored bits, then the mode. ERROR_SUCCESS or the Windows error. */
+DWORD emu_attributes_apply(const char* target, const struct stat* st, DWORD attributes);
+
 /* Whether the mode bits (owner, group or other, as the process's effective
    ids select; no override for root) allow reading and writing. */
 BOOL emu_mode_allows(const struct stat* st, BOOL read, BOOL write);

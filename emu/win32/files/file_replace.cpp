@@ -14,12 +14,16 @@
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/file_replace_internal.h"
 
 namespace {
 
 constexpr int kTries = 16;
+
+// "/proc/self/fd/N" of a descriptor: a nameless file is linked through it.
+void fd_path(int fd, char* out, size_t size) { snprintf(out, size, "/proc/self/fd/%d", fd); }
 
 // The folder of linux_path held: for reading where the user may, so that
 // it can be synced, else only as a place (O_PATH). A folder named through
@@ -28,7 +32,13 @@ constexpr int kTries = 16;
 // whatever happens to the link. -1 with errno.
 int hold_folder(const char* linux_path, const char* slash, int* readable) {
   const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
-  char* folder = strndup(linux_path, length);
+  // A folder a walk holds is that one, reopened through its descriptor:
+  // its name may lead through a link put in place of a folder above.
+  const int held = emu_walk_folder_held(linux_path, length);
+  if (held == -1) return -1;
+  char held_path[32];
+  if (held >= 0) fd_path(held, held_path, sizeof held_path);
+  char* folder = held >= 0 ? strdup(held_path) : strndup(linux_path, length);
   if (folder == nullptr) {
     errno = ENOMEM;
     return -1;
@@ -42,9 +52,6 @@ int hold_folder(const char* linux_path, const char* slash, int* readable) {
   errno = err;
   return fd;
 }
-
-// "/proc/self/fd/N" of a descriptor: a nameless file is linked through it.
-void fd_path(int fd, char* out, size_t size) { snprintf(out, size, "/proc/self/fd/%d", fd); }
 
 // A new name in the folder for r's file: ".emu_new_" and 12 letters nobody
 // can predict, in r->temp. 0, or an errno value.

@@ -43,6 +43,14 @@ BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes);
    changing nothing. */
 BOOL emu_set_file_attributes_no_link_a(LPCSTR name, DWORD attributes);
 BOOL emu_set_file_attributes_no_link_w(LPCWSTR name, DWORD attributes);
+/* CreateDirectoryW whose new folder gets the attributes (as
+   SetFileAttributes gives them) before it takes its name: it is made under
+   a hidden name in the same folder, given them through its descriptor,
+   and renamed to the name only where nothing stands there. A folder whose
+   attributes cannot be set goes from its hidden name, so no folder at the
+   name, another process's put there meanwhile, is ever removed. The errors
+   of CreateDirectoryW, then of SetFileAttributes. */
+BOOL emu_create_directory_with_attributes_w(LPCWSTR name, DWORD attributes);
 /* What the system makes for one user alone: the file or folder keeps its
    owner's rights and loses those of everyone else, as a security
    descriptor that grants the owner only. A link at the name is not

@@ -14,6 +14,7 @@
 #include "emu/win32/files/folder_spellings.h"
 #include "emu/win32/files/path_state.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/core/utf.h"
 
 namespace {
@@ -179,6 +180,10 @@ extern "C" char* emu_path_to_linux_wdup_probe(const char16_t* winname, DWORD* er
 }
 
 extern "C" int emu_path_probe_stat(const char* linux_path, const emu_path_probe* probe, int follow, struct stat* st) {
+  // An entry of a folder a walk holds is read there: what the translation
+  // found by name may lie behind a link put in place of a folder above.
+  const int held = emu_walk_folder_stat(linux_path, follow, st);
+  if (held != EMU_WALK_FOLDER_NOT_HELD) return held;
   if (probe->lstat_state == -1) {
     // A missing name is missing whether links are followed or not.
     errno = ENOENT;

@@ -9,6 +9,7 @@
 // act in it then reports instead of finding the folder again by name.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -115,6 +116,40 @@ extern "C" int emu_walk_folder_held(const char* path, size_t length) {
   if (walk == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
   if (walk->fd < 0) errno = walk->error;
   return walk->fd;
+}
+
+extern "C" int emu_walk_folder_of(const char* linux_path, char* name) {
+  // Outside every walk this costs one load.
+  if (current == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
+  size_t length = strlen(linux_path);
+  while (length > 1 && linux_path[length - 1] == '/') --length;
+  const char* slash = static_cast<const char*>(memrchr(linux_path, '/', length));
+  if (slash == nullptr || slash + 1 == linux_path + length) return EMU_WALK_FOLDER_NOT_HELD;
+  WalkFolder* walk = held_at(linux_path, slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path));
+  if (walk == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
+  const size_t name_length = static_cast<size_t>(linux_path + length - (slash + 1));
+  if (walk->fd < 0 || name_length > NAME_MAX) {
+    errno = walk->fd < 0 ? walk->error : ENAMETOOLONG;
+    return -1;
+  }
+  memcpy(name, slash + 1, name_length);
+  name[name_length] = '\0';
+  return walk->fd;
+}
+
+extern "C" int emu_walk_folder_stat(const char* linux_path, int follow, struct stat* st) {
+  char name[NAME_MAX + 1];
+  const int dir = emu_walk_folder_of(linux_path, name);
+  if (dir < 0) return dir == EMU_WALK_FOLDER_NOT_HELD ? dir : -1;
+  // A name ending in a separator names a folder, through a link too.
+  const size_t length = strlen(linux_path);
+  const bool folder = length > 1 && linux_path[length - 1] == '/';
+  if (fstatat(dir, name, st, follow || folder ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (folder && !S_ISDIR(st->st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  return 0;
 }
 
 extern "C" int emu_walk_folder_is_other(const char* linux_path, const struct stat* st) {

@@ -16,6 +16,18 @@ extern "C" {
    hold: its descriptor (O_PATH), or -1 with errno when the walk could not
    hold it. Else EMU_WALK_FOLDER_NOT_HELD. */
 int emu_walk_folder_held(const char* path, size_t length);
+/* When the folder of linux_path is one this thread's walks hold: its
+   descriptor, with the last component (separators dropped) in name (room
+   for NAME_MAX + 1 bytes); -1 with errno when the walk could not hold it
+   or the component is too long. Else EMU_WALK_FOLDER_NOT_HELD. */
+int emu_walk_folder_of(const char* linux_path, char* name);
+/* When the folder of linux_path is one this thread's walks hold: the
+   status of the last component read relative to the held descriptor
+   (follow: a link there followed, as stat; else as lstat), 0 or -1 with
+   errno, so that a walk's entry is never looked up again through the
+   names above it. Else EMU_WALK_FOLDER_NOT_HELD, and the caller reads the
+   status by name. */
+int emu_walk_folder_stat(const char* linux_path, int follow, struct stat* st);
 /* 1 when linux_path names a folder a walk holds and st (the status of what
    stands at that name now) is another object, or the walk could not hold
    it: a walk removes the folder it walked, nothing put at its name. */

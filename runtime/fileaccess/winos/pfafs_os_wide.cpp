@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "emu/win32/files/fileattr.h"
 #include "emu/win32/files/no_link.h"
 #include "runtime/encoding/strings/btk_conv.h"
 #include "runtime/fileaccess/changes/pfa_changes.h"
@@ -30,18 +31,16 @@ int32_t status(BOOL ok) { return ok ? 0 : 1; }
 
 }  // namespace
 
-extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security) {
+extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES /*security*/) {
   Wide wide(name);
-  BOOL made = wide.get() != nullptr && CreateDirectoryW(wide.get(), security);
   // A new folder whose attributes cannot be set is not made whole: it goes
-  // again, and the failure is the caller's.
-  if (made && !SetFileAttributesW(wide.get(), FILE_ATTRIBUTE_NORMAL)) {
-    const DWORD error = GetLastError();
-    RemoveDirectoryW(wide.get());
-    SetLastError(error);
-    made = FALSE;
-  }
+  // again, but only while its name still names it, and the failure is the
+  // caller's. The attributes are set through the folder made, never a
+  // folder another process put at its name.
+  const BOOL made = wide.get() != nullptr && emu_create_directory_with_attributes_w(wide.get(), FILE_ATTRIBUTE_NORMAL);
+  const DWORD error = GetLastError();
   pfa_note_changed(name);
+  SetLastError(error);
   return status(made);
 }
 

@@ -1,5 +1,6 @@
 // The header check and repair of a file or a directory tree, with the
 // messages on the standard error stream, and the room test of a repair.
+// The tree is walked through its folders held open, as every tree walk is.
 #include <stdio.h>
 #include <string.h>
 
@@ -13,6 +14,7 @@
 #include "runtime/fileaccess/listing/pfa_listing.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/objects/pfa_ops.h"
+#include "runtime/fileaccess/objects/pfa_walk.h"
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/memory/xarray/xarray.h"
 #include "runtime/fileutil/files/header_check.h"
@@ -27,7 +29,9 @@ constexpr int32_t kNameParts = 0x38;
 
 // The entries of the directory to visit (subdirectories only with
 // recurse), as handles of their own; null when the directory cannot be
-// listed.
+// listed. An entry the listing saw as no link is marked so, and its acts
+// refuse a link put in its place; a link to a folder is not entered, as
+// it may lead out of the tree.
 pfa** list_directory(pfa* dir, int32_t recurse) {
   if (pfa_open_dir(dir) != PFA_E_NO_ERROR) return nullptr;
   pfa** kept = static_cast<pfa**>(xar_alloc_global(0, sizeof(pfa*), 10));
@@ -35,7 +39,8 @@ pfa** list_directory(pfa* dir, int32_t recurse) {
   pfa_alloc_pro_file(&work);
   while (work != nullptr && kept != nullptr && pfa_dir_read_next(dir, work) == PFA_E_NO_ERROR) {
     pfa_resolve_entry_type(work);
-    if (work->obj_type == PFA_OBJ_DIR && recurse == 0) continue;
+    const bool link = pfa_entry_is_link(dir, work);
+    if (work->obj_type == PFA_OBJ_DIR && (recurse == 0 || link)) continue;
     pfa* copy = nullptr;
     if (pfa_alloc_pro_file(&copy) != PFA_E_NO_ERROR) break;
     pfa_copy_pro_file(work, copy);
@@ -119,6 +124,10 @@ extern "C" void header_check_tree(pfa* h, int32_t check_only, int32_t recurse) {
     check_file(h, check_only);
     return;
   }
+  // Held from the listing until its entries are checked: each entry is
+  // read, repaired and removed in the folder listed, never in another
+  // found at its name since.
+  const PfaHeldFolder held(h);
   pfa** kept = list_directory(h, recurse);
   if (kept == nullptr) {
     say("Could not open directory.\n");

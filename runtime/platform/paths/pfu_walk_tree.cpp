@@ -16,8 +16,15 @@ extern "C" PF_Status pfu_walk_tree(const char* path, pfu_walk_fn callback, void*
   // Nothing here saves a mode before the call: the saved mode is 0.
   callback(user, copy, &st, 0);
   if (!st.is_dir || st.is_link) return PF_OK;
+  // Held while its entries are walked: the listing, the status of each
+  // entry and the folders below are found through it, never through a
+  // link put in place of a folder above since.
+  void* walk = pfu_walk_folder_enter(copy);
   char** names = nullptr;
-  if ((status = pfu_list_dir(copy, nullptr, &names)) != PF_OK) return status;
+  if ((status = pfu_list_dir(copy, nullptr, &names)) != PF_OK) {
+    pfu_walk_folder_leave(walk);
+    return status;
+  }
   char child[PFU_PATH_SIZE];
   PF_Status first = PF_OK;
   for (int32_t i = 0, n = xar_count(&names); i < n; ++i) {
@@ -27,5 +34,6 @@ extern "C" PF_Status pfu_walk_tree(const char* path, pfu_walk_fn callback, void*
     if (first == PF_OK && status != PF_NOT_EXIST) first = status;
   }
   xar_free_with_items(&names);
+  pfu_walk_folder_leave(walk);
   return first;
 }
