@@ -19,6 +19,11 @@ TempDir::TempDir(const std::string& prefix, const std::string& parent) {
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 
+std::string MemoryFolder() {
+  struct stat st;
+  return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
+}
+
 TempDir::~TempDir() {
   if (!path_.empty()) RemoveTree(path_);
 }

@@ -33,6 +33,12 @@ class TempDir {
   std::string path_;
 };
 
+// A folder in memory that this user may write to (/dev/shm), or "" when
+// there is none: a parent for tests that make thousands of files and check
+// names, modes and bytes, never what reaches the disk, so that the syncs of
+// the code under test cost nothing.
+std::string MemoryFolder();
+
 // Every entry below a folder by its path relative to it ('/' between
 // folders): a file's bytes, a folder as "<dir>", anything else as
 // "<other>". Links are not followed. Tests of operations that move or

@@ -50,7 +50,7 @@ constexpr int kTries = 16;
 // The folder made under a name nobody can predict, so that what is opened
 // there is the folder made: temp receives ".emu_dir_" and 12 letters.
 // The descriptor (O_PATH), or -1 with errno.
-int make_hidden(int dir, char* temp) {
+int make_hidden(int dir, char* temp, bool owner_only) {
   for (int tries = 0; tries < kTries; ++tries) {
     memcpy(temp, ".emu_dir_", 9);
     if (emu_random_letters(temp + 9, 12) != 0) {
@@ -58,7 +58,7 @@ int make_hidden(int dir, char* temp) {
       return -1;
     }
     temp[21] = '\0';
-    if (emu_sys_mkdirat(dir, temp, 0777) == 0) {
+    if (emu_sys_mkdirat(dir, temp, owner_only ? 0700 : 0777) == 0) {
       const int fd = emu_sys_openat(dir, temp, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       const int err = errno;
       if (fd < 0) emu_sys_unlinkat(dir, temp, AT_REMOVEDIR);
@@ -83,9 +83,9 @@ void remove_hidden(int dir, const char* temp, int fd) {
 // name, then renamed to entry where nothing stands there. A folder that
 // cannot be made whole goes again from its hidden name, so no folder at
 // entry is ever removed.
-DWORD make_whole(int dir, const char* entry, DWORD attributes) {
+DWORD make_whole(int dir, const char* entry, DWORD attributes, bool owner_only) {
   char temp[32];
-  const int fd = make_hidden(dir, temp);
+  const int fd = make_hidden(dir, temp, owner_only);
   if (fd < 0) return made_error(errno);
   struct stat made;
   char proc_name[32];
@@ -107,7 +107,7 @@ DWORD make_whole(int dir, const char* entry, DWORD attributes) {
   return error;
 }
 
-BOOL create(const char* name, DWORD attributes) {
+BOOL create(const char* name, DWORD attributes, bool owner_only) {
   emu_file_name file;
   DWORD error = emu_file_name_resolve(name, &file);
   if (error == ERROR_SUCCESS) {
@@ -116,7 +116,7 @@ BOOL create(const char* name, DWORD attributes) {
     if (dir < 0)
       error = made_error(errno);
     else
-      error = make_whole(dir, entry, attributes);
+      error = make_whole(dir, entry, attributes, owner_only);
     emu_close_parent_no_link(dir);
     emu_file_name_free(&file);
   }
@@ -126,6 +126,8 @@ BOOL create(const char* name, DWORD attributes) {
 
 }  // namespace
 
-extern "C" BOOL emu_create_directory_with_attributes_w(LPCWSTR name, DWORD attributes) {
-  return emu_through_narrow_name(name, FALSE, [attributes](const char* name8) { return create(name8, attributes); });
+extern "C" BOOL emu_create_directory_with_attributes_w(LPCWSTR name, LPSECURITY_ATTRIBUTES security, DWORD attributes) {
+  const bool owner_only = emu_security_asks_owner_only(security) != FALSE;
+  return emu_through_narrow_name(
+      name, FALSE, [attributes, owner_only](const char* name8) { return create(name8, attributes, owner_only); });
 }

@@ -3,6 +3,7 @@
 #define EMU_WIN32_FILEATTR_H
 
 #include "emu/win32/core/types.h"
+#include "emu/win32/files/fileio.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -48,9 +49,11 @@ BOOL emu_set_file_attributes_no_link_w(LPCWSTR name, DWORD attributes);
    a hidden name in the same folder, given them through its descriptor,
    and renamed to the name only where nothing stands there. A folder whose
    attributes cannot be set goes from its hidden name, so no folder at the
-   name, another process's put there meanwhile, is ever removed. The errors
-   of CreateDirectoryW, then of SetFileAttributes. */
-BOOL emu_create_directory_with_attributes_w(LPCWSTR name, DWORD attributes);
+   name, another process's put there meanwhile, is ever removed. security
+   is honoured as CreateDirectoryW honours it (an owner-only request makes
+   the folder its owner's alone from the mkdir on). The errors of
+   CreateDirectoryW, then of SetFileAttributes. */
+BOOL emu_create_directory_with_attributes_w(LPCWSTR name, LPSECURITY_ATTRIBUTES security, DWORD attributes);
 /* What the system makes for one user alone: the file or folder keeps its
    owner's rights and loses those of everyone else, as a security
    descriptor that grants the owner only. A link at the name is not

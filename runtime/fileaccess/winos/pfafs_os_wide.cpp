@@ -31,13 +31,14 @@ int32_t status(BOOL ok) { return ok ? 0 : 1; }
 
 }  // namespace
 
-extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES /*security*/) {
+extern "C" int32_t pfafs_create_directory_w(const char* name, LPSECURITY_ATTRIBUTES security) {
   Wide wide(name);
   // A new folder whose attributes cannot be set is not made whole: it goes
   // again, but only while its name still names it, and the failure is the
   // caller's. The attributes are set through the folder made, never a
   // folder another process put at its name.
-  const BOOL made = wide.get() != nullptr && emu_create_directory_with_attributes_w(wide.get(), FILE_ATTRIBUTE_NORMAL);
+  const BOOL made =
+      wide.get() != nullptr && emu_create_directory_with_attributes_w(wide.get(), security, FILE_ATTRIBUTE_NORMAL);
   const DWORD error = GetLastError();
   pfa_note_changed(name);
   SetLastError(error);

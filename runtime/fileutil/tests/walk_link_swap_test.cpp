@@ -96,7 +96,9 @@ std::string damaged(const std::string& text) { return "#UGC:2 PART 1600 1 2 3 4 
 // run<k>/, fresh names so that no listing kept by an earlier run applies.
 class Scratch {
  public:
-  Scratch() {
+  // In memory where there is such a place: the loop makes and removes a
+  // tree at every call of every walk.
+  Scratch() : dir_("qev_test_", MemoryFolder()) {
     for (const char* dir : {"d", "net", "net/srv", "net/srv/share"}) dir_.mkdir(dir);
     reset_outside();
     emu_set_network_root((dir_ / "net").c_str());

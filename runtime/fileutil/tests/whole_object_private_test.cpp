@@ -149,14 +149,6 @@ std::string replacing_test_name(const ::testing::TestParamInfo<size_t>& info) {
   return name;
 }
 
-// The checks look at names and modes, not at what reaches the disk: the
-// scratch lives in memory where there is such a place, so that the syncs
-// of a few thousand replaces cost nothing.
-std::string memory_folder() {
-  struct stat st;
-  return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
-}
-
 // The umasks and kinds of new file each point runs with: the nameless file
 // has no name another process could open, so under the open umask only
 // the named one is watched.
@@ -169,7 +161,7 @@ constexpr Setting kSettings[] = {{022, false}, {022, true}, {0, true}};
 class WholeObjectPrivate : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(WholeObjectPrivate, NoNewFileIsOpenToOthersAndNoPlantedLinkIsFollowed) {
-  Scratch scratch(memory_folder());
+  Scratch scratch;
   const std::string root = scratch.dir().path();
   const Operation op = replacing_operations()[GetParam()];
   int k = 0;
@@ -239,7 +231,7 @@ TEST_P(WholeObjectPrivate, NoNewFileIsOpenToOthersAndNoPlantedLinkIsFollowed) {
 // A replaced target keeps its mode, a new one takes the source's (a file
 // received, which has none, the mode a new file gets), under either umask.
 TEST_P(WholeObjectPrivate, AReplacedTargetKeepsItsModeAndANewOneTakesTheSources) {
-  Scratch scratch(memory_folder());
+  Scratch scratch;
   const std::string root = scratch.dir().path();
   const Operation op = replacing_operations()[GetParam()];
   int k = 0;

@@ -123,8 +123,9 @@ inline void collect(const std::string& path, const std::string& key, Files* out)
 // fresh names so that no listing cached by an earlier run applies.
 class Scratch {
  public:
-  // Below parent, or the system's temporary folder when it is empty.
-  explicit Scratch(const std::string& parent = "") : dir_("qev_test_", parent) {
+  // In memory where there is such a place (the loops run thousands of
+  // replaces, each synced), else in the system's temporary folder.
+  Scratch() : dir_("qev_test_", MemoryFolder()) {
     for (const char* dir : {"d", "net", "net/srv", "net/srv/share", "out", "racer"}) dir_.mkdir(dir);
     emu_set_network_root((dir_ / "net").c_str());
   }
