@@ -3,7 +3,6 @@
 // opened without a link.
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +55,7 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   // A walk's source is opened first, without a link, and its status read
   // through the open file; any other source is asked by name.
   int in = -1;
+  bool target_missing = false;
   if (error != ERROR_SUCCESS) {
     // the translation's error
   } else if (r.no_link) {
@@ -71,7 +71,9 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
     error = ERROR_INVALID_NAME;
   } else if (!emu_mode_allows(&src, TRUE, FALSE)) {
     error = ERROR_ACCESS_DENIED;
-  } else if (emu_path_probe_stat(to.linux_path, &to_probe, 1, &dst) == 0) {
+  } else if (emu_path_probe_stat(to.linux_path, &to_probe, 1, &dst) != 0) {
+    target_missing = errno == ENOENT;
+  } else {
     if (r.fail_if_exists)
       error = ERROR_FILE_EXISTS;
     else if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
@@ -79,16 +81,14 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
     else if (S_ISDIR(dst.st_mode) || (dst.st_mode & S_IWUSR) == 0)
       error = ERROR_ACCESS_DENIED;
   }
-  if (error == ERROR_SUCCESS && r.no_link) {
-    // The stored attributes are read through the open source too.
-    char source_name[32];
-    snprintf(source_name, sizeof source_name, "/proc/self/fd/%d", in);
-    error = emu_copy_file_data_from(in, source_name, &src, to.linux_path, r.fail_if_exists, r.progress, r.data,
-                                    r.cancel, FALSE, FALSE);
+  // Any other source is opened only now, by the name its status came from:
+  // a file put there meanwhile fails the copy as a changed source.
+  if (error == ERROR_SUCCESS && !r.no_link && (in = emu_sys_open(from.linux_path, O_RDONLY | O_CLOEXEC)) < 0)
+    error = emu_path_errno_error(errno, from.linux_path);
+  if (error == ERROR_SUCCESS) {
+    error = emu_copy_file_data_from(in, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
+                                    target_missing ? TRUE : FALSE);
     in = -1;
-  } else if (error == ERROR_SUCCESS) {
-    error = emu_copy_file_data(from.linux_path, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
-                               FALSE, FALSE);
   }
   if (in >= 0) emu_sys_close(in);
   emu_file_name_free(&from);

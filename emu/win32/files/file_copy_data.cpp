@@ -111,33 +111,27 @@ DWORD copy_bytes_in_kernel(int in, int out, int64_t size) {
   }
 }
 
-}  // namespace
-
-extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path,
-                                    BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                                    BOOL write_through, BOOL is_move) {
-  const int in = emu_sys_open(src_path, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return emu_path_errno_error(errno, src_path);
-  return emu_copy_file_data_from(in, src_path, src, dst_path, fail_if_exists, progress, data, cancel, write_through,
-                                 is_move);
-}
-
-extern "C" DWORD emu_copy_file_data_from(int in, const char* src_path, const struct stat* src, const char* dst_path,
-                                         BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                                         BOOL write_through, BOOL is_move) {
+// The copy from `in` (closed here either way), with the replace's flags
+// beyond those the copy sets; the replace watches the source from the
+// status `watched` on, or from now when it is null.
+DWORD copy_data(int in, const struct stat* src, const struct stat* watched, const char* dst_path, BOOL fail_if_exists,
+                LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through, BOOL is_move,
+                uint32_t more_flags) {
   // A copy onto a file with other names (hard links) writes it in place,
   // so that every name reads the new bytes, as a copy that opens its
   // target for writing does; a move puts its file at the name instead.
   uint32_t flags = is_move ? EMU_REPLACE_SOURCE_MODE : EMU_REPLACE_CARRY_READ_ONLY | EMU_REPLACE_IN_PLACE;
   if (fail_if_exists) flags |= EMU_REPLACE_NEW_ONLY;
   if (write_through) flags |= EMU_REPLACE_WRITE_THROUGH;
+  flags |= more_flags;
   emu_replace* r = nullptr;
   DWORD error = emu_replace_begin_path(dst_path, flags, static_cast<int64_t>(src->st_size), &r);
   if (error != ERROR_SUCCESS) {
     emu_sys_close(in);
     return error;
   }
-  emu_replace_watch_fd(r, in);
+  // `in` stays open until the replace ends.
+  emu_replace_watch_held_fd(r, in, watched);
   const int out = emu_replace_fd(r);
   Progress p{progress, data, cancel};
   p.total = static_cast<int64_t>(src->st_size);
@@ -152,7 +146,7 @@ extern "C" DWORD emu_copy_file_data_from(int in, const char* src_path, const str
   if (error == ERROR_SUCCESS) {
     // The mode, owner and group are the replace's, through the descriptor.
     const struct timespec times[2] = {src->st_atim, src->st_mtim};
-    const int stored = emu_stored_attributes_fset(out, emu_stored_attributes(src_path));
+    const int stored = emu_stored_attributes_fset(out, emu_stored_attributes_fd(in));
     if (stored != 0) error = emu_win32_error_from_errno(stored);
     if (error == ERROR_SUCCESS && emu_sys_futimens(out, times) != 0) error = emu_win32_error_from_errno(errno);
   }
@@ -161,4 +155,20 @@ extern "C" DWORD emu_copy_file_data_from(int in, const char* src_path, const str
   error = error == ERROR_SUCCESS ? emu_replace_commit(r) : (emu_replace_abort(r), error);
   emu_sys_close(in);
   return error;
+}
+
+}  // namespace
+
+extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path,
+                                    BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                                    BOOL write_through, BOOL is_move) {
+  const int in = emu_sys_open(src_path, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return emu_path_errno_error(errno, src_path);
+  return copy_data(in, src, nullptr, dst_path, fail_if_exists, progress, data, cancel, write_through, is_move, 0);
+}
+
+extern "C" DWORD emu_copy_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
+                                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL target_missing) {
+  return copy_data(in, src, src, dst_path, fail_if_exists, progress, data, cancel, FALSE, FALSE,
+                   target_missing ? EMU_REPLACE_SEEN_MISSING : 0);
 }

@@ -68,6 +68,13 @@ extern "C" int emu_stored_attributes_read(const char* linux_path, DWORD* attribu
   return stored_from(getxattr(linux_path, kAttributeName, text, sizeof text - 1), text, attributes);
 }
 
+extern "C" DWORD emu_stored_attributes_fd(int fd) {
+  DWORD attributes = 0;
+  char text[16];
+  stored_from(fgetxattr(fd, kAttributeName, text, sizeof text - 1), text, &attributes);
+  return attributes;
+}
+
 extern "C" int emu_stored_attributes_read_at(int dir_fd, const char* name, const char* linux_path, DWORD* attributes) {
   *attributes = 0;
   char text[16];

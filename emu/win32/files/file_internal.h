@@ -69,6 +69,8 @@ DWORD emu_link_attributes(DWORD target_attributes);
    decimal). Storing 0 removes it. emu_stored_attributes_set gives 0 or an
    errno value (ENOTSUP where the file system keeps none). */
 DWORD emu_stored_attributes(const char* linux_path);
+/* The same of the file open as fd. */
+DWORD emu_stored_attributes_fd(int fd);
 int emu_stored_attributes_set(const char* linux_path, DWORD attributes);
 /* The same on a new file open as fd, which has none stored yet. */
 int emu_stored_attributes_fset(int fd, DWORD attributes);
@@ -108,11 +110,15 @@ uint64_t emu_filetime_get(const FILETIME* in);
    ERROR_SUCCESS or the error, with nothing left behind. */
 DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
                          LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through, BOOL is_move);
-/* The same from the source already open for reading as `in` (closed here
-   either way); src_path names it for its stored attributes. */
-DWORD emu_copy_file_data_from(int in, const char* src_path, const struct stat* src, const char* dst_path,
-                              BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                              BOOL write_through, BOOL is_move);
+/* A copy (not a move, not written through) from the source already open
+   for reading as `in` (closed here either way), src its status read
+   through `in` or by the name `in` was then opened by (a file put at the
+   name between the two fails the copy as a changed source).
+   target_missing tells that the caller just saw no file at dst_path: the
+   replace does not ask again, and one that appears meanwhile fails the
+   copy (ERROR_FILE_EXISTS). */
+DWORD emu_copy_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
+                              LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL target_missing);
 
 /* The creation time of a file: its birth time when the file system keeps
    one, else its status-change time (st). dirfd and path as for statx

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/sys_seam.h"
@@ -51,6 +53,27 @@ int hold_folder(const char* linux_path, const char* slash, int* readable) {
   free(folder);
   errno = err;
   return fd;
+}
+
+// Set once the kernel has refused a link of a descriptor itself (it takes
+// one from a caller who may search any folder, and on newer kernels from
+// the file's opener): every later link goes the /proc way at once.
+std::atomic<bool> g_link_by_fd_refused{false};
+
+// Links the file open as r->fd at name in the folder: through the
+// descriptor itself, which costs no lookup, else through its /proc name.
+// 0, or -1 with errno.
+int link_new_file(const emu_replace* r, const char* name) {
+  if (!g_link_by_fd_refused.load(std::memory_order_relaxed)) {
+    if (emu_sys_linkat(r->fd, "", r->dir, name, AT_EMPTY_PATH) == 0) return 0;
+    // A refusal reads as a missing file; any other error is the link's.
+    if (errno != ENOENT) return -1;
+  }
+  char path[40];
+  fd_path(r->fd, path, sizeof path);
+  if (emu_sys_linkat(AT_FDCWD, path, r->dir, name, AT_SYMLINK_FOLLOW) != 0) return -1;
+  g_link_by_fd_refused.store(true, std::memory_order_relaxed);
+  return 0;
 }
 
 // A new name in the folder for r's file: ".emu_new_" and 12 letters nobody
@@ -98,11 +121,9 @@ bool names_new_file(const emu_replace* r, const char* name) {
 // Gives the nameless file a name of its own in the folder (to be renamed
 // over the target). 0, or an errno value.
 int link_under_temp_name(emu_replace* r) {
-  char path[40];
-  fd_path(r->fd, path, sizeof path);
   for (int i = 0; i < kTries; ++i) {
     int err = draw_name(r);
-    if (err == 0 && emu_sys_linkat(AT_FDCWD, path, r->dir, r->temp, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (err == 0 && link_new_file(r, r->temp) == 0) return 0;
     if (err == 0) err = errno;
     if (err != EEXIST) {
       r->temp[0] = '\0';
@@ -153,22 +174,32 @@ bool source_unchanged(const emu_replace* r) {
          now.st_ctim.tv_nsec == r->watched.st_ctim.tv_nsec;
 }
 
-// Puts the finished new file at the target's name. ERROR_SUCCESS or the
+// Whether the target is new: the new file is linked in, never renamed
+// over a name.
+bool links_in(const emu_replace* r) { return !r->existed || (r->flags & EMU_REPLACE_NEW_ONLY) != 0; }
+
+// Links the finished new file in at a new target's name, then closes its
+// written descriptor. The file itself is linked in, not whatever its
+// temporary name holds by now, and the link fails if a file appeared at
+// the name meanwhile. A close that reports lost bytes takes the name away
+// again while it still names the new file, so the target is missing as it
+// was. ERROR_SUCCESS or the error.
+DWORD link_in_and_close(emu_replace* r) {
+  if (link_new_file(r, r->name) != 0) return errno == EEXIST ? ERROR_FILE_EXISTS : emu_win32_error_from_errno(errno);
+  // A temporary name goes once the file has its own; failing that, the
+  // file stays whole under both and release tries again.
+  if (r->temp[0] != '\0' && names_new_file(r, r->temp) && emu_sys_unlinkat(r->dir, r->temp, 0) == 0) r->temp[0] = '\0';
+  const int written = r->fd;
+  r->fd = -1;
+  if (emu_sys_close(written) == 0) return ERROR_SUCCESS;
+  const DWORD error = emu_win32_error_from_errno(errno);
+  if (names_new_file(r, r->name)) emu_sys_unlinkat(r->dir, r->name, 0);
+  return error;
+}
+
+// Puts the finished new file over an existing target. ERROR_SUCCESS or the
 // error; the new file keeps its temporary name (if any) on failure.
 DWORD put_in_place(emu_replace* r) {
-  char path[40];
-  fd_path(r->fd, path, sizeof path);
-  if (!r->existed || (r->flags & EMU_REPLACE_NEW_ONLY) != 0) {
-    // The file itself is linked in, not whatever its temporary name holds
-    // by now, and the link fails if a file appeared at the name meanwhile.
-    if (emu_sys_linkat(AT_FDCWD, path, r->dir, r->name, AT_SYMLINK_FOLLOW) != 0)
-      return errno == EEXIST ? ERROR_FILE_EXISTS : emu_win32_error_from_errno(errno);
-    // A temporary name goes once the file has its own; failing that, the
-    // file stays whole under both and release tries again.
-    if (r->temp[0] != '\0' && names_new_file(r, r->temp) && emu_sys_unlinkat(r->dir, r->temp, 0) == 0)
-      r->temp[0] = '\0';
-    return ERROR_SUCCESS;
-  }
   if (r->temp[0] == '\0') {
     const int err = link_under_temp_name(r);
     if (err != 0) return emu_win32_error_from_errno(err);
@@ -201,7 +232,7 @@ DWORD put_in_place(emu_replace* r) {
 void release(emu_replace* r) {
   if (r->temp[0] != '\0' && names_new_file(r, r->temp)) emu_sys_unlinkat(r->dir, r->temp, 0);
   if (r->journal >= 0) emu_sys_close(r->journal);
-  if (r->watch_fd >= 0) emu_sys_close(r->watch_fd);
+  if (r->watch_fd >= 0 && !r->watch_held) emu_sys_close(r->watch_fd);
   if (r->fd >= 0) emu_sys_close(r->fd);
   emu_sys_close(r->dir);
   free(r->name);
@@ -238,7 +269,7 @@ extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, 
     free(r);
     return error;
   }
-  r->existed = fstatat(r->dir, r->name, &r->target, 0) == 0;
+  r->existed = (flags & EMU_REPLACE_SEEN_MISSING) == 0 && fstatat(r->dir, r->name, &r->target, 0) == 0;
   DWORD error = ERROR_SUCCESS;
   if (r->existed && S_ISDIR(r->target.st_mode)) {
     error = ERROR_ACCESS_DENIED;
@@ -279,9 +310,18 @@ extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, 
 extern "C" void emu_replace_watch_fd(emu_replace* r, int fd) {
   // A descriptor of its own: the caller may close the source before the
   // commit, and its number could then name another file.
-  if (r->watch_fd >= 0) emu_sys_close(r->watch_fd);
+  if (r->watch_fd >= 0 && !r->watch_held) emu_sys_close(r->watch_fd);
+  r->watch_held = 0;
   r->watch_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   r->watching = r->watch_fd >= 0 && fstat(r->watch_fd, &r->watched) == 0;
+}
+
+extern "C" void emu_replace_watch_held_fd(emu_replace* r, int fd, const struct stat* st) {
+  if (r->watch_fd >= 0 && !r->watch_held) emu_sys_close(r->watch_fd);
+  r->watch_held = 1;
+  r->watch_fd = fd;
+  if (st != nullptr) r->watched = *st;
+  r->watching = st != nullptr || fstat(fd, &r->watched) == 0;
 }
 
 extern "C" int emu_replace_fd(const emu_replace* r) { return r->fd; }
@@ -309,10 +349,13 @@ extern "C" DWORD emu_replace_commit(emu_replace* r) {
   // leaves the old file or the new one, never an empty one.
   const bool sync = r->existed || (r->flags & EMU_REPLACE_WRITE_THROUGH) != 0;
   if (error == ERROR_SUCCESS && sync && emu_sys_fsync(r->fd) != 0) error = emu_win32_error_from_errno(errno);
-  // The written descriptor is closed before the file is put in place, so
-  // that a close reporting lost bytes fails the replace with the target
-  // untouched; a read-only one of the same file stands in for it.
-  if (error == ERROR_SUCCESS) {
+  if (error == ERROR_SUCCESS && links_in(r)) {
+    error = link_in_and_close(r);
+  } else if (error == ERROR_SUCCESS) {
+    // The written descriptor is closed before the file replaces the
+    // target, so that a close reporting lost bytes fails the replace with
+    // the target untouched; a read-only one of the same file stands in
+    // for it.
     const int reader = emu_replace_reopen(r->fd, O_RDONLY | O_CLOEXEC);
     if (reader < 0) {
       error = emu_win32_error_from_errno(errno);
@@ -321,8 +364,8 @@ extern "C" DWORD emu_replace_commit(emu_replace* r) {
       r->fd = reader;
       if (emu_sys_close(written) != 0) error = emu_win32_error_from_errno(errno);
     }
+    if (error == ERROR_SUCCESS) error = put_in_place(r);
   }
-  if (error == ERROR_SUCCESS) error = put_in_place(r);
   // The new name is made durable too. A failed sync of the folder is
   // answered, though the file is whole and in place by then: the caller
   // learns that the change may not survive a crash.

@@ -5,7 +5,9 @@
    caller writes it whole; the commit gives it the target's mode, owner and
    group through its descriptor (a new target: the watched source's mode),
    syncs it, puts it in place (a new target linked in, which never takes a
-   name another process made meanwhile; an existing one renamed over) and
+   name another process made meanwhile, its written descriptor closed then
+   and the name taken away again when the close reports lost bytes; an
+   existing one renamed over, its written descriptor closed before) and
    syncs the folder. An abort removes only what the replace made. Where the
    target must be written in place (it has other names, or its folder takes
    no new file), its old bytes are kept in a private journal until the new
@@ -22,6 +24,7 @@ extern "C" {
 #endif
 
 typedef struct emu_replace emu_replace;
+struct stat;
 
 /* Only a new target: one there at the commit fails it (ERROR_FILE_EXISTS). */
 #define EMU_REPLACE_NEW_ONLY 0x1u
@@ -39,6 +42,10 @@ typedef struct emu_replace emu_replace;
 /* The result takes the watched source's mode, owner and group even over an
    existing target: the file moves. */
 #define EMU_REPLACE_SOURCE_MODE 0x10u
+/* The caller has just seen no file at the name: the replace does not ask
+   again, and a file that appears there meanwhile fails the commit
+   (ERROR_FILE_EXISTS). */
+#define EMU_REPLACE_SEEN_MISSING 0x20u
 
 /* Begins a replace of the file at linux_path; expected_size is the size
    the new file will have, or -1 when unknown (used to reserve the space of
@@ -55,6 +62,12 @@ emu_replace* emu_ReplaceBeginW(LPCWSTR name, DWORD flags, int64_t expected_size)
    source's mode. */
 void emu_replace_watch_fd(emu_replace* r, int fd);
 BOOL emu_ReplaceWatchHandle(emu_replace* r, HANDLE source);
+/* The same through fd itself, which the caller keeps open until the
+   commit or the abort; st, when not null, is the source's status from
+   before its first byte was read: read through fd, or by the name fd was
+   then opened by, so that a file put at the name between the two counts
+   as a change (else the status is read through fd now). */
+void emu_replace_watch_held_fd(emu_replace* r, int fd, const struct stat* st);
 
 /* The new file's descriptor, owned by the replace, at offset 0; the
    caller writes the whole file through it. */

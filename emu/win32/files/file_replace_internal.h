@@ -20,6 +20,7 @@ struct emu_replace {
   struct stat target; /* its status then (links followed) */
   int watching;       /* a source is watched */
   int watch_fd;
+  int watch_held;      /* watch_fd is the caller's, open until the end */
   struct stat watched; /* its status when the watch began */
   /* Written in place: */
   int in_place;

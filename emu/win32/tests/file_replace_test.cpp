@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -302,6 +303,28 @@ TEST_F(FileReplace, AWriteInPlaceKeepsOldBytesOrNewUnderBothNames) {
       }
     }
   }
+}
+
+// A kernel that refuses to link a descriptor itself (it reads as a missing
+// file) sees the new file linked in through its /proc name; later
+// replaces, which then go that way at once, link theirs in too.
+TEST_F(FileReplace, ALinkOfTheDescriptorRefusedGoesThroughProc) {
+  ASSERT_TRUE(dir.touch("src", 0644, kNew));
+  const std::vector<std::string> calls = calls_of([] { CopyFileW(u"T:\\src", u"T:\\first", TRUE); });
+  const int64_t linked = first(calls, "emu_sys_linkat");
+  ASSERT_GE(linked, 0);
+  emu_sys_fault_arm(linked + 1, ENOENT);
+  EXPECT_TRUE(CopyFileW(u"T:\\src", u"T:\\dst", TRUE));
+  EXPECT_EQ(emu_sys_fault_fired(), 1);
+  emu_sys_fault_arm(0, 0);
+  EXPECT_EQ(dir.read("dst"), kNew);
+  EXPECT_EQ(mode_of(dir / "dst"), S_IFREG | 0644u);
+  const std::vector<std::string> later = calls_of([] { CopyFileW(u"T:\\src", u"T:\\later", TRUE); });
+  EXPECT_EQ(std::count(later.begin(), later.end(), "emu_sys_linkat"), 1);
+  EXPECT_EQ(dir.read("later"), kNew);
+  std::vector<std::string> names = entries(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dst", "first", "later", "src"}));
 }
 
 // A folder named through a link is the folder it names: the new file goes
