@@ -172,3 +172,8 @@ extern "C" DWORD emu_copy_file_data_from(int in, const struct stat* src, const c
   return copy_data(in, src, src, dst_path, fail_if_exists, progress, data, cancel, FALSE, FALSE,
                    target_missing ? EMU_REPLACE_SEEN_MISSING : 0);
 }
+
+extern "C" DWORD emu_move_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
+                                         BOOL write_through) {
+  return copy_data(in, src, src, dst_path, fail_if_exists, nullptr, nullptr, nullptr, write_through, TRUE, 0);
+}

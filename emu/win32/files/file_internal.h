@@ -119,6 +119,12 @@ DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const cha
    copy (ERROR_FILE_EXISTS). */
 DWORD emu_copy_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
                               LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL target_missing);
+/* The copy of a move across devices from the source already open as `in`
+   (closed here either way), src its status read through `in`: the result
+   takes the source's mode, owner and group, and is written through when
+   asked. A source that changes meanwhile fails it. */
+DWORD emu_move_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
+                              BOOL write_through);
 
 /* The creation time of a file: its birth time when the file system keeps
    one, else its status-change time (st). dirfd and path as for statx

@@ -90,9 +90,8 @@ DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_
     emu_sys_close(in);
     return error;
   }
-  DWORD error =
-      emu_copy_file_data_from(in, from.linux_path, &read, to.linux_path, (flags & MOVEFILE_REPLACE_EXISTING) == 0,
-                              nullptr, nullptr, nullptr, (flags & MOVEFILE_WRITE_THROUGH) != 0, TRUE);
+  DWORD error = emu_move_file_data_from(in, &read, to.linux_path, (flags & MOVEFILE_REPLACE_EXISTING) == 0,
+                                        (flags & MOVEFILE_WRITE_THROUGH) != 0);
   if (error == ERROR_FILE_EXISTS) return ERROR_ALREADY_EXISTS;
   if (error == ERROR_SUCCESS) error = remove_as_copied(from.linux_path, read);
   return error;
