@@ -14,6 +14,7 @@
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/file_replace_internal.h"
 
@@ -25,18 +26,26 @@ constexpr int kTries = 16;
 // it can be synced, else only as a place (O_PATH). A folder named through
 // a link (a share's root, a drive's folder) is the folder it resolves to:
 // the caller chose that name, and holding it keeps every later step there
-// whatever happens to the link. -1 with errno.
+// whatever happens to the link. A folder a walk holds is opened through the
+// walk's descriptor, so the file lands in the folder the walk holds. -1
+// with errno.
 int hold_folder(const char* linux_path, const char* slash, int* readable) {
+  const char* entry = nullptr;
+  const int held = emu_walk_parent(linux_path, &entry);
+  if (held == -1) return -1;
   const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
-  char* folder = strndup(linux_path, length);
+  char* folder = held != AT_FDCWD ? strdup(".") : strndup(linux_path, length);
   if (folder == nullptr) {
     errno = ENOMEM;
     return -1;
   }
   constexpr int kFlags = O_DIRECTORY | O_CLOEXEC;
-  int fd = emu_sys_open(folder, O_RDONLY | kFlags);
+  const auto open = [held, folder](int flags) {
+    return held != AT_FDCWD ? emu_sys_openat(held, folder, flags) : emu_sys_open(folder, flags);
+  };
+  int fd = open(O_RDONLY | kFlags);
   *readable = fd >= 0;
-  if (fd < 0 && errno == EACCES) fd = emu_sys_open(folder, O_PATH | kFlags);
+  if (fd < 0 && errno == EACCES) fd = open(O_PATH | kFlags);
   const int err = errno;
   free(folder);
   errno = err;

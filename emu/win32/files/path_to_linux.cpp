@@ -3,6 +3,7 @@
 // components that do not exist as written are searched for in their folder
 // (emu_folder_spelling).
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "emu/win32/files/folder_spellings.h"
 #include "emu/win32/files/path_state.h"
 #include "emu/win32/files/path.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/core/utf.h"
 
 namespace {
@@ -179,6 +181,12 @@ extern "C" char* emu_path_to_linux_wdup_probe(const char16_t* winname, DWORD* er
 }
 
 extern "C" int emu_path_probe_stat(const char* linux_path, const emu_path_probe* probe, int follow, struct stat* st) {
+  // An entry of a folder this thread's walk holds is looked up in the
+  // folder held, not by its name again.
+  const char* entry = nullptr;
+  const int held = emu_walk_parent(linux_path, &entry);
+  if (held == -1) return -1;
+  if (held != AT_FDCWD) return fstatat(held, entry, st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
   if (probe->lstat_state == -1) {
     // A missing name is missing whether links are followed or not.
     errno = ENOENT;

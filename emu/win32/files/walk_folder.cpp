@@ -117,6 +117,20 @@ extern "C" int emu_walk_folder_held(const char* path, size_t length) {
   return walk->fd;
 }
 
+extern "C" int emu_walk_parent(const char* linux_path, const char** name) {
+  *name = linux_path;
+  const char* slash = strrchr(linux_path, '/');
+  if (current == nullptr || slash == nullptr || slash[1] == '\0') return AT_FDCWD;
+  WalkFolder* walk = held_at(linux_path, slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path));
+  if (walk == nullptr) return AT_FDCWD;
+  if (walk->fd < 0) {
+    errno = walk->error;
+    return -1;
+  }
+  *name = slash + 1;
+  return walk->fd;
+}
+
 extern "C" int emu_walk_folder_is_other(const char* linux_path, const struct stat* st) {
   size_t length = strlen(linux_path);
   while (length > 1 && linux_path[length - 1] == '/') --length;
