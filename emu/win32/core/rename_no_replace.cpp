@@ -17,12 +17,12 @@ bool same_object(const struct stat& a, const struct stat& b) { return a.st_dev =
 // The file under a second name that no one else may hold, then without the
 // first. When the first cannot go, the second goes again, but only while
 // it still names the file: a name another process took meanwhile stays.
-int by_link(const char* from, const char* to, const struct stat& st) {
-  if (emu_sys_link(from, to) != 0) return -1;
-  if (emu_sys_unlink(from) == 0) return 0;
+int by_link(int from_dir, const char* from, int to_dir, const char* to, const struct stat& st) {
+  if (emu_sys_linkat(from_dir, from, to_dir, to, 0) != 0) return -1;
+  if (emu_sys_unlinkat(from_dir, from, 0) == 0) return 0;
   const int err = errno;
   struct stat now;
-  if (emu_sys_lstat(to, &now) == 0 && same_object(now, st)) emu_sys_unlink(to);
+  if (fstatat(to_dir, to, &now, AT_SYMLINK_NOFOLLOW) == 0 && same_object(now, st)) emu_sys_unlinkat(to_dir, to, 0);
   errno = err;
   return -1;
 }
@@ -32,11 +32,11 @@ int by_link(const char* from, const char* to, const struct stat& st) {
 // meanwhile makes the rename fail (ENOTEMPTY) rather than be lost. A
 // failed rename takes the empty folder away again; one that is no longer
 // empty stays.
-int over_own_folder(const char* from, const char* to) {
-  if (emu_sys_mkdir(to, 0700) != 0) return -1;
-  if (emu_sys_rename(from, to) == 0) return 0;
+int over_own_folder(int from_dir, const char* from, int to_dir, const char* to) {
+  if (emu_sys_mkdirat(to_dir, to, 0700) != 0) return -1;
+  if (emu_sys_renameat2(from_dir, from, to_dir, to, 0) == 0) return 0;
   const int err = errno;
-  emu_sys_rmdir(to);
+  emu_sys_unlinkat(to_dir, to, AT_REMOVEDIR);
   errno = err == ENOTEMPTY ? EEXIST : err;
   return -1;
 }
@@ -44,11 +44,15 @@ int over_own_folder(const char* from, const char* to) {
 }  // namespace
 
 extern "C" int emu_rename_no_replace(const char* from, const char* to) {
-  if (emu_sys_renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  return emu_rename_no_replace_at(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+extern "C" int emu_rename_no_replace_at(int from_dir, const char* from, int to_dir, const char* to) {
+  if (emu_sys_renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0) return 0;
   // EINVAL is also a folder moved into itself: the fallbacks fail the same
   // way for it.
   if (errno != EINVAL && errno != ENOSYS) return -1;
   struct stat st;
-  if (emu_sys_lstat(from, &st) != 0) return -1;
-  return S_ISDIR(st.st_mode) ? over_own_folder(from, to) : by_link(from, to, st);
+  if (fstatat(from_dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  return S_ISDIR(st.st_mode) ? over_own_folder(from_dir, from, to_dir, to) : by_link(from_dir, from, to_dir, to, st);
 }

@@ -13,6 +13,9 @@ extern "C" {
    its old name; a folder is renamed over an empty folder made at `to` for
    it. Otherwise 0, or -1 with errno as rename sets it. */
 int emu_rename_no_replace(const char* from, const char* to);
+/* The same with each name relative to its folder's descriptor (AT_FDCWD
+   for a name resolved from the process's directory). */
+int emu_rename_no_replace_at(int from_dir, const char* from, int to_dir, const char* to);
 
 #ifdef __cplusplus
 }

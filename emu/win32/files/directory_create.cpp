@@ -1,11 +1,15 @@
 // CreateDirectoryA/W and CreateDirectoryExA/W; the Ex forms give the new
-// directory the mode and stored attributes of a template directory.
+// directory the mode and stored attributes of a template directory. Inside
+// a folder a walk holds, the directory is made relative to it.
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
@@ -38,9 +42,14 @@ BOOL create_directory(const char* template_name, const char* name, bool owner_on
   DWORD error = template_name != nullptr ? template_of(template_name, &mode, &stored) : ERROR_SUCCESS;
   emu_file_name file = {nullptr, nullptr, 0, 0};
   if (error == ERROR_SUCCESS) error = emu_file_name_resolve(name, &file);
+  char buffer[NAME_MAX + 1];
+  const char* entry = nullptr;
+  const int dir = error == ERROR_SUCCESS ? emu_walk_parent(file.linux_path, buffer, &entry) : AT_FDCWD;
   if (error != ERROR_SUCCESS) {
     // nothing made
-  } else if (emu_sys_mkdir(file.linux_path, owner_only ? 0700 : 0777) != 0) {
+  } else if (dir == -1) {
+    error = emu_path_errno_error(errno, file.linux_path);
+  } else if (emu_sys_mkdirat(dir, entry, owner_only ? 0700 : 0777) != 0) {
     // A missing parent is a missing path, whatever the last component.
     error = errno == EEXIST   ? ERROR_ALREADY_EXISTS
             : errno == ENOENT ? ERROR_PATH_NOT_FOUND

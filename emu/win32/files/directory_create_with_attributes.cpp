@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "emu/win32/core/random.h"
+#include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/no_link.h"
@@ -79,11 +80,12 @@ void remove_hidden(int dir, const char* temp, int fd) {
     emu_sys_unlinkat(dir, temp, AT_REMOVEDIR);
 }
 
-// The folder entry of dir made whole: given its attributes under a hidden
-// name, then renamed to entry where nothing stands there. A folder that
-// cannot be made whole goes again from its hidden name, so no folder at
-// entry is ever removed.
-DWORD make_whole(int dir, const char* entry, DWORD attributes, bool owner_only) {
+// The folder entry of dir (at linux_path) made whole: given its attributes
+// under a hidden name, then renamed to entry where nothing stands there. A
+// folder that cannot be made whole goes again from its hidden name, so no
+// folder at entry is ever removed. A walk of this thread waiting for the
+// folder holds the one made from here on.
+DWORD make_whole(int dir, const char* entry, const char* linux_path, DWORD attributes, bool owner_only) {
   char temp[32];
   const int fd = make_hidden(dir, temp, owner_only);
   if (fd < 0) return made_error(errno);
@@ -92,17 +94,11 @@ DWORD make_whole(int dir, const char* entry, DWORD attributes, bool owner_only) 
   snprintf(proc_name, sizeof proc_name, "/proc/self/fd/%d", fd);
   DWORD error =
       fstat(fd, &made) == 0 ? emu_attributes_apply(proc_name, &made, attributes) : emu_win32_error_from_errno(errno);
-  if (error == ERROR_SUCCESS && emu_sys_renameat2(dir, temp, dir, entry, RENAME_NOREPLACE) != 0) {
-    // A file system without a rename that cannot replace: the name taken
-    // first, then the folder renamed over the empty one taken for it.
-    if (errno == EINVAL && emu_sys_mkdirat(dir, entry, 0700) == 0) {
-      error = emu_sys_renameat2(dir, temp, dir, entry, 0) == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(errno);
-      if (error != ERROR_SUCCESS) emu_sys_unlinkat(dir, entry, AT_REMOVEDIR);
-    } else {
-      error = made_error(errno);
-    }
-  }
-  if (error != ERROR_SUCCESS) remove_hidden(dir, temp, fd);
+  if (error == ERROR_SUCCESS && emu_rename_no_replace_at(dir, temp, dir, entry) != 0) error = made_error(errno);
+  if (error != ERROR_SUCCESS)
+    remove_hidden(dir, temp, fd);
+  else
+    emu_walk_folder_made(linux_path, fd);
   close(fd);
   return error;
 }
@@ -116,7 +112,7 @@ BOOL create(const char* name, DWORD attributes, bool owner_only) {
     if (dir < 0)
       error = made_error(errno);
     else
-      error = make_whole(dir, entry, attributes, owner_only);
+      error = make_whole(dir, entry, file.linux_path, attributes, owner_only);
     emu_close_parent_no_link(dir);
     emu_file_name_free(&file);
   }

@@ -4,6 +4,7 @@
 // A folder a walk holds goes only while its name still names it.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,11 +33,15 @@ BOOL remove_directory(const char* name, BOOL no_link) {
   // or, without a link, that folder opened itself.
   int dir = AT_FDCWD;
   const char* entry = nullptr;
+  char buffer[NAME_MAX + 1];
   struct stat st, target;
   if (error == ERROR_SUCCESS) {
     entry = file.linux_path;
     if (no_link && !file.is_root && (dir = emu_open_parent_no_link(file.linux_path, &entry)) < 0)
       error = emu_no_link_error(errno, file.linux_path);
+    // In a folder a walk holds, the entry is removed from the folder held.
+    else if (!no_link && (dir = emu_walk_parent(file.linux_path, buffer, &entry)) == -1)
+      error = emu_path_errno_error(errno, file.linux_path);
   }
   if (error != ERROR_SUCCESS) {
     // the translation's error, or a link where the folder's folder was
@@ -50,7 +55,7 @@ BOOL remove_directory(const char* name, BOOL no_link) {
     // directory.
     if (fstatat(dir, entry, &target, 0) != 0 || !S_ISDIR(target.st_mode))
       error = ERROR_DIRECTORY;
-    else if ((no_link ? emu_sys_unlinkat(dir, entry, 0) : emu_sys_unlink(file.linux_path)) != 0)
+    else if ((dir != AT_FDCWD ? emu_sys_unlinkat(dir, entry, 0) : emu_sys_unlink(file.linux_path)) != 0)
       error = emu_path_errno_error(errno, file.linux_path);
   } else if (!S_ISDIR(st.st_mode)) {
     error = ERROR_DIRECTORY;
@@ -58,10 +63,10 @@ BOOL remove_directory(const char* name, BOOL no_link) {
     error = ERROR_ACCESS_DENIED;
   } else if (is_current_directory(file.full)) {
     error = ERROR_SHARING_VIOLATION;
-  } else if ((no_link ? emu_sys_unlinkat(dir, entry, AT_REMOVEDIR) : emu_sys_rmdir(file.linux_path)) != 0) {
+  } else if ((dir != AT_FDCWD ? emu_sys_unlinkat(dir, entry, AT_REMOVEDIR) : emu_sys_rmdir(file.linux_path)) != 0) {
     error = errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : emu_path_errno_error(errno, file.linux_path);
   }
-  emu_close_parent_no_link(dir);
+  if (no_link) emu_close_parent_no_link(dir);
   emu_file_name_free(&file);
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;

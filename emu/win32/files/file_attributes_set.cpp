@@ -4,24 +4,28 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/no_link.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/walk_folder.h"
 
 namespace {
 
 // Opens what linux_path names itself, a link not followed there nor in
 // place of its folder, for acting on through its /proc name; its status in
-// *st. ERROR_STOPPED_ON_SYMLINK when a link is there.
+// *st. ERROR_STOPPED_ON_SYMLINK when a link is there. A folder a walk holds
+// is the folder held, whatever stands at its name now.
 DWORD open_no_link(const char* linux_path, int* fd, struct stat* st, char* proc_name, size_t size) {
-  const char* entry = nullptr;
-  const int dir = emu_open_parent_no_link(linux_path, &entry);
+  const int self = emu_walk_folder_held(linux_path, strlen(linux_path));
+  const char* entry = ".";
+  const int dir = self != EMU_WALK_FOLDER_NOT_HELD ? self : emu_open_parent_no_link(linux_path, &entry);
   *fd = dir >= 0 ? emu_sys_openat(dir, entry, O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
   const int err = errno;
-  emu_close_parent_no_link(dir);
+  if (self == EMU_WALK_FOLDER_NOT_HELD) emu_close_parent_no_link(dir);
   if (*fd < 0) return emu_no_link_error(err, linux_path);
   if (fstat(*fd, st) != 0) return emu_win32_error_from_errno(errno);
   if (S_ISLNK(st->st_mode)) return ERROR_STOPPED_ON_SYMLINK;

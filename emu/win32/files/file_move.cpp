@@ -1,7 +1,9 @@
 // MoveFileA/W and MoveFileExA/W: a rename on one file system, a copy and a
-// removal across two when allowed.
+// removal across two when allowed. A name inside a folder a walk holds is
+// renamed relative to that folder.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,14 +14,17 @@
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/walk_folder.h"
 
 namespace {
 
-// The source's Linux path with its last component as the new name spells
-// it: the target of a rename that changes letter case only.
+// The source's name (a Linux path, or an entry of a held folder) with its
+// last component as the new name spells it: the target of a rename that
+// changes letter case only.
 char* respelled(const char* src_path, const char* new_full) {
   const char* slash = strrchr(src_path, '/');
   const char* last = strrchr(new_full, '\\');
+  if (slash == nullptr) return strdup(last + 1);
   const size_t dir_len = static_cast<size_t>(slash - src_path);
   const size_t last_len = strlen(last + 1);
   char* out = static_cast<char*>(malloc(dir_len + 1 + last_len + 1));
@@ -97,21 +102,34 @@ DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_
   return error;
 }
 
+// Each name is its folder's descriptor and its entry there: a folder a
+// walk holds, or the process's directory and the whole path.
+struct At {
+  int dir;
+  const char* entry;
+  char buffer[NAME_MAX + 1];
+};
+
 DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
+  At a, b;
+  if ((a.dir = emu_walk_parent(from.linux_path, a.buffer, &a.entry)) == -1)
+    return emu_path_errno_error(errno, from.linux_path);
+  if ((b.dir = emu_walk_parent(to.linux_path, b.buffer, &b.entry)) == -1)
+    return emu_path_errno_error(errno, to.linux_path);
   struct stat src, dst;
-  if (lstat(from.linux_path, &src) != 0) return emu_path_errno_error(errno, from.linux_path);
+  if (fstatat(a.dir, a.entry, &src, AT_SYMLINK_NOFOLLOW) != 0) return emu_path_errno_error(errno, from.linux_path);
   if ((from.dir_syntax || to.dir_syntax) && !S_ISDIR(src.st_mode)) return ERROR_INVALID_NAME;
   if (from.is_root || to.is_root) return ERROR_ACCESS_DENIED;
-  if (lstat(to.linux_path, &dst) == 0) {
+  if (fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW) == 0) {
     if (strcmp(from.linux_path, to.linux_path) == 0) {
       // The same entry: a change of letter case, or nothing to do.
       const char* last = strrchr(from.linux_path, '/') + 1;
       const char* wanted = strrchr(to.full, '\\') + 1;
       if (strcmp(last, wanted) == 0) return ERROR_SUCCESS;
-      char* target = respelled(from.linux_path, to.full);
+      char* target = respelled(a.entry, to.full);
       if (target == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
       // Another entry made under the new spelling meanwhile stays.
-      const int rc = emu_rename_no_replace(from.linux_path, target);
+      const int rc = emu_rename_no_replace_at(a.dir, a.entry, a.dir, target);
       const int err = errno;
       free(target);
       return rc == 0 ? ERROR_SUCCESS : rename_error(err, to.linux_path);
@@ -119,10 +137,10 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return ERROR_ALREADY_EXISTS;
     if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode) || (!S_ISLNK(dst.st_mode) && (dst.st_mode & S_IWUSR) == 0))
       return ERROR_ACCESS_DENIED;
-    if (emu_sys_rename(from.linux_path, to.linux_path) == 0) return ERROR_SUCCESS;
+    if (emu_sys_renameat2(a.dir, a.entry, b.dir, b.entry, 0) == 0) return ERROR_SUCCESS;
   } else if (errno != ENOENT) {
     return emu_path_errno_error(errno, to.linux_path);
-  } else if (emu_rename_no_replace(from.linux_path, to.linux_path) == 0) {
+  } else if (emu_rename_no_replace_at(a.dir, a.entry, b.dir, b.entry) == 0) {
     // No target was there: one made meanwhile is not replaced.
     return ERROR_SUCCESS;
   }

@@ -38,17 +38,18 @@ int hold_folder(const char* linux_path, const char* slash, int* readable) {
   // its name may lead through a link put in place of a folder above.
   const int held = emu_walk_folder_held(linux_path, length);
   if (held == -1) return -1;
-  char held_path[32];
-  if (held >= 0) fd_path(held, held_path, sizeof held_path);
-  char* folder = held >= 0 ? strdup(held_path) : strndup(linux_path, length);
+  char* folder = held >= 0 ? strdup(".") : strndup(linux_path, length);
   if (folder == nullptr) {
     errno = ENOMEM;
     return -1;
   }
   constexpr int kFlags = O_DIRECTORY | O_CLOEXEC;
-  int fd = emu_sys_open(folder, O_RDONLY | kFlags);
+  const auto open = [held, folder](int flags) {
+    return held >= 0 ? emu_sys_openat(held, folder, flags) : emu_sys_open(folder, flags);
+  };
+  int fd = open(O_RDONLY | kFlags);
   *readable = fd >= 0;
-  if (fd < 0 && errno == EACCES) fd = emu_sys_open(folder, O_PATH | kFlags);
+  if (fd < 0 && errno == EACCES) fd = open(O_PATH | kFlags);
   const int err = errno;
   free(folder);
   errno = err;

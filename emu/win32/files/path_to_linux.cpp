@@ -3,6 +3,7 @@
 // components that do not exist as written are searched for in their folder
 // (emu_folder_spelling).
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>

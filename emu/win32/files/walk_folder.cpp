@@ -152,6 +152,14 @@ extern "C" int emu_walk_folder_stat(const char* linux_path, int follow, struct s
   return 0;
 }
 
+extern "C" int emu_walk_parent(const char* linux_path, char* buffer, const char** name) {
+  *name = linux_path;
+  const int dir = emu_walk_folder_of(linux_path, buffer);
+  if (dir == EMU_WALK_FOLDER_NOT_HELD) return AT_FDCWD;
+  if (dir >= 0) *name = buffer;
+  return dir;
+}
+
 extern "C" int emu_walk_folder_is_other(const char* linux_path, const struct stat* st) {
   size_t length = strlen(linux_path);
   while (length > 1 && linux_path[length - 1] == '/') --length;
@@ -159,6 +167,16 @@ extern "C" int emu_walk_folder_is_other(const char* linux_path, const struct sta
   if (walk == nullptr) return 0;
   struct stat held;
   return walk->fd < 0 || fstat(walk->fd, &held) != 0 || held.st_dev != st->st_dev || held.st_ino != st->st_ino;
+}
+
+extern "C" void emu_walk_folder_made(const char* linux_path, int fd) {
+  if (current == nullptr) return;
+  size_t length = strlen(linux_path);
+  while (length > 1 && linux_path[length - 1] == '/') --length;
+  WalkFolder* walk = held_at(linux_path, length);
+  if (walk == nullptr || walk->fd >= 0 || walk->error != ENOENT) return;
+  walk->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (walk->fd < 0) walk->error = errno;
 }
 
 extern "C" BOOL emu_walk_folder_identity(void* scope, uint64_t* device, uint64_t* inode) {

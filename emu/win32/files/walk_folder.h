@@ -28,6 +28,19 @@ int emu_walk_folder_of(const char* linux_path, char* name);
    names above it. Else EMU_WALK_FOLDER_NOT_HELD, and the caller reads the
    status by name. */
 int emu_walk_folder_stat(const char* linux_path, int follow, struct stat* st);
+/* The folder to act in on linux_path: when this thread's walks hold its
+   folder, that folder's descriptor, with the last component copied to
+   buffer (room for NAME_MAX + 1 bytes) and *name pointing there; -1 with
+   errno when the walk could not hold it. Else AT_FDCWD, with *name the
+   whole path. An act inside a held folder works relative to it: the
+   folder renamed meanwhile is still the one acted in, and another put at
+   its name is not touched. */
+int emu_walk_parent(const char* linux_path, char* buffer, const char** name);
+/* The folder fd just made at linux_path: a walk of this thread entered
+   there before it was made (and so holding nothing) holds it from now on,
+   the folder made rather than whatever another process puts at its name
+   meanwhile. */
+void emu_walk_folder_made(const char* linux_path, int fd);
 /* 1 when linux_path names a folder a walk holds and st (the status of what
    stands at that name now) is another object, or the walk could not hold
    it: a walk removes the folder it walked, nothing put at its name. */

@@ -28,6 +28,10 @@ int32_t pfa_delete_dir(pfa* h, int32_t recursive, int32_t itself, int32_t force)
 // included, removes what it made and answers the first failure.
 int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode);
 int32_t pfa_copy_dir(pfa* source, pfa* target);
+// Renames the directory to the free name new_name of its location, and
+// nothing more: no copy, nothing replaced, no move into a folder standing
+// at that name. The undo of a step that set a folder aside.
+int32_t pfa_rename_dir(pfa* dir, pfa* new_name);
 // Mode 0 plain, 1 the latest version, 2 to the next free version of the
 // new name, 3 every version (2 when there is none, 7 when its folder cannot
 // be listed; the handle is then left as it was).

@@ -8,6 +8,8 @@
 // file it points at.
 #include <string.h>
 
+#include <optional>
+
 #include "binding/startup/report/tk_dbg.h"
 #include "binding/startup/report_state/run_modes.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -82,27 +84,15 @@ void type_entry(pfa* source, pfa* entry) {
     pfa_typing_step(entry, is_dir != 0 ? PFA_PARSE_DIR : PFA_PARSE_NO_FOLDER, PFA_OBJ_UNKNOWN);
 }
 
-// Copies every entry of the source into the made directory; *made_it tells
-// whether the directory was made here, and *made_id which folder that was
-// (only it may be removed again). The first failure ends the copy, a
-// listing cut short included: a copy with entries missing must not pass
-// for the whole tree.
-int32_t copy_entries(pfa* source, pfa* made, bool* made_it, PfaFolderId* made_id) {
-  *made_it = false;
+int32_t copy_tree(pfa* source, pfa* made, bool nested, const int32_t* source_mode);
+
+// Copies every entry of the source into the made directory, which the
+// caller holds. The first failure ends the copy, a listing cut short
+// included: a copy with entries missing must not pass for the whole tree.
+int32_t copy_entries(pfa* source, pfa* made) {
   const PfaHeldFolder held(source);
   int32_t status = pfa_open_dir(source);
   if (status != PFA_E_NO_ERROR) return status;
-  status = pfa_make_dir(made);
-  if (status == PFA_E_NO_ERROR) {
-    // Known at once, before another process could put a folder of its own
-    // at the name.
-    const PfaHeldFolder made_held(made);
-    *made_it = made_held.identity(made_id);
-  }
-  if (status != PFA_E_NO_ERROR) {
-    pfa_close(source);
-    return status;
-  }
   PfaLocal entry;
   int32_t read = PFA_E_QUIT, entries = 0;
   while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(source, &entry)) == PFA_E_NO_ERROR) {
@@ -121,9 +111,20 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it, PfaFolderId* made_id
       // The copy lets itself into the folder where it may; a folder it may
       // not change is copied as it stands.
       const bool opened = mode_read && pfa_chmod(&entry, 0777) == PFA_E_NO_ERROR;
+      char text[PFA_NAME_SIZE + 8], name[PFA_NAME_SIZE];
       PfaLocal inside;
-      pfa_copy_pro_file(made, &inside);
-      status = pfa_move_or_copy_dir(&entry, &inside, kCopy);
+      status = pfa_get_full_name(made, text) == PFA_E_NO_ERROR && dir_name(&entry.h, name) ? PFA_E_NO_ERROR
+                                                                                           : PFA_E_INVALID_NAME;
+      if (status == PFA_E_NO_ERROR) {
+        remove_dir_delim(text, 1);
+        if (strlen(text) + strlen(name) + 2 >= PFA_NAME_SIZE) status = PFA_E_INVALID_NAME;
+      }
+      if (status == PFA_E_NO_ERROR) {
+        strcat(text, "\\");
+        strcat(text, name);
+        status = parse_dir(&inside, text);
+      }
+      if (status == PFA_E_NO_ERROR) status = copy_tree(&entry, &inside, true, mode_read ? &entry_mode : nullptr);
       // A copy leaves the source as it found it, or says it could not.
       const int32_t restored = opened ? pfa_chmod(&entry, entry_mode) : PFA_E_NO_ERROR;
       if (status == PFA_E_NO_ERROR) status = restored;
@@ -138,6 +139,41 @@ int32_t copy_entries(pfa* source, pfa* made, bool* made_it, PfaFolderId* made_id
   // uncopied.
   if (status == PFA_E_NO_ERROR) status = pfa_listing_end(source, read, entries);
   pfa_close(source);
+  return status;
+}
+
+// Makes the directory made and copies the source's tree into it, taking
+// the source's mode (as read before the copy let itself in; null when it
+// could not be read). The folder made is held from its making to the end:
+// its entries are made in it, its mode set on it and, when the copy fails,
+// it is emptied through it, whatever another process renames or puts at
+// its name meanwhile; its name goes only while it still names that folder
+// (only what the call made is removed). A folder inside the copy (nested)
+// is made in the held folder above it, whose parents are there already.
+int32_t copy_tree(pfa* source, pfa* made, bool nested, const int32_t* source_mode) {
+  // Entered before the make, the walk is handed the folder the make
+  // creates, so it never holds another process's folder put at the name
+  // in between. A location that cannot hand it over is held by its name.
+  std::optional<PfaHeldFolder> held(std::in_place, made);
+  int32_t status = nested ? pfaloc_call_F(made, PfaMakeDir) : pfa_make_dir(made);
+  if (status != PFA_E_NO_ERROR) return status;
+  if (nested) pfa_drop_from_dir_cache(made);
+  PfaFolderId id = {0, 0};
+  bool made_it = held->identity(&id);
+  if (!made_it) {
+    held.reset();
+    held.emplace(made);
+    made_it = held->identity(&id);
+  }
+  status = copy_entries(source, made);
+  // The copy takes the source's mode; one that cannot is not whole. The
+  // mode goes to the held folder, not to whatever stands at its name.
+  made->flags |= PFA_FLAG_NO_LINK;
+  if (status == PFA_E_NO_ERROR && source_mode != nullptr) status = pfa_chmod(made, *source_mode);
+  // Only copies are there: every file is still in the source. A folder
+  // put at the name since is another's, and stays.
+  if (status != PFA_E_NO_ERROR && made_it) pfa_remove_made_dir(made, &id);
+  made->flags &= ~PFA_FLAG_NO_LINK;
   return status;
 }
 
@@ -212,22 +248,37 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
     if (pfa_tree_passes_removal(source, 1) != 1) return PFA_E_NO_ACCESS;
     pfa_chmod(source, 0777);
   }
-  bool made_it = false;
-  PfaFolderId made_id = {0, 0};
-  status = copy_entries(source, &made, &made_it, &made_id);
-  // The copy takes the source's mode; one that cannot is not whole.
-  if (status == PFA_E_NO_ERROR && mode_read) status = pfa_chmod(&made, source_mode);
-  if (status != PFA_E_NO_ERROR) {
-    // Only copies are there: every file is still in the source. A folder
-    // put at the name since is another's, and stays.
-    if (made_it) pfa_remove_made_dir(&made, &made_id);
-  } else if (mode == kMove) {
+  {
+    // The new directory is made in the folder held here, and stays there
+    // whatever is renamed above it.
+    const PfaHeldFolder parent_held(&parent);
+    status = copy_tree(source, &made, false, mode_read ? &source_mode : nullptr);
+  }
+  if (status == PFA_E_NO_ERROR && mode == kMove) {
     // Every file arrived: now the source may go.
     status = pfa_remove_dir(source, 1, 1);
   }
   if (mode == kMove) {
     if (status != PFA_E_NO_ERROR && mode_read) pfa_chmod(source, source_mode);
     hand_over(source, &made, target);
+  }
+  return status;
+}
+
+extern "C" int32_t pfa_rename_dir(pfa* dir, pfa* new_name) {
+  if (!pfa_is_valid(dir) || !pfa_is_valid(new_name)) return PFA_E_NOT_VALID;
+  // Both as directory names, whatever form the handles were made in.
+  PfaLocal from, to;
+  char text[PFA_NAME_SIZE + 8];
+  int32_t status = pfa_get_full_name(dir, text) == PFA_E_NO_ERROR ? parse_dir(&from, text) : PFA_E_NOT_VALID;
+  if (status == PFA_E_NO_ERROR)
+    status = pfa_get_full_name(new_name, text) == PFA_E_NO_ERROR ? parse_dir(&to, text) : PFA_E_NOT_VALID;
+  if (status != PFA_E_NO_ERROR) return status;
+  if (from.h.loc_type != to.h.loc_type) return PFA_E_NOT_ALLOWED;
+  status = pfaloc_call_FF(&from, PfaMoveDir, &to);
+  if (status == PFA_E_NO_ERROR && from.h.loc_type != PfaStdFilesystem) {
+    pfa_drop_from_dir_cache(&from);
+    pfa_drop_from_dir_cache(&to);
   }
   return status;
 }

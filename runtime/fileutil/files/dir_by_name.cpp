@@ -4,9 +4,12 @@
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
+#include "binding/startup/report/tk_msg.h"
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
+#include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/fileutil/dir_paths.h"
 #include "runtime/fileutil/files/file_ops.h"
@@ -56,25 +59,54 @@ pfa* aside_of(pfa* h) {
   return pfa_new_from_name(aside);
 }
 
+// Says where a directory stays when an undo of the replace cannot put it
+// back: the caller hears the replace's first failure, this names the place.
+void report_left(pfa* what, pfa* where) {
+  char a[PFA_NAME_SIZE + 8], b[PFA_NAME_SIZE + 8];
+  if (pfa_get_full_name(what, a) != PFA_E_NO_ERROR || pfa_get_full_name(where, b) != PFA_E_NO_ERROR) return;
+  msg_report_level("dir_replace_by_name", 'A', "what was %s is now under %s", a, b);
+}
+
+// The folder that holds h, held open (pfafs_walk_folder_enter) while the
+// steps of a replace act in it: each move and the removal of the aside
+// then work in that folder, whatever is renamed above it meanwhile. Null
+// when it cannot be held; the steps then go by name.
+void* hold_parent(pfa* h) {
+  pfa* parent = pfa_new_parent_dir(h);
+  char name[PFA_NAME_SIZE + 8];
+  void* held =
+      parent != nullptr && pfa_get_full_name(parent, name) == PFA_E_NO_ERROR ? pfafs_walk_folder_enter(name) : nullptr;
+  if (parent != nullptr) pfa_free_pro_file(&parent);
+  return held;
+}
+
 // The old directory takes the new one's place. The new one moves aside
 // under a temporary name first, the old one moves in, and only then the
 // aside goes: a failed move brings it back, so the new directory's files
 // are never lost. An aside that cannot be removed (a read-only file
 // inside, a failing disk) undoes both moves: the new directory stays with
-// what is left of its files, and no temporary name remains.
+// what is left of its files, and no temporary name remains. Every step
+// works in the new directory's folder held open; an undo that fails stops
+// the undoing and names where the directory is.
 int32_t replace_existing(pfa* from, pfa* to) {
   if (pfa_access(to, 2) != 1) return PFA_E_NO_ACCESS;
   pfa* aside = aside_of(to);
   if (aside == nullptr) return PFA_E_ERROR;
-  int32_t status = pfa_move_dir(to, aside);
+  void* held = hold_parent(to);
+  int32_t status = pfa_rename_dir(to, aside);
   if (status == PFA_E_NO_ERROR) {
     status = pfa_move_dir(from, to);
     if (status != PFA_E_NO_ERROR) {
-      pfa_move_dir(aside, to);
-    } else if ((status = pfa_remove_dir(aside, 1, 0)) != PFA_E_NO_ERROR && pfa_move_dir(to, from) == PFA_E_NO_ERROR) {
-      pfa_move_dir(aside, to);
+      if (pfa_rename_dir(aside, to) != PFA_E_NO_ERROR) report_left(to, aside);
+    } else if ((status = pfa_remove_dir(aside, 1, 0)) != PFA_E_NO_ERROR) {
+      // Renamed back where it came in by a rename; copied back where it
+      // came from another location.
+      int32_t back = pfa_rename_dir(to, from);
+      if (back == PFA_E_NOT_ALLOWED) back = pfa_move_dir(to, from);
+      if (back != PFA_E_NO_ERROR || pfa_rename_dir(aside, to) != PFA_E_NO_ERROR) report_left(to, aside);
     }
   }
+  pfafs_walk_folder_leave(held);
   pfa_free_pro_file(&aside);
   return status;
 }

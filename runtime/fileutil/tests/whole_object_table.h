@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -271,20 +272,9 @@ struct KnownFault {
   const char* row;
   const char* cause;
 };
-// Causes of the faults known until fixed.
-inline constexpr const char* kAsideLostByName =
-    "the replaced folder set aside is neither removed nor put back when its folder is renamed away: the aside's "
-    "undo goes by name and its results are not checked";
-inline constexpr const char* kCleanupRemovesAnother =
-    "the clean-up of a folder the call made removes by name, with force, another process's folder put there";
-inline constexpr KnownFault kKnownUntilFixed[] = {
-    // The race loop (the fault loop has none).
-    {"dir_replace_by_name", "the target's folder renamed away", kAsideLostByName},
-    {"pfa_copy_dir drive to drive", "another folder put where the call made one", kCleanupRemovesAnother},
-    {"pfa_copy_dir drive to share", "another folder put where the call made one", kCleanupRemovesAnother},
-    {"pfa_move_dir drive to share", "another folder put where the call made one", kCleanupRemovesAnother},
-    {"pfu_move of a folder", "the target's folder renamed away", kAsideLostByName},
-};
+// None is known today: a fault found is listed here with its cause until
+// it is mended.
+inline constexpr std::array<KnownFault, 0> kKnownUntilFixed = {};
 
 inline const KnownFault* known_until_fixed(const std::string& operation, const std::string& row) {
   for (const KnownFault& k : kKnownUntilFixed)

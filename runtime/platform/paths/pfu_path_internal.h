@@ -39,6 +39,11 @@ PF_Status pfu_remove_file_no_link(const char* path);
 // cannot be read; leave takes null too.
 void* pfu_walk_folder_enter(const char* path);
 void pfu_walk_folder_leave(void* walk);
+// pfu_remove_tree of a folder the caller just put at path in a folder it
+// holds (pfu_walk_folder_enter): the folder is entered through the held
+// one, its name not asked again, and it goes only while its name still
+// names it.
+PF_Status pfu_remove_folder_tree(const char* path);
 
 #ifdef __cplusplus
 }

@@ -29,7 +29,7 @@ extern "C" PF_Status pfu_remove_file_checked(const char* path, int32_t check) {
   return remove_file(path, check, false);
 }
 
-static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check, bool entry);
+static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check, bool entry, bool folder = false);
 
 // Removes one entry of a listing: a link to a directory goes itself, its
 // target stays.
@@ -66,12 +66,16 @@ static PF_Status remove_entries(const char* path, int32_t check) {
   return first;
 }
 
-static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check, bool entry) {
+// A folder the caller knows to be one (folder) is not asked for again by
+// its name: inside a folder held by the caller, the name might now be
+// another's, and the walk below finds the folder through the held one.
+static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check, bool entry, bool folder) {
   char copy[PFU_PATH_SIZE];
   PF_Status status = pfu_checked_path(copy, path);
   if (status != PF_OK) return status;
-  PF_Stat existing;
-  status = pfu_stat(copy, &existing);
+  PF_Stat existing = {};
+  existing.is_dir = 1;
+  status = folder ? PF_OK : pfu_stat(copy, &existing);
   if (status == PF_NOT_EXIST) return PF_OK;  // nothing to remove
   if (status != PF_OK) return status;
   if (!existing.is_dir) return PF_NOT_DIR;
@@ -87,7 +91,7 @@ static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check,
   void* walk = recursive && !existing.is_link ? pfu_walk_folder_enter(copy) : nullptr;
   if (recursive && !existing.is_link) status = remove_entries(copy, check);
   const bool emptied = status == PF_OK;
-  if (emptied) status = entry ? pfu_rmdir_no_link(copy) : pfu_rmdir(copy);
+  if (emptied) status = entry || folder ? pfu_rmdir_no_link(copy) : pfu_rmdir(copy);
   pfu_walk_folder_leave(walk);
   return emptied && status == PF_NOT_EXIST ? PF_OK : status;
 }
@@ -95,3 +99,5 @@ static PF_Status remove_tree(const char* path, int32_t recursive, int32_t check,
 extern "C" PF_Status pfu_remove_tree(const char* path, int32_t recursive, int32_t check) {
   return remove_tree(path, recursive, check, false);
 }
+
+extern "C" PF_Status pfu_remove_folder_tree(const char* path) { return remove_tree(path, 1, 0, false, true); }

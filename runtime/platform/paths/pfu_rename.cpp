@@ -54,10 +54,28 @@ static void report_left(const char* what, const char* where) {
   msg_report_level("pfu_move", 'A', "what was %s is now under %s", what, where);
 }
 
+// The folder that holds path, held open (pfu_walk_folder_enter) while the
+// steps of a move act in it: each rename and the removal of the aside then
+// work relative to that folder, so the steps stay together in it whatever
+// is renamed above it meanwhile. Null when the name has no folder part.
+static void* hold_folder_of(const char* path) {
+  char folder[PFU_PATH_SIZE];
+  strcpy(folder, path);
+  char* end = folder + strlen(folder);
+  while (end > folder && end[-1] != '/' && end[-1] != '\\') --end;
+  if (end == folder) return nullptr;
+  // The root's entries keep their separator for their folder.
+  if (end - 1 == folder || end[-2] == ':')
+    *end = '\0';
+  else
+    end[-1] = '\0';
+  return pfu_walk_folder_enter(folder);
+}
+
 // Renames from over a folder (or over anything, when from is a folder):
 // the target moves aside under a temporary name first, the source takes
-// its name, and only then the aside goes; no step replaces anything.
-// Nothing is lost at any step:
+// its name, and only then the aside goes; no step replaces anything, and
+// each works in the target's folder held open. Nothing is lost at any step:
 // - the target cannot go aside: nothing has moved;
 // - the source cannot take the target's name: the aside comes back; when
 //   it cannot, the target is whole under the aside's name, which is told;
@@ -73,20 +91,20 @@ static PF_Status rename_over_aside(const char* from, const char* to, const PF_St
   char aside[PFU_PATH_SIZE];
   const int32_t named = pfu_temp_sibling(to, aside, sizeof aside);
   if (named != 1) return named < 0 ? PF_IO_ERROR : PF_NAME_TOO_LONG;
+  void* held = hold_folder_of(to);
   PF_Status status = rename_new(to, aside);
-  if (status != PF_OK) return status;
-  status = rename_new(from, to);
-  if (status != PF_OK) {
+  if (status == PF_OK && (status = rename_new(from, to)) != PF_OK) {
     if (rename_new(aside, to) != PF_OK) report_left(to, aside);
-    return status;
+  } else if (status == PF_OK) {
+    const bool folder = target.is_dir && !target.is_link;
+    if (folder)
+      status = pfu_remove_folder_tree(aside);
+    else
+      status = target.is_dir ? pfu_rmdir_no_link(aside) : pfu_remove_file_no_link(aside);
+    if (status != PF_OK && (folder || rename_new(to, from) != PF_OK || rename_new(aside, to) != PF_OK))
+      report_left(to, aside);
   }
-  const bool folder = target.is_dir && !target.is_link;
-  if (folder)
-    status = pfu_remove_tree(aside, 1, 0);
-  else
-    status = target.is_dir ? pfu_rmdir(aside) : pfu_remove_file(aside);
-  if (status == PF_OK) return PF_OK;
-  if (folder || rename_new(to, from) != PF_OK || rename_new(aside, to) != PF_OK) report_left(to, aside);
+  pfu_walk_folder_leave(held);
   return status;
 }
 
