@@ -222,7 +222,9 @@ std::vector<Walk> walks() {
       {"pfu_walk_tree drive", false,
        [](const Place& r) {
          const auto note = [](void*, const char* path, PF_Stat* st, int32_t) -> int32_t {
-           if (!st->is_dir) EXPECT_EQ(st->size, static_cast<int32_t>(damaged("tree a").size())) << path;
+           if (!st->is_dir) {
+             EXPECT_EQ(st->size, static_cast<int32_t>(damaged("tree a").size())) << path;
+           }
            return 0;
          };
          return pfu_walk_tree((r.windows + "tree").c_str(), note, nullptr) == PF_OK;
@@ -385,7 +387,9 @@ TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
         ++swaps;
         struct stat st;
         EXPECT_TRUE(lstat(made.c_str(), &st) == 0 && st.st_ino == racer.inode);
-        if (!racer.empty) EXPECT_EQ(ReadBytes(made + "/racer.txt"), "racer");
+        if (!racer.empty) {
+          EXPECT_EQ(ReadBytes(made + "/racer.txt"), "racer");
+        }
       }
       // A failed move leaves each file in its source or in the copy.
       if (move && !ok) {
@@ -404,7 +408,9 @@ TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
     }
     // A folder made alone takes its name in its last call, whole: no
     // other process finds it there before the make is done.
-    if (row.op != Op::kMake) EXPECT_GT(swaps, 0) << row.what;
+    if (row.op != Op::kMake) {
+      EXPECT_GT(swaps, 0) << row.what;
+    }
   }
 }
 
