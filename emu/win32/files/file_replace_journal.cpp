@@ -4,6 +4,8 @@
 // the old bytes back, and the other names of the file see either.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,14 +16,19 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-// The journal: nameless where the system's temporary folder allows, else
-// an exclusive name removed at once. Owner-only either way. -1 with errno.
+// The journal: nameless where the temporary folder (TMPDIR, else /tmp)
+// allows, else an exclusive name there removed at once. Owner-only either
+// way. -1 with errno.
 int open_journal() {
   const char* folder = getenv("TMPDIR");
   if (folder == nullptr || folder[0] == '\0') folder = "/tmp";
   const int fd = emu_sys_open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-  char name[] = "/tmp/.emu_journal_XXXXXX";
+  char name[PATH_MAX];
+  if (snprintf(name, sizeof name, "%s/.emu_journal_XXXXXX", folder) >= static_cast<int>(sizeof name)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   const int named = mkostemp(name, O_CLOEXEC);
   if (named >= 0) unlink(name);
   return named;
@@ -61,6 +68,10 @@ extern "C" int emu_replace_journal_begin(emu_replace* r, int64_t expected_size) 
   if (r->fd < 0) return errno;
   struct stat st;
   if (fstat(r->fd, &st) != 0) return errno;
+  // Only the target as it was found is written: another file renamed or
+  // linked in at its name since (another user's link to one of ours) is
+  // left as it is.
+  if (st.st_dev != r->target.st_dev || st.st_ino != r->target.st_ino) return EBUSY;
   r->old_size = st.st_size;
   const int written = open_journal();
   if (written < 0) return errno;

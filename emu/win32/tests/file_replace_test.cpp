@@ -305,6 +305,39 @@ TEST_F(FileReplace, AWriteInPlaceKeepsOldBytesOrNewUnderBothNames) {
   }
 }
 
+// Another user's link renamed onto a target with a second name, before any
+// call of the write in place: the file it points to keeps its bytes, and
+// the target found holds its old bytes or the new.
+TEST_F(FileReplace, AWriteInPlaceNeverWritesAFileLinkedInAtTheTargetsName) {
+  const std::string old_bytes(40000, 'o'), new_bytes(60000, 'N');
+  ASSERT_TRUE(dir.touch("src", 0644, new_bytes));
+  ASSERT_TRUE(outside.touch("mine", 0600, "not to be written\n"));
+  struct Swap {
+    std::string dst, away, plant, link_to;
+    bool done = false;
+  } swap{dir / "dst", dir / "dst_away", dir / "plant", outside / "mine"};
+  const auto act = [](void* arg) {
+    auto* w = static_cast<Swap*>(arg);
+    w->done = symlink(w->link_to.c_str(), w->plant.c_str()) == 0 && rename(w->dst.c_str(), w->away.c_str()) == 0 &&
+              rename(w->plant.c_str(), w->dst.c_str()) == 0;
+  };
+  bool fired = true;
+  for (int64_t n = 1; fired; ++n) {
+    SCOPED_TRACE("swap before call " + std::to_string(n));
+    for (const char* name : {"dst", "dst_away", "alias", "plant"}) unlink((dir / name).c_str());
+    ASSERT_TRUE(dir.touch("dst", 0640, old_bytes));
+    ASSERT_EQ(link((dir / "dst").c_str(), (dir / "alias").c_str()), 0);
+    swap.done = false;
+    emu_sys_before_call(n, act, &swap);
+    CopyFileW(u"T:\\src", u"T:\\dst", FALSE);
+    emu_sys_before_call(0, nullptr, nullptr);
+    fired = swap.done;
+    EXPECT_EQ(outside.read("mine"), "not to be written\n");
+    const std::string kept = dir.read("alias");
+    EXPECT_TRUE(kept == old_bytes || kept == new_bytes) << kept.size() << " bytes";
+  }
+}
+
 // A kernel that refuses to link a descriptor itself (it reads as a missing
 // file) sees the new file linked in through its /proc name; later
 // replaces, which then go that way at once, link theirs in too.
