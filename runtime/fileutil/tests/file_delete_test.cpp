@@ -10,6 +10,7 @@
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileutil/fileutil.h"
+#include "runtime/fileutil/tests/current_dir_scope.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "runtime/fileutil/files/file_ops.h"
 
@@ -117,23 +118,21 @@ TEST(FileCloseRemoveCopy, RemovesAWorkingCopyOpenedForPlainReading) {
   EXPECT_EQ(file_close_remove_copy(nullptr, u"a", "r", u"b"), -1);
 }
 
-// The emulation's current directory, restored after each test.
+// The current directory, restored after each test.
 class CurrentDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GT(GetCurrentDirectoryA(sizeof saved_, saved_), 0u);
     ASSERT_TRUE(drive_.mkdir("d"));
     ASSERT_TRUE(drive_.mkdir("d/e"));
     ASSERT_TRUE(drive_.touch("d/f.txt"));
   }
-  void TearDown() override { SetCurrentDirectoryA(saved_); }
   static std::string current() {
     char now[300] = "";
     GetCurrentDirectoryA(sizeof now, now);
     return now;
   }
-  char saved_[300] = "";
   TempDrive drive_;
+  CurrentDirScope current_;
 };
 
 TEST_F(CurrentDir, ChangesToDirectoriesOnly) {

@@ -18,6 +18,7 @@
 #include "runtime/fileutil/files/search_path.h"
 #include "runtime/fileutil/files/tolcmp.h"
 #include "runtime/fileutil/uncompress.h"
+#include "runtime/fileutil/tests/current_dir_scope.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/temp_dir.h"
@@ -33,17 +34,11 @@ class LogLink : public ::testing::Test {
     ASSERT_TRUE(dir_.mkdir("shared"));
     ASSERT_EQ(chmod((dir_ / "shared").c_str(), 0777), 0);
     ASSERT_EQ(0, emu_drive_map('W', (dir_ / "shared").c_str()));
-    char16_t saved[PFA_NAME_SIZE] = u"";
-    ASSERT_EQ(get_current_dir_w(saved, PFA_NAME_SIZE), 1);
-    saved_ = saved;
     ASSERT_EQ(change_dir_w(u"W:\\"), 1);
   }
-  void TearDown() override {
-    change_dir_w(saved_.c_str());
-    emu_drive_map('W', nullptr);
-  }
+  void TearDown() override { emu_drive_map('W', nullptr); }
   TempDir dir_;
-  std::u16string saved_;
+  CurrentDirScope current_;
 };
 
 std::string log_bytes(const std::string& path) {

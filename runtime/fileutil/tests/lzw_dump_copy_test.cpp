@@ -14,6 +14,7 @@
 #include "runtime/fileutil/uncompress.h"
 #include "runtime/fileutil/tests/lzw_support.h"
 #include "tests/support/report_scope.h"
+#include "runtime/fileutil/tests/current_dir_scope.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/files/volume.h"
@@ -35,20 +36,11 @@ class OnDrive : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(0, emu_drive_map('V', dir_.path().c_str()));
-    char16_t saved[PFA_NAME_SIZE] = u"";
-    ASSERT_EQ(get_current_dir_w(saved, PFA_NAME_SIZE), 1);
-    saved_ = saved;
-    ASSERT_GT(GetCurrentDirectoryA(sizeof saved_os_, saved_os_), 0u);
     ASSERT_EQ(change_dir_w(u"V:\\"), 1);
   }
-  void TearDown() override {
-    change_dir_w(saved_.c_str());
-    SetCurrentDirectoryA(saved_os_);
-    emu_drive_map('V', nullptr);
-  }
+  void TearDown() override { emu_drive_map('V', nullptr); }
   TempDir dir_;
-  std::u16string saved_;
-  char saved_os_[PFA_NAME_SIZE] = "";
+  CurrentDirScope current_;
 };
 
 // Nine-bit codes packed by hand, the header in front.
