@@ -224,11 +224,11 @@ TEST_F(Header, TheFirstBytesOfAFile) {
     const std::string path = file("f" + std::to_string(c.size), bytes.substr(0, c.size));
     char* header = nullptr;
     int32_t count = -1;
-    const int before = open_descriptors();
+    const auto before = open_descriptors();
     ASSERT_EQ(prodevtest_get_header(path.c_str(), &header, &count), 1) << c.size;
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(std::string(header, count), bytes.substr(0, c.count));
-    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_EQ(opened_since(before), "");
     EXPECT_EQ(prodevtest_header_readable(path.c_str()), 1);
     EXPECT_EQ(prodevtest_header_readable2(path.c_str()), 1);
   }
@@ -240,7 +240,7 @@ TEST_F(Header, FailuresLeaveTheLastHeaderAndNoFile) {
   int32_t count = 0;
   ASSERT_EQ(prodevtest_get_header(good.c_str(), &header, &count), 1);
   char* kept = header;
-  const int before = open_descriptors();
+  const auto before = open_descriptors();
   const std::string missing = dir_ + "/missing";
   // Reading this process's memory at offset 0 fails, though it opens.
   const std::string unreadable = "/proc/self/mem";
@@ -265,7 +265,7 @@ TEST_F(Header, FailuresLeaveTheLastHeaderAndNoFile) {
     EXPECT_EQ(traces.take(), "prodevtest_get_header:  " + c.trace + " (ORDER_DEBUG)\n");
     EXPECT_EQ(prodevtest_header_readable(c.name), 0);
     EXPECT_EQ(prodevtest_header_readable2(c.name), 0);
-    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_EQ(opened_since(before), "");
   }
   EXPECT_EQ(std::string(kept, 10), "0123456789");
 }

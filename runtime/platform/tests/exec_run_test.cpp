@@ -444,7 +444,7 @@ int zombies() {
 
 TEST_F(ExecRun, ManyBackgroundStartsLeaveNothingBehind) {
   const std::string prog = program("mark", ": > \"$1\"\n");
-  const int descriptors = open_descriptors();
+  const auto descriptors = open_descriptors();
   constexpr int kStarts = 200;
   for (int i = 0; i < kStarts; ++i)
     ASSERT_EQ(pro_start_background_process("%s %s/m%d", prog.c_str(), dir.path().c_str(), i), 1) << i;
@@ -456,7 +456,7 @@ TEST_F(ExecRun, ManyBackgroundStartsLeaveNothingBehind) {
     nanosleep(&pause, nullptr);
   }
   EXPECT_EQ(zombies(), 0);
-  EXPECT_EQ(open_descriptors(), descriptors);
+  EXPECT_EQ(opened_since(descriptors), "");
 }
 
 }  // namespace

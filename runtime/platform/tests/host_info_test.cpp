@@ -177,7 +177,7 @@ TEST(CommandOutput, APythonChildsOutputReadUpToTheSize) {
     int32_t size;
     int32_t read;
   } cases[] = {{20000, 10000}, {10000, 10000}, {100, 100}, {1, 1}, {0, 0}, {-5, 0}};
-  const int descriptors = open_descriptors();
+  const auto descriptors = open_descriptors();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     std::vector<char> buffer(20001, '#');
@@ -187,14 +187,14 @@ TEST(CommandOutput, APythonChildsOutputReadUpToTheSize) {
     EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(size)), expected.substr(0, static_cast<size_t>(c.read)));
     EXPECT_EQ(buffer[static_cast<size_t>(size)], '#') << "nothing past what was read";
   }
-  EXPECT_EQ(open_descriptors(), descriptors) << "every stream closed";
+  EXPECT_EQ(opened_since(descriptors), "") << "every stream closed";
   int32_t size = 10;
   EXPECT_EQ(pro_read_command_output(command.c_str(), nullptr, &size), -1);
   char buffer[10];
   EXPECT_EQ(pro_read_command_output(command.c_str(), buffer, nullptr), -1);
   EXPECT_NE(pro_read_command_output("no-such-program-here-at-all", buffer, &size), 4);
   EXPECT_EQ(size, 0);
-  EXPECT_EQ(open_descriptors(), descriptors);
+  EXPECT_EQ(opened_since(descriptors), "");
 }
 
 }  // namespace

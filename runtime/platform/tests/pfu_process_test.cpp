@@ -98,7 +98,7 @@ class PfuProcess : public ::testing::Test {
   }
   // Every test leaves the descriptors and the children as it found them.
   void TearDown() override {
-    EXPECT_EQ(open_descriptors(), fds_before);
+    EXPECT_EQ(opened_since(fds_before), "");
     EXPECT_EQ(children(), children_before);
   }
 
@@ -110,7 +110,7 @@ class PfuProcess : public ::testing::Test {
   }
 
   TempDir dir;
-  int fds_before = 0;
+  std::set<std::string> fds_before;
   int children_before = 0;
 };
 

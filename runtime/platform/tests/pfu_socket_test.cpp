@@ -105,7 +105,7 @@ class PfuSocket : public ::testing::Test {
     descriptors_ = open_descriptors();
   }
   void TearDown() override {
-    EXPECT_EQ(open_descriptors(), descriptors_) << "a descriptor was left open";
+    EXPECT_EQ(opened_since(descriptors_), "") << "a descriptor was left open";
     EXPECT_EQ(g_sigpipes.load(), 0) << "SIGPIPE was raised";
     sigaction(SIGPIPE, &previous_, nullptr);
   }
@@ -127,7 +127,7 @@ class PfuSocket : public ::testing::Test {
 
   TempDir dir;
   struct sigaction previous_ {};
-  int descriptors_ = 0;
+  std::set<std::string> descriptors_;
 };
 
 TEST_F(PfuSocket, ListensOnAnyPortAndTakesATextFromAPythonClient) {
@@ -248,7 +248,7 @@ TEST_F(PfuSocket, FailuresLeaveNoSocketOpen) {
   int32_t port;
   PF_Listener* listener = listen_any(&port);
   ASSERT_NE(listener, nullptr);
-  const int with_listener = open_descriptors();
+  const auto with_listener = open_descriptors();
 
   // A port in use: the status of WSAEADDRINUSE.
   int32_t same = port;
@@ -256,7 +256,7 @@ TEST_F(PfuSocket, FailuresLeaveNoSocketOpen) {
   EXPECT_EQ(pfu_listen(5, &same, &second), PF_EXISTS);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(same, port);
-  EXPECT_EQ(open_descriptors(), with_listener);
+  EXPECT_EQ(opened_since(with_listener), "");
 
   // A port nobody listens on: the status of WSAECONNREFUSED.
   EXPECT_EQ(pfu_close_listener(&listener), PF_OK);
