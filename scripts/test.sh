@@ -1,12 +1,12 @@
 #!/bin/sh
 # Sets up, checks that no include or link goes up the layers and that the
-# sources are formatted, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, checks that every function with C linkage has
-# a symbol, and runs every test; then builds the toolkit again with clang,
-# warnings as errors, as the fuzz targets' build; builds the main job's
-# module and host and the benchmarks optimised with g++, warnings as errors,
-# and runs the main job on them from another folder; and runs each fuzz
-# target for two seconds.
+# sources are formatted; builds the toolkit and every test program with
+# clang, warnings as errors, AddressSanitizer and UndefinedBehaviorSanitizer
+# (the fuzz build, which also makes the fuzz targets), checks that every
+# function with C linkage has a symbol, and runs every test; builds the main
+# job's module and host and the benchmarks optimised with g++, warnings as
+# errors, and runs the main job on them from another folder; and runs each
+# fuzz target for two seconds.
 #
 # Each phase prints how long it took ("test.sh: <phase> took N s").
 set -eu
@@ -21,7 +21,12 @@ phase() {
 }
 
 sh scripts/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEV_SANITIZE=ON -DQEV_TESTS=ON -DQEV_BENCH=OFF
+# One build serves the tests and the fuzz runs: clang 14 with ASan and
+# UBSan, every library carrying libFuzzer's coverage (the test programs'
+# own code does not), warnings as errors. It is the second compiler beside
+# the optimised g++ build below: each catches warnings, and code whose
+# meaning is undefined, that the other lets pass.
+sh scripts/fuzz.sh --configure build/test -DQEV_TESTS=ON
 sh scripts/tests/check_layers_test.sh >/dev/null
 sh scripts/check_layers.sh build/test
 sh scripts/check_format.sh
@@ -36,15 +41,6 @@ export GTEST_BRIEF="${GTEST_BRIEF:-1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 phase "sanitized tests"
-# A second compiler catches what g++ lets pass: its warnings, and code
-# whose meaning is undefined that behaves under one compiler only. The clang
-# build is the fuzz targets' build (every library instrumented for them,
-# with ASan and UBSan), which the fuzz runs below exercise; the test
-# programs run under g++ already, so clang builds the toolkit once,
-# without them.
-sh scripts/fuzz.sh --configure build/fuzz
-cmake --build build/fuzz
-phase "clang build"
 # g++ warns of some things (a value that may be used uninitialised, a
 # buffer that may overflow) only when it optimises: the main job's module
 # and host (scripts/main.sh) and the benchmarks, optimised as there,
@@ -60,5 +56,5 @@ sh scripts/tests/check_load_layout_test.sh build/gcc-release
 sh scripts/tests/script_args_test.sh build/gcc-release
 phase "optimised build"
 # Each fuzz target runs two seconds from its seeds, one run per core.
-FUZZ_JOBS=$jobs sh scripts/fuzz.sh 2 build/fuzz
+FUZZ_JOBS=$jobs sh scripts/fuzz.sh 2 build/test
 phase "fuzz runs"
