@@ -26,6 +26,11 @@ sh scripts/setup.sh
 # own code does not), warnings as errors. It is the second compiler beside
 # the optimised g++ build below: each catches warnings, and code whose
 # meaning is undefined, that the other lets pass.
+# A test build an earlier test command made with g++ is configured anew:
+# a build folder's compiler cannot change in place.
+if [ -f build/test/CMakeCache.txt ] && ! grep -q '^QEV_FUZZ:BOOL=ON$' build/test/CMakeCache.txt; then
+  rm -rf build/test/CMakeCache.txt build/test/CMakeFiles
+fi
 sh scripts/fuzz.sh --configure build/test -DQEV_TESTS=ON
 sh scripts/tests/check_layers_test.sh >/dev/null
 sh scripts/check_layers.sh build/test
