@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "emu/win32/files/path.h"
+#include "runtime/fileutil/tests/current_dir_scope.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/console_capture.h"
 
@@ -17,11 +18,7 @@ inline const std::string kMark = "\xEF\xBB\xBF";
 
 class CompareDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_GT(GetCurrentDirectoryA(sizeof previous_, previous_), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryA(("c:" + dir_.path()).c_str()));
-  }
-  void TearDown() override { SetCurrentDirectoryA(previous_); }
+  void SetUp() override { ASSERT_TRUE(SetCurrentDirectoryA(("c:" + dir_.path()).c_str())); }
 
   void write(const std::string& name, const std::string& content) {
     std::ofstream out(dir_ / name, std::ios::binary);
@@ -39,5 +36,5 @@ class CompareDirTest : public ::testing::Test {
   ConsoleCapture console;
 
  private:
-  char previous_[1024] = {};
+  CurrentDirScope current_;
 };

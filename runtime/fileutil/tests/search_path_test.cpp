@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/fileutil/files/search_path.h"
+#include "runtime/fileutil/tests/current_dir_scope.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/child_run.h"
@@ -23,7 +24,6 @@ namespace {
 class SearchPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GT(GetCurrentDirectoryA(sizeof saved_, saved_), 0u);
     for (const char* d : {"d1", "d2", "d3"}) ASSERT_TRUE(drive_.mkdir(d));
     ASSERT_TRUE(drive_.touch("d2/f.txt", "f in d2"));
     ASSERT_TRUE(drive_.touch("d3/f.txt", "f in d3"));
@@ -36,7 +36,6 @@ class SearchPath : public ::testing::Test {
     for (int32_t key = 1; key <= 7; ++key)
       for (const char* d : {"d1", "d2", "d3"}) search_path_remove(key, TempDrive::wide(d).c_str());
     msg_close_error_log();
-    SetCurrentDirectoryA(saved_);
   }
   static std::string found(const char* name, int32_t key) {
     char16_t out[SEARCH_PATH_DIR_UNITS] = u"";
@@ -49,8 +48,8 @@ class SearchPath : public ::testing::Test {
     fclose(f);
     return text;
   }
-  char saved_[300] = "";
   TempDrive drive_;
+  CurrentDirScope current_;
 };
 
 TEST_F(SearchPath, ListsKeepTheirOrderAndEachDirectoryOnce) {
