@@ -12,10 +12,20 @@
 #include <unistd.h>
 #include <utime.h>
 
-TempDir::TempDir(const std::string& prefix, const std::string& parent) {
+std::string SystemTempFolder() {
   const char* tmpdir = getenv("TMPDIR");
-  const std::string base = !parent.empty() ? parent : tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
-  std::string pattern = base + "/" + prefix + "XXXXXX";
+  return tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+}
+
+std::string SystemTempFolderOnDriveC() {
+  std::string name = "C:" + SystemTempFolder();
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name.back() == '\\' ? name : name + '\\';
+}
+
+TempDir::TempDir(const std::string& prefix, const std::string& parent) {
+  std::string pattern = (!parent.empty() ? parent : SystemTempFolder()) + "/" + prefix + "XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

@@ -33,6 +33,13 @@ class TempDir {
   std::string path_;
 };
 
+// The system's temporary folder: $TMPDIR, else /tmp.
+std::string SystemTempFolder();
+
+// The system's temporary folder as the toolkit spells it on drive C:
+// (the Linux root), with a closing backslash (C:\tmp\ by default).
+std::string SystemTempFolderOnDriveC();
+
 // A folder in memory that this user may write to (/dev/shm), or "" when
 // there is none: a parent for tests that make thousands of files and check
 // names, modes and bytes, never what reaches the disk, so that the syncs of

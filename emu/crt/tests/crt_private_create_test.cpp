@@ -132,7 +132,7 @@ TEST_F(CrtPrivateCreate, TemporaryNamesCannotBeForetold) {
   // No folder that is there: the shared temporary folder, never the root.
   char* name = _tempnam(nullptr, "q");
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(strncmp(name, "C:\\tmp\\q", 8), 0) << name;
+  EXPECT_EQ(std::string(name).rfind(SystemTempFolderOnDriveC() + "q", 0), 0u) << name;
   free(name);
   if (tmp != nullptr) setenv("TMP", kept.c_str(), 1);
 }

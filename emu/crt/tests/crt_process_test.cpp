@@ -209,7 +209,8 @@ TEST(CrtTemporaryNames, FreeNamesInTheirForms) {
   free(name);
   name = _tempnam("U:\\missing", "pre");
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(strncmp(name, "C:\\tmp\\pre", 10), 0) << "a missing directory gives the shared temporary folder: " << name;
+  EXPECT_EQ(std::string(name).rfind(SystemTempFolderOnDriveC() + "pre", 0), 0u)
+      << "a missing directory gives the shared temporary folder: " << name;
   free(name);
 
   char tmpl[] = "U:\\fileXXXXXX";

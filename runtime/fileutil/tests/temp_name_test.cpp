@@ -19,6 +19,7 @@
 #include "runtime/fileutil/fileutil.h"
 #include "runtime/fileutil/tests/file_drive.h"
 #include "tests/support/child_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ TEST(TempNames, EachFolderThatCannotServeFallsBackToTheNext) {
     if (c.folder != nullptr) {
       EXPECT_EQ(name.substr(0, strlen(c.folder) + 3), std::string(c.folder) + "pre") << name;
     } else {
-      EXPECT_EQ(name.substr(1, 9), ":\\tmp\\pre") << name;
+      EXPECT_EQ(name.rfind(SystemTempFolderOnDriveC() + "pre", 0), 0u) << name;
     }
     EXPECT_EQ(TmpVariable::now(), c.tmp);
   }
