@@ -130,6 +130,11 @@ extern "C" DWORD emu_link_attributes(DWORD target_attributes) {
 }
 
 extern "C" BOOL emu_mode_allows(const struct stat* st, BOOL read, BOOL write) {
+  // Access the mode grants to owner, group and others alike is granted
+  // whoever asks, without asking who that is.
+  constexpr mode_t kAllRead = S_IRUSR | S_IRGRP | S_IROTH, kAllWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+  if ((!read || (st->st_mode & kAllRead) == kAllRead) && (!write || (st->st_mode & kAllWrite) == kAllWrite))
+    return TRUE;
   mode_t r = S_IROTH, w = S_IWOTH;
   if (st->st_uid == geteuid()) {
     r = S_IRUSR;

@@ -94,10 +94,22 @@ BYTE* put_ace(BYTE* at, DWORD mask, const BYTE* sid) {
 
 thread_local bool t_impersonating = false;
 
+// The thread's user and group, asked for only when an access check must
+// know who asks.
 struct Token {
-  uid_t user;
-  gid_t group;
+  bool known = false;
+  uid_t user = 0;
+  gid_t group = 0;
 };
+
+const Token* who_asks(Token* token) {
+  if (!token->known) {
+    token->user = geteuid();
+    token->group = getegid();
+    token->known = true;
+  }
+  return token;
+}
 
 void free_token(void* token) { delete static_cast<Token*>(token); }
 
@@ -311,15 +323,15 @@ extern "C" BOOL OpenThreadToken(HANDLE thread, DWORD, BOOL, HANDLE* token) {
     SetLastError(ERROR_NO_TOKEN);
     return FALSE;
   }
-  *token = emu_handle_alloc(kTokenKind, new Token{geteuid(), getegid()}, &free_token);
+  *token = emu_handle_alloc(kTokenKind, new Token, &free_token);
   return *token != nullptr ? TRUE : FALSE;
 }
 
 extern "C" BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desired, GENERIC_MAPPING* mapping,
                             void*, LPDWORD, LPDWORD granted, LPBOOL status) {
-  const auto* who = static_cast<const Token*>(emu_handle_object(token, kTokenKind));
-  if (descriptor == nullptr || who == nullptr || granted == nullptr || status == nullptr) {
-    if (who != nullptr) SetLastError(ERROR_INVALID_PARAMETER);
+  auto* token_state = static_cast<Token*>(emu_handle_object(token, kTokenKind));
+  if (descriptor == nullptr || token_state == nullptr || granted == nullptr || status == nullptr) {
+    if (token_state != nullptr) SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const auto* header = static_cast<const SECURITY_DESCRIPTOR_RELATIVE*>(descriptor);
@@ -347,12 +359,19 @@ extern "C" BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD
       everyone_mask = mask;
     ace += size;
   }
-  DWORD allowed = everyone_mask;
-  if (has_owner && who->user == owner)
-    allowed = owner_mask;
-  else if (has_group && in_group(who, group))
-    allowed = group_mask;
   const DWORD wanted = map_generic(desired, mapping);
+  // What the owner, the group and everyone else are all granted is granted
+  // whoever asks.
+  const DWORD to_all = everyone_mask & (has_owner ? owner_mask : ~DWORD{0}) & (has_group ? group_mask : ~DWORD{0});
+  DWORD allowed = to_all;
+  if ((wanted & ~to_all) != 0) {
+    const Token* who = who_asks(token_state);
+    allowed = everyone_mask;
+    if (has_owner && who->user == owner)
+      allowed = owner_mask;
+    else if (has_group && in_group(who, group))
+      allowed = group_mask;
+  }
   *granted = allowed & wanted;
   *status = (wanted & ~allowed) == 0 ? TRUE : FALSE;
   return TRUE;

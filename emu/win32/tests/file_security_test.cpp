@@ -102,9 +102,14 @@ TEST(FileSecurity, AccessCheckReadsTheBitsWithoutTheSuperUser) {
     bool theirs;
     bool read, write;
   } cases[] = {
-      {"mine_rw", 0600, false, true, true},     {"mine_r", 0400, false, true, false},
-      {"theirs_0604", 0604, true, true, false}, {"theirs_0600", 0600, true, false, false},
+      {"mine_rw", 0600, false, true, true},
+      {"mine_r", 0400, false, true, false},
+      {"theirs_0604", 0604, true, true, false},
+      {"theirs_0600", 0600, true, false, false},
       {"theirs_0666", 0666, true, true, true},
+      // What everyone else may do, the owner whose own bits refuse it may not.
+      {"mine_0066", 0066, false, false, false},
+      {"mine_0666", 0666, false, true, true},
   };
   for (const Case& k : cases) {
     dir.touch(k.name, k.mode);
