@@ -52,20 +52,6 @@ void fail(const char* what, const std::string& detail) {
   abort();
 }
 
-const std::string& input_file(const char* prefix, const std::string& bytes) {
-  static const std::string path = [prefix] {
-    std::string name = std::string("/tmp/") + prefix + "_XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd >= 0) close(fd);
-    return name;
-  }();
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) fail("cannot write the file");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-  return path;
-}
-
 namespace {
 
 std::string g_scratch_dir;
@@ -83,6 +69,15 @@ const std::string& scratch_dir(const char* prefix) {
     atexit([] { nftw(g_scratch_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS); });
   }
   return g_scratch_dir;
+}
+
+const std::string& input_file(const char* prefix, const std::string& bytes) {
+  static const std::string path = scratch_dir(prefix) + "/input";
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f == nullptr) fail("cannot write the file");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  return path;
 }
 
 std::string hex(const std::string& bytes) {

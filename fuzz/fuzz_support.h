@@ -18,15 +18,15 @@ namespace qev_fuzz {
 // Stops the run at once with a message on stderr; libFuzzer keeps the input.
 [[noreturn]] void fail(const char* what, const std::string& detail = std::string());
 
-// Writes bytes to a file of this run under /tmp (made at the first call,
-// its name starting with prefix), replacing what it held, and gives its
-// path: the file that the input of a file reader's target makes. Stops the
-// run when the file cannot be written.
+// Writes bytes to a file in the run's scratch folder (scratch_dir(prefix)),
+// replacing what it held, and gives its path: the file that the input of a
+// file reader's target makes. Stops the run when the file cannot be
+// written.
 const std::string& input_file(const char* prefix, const std::string& bytes);
 
-// A folder of this run under /tmp (made at the first call, its name
-// starting with prefix), removed with everything in it when the run ends.
-// Stops the run when it cannot be made.
+// The folder of this run under /tmp (made at the first call, its name
+// starting with the first call's prefix), removed with everything in it
+// when the run ends. Stops the run when it cannot be made.
 const std::string& scratch_dir(const char* prefix);
 
 // The bytes as two hexadecimal digits and a space each, for messages.

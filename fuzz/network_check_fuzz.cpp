@@ -91,9 +91,7 @@ void whole_check(qev_fuzz::Input& input) {
   static bool ready = false;
   if (!ready) {
     // A store of this run's own, so the fuzzer never writes the user's.
-    char folder[] = "/tmp/fuzz_network_check_XXXXXX";
-    if (mkdtemp(folder) == nullptr) fail("temporary store");
-    setenv("EMU_REGISTRY_DIR", folder, 1);
+    setenv("EMU_REGISTRY_DIR", qev_fuzz::scratch_dir("fuzz_network_check").c_str(), 1);
     setenv("OLD_NETWORK_CHECKS", "1", 1);
     if (emu_set_host_name("fuzzhost") != 0) fail("host name fixture");
     nt_netcheck_probes probes = nt_netcheck_set_probes(nullptr);

@@ -49,18 +49,6 @@ int32_t suffix_reference(const std::string& rest) {
   return static_cast<int32_t>(value);
 }
 
-// The run's folder, emptied after each input and removed at exit.
-std::string g_folder;
-
-std::string make_folder() {
-  char tmpl[] = "/tmp/pfa_versions_fuzz_XXXXXX";
-  const char* made = mkdtemp(tmpl);
-  if (made == nullptr) return "";
-  g_folder = made;
-  atexit([] { rmdir(g_folder.c_str()); });
-  return g_folder;
-}
-
 void clear_folder(const std::string& dir, const std::set<int32_t>& versions) {
   for (int32_t v : versions) {
     const std::string name = dir + (v == 0 ? "/s.prt" : "/s.prt." + std::to_string(v));
@@ -78,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (got != suffix_reference(rest)) fail("pfa_version_suffix", rest + " -> " + std::to_string(got));
   }
 
-  static const std::string dir = make_folder();
+  // The run's folder, emptied after each input.
+  static const std::string dir = qev_fuzz::scratch_dir("pfa_versions_fuzz");
   if (dir.empty()) return 0;
   std::set<int32_t> versions;
   const int count = in.byte() % 9;

@@ -39,12 +39,11 @@ void use_private_store() {
   static bool done = false;
   if (done) return;
   done = true;
-  char store[] = "/tmp/portmap_fuzz_store_XXXXXX";
-  char runtime[] = "/tmp/portmap_fuzz_runtime_XXXXXX";
-  if (mkdtemp(store) == nullptr || mkdtemp(runtime) == nullptr) fail("temporary folders");
-  chmod(runtime, 0700);
-  setenv("EMU_REGISTRY_DIR", store, 1);
-  setenv("XDG_RUNTIME_DIR", runtime, 1);
+  const std::string& scratch = qev_fuzz::scratch_dir("portmap_fuzz");
+  const std::string store = scratch + "/store", runtime = scratch + "/runtime";
+  if (mkdir(store.c_str(), 0700) != 0 || mkdir(runtime.c_str(), 0700) != 0) fail("temporary folders");
+  setenv("EMU_REGISTRY_DIR", store.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 std::string lower(std::string text) {

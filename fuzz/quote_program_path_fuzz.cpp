@@ -41,16 +41,10 @@ bool runnable(const std::string& name) { return pro_is_runnable_file(name.c_str(
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (g_dir.empty()) {
-    char tmpl[] = "/tmp/quote_fuzz_XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) fail("no temporary folder");
-    g_dir = tmpl;
+    g_dir = qev_fuzz::scratch_dir("quote_fuzz");
     mkdir((g_dir + "/a").c_str(), 0755);
     mkdir((g_dir + "/x y").c_str(), 0755);
     for (const char* p : {"/p", "/a b", "/a b c", "/x y/p"}) make_program(g_dir + p);
-    atexit([] {
-      for (const char* p : {"/p", "/a b", "/a b c", "/x y/p"}) unlink((g_dir + p).c_str());
-      for (const char* d : {"/a", "/x y", ""}) rmdir((g_dir + d).c_str());
-    });
   }
   qev_fuzz::Input in(data, size);
   const std::string command = (in.byte() % 2 == 0 ? g_dir + "/" : std::string()) + in.text();
