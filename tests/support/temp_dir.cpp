@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include "tests/support/scratch_list.h"
+
 std::string SystemTempFolder() {
   const char* tmpdir = getenv("TMPDIR");
   return tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
@@ -26,7 +28,11 @@ std::string SystemTempFolderOnDriveC() {
 
 TempDir::TempDir(const std::string& prefix, const std::string& parent) {
   std::string pattern = (!parent.empty() ? parent : SystemTempFolder()) + "/" + prefix + "XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  if (mkdtemp(pattern.data()) == nullptr) return;
+  path_ = pattern;
+  // A child process (a death test, a fresh-process run) may end without
+  // this object's destructor: its test program removes the folder then.
+  NoteScratchFolder(path_);
 }
 
 std::string MemoryFolder() {

@@ -1,5 +1,6 @@
 // A fresh folder for one test under $TMPDIR (or /tmp), removed with
-// everything in it when the object goes.
+// everything in it when the object goes (or, in a child process that ends
+// without its destructors, by its test program after the child ended).
 #pragma once
 #include <sys/types.h>
 
