@@ -68,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The run's folder, emptied after each input.
   static const std::string dir = qev_fuzz::scratch_dir("pfa_versions_fuzz");
-  if (dir.empty()) return 0;
   std::set<int32_t> versions;
   const int count = in.byte() % 9;
   for (int i = 0; i < count; i++) versions.insert(in.u16() % 40);
