@@ -1,6 +1,7 @@
-// The copies that the copy benchmarks time ours against, done in this
-// process (a program started per copy would time its start too): one file
-// as `cp` copies it to a new name, and a tree as `cp -r` does.
+// The copies and the removal that the copy benchmarks time ours against,
+// done in this process (a program started per copy would time its start
+// too): one file as `cp` copies it to a new name, a tree as `cp -r` does,
+// and a tree removed as `rm -r` removes it.
 #pragma once
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,5 +48,27 @@ inline bool cp_r(const std::string& from, const std::string& to) {
   closedir(d);
   return ok;
 }
+
+// What `rm -r path` does for a tree of folders and regular files: each
+// folder listed through its descriptor, its entries removed relative to
+// it, then the folder itself.
+inline bool rm_r_at(int parent, const char* name) {
+  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (d == nullptr) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (const dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0'))) continue;
+    const bool folder = e->d_type == DT_DIR;
+    ok = (folder ? rm_r_at(dirfd(d), e->d_name) : unlinkat(dirfd(d), e->d_name, 0) == 0) && ok;
+  }
+  closedir(d);
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0 && ok;
+}
+
+inline bool rm_r(const std::string& path) { return rm_r_at(AT_FDCWD, path.c_str()); }
 
 }  // namespace copy_peer

@@ -4,6 +4,8 @@
 // - pfa_copy_dir of a tree of 2,000 small files in 131 nested folders,
 //   drive to drive, against `cp -r` done in this process (bench/copy_peer.h)
 //   and against the `cp -r` program;
+// - pfa_remove_dir of such a tree, against `rm -r` done in this process
+//   and the `rm -r` program;
 // - pfa_copy_file, CopyFileW and pfu_copy_file of 500 small files, and of
 //   8 files of 4 MiB, against copy_peer::copy_file (open, fstat, exclusive
 //   create with the source's mode, read and write 128 KiB at a time);
@@ -111,6 +113,38 @@ void BM_TreeCopy_2000Files(benchmark::State& state) {
   if (!copied) state.SkipWithError("a copy failed or differs");
 }
 BENCHMARK(BM_TreeCopy_2000Files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(18);
+
+void BM_TreeRemove_2000Files(benchmark::State& state) {
+  TempDir dir("remove_bench_");
+  make_tree(dir);
+  const std::string source = dir / "src";
+  const size_t files = TreeContents(source).size();
+  bool removed = files > 0;
+  int round = 0;
+  Rounds<3> rounds(state);
+  for (auto _ : state) {
+    const std::string k = std::to_string(round++);
+    const std::string ours = dir / ("ours" + k), peer = dir / ("peer" + k), program = dir / ("rm" + k);
+    state.PauseTiming();
+    for (const std::string& made : {ours, peer, program}) removed = removed && copy_peer::cp_r(source, made);
+    state.ResumeTiming();
+    pfa* target = pfa_new_dir_from_name(("c:" + ours + "/").c_str());
+    rounds.Run([&] { removed = removed && target != nullptr && pfa_remove_dir(target, 1, 0) == 0; },
+               [&] { removed = removed && copy_peer::rm_r(peer); },
+               [&] {
+                 removed = removed && run_program({"rm", "-r", program.c_str()}, "/dev/null", "/dev/null") == 0;
+               });
+    pfa_dispose(&target);
+    for (const std::string& made : {ours, peer, program}) {
+      struct stat st;
+      removed = removed && lstat(made.c_str(), &st) != 0;
+    }
+  }
+  rounds.Report(state, 1, {"rm_r", "rm"});
+  state.counters["entries"] = (double)files;
+  if (!removed) state.SkipWithError("a removal failed or left entries");
+}
+BENCHMARK(BM_TreeRemove_2000Files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(18);
 
 enum class Api { kPfaCopyFile, kCopyFileW, kPfuCopyFile };
 

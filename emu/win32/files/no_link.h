@@ -38,6 +38,10 @@ void emu_walk_folder_leave(void* walk);
 /* The device and inode of the folder a walk holds; FALSE when it holds
    none. */
 BOOL emu_walk_folder_identity(void* walk, uint64_t* device, uint64_t* inode);
+/* The device and inode of the entry name names, a link itself rather than
+   what it points at, read in the folder a walk holds where it holds the
+   entry's folder; FALSE with the last error. */
+BOOL emu_entry_identity_no_link_w(LPCWSTR name, uint64_t* device, uint64_t* inode);
 /* The Windows error of a failed emu_open_parent_no_link or of an open with
    O_NOFOLLOW: ERROR_STOPPED_ON_SYMLINK where a link stands at the path or
    at its folder, else as emu_path_errno_error. */

@@ -80,11 +80,50 @@ void resolve_case(std::string* path, std::vector<size_t>* ends, size_t base_len,
   }
 }
 
+// Appends the components of rest (a full form's tail, separated by
+// backslashes) to path as written; false for a device name.
+bool append_components(std::string* path, std::vector<size_t>* ends, const char* rest) {
+  const char* s = rest;
+  while (*s != '\0') {
+    while (*s == '\\') ++s;
+    const char* start = s;
+    while (*s != '\0' && *s != '\\') ++s;
+    if (s == start) continue;
+    // A device name is no file on disk.
+    if (emu_is_device_name(start, static_cast<size_t>(s - start))) return false;
+    *path += '/';
+    path->append(start, static_cast<size_t>(s - start));
+    ends->push_back(path->size());
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, emu_path_probe* probe) {
   probe->lstat_state = 0;
   probe->parent_is_dir = 0;
+  // Inside a folder a walk holds, the walk's names are taken as they are:
+  // a lookup by other spellings could find a link put there since.
+  size_t held_length = 0;
+  if (const char* held = emu_walk_folder_under(full, &held_length)) {
+    try {
+      std::string path = held;
+      if (path == "/") path.clear();
+      std::vector<size_t> ends;
+      if (!append_components(&path, &ends, full + held_length)) {
+        *error = ERROR_INVALID_NAME;
+        return nullptr;
+      }
+      if (path.empty()) path = "/";
+      char* out = strdup(path.c_str());
+      if (out == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
+      return out;
+    } catch (...) {
+      *error = ERROR_NOT_ENOUGH_MEMORY;
+      return nullptr;
+    }
+  }
   // A drive's directory, or for \\server\share the network root, under
   // which server and share are directories.
   const bool drive = full[1] == ':';
@@ -102,20 +141,9 @@ extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, 
     const bool at_root = path == "/";
     const size_t base_len = at_root ? 0 : path.size();
     if (at_root) path.clear();
-    const char* s = full + 2;
-    while (*s != '\0') {
-      while (*s == '\\') ++s;
-      const char* start = s;
-      while (*s != '\0' && *s != '\\') ++s;
-      if (s == start) continue;
-      // A device name is no file on disk.
-      if (emu_is_device_name(start, static_cast<size_t>(s - start))) {
-        *error = ERROR_INVALID_NAME;
-        return nullptr;
-      }
-      path += '/';
-      path.append(start, static_cast<size_t>(s - start));
-      ends.push_back(path.size());
+    if (!append_components(&path, &ends, full + 2)) {
+      *error = ERROR_INVALID_NAME;
+      return nullptr;
     }
     if (path.empty()) path = "/";
     if (!ends.empty()) resolve_case(&path, &ends, base_len, probe);

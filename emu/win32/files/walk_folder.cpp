@@ -23,6 +23,7 @@
 namespace {
 
 struct WalkFolder {
+  char* full;        // the full Windows form the walk entered by
   char* linux_path;  // without a trailing separator
   int fd;            // O_PATH descriptor, -1 when the folder could not be held
   int error;         // errno of that failure
@@ -79,15 +80,18 @@ void* enter(const char* name) {
   while (length > 1 && file.linux_path[length - 1] == '/') --length;
   auto* walk = static_cast<WalkFolder*>(malloc(sizeof(WalkFolder)));
   char* path = walk != nullptr ? strndup(file.linux_path, length) : nullptr;
+  char* full = file.full;
+  file.full = nullptr;
   emu_file_name_free(&file);
   // Without memory the walk goes on as it would without this: each act
   // opens the folder itself.
   if (path == nullptr) {
     free(walk);
+    free(full);
     return nullptr;
   }
   const int fd = open_walk_folder(path, length);
-  *walk = WalkFolder{path, fd, fd < 0 ? errno : 0, current};
+  *walk = WalkFolder{full, path, fd, fd < 0 ? errno : 0, current};
   current = walk;
   return walk;
 }
@@ -107,8 +111,27 @@ extern "C" void emu_walk_folder_leave(void* scope) {
   if (walk == nullptr) return;
   if (walk->fd >= 0) close(walk->fd);
   current = walk->outer;
+  free(walk->full);
   free(walk->linux_path);
   free(walk);
+}
+
+extern "C" const char* emu_walk_folder_under(const char* full, size_t* length) {
+  // Outside every walk this costs one load.
+  const WalkFolder* best = nullptr;
+  size_t best_length = 0;
+  for (const WalkFolder* walk = current; walk != nullptr; walk = walk->outer) {
+    const size_t n = strlen(walk->full);
+    // A walk's names are its entered name and the listing's names below
+    // it, so the spelling matches as written; a root ends in a separator.
+    if (n <= best_length || strncmp(walk->full, full, n) != 0) continue;
+    if (full[n] != '\\' && full[n] != '\0' && walk->full[n - 1] != '\\') continue;
+    best = walk;
+    best_length = n;
+  }
+  if (best == nullptr) return nullptr;
+  *length = best_length;
+  return best->linux_path;
 }
 
 extern "C" int emu_walk_folder_held(const char* path, size_t length) {

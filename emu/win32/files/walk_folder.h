@@ -12,6 +12,14 @@ extern "C" {
 
 #define EMU_WALK_FOLDER_NOT_HELD (-2)
 
+/* When full (a full Windows form) names a folder this thread's walks hold
+   or an entry below one: that folder's Linux path, with *length the bytes
+   of full that name it (the deepest such folder). Null otherwise. Below a
+   held folder a name is the walk's own, from its listing: it is taken as
+   written, never looked up again without regard to case, so that a link
+   of another spelling put in place of a folder the walk holds is not
+   where its entries are found. */
+const char* emu_walk_folder_under(const char* full, size_t* length);
 /* When the first length bytes of path name a folder this thread's walks
    hold: its descriptor (O_PATH), or -1 with errno when the walk could not
    hold it. Else EMU_WALK_FOLDER_NOT_HELD. */

@@ -170,14 +170,6 @@ extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
   return status;
 }
 
-extern "C" int32_t pfa_remove_made_dir(pfa* made, const PfaFolderId* id) {
-  const PfaHeldFolder held(made);
-  PfaFolderId now;
-  if (!held.identity(&now) || now.device != id->device || now.inode != id->inode) return PFA_E_NOT_ALLOWED;
-  const int32_t status = pfa_tree_removal_status(made, 1);
-  return status != PFA_E_NO_ERROR ? status : delete_tree(made, true);
-}
-
 extern "C" int32_t pfa_tree_passes_removal(pfa* dir, int32_t force) {
   return pfa_tree_removal_status(dir, force) == PFA_E_NO_ERROR ? 1 : 0;
 }

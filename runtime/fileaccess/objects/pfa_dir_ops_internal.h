@@ -28,14 +28,39 @@ typedef struct PfaFolderId {
   uint64_t device;
   uint64_t inode;
 } PfaFolderId;
-// Removes the tree a call made, with force, only while its name still
-// names that folder: emptied through the folder held open, the folder
-// itself removed while its name is still its own. PFA_E_NOT_ALLOWED when
-// another folder stands at the name (left as it is).
-int32_t pfa_remove_made_dir(pfa* made, const PfaFolderId* id);
 
 #ifdef __cplusplus
 }
+
+#include <unordered_set>
+
+// The files and folders a call made, by the identity each had when made.
+class PfaMadeSet {
+ public:
+  void note(const PfaFolderId& id);
+  // The entry a walk of a made folder listed (name its full name).
+  void note_entry(const char* name);
+  bool holds(const PfaFolderId& id) const;
+
+ private:
+  struct Hash {
+    size_t operator()(const PfaFolderId& id) const { return std::hash<uint64_t>()(id.inode ^ (id.device << 40)); }
+  };
+  struct Same {
+    bool operator()(const PfaFolderId& a, const PfaFolderId& b) const {
+      return a.device == b.device && a.inode == b.inode;
+    }
+  };
+  std::unordered_set<PfaFolderId, Hash, Same> ids_;
+};
+
+// Removes what a call made of the tree at made (whose folder it made as
+// id), level by level through each folder held open: every entry made
+// noted, nothing else. A foreign entry stays, and so does every made
+// folder above it; the folder itself goes only while its name still names
+// it. PFA_E_NOT_ALLOWED when another folder stands at the name, or a
+// foreign entry kept a folder.
+int32_t pfa_remove_made_tree(pfa* made, const PfaFolderId& id, const PfaMadeSet& made_set);
 #endif
 
 #include "runtime/fileaccess/objects/pfa_walk.h"

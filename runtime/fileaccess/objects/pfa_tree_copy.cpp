@@ -84,12 +84,13 @@ void type_entry(pfa* source, pfa* entry) {
     pfa_typing_step(entry, is_dir != 0 ? PFA_PARSE_DIR : PFA_PARSE_NO_FOLDER, PFA_OBJ_UNKNOWN);
 }
 
-int32_t copy_tree(pfa* source, pfa* made, bool nested, const int32_t* source_mode);
+int32_t copy_tree(pfa* source, pfa* made, bool nested, const int32_t* source_mode, PfaMadeSet* made_set);
 
 // Copies every entry of the source into the made directory, which the
-// caller holds. The first failure ends the copy, a listing cut short
-// included: a copy with entries missing must not pass for the whole tree.
-int32_t copy_entries(pfa* source, pfa* made) {
+// caller holds, noting each file made. The first failure ends the copy, a
+// listing cut short included: a copy with entries missing must not pass
+// for the whole tree.
+int32_t copy_entries(pfa* source, pfa* made, PfaMadeSet* made_set) {
   const PfaHeldFolder held(source);
   int32_t status = pfa_open_dir(source);
   if (status != PFA_E_NO_ERROR) return status;
@@ -124,7 +125,8 @@ int32_t copy_entries(pfa* source, pfa* made) {
         strcat(text, name);
         status = parse_dir(&inside, text);
       }
-      if (status == PFA_E_NO_ERROR) status = copy_tree(&entry, &inside, true, mode_read ? &entry_mode : nullptr);
+      if (status == PFA_E_NO_ERROR)
+        status = copy_tree(&entry, &inside, true, mode_read ? &entry_mode : nullptr, made_set);
       // A copy leaves the source as it found it, or says it could not.
       const int32_t restored = opened ? pfa_chmod(&entry, entry_mode) : PFA_E_NO_ERROR;
       if (status == PFA_E_NO_ERROR) status = restored;
@@ -134,6 +136,8 @@ int32_t copy_entries(pfa* source, pfa* made) {
     pfa_copy_pro_file(made, &file);
     status = pfa_copy_type_and_version(&entry, &file, 0);
     if (status == PFA_E_NO_ERROR) status = pfa_copy_file(&entry, 0, &file, 0);
+    char name[PFA_NAME_SIZE + 8];
+    if (status == PFA_E_NO_ERROR && pfa_get_full_name(&file, name) == PFA_E_NO_ERROR) made_set->note_entry(name);
   }
   // A listing cut short, or one that could not be read, left entries
   // uncopied.
@@ -147,10 +151,11 @@ int32_t copy_entries(pfa* source, pfa* made) {
 // could not be read). The folder made is held from its making to the end:
 // its entries are made in it, its mode set on it and, when the copy fails,
 // it is emptied through it, whatever another process renames or puts at
-// its name meanwhile; its name goes only while it still names that folder
-// (only what the call made is removed). A folder inside the copy (nested)
-// is made in the held folder above it, whose parents are there already.
-int32_t copy_tree(pfa* source, pfa* made, bool nested, const int32_t* source_mode) {
+// its name meanwhile; its name goes only while it still names that folder.
+// Only what the call made is removed, as made_set notes it. A folder
+// inside the copy (nested) is made in the held folder above it, whose
+// parents are there already.
+int32_t copy_tree(pfa* source, pfa* made, bool nested, const int32_t* source_mode, PfaMadeSet* made_set) {
   // Entered before the make, the walk is handed the folder the make
   // creates, so it never holds another process's folder put at the name
   // in between. A location that cannot hand it over is held by its name.
@@ -165,14 +170,15 @@ int32_t copy_tree(pfa* source, pfa* made, bool nested, const int32_t* source_mod
     held.emplace(made);
     made_it = held->identity(&id);
   }
-  status = copy_entries(source, made);
+  if (made_it) made_set->note(id);
+  status = copy_entries(source, made, made_set);
   // The copy takes the source's mode; one that cannot is not whole. The
   // mode goes to the held folder, not to whatever stands at its name.
   made->flags |= PFA_FLAG_NO_LINK;
   if (status == PFA_E_NO_ERROR && source_mode != nullptr) status = pfa_chmod(made, *source_mode);
-  // Only copies are there: every file is still in the source. A folder
-  // put at the name since is another's, and stays.
-  if (status != PFA_E_NO_ERROR && made_it) pfa_remove_made_dir(made, &id);
+  // Only copies are there: every file is still in the source. What
+  // another process put at a made name since, or inside, stays.
+  if (status != PFA_E_NO_ERROR && made_it) pfa_remove_made_tree(made, id, *made_set);
   made->flags &= ~PFA_FLAG_NO_LINK;
   return status;
 }
@@ -252,7 +258,8 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
     // The new directory is made in the folder held here, and stays there
     // whatever is renamed above it.
     const PfaHeldFolder parent_held(&parent);
-    status = copy_tree(source, &made, false, mode_read ? &source_mode : nullptr);
+    PfaMadeSet made_set;
+    status = copy_tree(source, &made, false, mode_read ? &source_mode : nullptr, &made_set);
   }
   if (status == PFA_E_NO_ERROR && mode == kMove) {
     // Every file arrived: now the source may go.

@@ -35,6 +35,9 @@ int32_t pfafs_delete_file_no_link_w(const char* name);
 void* pfafs_walk_folder_enter(const char* dir);
 void pfafs_walk_folder_leave(void* walk);
 int32_t pfafs_walk_folder_identity(void* walk, uint64_t* device, uint64_t* inode);
+// The device and inode of an entry of a held folder (a link itself): 1, or
+// 0 when it cannot be read.
+int32_t pfafs_entry_identity(const char* name, uint64_t* device, uint64_t* inode);
 
 // The port table's and the running-mode wrappers' own results.
 int32_t pfafs_os_open_cached(const char* name, int32_t flags, int32_t permission);

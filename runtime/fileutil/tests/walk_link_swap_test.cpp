@@ -12,6 +12,7 @@
 // agrees with what it left. Also: a folder a copy made, moved away and
 // replaced by another's, is not removed by the copy's clean-up; and a
 // second process that swaps a folder while a large tree is removed.
+#include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -146,11 +147,23 @@ struct Place {
 };
 
 // The swap: a folder of the tree renamed away, a link to a folder outside
-// in its place.
+// put at its name or at another spelling of it.
 struct Swap {
-  std::string sub, away, outside;
+  std::string sub, away, outside, link;
   bool done = false;
 };
+
+// How the link spells the folder's last component: as it is, in upper
+// case, with the first letter alone in upper case. A walk that looked its
+// names up again without regard to case would find the last two.
+std::string Respelled(const std::string& folder, int spelling) {
+  std::string out = folder;
+  const size_t last = out.rfind('/') == std::string::npos ? 0 : out.rfind('/') + 1;
+  for (size_t i = last; i < out.size(); ++i)
+    if (spelling == 1 || (spelling == 2 && i == last)) out[i] = static_cast<char>(toupper(out[i]));
+  return out;
+}
+constexpr const char* kSpellingNames[] = {"as named", "upper case", "mixed case"};
 
 // The folders swapped (relative to the tree) and the outside folders their
 // links point at (relative to outside/).
@@ -162,7 +175,7 @@ constexpr SwapCase kSwaps[] = {{"sub", ""}, {"sub/deep", "deep"}};
 
 void swap_now(void* arg) {
   auto* s = static_cast<Swap*>(arg);
-  s->done = rename(s->sub.c_str(), s->away.c_str()) == 0 && symlink(s->outside.c_str(), s->sub.c_str()) == 0;
+  s->done = rename(s->sub.c_str(), s->away.c_str()) == 0 && symlink(s->outside.c_str(), s->link.c_str()) == 0;
 }
 
 // What a walk answering success must have left, relative to the run.
@@ -240,7 +253,7 @@ std::vector<Walk> walks() {
        },
        Leaves::kRepairedTree, nullptr},
   };
-  return {all.end() - 2, all.end()};
+  return all;
 }
 
 // The run's fixture: <base>/tree, <base>/old, and the share's area for a
@@ -271,60 +284,68 @@ Place PlaceOf(const std::string& disk, const std::string& run_name, bool on_shar
 TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
   Scratch scratch;
   int k = 0;
-  for (const SwapCase& swapped : kSwaps) {
-    const std::string outside = scratch.outside() + (swapped.outside[0] != '\0' ? "/" : "") + swapped.outside;
-    scratch.reset_outside();
-    const std::map<std::string, std::string> outside_before = Snapshot(scratch.outside());
-    for (const Walk& walk : walks()) {
-      // The first trouble of each walk is enough to show.
-      const int failures_before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-      for (int64_t n = 1; n < 5000; ++n) {
-        const std::string run_name = "run" + std::to_string(++k);
-        const std::string base = walk.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
-        const std::string disk = scratch.dir() / base;
-        MakeTree(scratch, base, run_name);
-        const Place run = PlaceOf(disk, run_name, walk.on_share);
-        Swap swap{disk + "/tree/" + swapped.folder, disk + "/swapped_away", outside};
-        emu_sys_before_call(n, swap_now, &swap);
-        const bool ok = walk.run(run);
-        emu_sys_before_call(0, nullptr, nullptr);
-        SCOPED_TRACE(std::string(walk.what) + ", " + swapped.folder + " swapped before call " + std::to_string(n));
-        const bool outside_kept = Snapshot(scratch.outside()) == outside_before;
-        EXPECT_TRUE(outside_kept);
-        if (ok && walk.leaves == Leaves::kCopy) {
-          // A copy that answers success holds nothing of the outside folder.
-          for (const auto& [rel, value] : Snapshot(disk + "/" + walk.copy_to))
-            EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
+  for (int spelling = 0; spelling < 3; ++spelling)
+    for (const SwapCase& swapped : kSwaps) {
+      const std::string outside = scratch.outside() + (swapped.outside[0] != '\0' ? "/" : "") + swapped.outside;
+      scratch.reset_outside();
+      const std::map<std::string, std::string> outside_before = Snapshot(scratch.outside());
+      for (const Walk& walk : walks()) {
+        // The first trouble of each walk is enough to show.
+        const int failures_before =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        for (int64_t n = 1; n < 5000; ++n) {
+          const std::string run_name = "run" + std::to_string(++k);
+          const std::string base = walk.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
+          const std::string disk = scratch.dir() / base;
+          MakeTree(scratch, base, run_name);
+          const Place run = PlaceOf(disk, run_name, walk.on_share);
+          Swap swap{disk + "/tree/" + swapped.folder, disk + "/swapped_away", outside,
+                    disk + "/tree/" + Respelled(swapped.folder, spelling)};
+          emu_sys_before_call(n, swap_now, &swap);
+          const bool ok = walk.run(run);
+          emu_sys_before_call(0, nullptr, nullptr);
+          SCOPED_TRACE(std::string(walk.what) + ", " + swapped.folder + " swapped for a link " +
+                       kSpellingNames[spelling] + " before call " + std::to_string(n));
+          const bool outside_kept = Snapshot(scratch.outside()) == outside_before;
+          EXPECT_TRUE(outside_kept);
+          if (ok && walk.leaves == Leaves::kCopy) {
+            // A copy that answers success holds nothing of the outside folder.
+            for (const auto& [rel, value] : Snapshot(disk + "/" + walk.copy_to))
+              EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
+          }
+          if (ok && walk.leaves == Leaves::kNoTree) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(disk + "/tree")));
+          }
+          if (ok && walk.leaves == Leaves::kEmptyTree) {
+            // A link put in the tree under a name its listing did not hold
+            // is another's, and stays.
+            for (const auto& entry : fs::directory_iterator(disk + "/tree"))
+              EXPECT_EQ(entry.path().string(), swap.link) << "left in the emptied tree";
+          }
+          if (ok && walk.leaves == Leaves::kRepairedTree) {
+            // No file is left with CR LF header lines.
+            for (const auto& [rel, value] : Snapshot(disk + "/tree"))
+              EXPECT_EQ(value.find("\r\n"), std::string::npos) << rel;
+          }
+          if (!outside_kept) scratch.reset_outside();
+          RemoveTree(disk);
+          RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
+          if (!swap.done) break;
+          if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures_before)
+            break;
         }
-        if (ok && walk.leaves == Leaves::kNoTree) {
-          EXPECT_FALSE(fs::exists(fs::symlink_status(disk + "/tree")));
-        }
-        if (ok && walk.leaves == Leaves::kEmptyTree) {
-          EXPECT_TRUE(fs::is_empty(disk + "/tree"));
-        }
-        if (ok && walk.leaves == Leaves::kRepairedTree) {
-          // No file is left with CR LF header lines.
-          for (const auto& [rel, value] : Snapshot(disk + "/tree"))
-            EXPECT_EQ(value.find("\r\n"), std::string::npos) << rel;
-        }
-        if (!outside_kept) scratch.reset_outside();
-        RemoveTree(disk);
-        RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
-        if (!swap.done) break;
-        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures_before)
-          break;
       }
     }
-  }
 }
 
 // Another process's folder put where a copy made its own: before the Nth
-// call the folder the copy made is moved away and a folder holding
-// racer.txt put at its name, and the call after fails. The copy's
-// clean-up removes only what it made: racer.txt stays, and a move that
-// fails keeps every file of its source. A folder made alone, whose
-// attributes could not be set, goes again only while its name names it:
-// there the other process's folder is empty, which a removal by name
+// call a folder the copy made (the top one, or sub/ inside it) is moved
+// away and a folder holding racer.txt put at its name, and the call after
+// fails. The copy's clean-up removes only what it made: racer.txt stays
+// with the folders above it, nothing else the call made is left, and a
+// move that fails keeps every file of its source. A folder made alone,
+// whose attributes could not be set, goes again only while its name names
+// it: there the other process's folder is empty, which a removal by name
 // would take.
 TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
   enum class Op { kCopy, kMove, kMake };
@@ -332,12 +353,16 @@ TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
     const char* what;
     bool on_share;
     Op op;
+    const char* below;  // the swapped folder below the top one made
   };
   constexpr Row kRows[] = {
-      {"pfa_copy_dir drive", false, Op::kCopy},
-      {"pfa_copy_dir share", true, Op::kCopy},
-      {"pfa_move_dir drive to share", false, Op::kMove},
-      {"pfa_make_dir drive", false, Op::kMake},
+      {"pfa_copy_dir drive", false, Op::kCopy, ""},
+      {"pfa_copy_dir share", true, Op::kCopy, ""},
+      {"pfa_move_dir drive to share", false, Op::kMove, ""},
+      {"pfa_copy_dir drive, sub-folder", false, Op::kCopy, "/sub"},
+      {"pfa_copy_dir share, sub-folder", true, Op::kCopy, "/sub"},
+      {"pfa_move_dir drive to share, sub-folder", false, Op::kMove, "/sub"},
+      {"pfa_make_dir drive", false, Op::kMake, ""},
   };
   struct Racer {
     std::string made, away;
@@ -371,7 +396,8 @@ TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
       const Place run = PlaceOf(disk, run_name, row.on_share);
       const bool move = row.op == Op::kMove;
       const std::string target = move ? run.share_target + "moved\\" : run.windows + "copy\\";
-      const std::string made = move ? scratch.dir() / ("net/srv/share/" + run_name + "_t/moved") : disk + "/copy";
+      const std::string top = move ? scratch.dir() / ("net/srv/share/" + run_name + "_t/moved") : disk + "/copy";
+      const std::string made = top + row.below;
       const auto source_before = Snapshot(disk + "/tree");
       Racer racer{made, disk + "/made_away", row.op == Op::kMake};
       emu_sys_before_call(n, race, &racer);
@@ -391,11 +417,42 @@ TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
           EXPECT_EQ(ReadBytes(made + "/racer.txt"), "racer");
         }
       }
+      // A failed copy leaves nothing it made but the folders above the
+      // other process's folder (and, at another name, the folder moved
+      // away, emptied); a failed move the same, unless the copy was whole
+      // and the source's removal failed.
+      const auto source_after = Snapshot(disk + "/tree");
+      const auto made_after = Snapshot(top);
+      // What the copy holds, relative to its top folder: the folder moved
+      // away held what the copy made below at its name.
+      auto copied = made_after;
+      for (const auto& [rel, value] : Snapshot(racer.away))
+        if (racer.done) copied.emplace(rel == "." ? std::string(row.below) : row.below + rel, value);
+      bool copy_whole = true;
+      for (const auto& [rel, value] : source_before)
+        if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".txt") == 0 && copied[rel] != value) copy_whole = false;
+      const bool removal_reached = move && (source_after != source_before || copy_whole);
+      if (!ok && row.op != Op::kMake && !removal_reached) {
+        for (const auto& [rel, value] : made_after) {
+          const std::string path = rel == "." ? top : top + rel;
+          const bool racers = racer.done && (path.rfind(made, 0) == 0 || made.rfind(path, 0) == 0);
+          EXPECT_TRUE(racers) << path << " left";
+        }
+        // A made folder moved away after its copy was done is where the
+        // other process put it, outside the tree: the clean-up does not
+        // reach for it there. Moved away sooner, it is emptied.
+        const auto away = Snapshot(racer.away);
+        bool away_whole = true;
+        for (const auto& [rel, value] : source_before)
+          if (rel.rfind(std::string(row.below) + "/", 0) == 0 && copied[rel] != value) away_whole = false;
+        for (const auto& [rel, value] : away) {
+          EXPECT_TRUE(rel == "." || away_whole) << racer.away + rel << " left";
+        }
+      }
       // A failed move leaves each file in its source or in the copy.
       if (move && !ok) {
-        auto left = Snapshot(disk + "/tree");
-        for (const std::string& copy : {made, racer.away})
-          for (const auto& [rel, value] : Snapshot(copy)) left.emplace(rel, value);
+        auto left = source_after;
+        for (const auto& [rel, value] : copied) left.emplace(rel, value);
         for (const auto& [rel, value] : source_before)
           if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".txt") == 0) {
             EXPECT_EQ(left[rel], value) << rel;
@@ -416,8 +473,9 @@ TEST(WalkLinkSwap, CleanUpLeavesAFolderPutWhereTheCopyMadeOne) {
 
 // A real second process swaps a folder for a link once while a tree of
 // 4,000 files is removed: tree/sub/d0..d3, 1,000 files each; when d1/ is
-// gone, the other process renames sub/ away and links sub to outside/,
-// which holds d2/ and d3/ with the same names. Nothing in outside/
+// gone, the other process renames sub/ away and links SUB, the same name
+// in another letter case, to outside/, which holds d2/ and d3/ with the
+// same names. Nothing in outside/
 // changes, whatever the answer; the files of the folder the walk holds
 // may all go.
 TEST(WalkLinkSwap, ASecondProcessSwapsAFolderWhileALargeTreeIsRemoved) {
@@ -433,7 +491,7 @@ TEST(WalkLinkSwap, ASecondProcessSwapsAFolderWhileALargeTreeIsRemoved) {
   };
   fill("outside", 2, "outside");
   const auto outside_before = Snapshot(dir / "outside");
-  const std::string sub = dir / "tree/sub", watched = sub + "/d1";
+  const std::string sub = dir / "tree/sub", link = dir / "tree/SUB", watched = sub + "/d1";
   bool swapped = false;
   // A child that comes too late (the tree already gone) swaps nothing; the
   // removal is run again on a new tree until one swap lands.
@@ -446,7 +504,7 @@ TEST(WalkLinkSwap, ASecondProcessSwapsAFolderWhileALargeTreeIsRemoved) {
     if (child == 0) {
       struct stat st;
       while (lstat(watched.c_str(), &st) == 0) usleep(100);
-      const bool done = rename(sub.c_str(), away.c_str()) == 0 && symlink((dir / "outside").c_str(), sub.c_str()) == 0;
+      const bool done = rename(sub.c_str(), away.c_str()) == 0 && symlink((dir / "outside").c_str(), link.c_str()) == 0;
       _exit(done ? 0 : 1);
     }
     pfa_remove_dir(DirHandle("c:" + dir / "tree\\"), 1, 0);
@@ -457,7 +515,7 @@ TEST(WalkLinkSwap, ASecondProcessSwapsAFolderWhileALargeTreeIsRemoved) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     swapped = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     EXPECT_EQ(Snapshot(dir / "outside"), outside_before) << "attempt " << attempt;
-    unlink(sub.c_str());
+    unlink(link.c_str());
     RemoveTree(dir / "tree");
     RemoveTree(away);
   }
