@@ -203,11 +203,13 @@ void check_outside(const char* after) {
 }
 
 // Names the toolkit gives its temporaries: a sibling "~qev<hex>.tmp"
-// (pfu_temp_sibling) and a bare number with the type's extension
-// (pfa_make_temp_name). The fuzz names start with a letter.
+// (pfu_temp_sibling), a bare number with the type's extension
+// (pfa_make_temp_name), and the stand-ins' hidden names (".emu_new_...",
+// ".emu_dir_..."). The fuzz names start with a letter.
 bool is_temporary(const std::string& rel) {
   const std::string name = rel.substr(rel.rfind('/') + 1);
   if (name.find("~qev") != std::string::npos || name.find(".tmp") != std::string::npos) return true;
+  if (!name.empty() && name[0] == '.') return true;
   return !name.empty() && name[0] >= '0' && name[0] <= '9';
 }
 

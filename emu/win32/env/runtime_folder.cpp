@@ -4,6 +4,7 @@
 #include "emu/win32/env/runtime_folder.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -50,6 +51,34 @@ std::string refusal_of(const std::string& dir, int* missing) {
   return "";
 }
 
+// The folder just made at dir, or put there by someone in the meantime,
+// closed to others through a descriptor of the folder itself: a link at
+// the name is refused rather than followed, so no other folder is given
+// the mode, and a folder of another user is not ours to change.
+std::string close_to_others(const std::string& dir) {
+  int fd = emu_sys_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // A umask that took the owner's reading leaves the folder to be opened
+  // for its status alone, and changed through its /proc name.
+  const bool by_proc = fd < 0 && errno == EACCES;
+  if (by_proc) fd = emu_sys_open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP ? "a link, not a folder" : errno == ENOTDIR ? "not a folder" : strerror(errno);
+  char proc_name[32];
+  snprintf(proc_name, sizeof proc_name, "/proc/self/fd/%d", fd);
+  struct stat st;
+  std::string why;
+  if (fstat(fd, &st) != 0)
+    why = strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    why = "not a folder";
+  else if (st.st_uid != geteuid())
+    why = "owned by another user";
+  else if ((st.st_mode & 07777) != 0700 &&  // whatever the umask took away
+           (by_proc ? emu_sys_chmod(proc_name, 0700) : emu_sys_fchmod(fd, 0700)) != 0)
+    why = strerror(errno);
+  close(fd);
+  return why;
+}
+
 // With make, a missing folder is made (mkdir makes it or fails: another's
 // folder of that name is never taken over) and looked at again.
 std::string refusal(const std::string& dir, bool make) {
@@ -57,7 +86,8 @@ std::string refusal(const std::string& dir, bool make) {
   std::string why = refusal_of(dir, &missing);
   if (!why.empty() || missing == 0 || !make) return why;
   if (emu_sys_mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return strerror(errno);
-  emu_sys_chmod(dir.c_str(), 0700);  // whatever the umask took away
+  why = close_to_others(dir);
+  if (!why.empty()) return why;
   why = refusal_of(dir, &missing);
   return why.empty() && missing != 0 ? "cannot be made" : why;
 }

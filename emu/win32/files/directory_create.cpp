@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,35 @@ DWORD template_of(const char* name, mode_t* mode, DWORD* stored) {
   return error;
 }
 
+// The directory just made at entry of dir given the template's mode and
+// stored attributes through a descriptor of the directory itself: a link
+// put at its name since is not followed, so no other folder takes them,
+// and a directory someone else put there is left as it is.
+void take_template(int dir, const char* entry, mode_t mode, DWORD stored) {
+  int fd = emu_sys_openat(dir, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // A umask that took the owner's reading leaves the directory to be
+  // opened for its status alone, and changed through its /proc name.
+  const bool by_proc = fd < 0 && errno == EACCES;
+  if (by_proc) fd = emu_sys_openat(dir, entry, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  char proc_name[32];
+  snprintf(proc_name, sizeof proc_name, "/proc/self/fd/%d", fd);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
+    // The stored bits first: a mode without the owner's write would
+    // refuse them.
+    if (stored != 0 && by_proc)
+      emu_stored_attributes_set(proc_name, stored);
+    else if (stored != 0)
+      emu_stored_attributes_fset(fd, stored);
+    if (by_proc)
+      emu_sys_chmod(proc_name, mode);
+    else
+      emu_sys_fchmod(fd, mode);
+  }
+  close(fd);
+}
+
 // template_name may be null. An owner-only folder is made 0700 by mkdir
 // itself: a chmod after it would leave a moment in which others, through
 // the umask, could put entries in it.
@@ -56,8 +86,7 @@ BOOL create_directory(const char* template_name, const char* name, bool owner_on
                               : emu_win32_error_from_errno(errno);
   } else if (template_name != nullptr) {
     // The made directory stays even when its attributes cannot follow.
-    emu_sys_chmod(file.linux_path, mode);
-    if (stored != 0) emu_stored_attributes_set(file.linux_path, stored);
+    take_template(dir, entry, mode, stored);
   }
   emu_file_name_free(&file);
   SetLastError(error);

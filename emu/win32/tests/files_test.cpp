@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/win32/tests/plant_at_name.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "emu/win32/core/sys_seam.h"
@@ -624,6 +627,95 @@ TEST_F(Files, DirectoriesMadeAndRemoved) {
   ASSERT_EQ(symlink((tmp / "tpl").c_str(), (tmp / "dirlink").c_str()), 0);
   EXPECT_TRUE(RemoveDirectoryA("T:\\dirlink"));  // the link goes, its directory stays
   EXPECT_EQ(Names(), (std::set<std::string>{"one", "ro", "tpl"}));
+}
+
+// What is put at the new directory's name before any call of
+// CreateDirectoryEx (the directory made so far moved aside): the
+// template's mode and stored attributes go to the directory made, never
+// through a link to another folder nor to another user's folder. Also
+// when the new directory's read is refused and they go through its /proc
+// name.
+TEST_F(Files, ATemplateNeverReachesWhatIsPutAtTheNewName) {
+  NeedExtendedAttributes();
+  TempDir outside;
+  ASSERT_TRUE(outside.mkdir("other"));
+  ASSERT_EQ(chmod((outside / "other").c_str(), 0755), 0);
+  ASSERT_TRUE(tmp.mkdir("tpl"));
+  ASSERT_EQ(chmod((tmp / "tpl").c_str(), 0705), 0);
+  ASSERT_TRUE(SetFileAttributesA("T:\\tpl", FILE_ATTRIBUTE_HIDDEN));
+  // The open of the new directory is the call after its mkdirat. The
+  // drive's folder is read by the first makes, until its names are kept:
+  // the count is taken once two makes in a row agree.
+  int64_t open_at = 0;
+  for (int64_t i = 0, last = -1; i < 5 && open_at != last; ++i) {
+    last = open_at;
+    const std::string probe = "T:\\probe" + std::to_string(i);
+    const char* log[64];
+    int64_t calls = 0;
+    emu_sys_record(log, 64, &calls);
+    ASSERT_TRUE(CreateDirectoryExA("T:\\tpl", probe.c_str(), nullptr));
+    emu_sys_record(nullptr, 0, nullptr);
+    for (int64_t k = 0; k < calls && k < 64; ++k)
+      if (strcmp(log[k], "emu_sys_mkdirat") == 0) open_at = k + 2;
+  }
+  ASSERT_GT(open_at, 0);
+  uid_t nobody_uid = 0;
+  gid_t nobody_gid = 0;
+  const bool as_root = geteuid() == 0 && nobody_ids(&nobody_uid, &nobody_gid);
+  // What changed of a folder that should keep its mode and have no stored
+  // attributes; empty when nothing did.
+  const auto changed = [](const std::string& path, mode_t mode) {
+    struct stat st;
+    char text[32];
+    if (lstat(path.c_str(), &st) != 0) return std::string("missing");
+    if ((st.st_mode & 07777) != mode) {
+      snprintf(text, sizeof text, "mode 0%o", static_cast<unsigned>(st.st_mode & 07777));
+      return std::string(text);
+    }
+    return getxattr(path.c_str(), "user.emu.attributes", text, sizeof text) >= 0 ? std::string("attributes stored")
+                                                                                 : std::string();
+  };
+  const struct {
+    const char* what;
+    bool another_users;  // else our link to another folder of ours
+    int read_error;      // given to the open for reading, 0: none
+  } cases[] = {
+      {"our link to our other folder", false, 0},
+      {"our link, the new directory unreadable", false, EACCES},
+      {"another user's folder", true, 0},
+      {"another user's folder, the new directory unreadable", true, EACCES},
+  };
+  for (const auto& c : cases) {
+    if (c.another_users && !as_root) continue;  // needs root and the user nobody
+    bool fired = true;
+    for (int64_t n = 1; fired; ++n) {
+      SCOPED_TRACE(std::string(c.what) + ", before call " + std::to_string(n));
+      ASSERT_LT(n, 64) << "the making ends";
+      ASSERT_EQ(chmod((outside / "other").c_str(), 0755), 0);
+      removexattr((outside / "other").c_str(), "user.emu.attributes");
+      PlantAtName p{tmp / "made", tmp / "away", outside / "other", c.another_users, nobody_uid, nobody_gid};
+      emu_sys_before_call(n, PlantAtName::act, &p);
+      if (c.read_error != 0) emu_sys_fault_arm(open_at, c.read_error);
+      const BOOL made = CreateDirectoryExA("T:\\tpl", "T:\\made", nullptr);
+      const char* failed = emu_sys_fault_fired_call();
+      emu_sys_before_call(0, nullptr, nullptr);
+      emu_sys_fault_arm(0, 0);
+      fired = p.done;
+      if (failed != nullptr) EXPECT_STREQ(failed, "emu_sys_openat for reading");
+      EXPECT_EQ(changed(outside / "other", 0755), "") << "our other folder";
+      if (c.another_users && fired) EXPECT_EQ(changed(tmp / "made", 0755), "") << "their folder";
+      if (!fired) {
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(c.read_error == 0 || failed != nullptr) << "the read was refused";
+        struct stat st;
+        ASSERT_EQ(lstat((tmp / "made").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0705u);
+        EXPECT_EQ(GetFileAttributesA("T:\\made"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+      }
+      if (unlink((tmp / "made").c_str()) != 0) rmdir((tmp / "made").c_str());
+      rmdir((tmp / "away").c_str());
+    }
+  }
 }
 
 TEST_F(Files, StoredAttributesComeAndGo) {

@@ -2,6 +2,7 @@
 // with another user: a folder of that name that user made first, or a
 // shared folder anyone may write to, is refused with a line that says so,
 // and named mutexes and volatile keys live in a folder under the home.
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/env/runtime_folder.h"
 #include "emu/win32/win32.h"
+#include "emu/win32/tests/plant_at_name.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/fd_capture.h"
 #include "tests/support/scoped_env.h"
@@ -98,6 +101,81 @@ TEST(RuntimeFolder, OneAnotherUserMadeFirstIsRefusedAndTheHomeServes) {
         EXPECT_EQ(rmdir(shared.c_str()), 0) << c.what << ": it stayed empty";
       }
       EXPECT_EQ(rmdir((dir / "mine").c_str()), 0) << c.what << ": our other folder stayed empty";
+    }
+  }
+}
+
+// What is put at the runtime folder's name before any call of its making
+// (the folder made so far moved aside): the mode is given through the
+// folder made, so the other folder keeps its own, and a folder made is
+// answered only when it stands at the name closed to others. Also when
+// the owner may not read the new folder (its read refused) and the mode
+// goes through its /proc name.
+TEST(RuntimeFolder, AFolderOrLinkPutAtTheNameWhileItIsMadeKeepsItsMode) {
+  uid_t nobody_uid = 0;
+  gid_t nobody_gid = 0;
+  const bool as_root = geteuid() == 0 && nobody_ids(&nobody_uid, &nobody_gid);
+  struct Case {
+    const char* what;
+    bool another_users;  // else our link to another folder of ours
+    int read_error;      // given to the open for reading, 0: none
+  };
+  const Case cases[] = {
+      {"our link to our other folder", false, 0},
+      {"our link, the new folder unreadable", false, EACCES},
+      {"another user's folder", true, 0},
+      {"another user's folder, the new folder unreadable", true, EACCES},
+  };
+  for (const Case& c : cases) {
+    if (c.another_users && !as_root) continue;  // needs root and the user nobody
+    bool fired = true;
+    for (int64_t n = 1; fired; ++n) {
+      SCOPED_TRACE(std::string(c.what) + ", before call " + std::to_string(n));
+      ASSERT_LT(n, 20) << "the making ends";
+      TempDir dir;
+      ASSERT_EQ(mkdir((dir / "run").c_str(), 0700), 0);
+      ASSERT_EQ(chmod((dir / "run").c_str(), 0700), 0);
+      ASSERT_EQ(mkdir((dir / "other").c_str(), 0755), 0);
+      ASSERT_EQ(chmod((dir / "other").c_str(), 0755), 0);
+      const std::string at = dir / "run/qevparts-objects";
+      PlantAtName p{at, dir / "away", dir / "other", c.another_users, nobody_uid, nobody_gid};
+      ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run").c_str());
+      emu_private_runtime_folder_report_again();
+      FdCapture err(2);
+      ASSERT_TRUE(err.ok());
+      char out[4096] = "";
+      // The umask takes the owner's reading too: the mode must be given.
+      const mode_t saved_mask = umask(0277);
+      emu_sys_before_call(n, PlantAtName::act, &p);
+      // The mkdir is the first call, the open for reading the second.
+      if (c.read_error != 0) emu_sys_fault_arm(2, c.read_error);
+      const int made = emu_private_runtime_folder("objects", 1, out, sizeof out);
+      const char* failed = emu_sys_fault_fired_call();
+      emu_sys_before_call(0, nullptr, nullptr);
+      emu_sys_fault_arm(0, 0);
+      umask(saved_mask);
+      err.Restore();
+      fired = p.done;
+      if (c.read_error != 0) EXPECT_STREQ(failed, "emu_sys_open for reading");
+      struct stat st;
+      ASSERT_EQ(stat((dir / "other").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0755u) << "our other folder keeps its mode";
+      if (c.another_users && fired) {
+        ASSERT_EQ(lstat(at.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody_uid);
+        EXPECT_EQ(st.st_mode & 07777, 0755u) << "their folder keeps its mode";
+      }
+      if (!fired) EXPECT_TRUE(c.read_error == 0 || failed != nullptr) << "the read was refused";
+      if (made == 0) {
+        EXPECT_EQ(std::string(out), at);
+        ASSERT_EQ(lstat(at.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+      } else {
+        EXPECT_TRUE(fired) << "nothing was put there, yet: " << err.text();
+        EXPECT_NE(err.text().find("runtime folder: cannot use " + at + ": "), std::string::npos) << err.text();
+      }
     }
   }
 }

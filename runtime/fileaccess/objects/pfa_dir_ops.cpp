@@ -209,8 +209,13 @@ extern "C" int32_t pfa_make_temp_dir(pfa* h) {
     status = pfa_make_dir(h);
     h->flags &= ~PFA_FLAG_OWNER_ONLY;
   }
-  // Also for a location that cannot make it closed from the start.
-  if (status == PFA_E_NO_ERROR) status = pfa_chmod(h, 0700);
+  // Also for a location that cannot make it closed from the start; a link
+  // put at the name since keeps the mode of what it points at.
+  if (status == PFA_E_NO_ERROR) {
+    h->flags |= PFA_FLAG_NO_LINK;
+    status = pfa_chmod(h, 0700);
+    h->flags &= ~PFA_FLAG_NO_LINK;
+  }
   return status;
 }
 

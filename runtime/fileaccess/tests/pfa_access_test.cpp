@@ -187,7 +187,7 @@ TEST(PfaAccessTest, SambaShareUsesTheProbeAndKeepsTheFolderTimes) {
   const std::string before = shell("stat -c '%X %Y' " + folder);
   EXPECT_EQ(pfa_access(h, 2), 1);
   EXPECT_EQ(shell("stat -c '%X %Y' " + folder), before);
-  EXPECT_EQ(shell("ls " + folder), "write.acc\n") << "no probe left behind";
+  EXPECT_EQ(shell("ls -A " + folder), "write.acc\n") << "no probe left behind";
   EXPECT_EQ(shell("cat " + folder + "/write.acc"), "keep");
   EXPECT_EQ(pfa_dir_cache_get_writable("q:\\share\\"), 1);
   // A folder where the probe would go makes any further probe fail: the

@@ -175,3 +175,56 @@ TEST_F(PfaTempLink, TemporaryFolderIsNeverOpenToOthersEvenUnderUmaskZero) {
 }
 
 }  // namespace
+
+// The folder made, moved aside before a system call, and a link to a
+// folder of 0555 put at its name.
+struct SwapForLink {
+  std::string made, aside, target;
+  bool done = false;
+};
+
+void swap_for_link(void* arg) {
+  auto* s = static_cast<SwapForLink*>(arg);
+  struct stat st;
+  if (lstat(s->made.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  s->done = rename(s->made.c_str(), s->aside.c_str()) == 0 && symlink(s->target.c_str(), s->made.c_str()) == 0;
+}
+
+// Whichever call of the make finds a link at the folder's name, the
+// folder it points at keeps its mode: the mode goes to the folder made.
+TEST_F(PfaTempLink, TemporaryFolderModeNeverGoesThroughALinkPutAtItsName) {
+  ASSERT_TRUE(dir_.mkdir("other"));
+  ASSERT_EQ(chmod((dir_ / "other").c_str(), 0555), 0);
+  // The calls of a make without a swap.
+  const char* log[512];
+  int64_t calls = 0;
+  g_names = {dir_ / "shared/fresh"};
+  g_next = 0;
+  pfa* plain = nullptr;
+  ASSERT_EQ(pfa_alloc_pro_file(&plain), PFA_E_NO_ERROR);
+  emu_sys_record(log, 512, &calls);
+  pfa_make_temp_dir(plain);
+  emu_sys_record(nullptr, 0, nullptr);
+  pfa_free_pro_file(&plain);
+  rmdir((dir_ / "shared/fresh").c_str());
+  int64_t swaps = 0;
+  for (int64_t nth = 1; nth <= calls; ++nth) {
+    SwapForLink swap{dir_ / "shared/fresh", dir_ / "shared/aside", dir_ / "other"};
+    g_names = {swap.made};
+    g_next = 0;
+    pfa* h = nullptr;
+    ASSERT_EQ(pfa_alloc_pro_file(&h), PFA_E_NO_ERROR);
+    emu_sys_before_call(nth, swap_for_link, &swap);
+    pfa_make_temp_dir(h);
+    emu_sys_before_call(0, nullptr, nullptr);
+    pfa_free_pro_file(&h);
+    struct stat st;
+    ASSERT_EQ(stat((dir_ / "other").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0555u) << "link put before system call " << nth;
+    unlink(swap.made.c_str());
+    rmdir(swap.made.c_str());
+    rmdir(swap.aside.c_str());
+    swaps += swap.done ? 1 : 0;
+  }
+  EXPECT_GT(swaps, 0) << "some system call of the make comes after the mkdir";
+}

@@ -53,7 +53,10 @@ extern "C" int32_t make_dir_like_parent(const char16_t* directory, int32_t force
   int32_t result = pfa_make_dir(h) == PFA_E_NO_ERROR ? 1 : 0;
   if (result == 1 && has_parent) {
     if (pfa_set_file_owners(h, owner, group) != PFA_E_NO_ERROR) result = -1;
+    // A link put at the new name since keeps the mode of what it points at.
+    h->flags |= PFA_FLAG_NO_LINK;
     pfa_chmod(h, mode);
+    h->flags &= ~PFA_FLAG_NO_LINK;
   }
   // Whether the directory was made or not, the parent gets its bits back.
   if (parent_opened) pfa_chmod(parent, mode);

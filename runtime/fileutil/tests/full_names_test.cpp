@@ -1,10 +1,13 @@
 // Full names composed by the file access layer, and directories made like
 // their parents, on an emulated drive.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "emu/win32/core/sys_seam.h"
 
 #include "runtime/fileaccess/pfa.h"
 #include "runtime/fileaccess/handle/pfa_accessors.h"
@@ -124,3 +127,44 @@ TEST_F(MakeDirLikeParent, TakesTheParentsBitsAndGivesThemBack) {
 }
 
 }  // namespace
+
+// The new folder moved aside before a system call of the make, and a link
+// to another folder (0555) put at its name: whichever call meets the link,
+// the folder it points at keeps its mode, which goes to the folder made
+// (the parent's 0751) or to none.
+TEST_F(MakeDirLikeParent, TheParentsBitsNeverGoThroughALinkPutAtTheNewName) {
+  ASSERT_TRUE(drive_.mkdir("bits"));
+  ASSERT_TRUE(drive_.mkdir("other"));
+  chmod(drive_.disk("bits").c_str(), 0751);
+  chmod(drive_.disk("other").c_str(), 0555);
+  struct Swap {
+    std::string made, aside, target;
+    bool done = false;
+  };
+  const auto swap_for_link = [](void* arg) {
+    auto* s = static_cast<Swap*>(arg);
+    struct stat st;
+    if (lstat(s->made.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    s->done = rename(s->made.c_str(), s->aside.c_str()) == 0 && symlink(s->target.c_str(), s->made.c_str()) == 0;
+  };
+  // The calls of a make without a swap.
+  const char* log[512];
+  int64_t calls = 0;
+  emu_sys_record(log, 512, &calls);
+  make_dir_like_parent(TempDrive::wide("bits/new").c_str(), 0);
+  emu_sys_record(nullptr, 0, nullptr);
+  rmdir(drive_.disk("bits/new").c_str());
+  int swaps = 0;
+  for (int64_t nth = 1; nth <= calls; ++nth) {
+    Swap swap{drive_.disk("bits/new"), drive_.disk("aside"), drive_.disk("other")};
+    emu_sys_before_call(nth, swap_for_link, &swap);
+    make_dir_like_parent(TempDrive::wide("bits/new").c_str(), 0);
+    emu_sys_before_call(0, nullptr, nullptr);
+    EXPECT_EQ(drive_.mode("other") & 07777, 0555u) << "link put before system call " << nth;
+    unlink(swap.made.c_str());
+    rmdir(swap.made.c_str());
+    rmdir(swap.aside.c_str());
+    swaps += swap.done ? 1 : 0;
+  }
+  EXPECT_GT(swaps, 0) << "some system call of the make comes after the mkdir";
+}

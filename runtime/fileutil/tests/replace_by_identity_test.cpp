@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "emu/win32/files/path.h"
@@ -22,6 +23,14 @@
 namespace {
 
 using Tree = std::map<std::string, std::string>;
+
+// Every name of a tree, dot names included: a temporary of any kind left
+// behind shows among them.
+std::set<std::string> names_of(const Tree& tree) {
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : tree) names.insert(name);
+  return names;
+}
 
 // A folder "data" on a temporary root, shared as \\srv\share, with
 // p/child/b.txt, a link lnk -> p, a.txt and its hard link h.txt.
@@ -87,7 +96,9 @@ TEST_F(SpelledTwice, CopiesAcrossLocationsReplaceTheTargetWhole) {
   const std::u16string wide_target(target.begin(), target.end());
   EXPECT_EQ(copy_file_by_wnames(u"\\\\srv\\share\\new.txt", wide_target.c_str()), 1);
   EXPECT_EQ(root.read("data/p/child/b.txt"), "newer");
-  for (const auto& [name, bytes] : TreeContents(root.path())) EXPECT_EQ(name.find("~qev"), std::string::npos) << name;
+  std::set<std::string> names = names_of(before);
+  names.insert("data/new.txt");
+  EXPECT_EQ(names_of(TreeContents(root.path())), names) << "no temporary is left";
 }
 
 // Where a replacement beside the target would lose the target's other
@@ -170,7 +181,10 @@ TEST(DirReplace, AFailedMoveBringsTheNewFolderBack) {
   EXPECT_EQ(dir_replace_by_name(old_dir.c_str(), new_dir.c_str()), 0);
   EXPECT_EQ(root.read("rw/new/o.txt"), "o");
   EXPECT_FALSE(TreeContents(root.path()).count("rw/new/n.txt"));
-  for (const auto& [name, bytes] : TreeContents(root.path())) EXPECT_EQ(name.find("~qev"), std::string::npos) << name;
+  std::set<std::string> names = names_of(before);
+  for (const char* gone : {"ro/old", "ro/old/o.txt", "rw/new/n.txt"}) names.erase(gone);
+  names.insert("rw/new/o.txt");
+  EXPECT_EQ(names_of(TreeContents(root.path())), names) << "no temporary is left";
 }
 
 }  // namespace

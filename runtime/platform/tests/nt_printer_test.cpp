@@ -1,6 +1,7 @@
 // Raw print jobs through the spooler's fake (printers are folders, jobs are
 // files), each failure's report, and the default printer's name.
 #include <dirent.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -24,7 +25,7 @@ std::vector<std::string> files_in(const std::string& folder) {
   DIR* d = opendir(folder.c_str());
   if (d == nullptr) return names;
   while (dirent* e = readdir(d))
-    if (e->d_name[0] != '.') names.push_back(e->d_name);
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
   closedir(d);
   return names;
 }

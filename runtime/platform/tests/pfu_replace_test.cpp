@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "emu/win32/files/path.h"
@@ -25,6 +26,14 @@ std::string snapshot(const ScratchDir& dir) {
     out += fs::relative(e.path(), dir.disk()).string();
     out += e.is_directory() ? " d\n" : " [" + dir.read(fs::relative(e.path(), dir.disk()).string()) + "]\n";
   }
+  return out;
+}
+
+// Every name under the scratch folder, dot names included: a temporary of
+// any kind left behind shows among them.
+std::set<std::string> names(const ScratchDir& dir) {
+  std::set<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir.disk())) out.insert(fs::relative(e.path(), dir.disk()));
   return out;
 }
 
@@ -126,7 +135,7 @@ TEST_F(PfuReplace, CopiesReplaceWholeAndRefuseTheSourceItself) {
     dir.write("c.txt", "newer");
     EXPECT_EQ(pfu_copy_file(dir.at("c.txt").c_str(), dir.at("b.txt").c_str(), 0), 1);
     EXPECT_EQ(dir.read("h.txt"), "newer");
-    EXPECT_EQ(snapshot(dir).find("~qev"), std::string::npos);
+    EXPECT_EQ(names(dir), (std::set<std::string>{"a.txt", "b.txt", "c.txt", "h.txt"})) << "no temporary is left";
   });
 }
 
@@ -167,7 +176,9 @@ TEST_F(PfuReplace, AFailedMoveLosesNeitherSideAndAGoodOneLeavesNoAside) {
       chmod(dir.disk("m/ro").c_str(), 0755);
       EXPECT_EQ(pfu_move(from.c_str(), to.c_str(), 0, 0), 1) << c.what;
       EXPECT_EQ(c.source_dir ? dir.read("m/rw/dst/in.txt") : dir.read("m/rw/dst"), "moving") << c.what;
-      EXPECT_EQ(snapshot(dir).find("~qev"), std::string::npos) << c.what;
+      std::set<std::string> moved{"m", "m/ro", "m/rw", "m/rw/dst"};
+      if (c.source_dir) moved.insert("m/rw/dst/in.txt");
+      EXPECT_EQ(names(dir), moved) << c.what << ": no temporary nor aside is left";
     }
   });
 }

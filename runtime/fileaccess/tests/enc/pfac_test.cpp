@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <gcrypt.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,47 +293,56 @@ TEST_F(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
 
 // Each system call of the write-back failed in turn: the file is then
 // either the old one or the new one whole, the close says which, and no
-// temporary stays beside it.
+// temporary stays beside it; also where the file system makes no nameless
+// file and the new one is written under a hidden name first.
 TEST_F(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
-  TempDir dir;
-  ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
-  const std::string old = read_file(dir / "ok.sec");
-  int failures = 0;
-  for (int64_t nth = 1;; ++nth) {
-    SCOPED_TRACE(nth);
-    pfa* h = pfa_open_name((dir / "ok.sec").c_str(), "wb", 0);
-    ASSERT_NE(h, nullptr) << "the open itself succeeds";
-    ASSERT_EQ(pfa_write_file(h, 8, "new text"), PFA_E_NO_ERROR);
-    emu_sys_fault_arm(nth, EIO);
-    const int32_t status = pfa_close(h);
-    const bool fired = emu_sys_fault_fired() != 0;
-    const char* call = emu_sys_fault_fired_call();
-    emu_sys_fault_arm(0, 0);
-    pfa_dispose(&h);
-    if (!fired) {
-      EXPECT_EQ(status, PFA_E_NO_ERROR);
-      break;
+  struct NamelessRefused {
+    explicit NamelessRefused(bool refused) { emu_sys_refuse_nameless(refused ? 1 : 0); }
+    ~NamelessRefused() { emu_sys_refuse_nameless(0); }
+  };
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "nameless temporary");
+    NamelessRefused refused(named);
+    TempDir dir;
+    ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
+    const std::string old = read_file(dir / "ok.sec");
+    int failures = 0;
+    for (int64_t nth = 1;; ++nth) {
+      SCOPED_TRACE(nth);
+      pfa* h = pfa_open_name((dir / "ok.sec").c_str(), "wb", 0);
+      ASSERT_NE(h, nullptr) << "the open itself succeeds";
+      ASSERT_EQ(pfa_write_file(h, 8, "new text"), PFA_E_NO_ERROR);
+      emu_sys_fault_arm(nth, EIO);
+      const int32_t status = pfa_close(h);
+      const bool fired = emu_sys_fault_fired() != 0;
+      const char* call = emu_sys_fault_fired_call();
+      emu_sys_fault_arm(0, 0);
+      pfa_dispose(&h);
+      if (!fired) {
+        EXPECT_EQ(status, PFA_E_NO_ERROR);
+        break;
+      }
+      // A failed sync of the folder after the rename is told with the new
+      // file whole in place; any other failure keeps the old file.
+      const bool folder_sync = strcmp(call, "emu_sys_fsync") == 0 && read_through(dir / "ok.sec") == "new text";
+      if (status != PFA_E_NO_ERROR && !folder_sync) {
+        ++failures;
+        EXPECT_EQ(read_file(dir / "ok.sec"), old) << call;
+      } else {
+        EXPECT_EQ(read_through(dir / "ok.sec"), "new text") << call;
+        ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
+      }
+      size_t entries = 0;
+      if (DIR* d = opendir(dir.path().c_str())) {
+        while (const dirent* e = readdir(d)) entries += strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0;
+        closedir(d);
+      }
+      EXPECT_EQ(entries, 1u) << call << ": no temporary is left behind";
+      ASSERT_LT(nth, 200) << "the write-back ends";
     }
-    // A failed sync of the folder after the rename is told with the new
-    // file whole in place; any other failure keeps the old file.
-    const bool folder_sync = strcmp(call, "emu_sys_fsync") == 0 && read_through(dir / "ok.sec") == "new text";
-    if (status != PFA_E_NO_ERROR && !folder_sync) {
-      ++failures;
-      EXPECT_EQ(read_file(dir / "ok.sec"), old) << call;
-    } else {
-      EXPECT_EQ(read_through(dir / "ok.sec"), "new text") << call;
-      ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
-    }
-    size_t entries = 0;
-    if (DIR* d = opendir(dir.path().c_str())) {
-      while (const dirent* e = readdir(d)) entries += e->d_name[0] != '.';
-      closedir(d);
-    }
-    EXPECT_EQ(entries, 1u) << call << ": no temporary is left behind";
-    ASSERT_LT(nth, 200) << "the write-back ends";
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(read_through(dir / "ok.sec"), "new text");
   }
-  EXPECT_GT(failures, 0);
-  EXPECT_EQ(read_through(dir / "ok.sec"), "new text");
 }
 
 // An enciphered file written again keeps its permission bits, whatever the
