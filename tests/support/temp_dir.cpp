@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <string.h>
 #include <utility>
 #include <ftw.h>
 #include <stdio.h>
@@ -126,6 +127,18 @@ void collect_tree(const std::string& path, const std::string& rel, std::map<std:
 }
 
 }  // namespace
+
+std::set<std::string> FolderNames(const std::string& path) {
+  std::set<std::string> names;
+  DIR* d = opendir(path.c_str());
+  while (d != nullptr) {
+    const dirent* e = readdir(d);
+    if (e == nullptr) break;
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
+  }
+  if (d != nullptr) closedir(d);
+  return names;
+}
 
 std::map<std::string, std::string> TreeContents(const std::string& path) {
   std::map<std::string, std::string> out;

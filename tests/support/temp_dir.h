@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 class TempDir {
@@ -52,6 +53,10 @@ std::string MemoryFolder();
 // "<other>". Links are not followed. Tests of operations that move or
 // delete compare it before and after.
 std::map<std::string, std::string> TreeContents(const std::string& path);
+
+// Every name in a folder, dot names included ("." and ".." left out): a
+// check that an operation left no temporary sees each one.
+std::set<std::string> FolderNames(const std::string& path);
 
 // Removes a tree, first making its folders writable so that read-only
 // entries go too; true when nothing of it is left.

@@ -122,7 +122,8 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
   // target for writing does; a move puts its file at the name instead.
   uint32_t flags = is_move ? EMU_REPLACE_SOURCE_MODE : EMU_REPLACE_CARRY_READ_ONLY | EMU_REPLACE_IN_PLACE;
   if (fail_if_exists) flags |= EMU_REPLACE_NEW_ONLY;
-  if (write_through) flags |= EMU_REPLACE_WRITE_THROUGH;
+  // A move reaches the disk, file and folder, before its source goes.
+  if (write_through || is_move) flags |= EMU_REPLACE_WRITE_THROUGH;
   flags |= more_flags;
   emu_replace* r = nullptr;
   DWORD error = emu_replace_begin_path(dst_path, flags, static_cast<int64_t>(src->st_size), &r);

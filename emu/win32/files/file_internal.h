@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/files/device_name.h"
 #include "emu/win32/files/fileattr.h"
 #include "emu/win32/files/files.h"

@@ -4,6 +4,7 @@
 #include "emu/win32/files/file_replace.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/random.h"
@@ -23,6 +25,9 @@
 namespace {
 
 constexpr int kTries = 16;
+
+// give_mode's answer when the new file cannot take the target's owner.
+constexpr int kOwnerNotKept = -1;
 
 // "/proc/self/fd/N" of a descriptor: a nameless file is linked through it.
 void fd_path(int fd, char* out, size_t size) { snprintf(out, size, "/proc/self/fd/%d", fd); }
@@ -61,10 +66,12 @@ int hold_folder(const char* linux_path, const char* slash, int* readable) {
 // the file's opener): every later link goes the /proc way at once.
 std::atomic<bool> g_link_by_fd_refused{false};
 
+int link_by_copy(emu_replace* r, const char* name);
+
 // Links the file open as r->fd at name in the folder: through the
-// descriptor itself, which costs no lookup, else through its /proc name.
-// 0, or -1 with errno.
-int link_new_file(const emu_replace* r, const char* name) {
+// descriptor itself, which costs no lookup, else through its /proc name,
+// else (no /proc) as a named copy. 0, or -1 with errno.
+int link_new_file(emu_replace* r, const char* name) {
   if (!g_link_by_fd_refused.load(std::memory_order_relaxed)) {
     if (emu_sys_linkat(r->fd, "", r->dir, name, AT_EMPTY_PATH) == 0) return 0;
     // A refusal reads as a missing file; any other error is the link's.
@@ -72,9 +79,11 @@ int link_new_file(const emu_replace* r, const char* name) {
   }
   char path[40];
   fd_path(r->fd, path, sizeof path);
-  if (emu_sys_linkat(AT_FDCWD, path, r->dir, name, AT_SYMLINK_FOLLOW) != 0) return -1;
-  g_link_by_fd_refused.store(true, std::memory_order_relaxed);
-  return 0;
+  if (emu_sys_linkat(AT_FDCWD, path, r->dir, name, AT_SYMLINK_FOLLOW) == 0) {
+    g_link_by_fd_refused.store(true, std::memory_order_relaxed);
+    return 0;
+  }
+  return errno == ENOENT ? link_by_copy(r, name) : -1;
 }
 
 // A new name in the folder for r's file: ".emu_new_" and 12 letters nobody
@@ -119,6 +128,88 @@ bool names_new_file(const emu_replace* r, const char* name) {
          at.st_ino == r->made_ino;
 }
 
+// Whether the name in the folder holds the file of the identity.
+bool names_file(const emu_replace* r, const char* name, dev_t dev, ino_t ino) {
+  struct stat at;
+  return fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_dev == dev && at.st_ino == ino;
+}
+
+// Syncs the folder where the user may read it (a folder held as a place
+// only cannot be synced): 0, or an errno value.
+int sync_folder(const emu_replace* r) { return r->dir_readable && emu_sys_fsync(r->dir) != 0 ? errno : 0; }
+
+// Copies size bytes of in to out, both from offset 0: 0, or an errno
+// value.
+int copy_bytes(int in, int out, off_t size) {
+  char buffer[64 * 1024];
+  for (off_t at = 0; at < size;) {
+    const size_t want = size - at < static_cast<off_t>(sizeof buffer) ? static_cast<size_t>(size - at) : sizeof buffer;
+    const ssize_t got = emu_sys_pread(in, buffer, want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : EIO;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t w = emu_sys_pwrite(out, buffer + put, static_cast<size_t>(got - put), at + put);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return w < 0 ? errno : EIO;
+      put += w;
+    }
+    at += got;
+  }
+  return 0;
+}
+
+// Where /proc is missing, a nameless file cannot be linked by one who may
+// not search every folder: its bytes, mode and owner go to a new file made
+// exclusively at name, which takes its place as the new file. 0, or -1
+// with errno (EEXIST when name is taken).
+int link_by_copy(emu_replace* r, const char* name) {
+  struct stat st;
+  if (fstat(r->fd, &st) != 0) return -1;
+  if (st.st_nlink != 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int named = emu_sys_openat(r->dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (named < 0) return -1;
+  struct stat made;
+  int err = copy_bytes(r->fd, named, st.st_size);
+  if (err == 0 && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
+      emu_sys_fchown(named, st.st_uid, st.st_gid) != 0)
+    err = errno;
+  if (err == 0 && emu_sys_fchmod(named, st.st_mode & 07777) != 0) err = errno;
+  if (err == 0 && emu_sys_fsync(named) != 0) err = errno;
+  if (err == 0 && fstat(named, &made) != 0) err = errno;
+  if (err != 0) {
+    struct stat at;
+    if (fstat(named, &made) == 0 && fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_ino == made.st_ino &&
+        at.st_dev == made.st_dev)
+      emu_sys_unlinkat(r->dir, name, 0);
+    emu_sys_close(named);
+    errno = err;
+    return -1;
+  }
+  emu_sys_close(r->fd);
+  r->fd = named;
+  r->made_dev = made.st_dev;
+  r->made_ino = made.st_ino;
+  return 0;
+}
+
+// The new file opened anew with flags: through its /proc name, else
+// through its temporary name while that still names it. -1 with errno.
+int reopen_new_file(const emu_replace* r, int flags) {
+  const int fd = emu_replace_reopen(r->fd, flags);
+  if (fd >= 0 || errno != ENOENT || r->temp[0] == '\0') return fd;
+  const int named = emu_sys_openat(r->dir, r->temp, flags | O_NOFOLLOW);
+  struct stat st;
+  if (named >= 0 && (fstat(named, &st) != 0 || st.st_dev != r->made_dev || st.st_ino != r->made_ino)) {
+    emu_sys_close(named);
+    errno = EBUSY;
+    return -1;
+  }
+  return named;
+}
+
 // Gives the nameless file a name of its own in the folder (to be renamed
 // over the target). 0, or an errno value.
 int link_under_temp_name(emu_replace* r) {
@@ -138,9 +229,8 @@ int link_under_temp_name(emu_replace* r) {
 // The mode, owner and group of the result, through the descriptor: an
 // existing target's, else the watched source's mode, else the default a
 // new file gets (a move: the source's mode, owner and group). A change of
-// owner comes first, since it clears set-id bits; one who may not give
-// files away keeps them (EPERM is no failure), and the mode then drops the
-// set-id bits, which would serve another owner.
+// owner comes first, since it clears set-id bits. 0, kOwnerNotKept when
+// the target's owner cannot be given, or an errno value.
 int give_mode(emu_replace* r) {
   const bool moved = (r->flags & EMU_REPLACE_SOURCE_MODE) != 0 && r->watching;
   const struct stat* owner = moved ? &r->watched : r->existed ? &r->target : nullptr;
@@ -150,7 +240,7 @@ int give_mode(emu_replace* r) {
   } else {
     const mode_t mask = umask(022);
     umask(mask);
-    mode = 0666 & ~mask;
+    mode = (r->flags & EMU_REPLACE_OWNER_ONLY) != 0 ? 0600 : 0666 & ~mask;
   }
   if ((r->flags & EMU_REPLACE_CARRY_READ_ONLY) != 0 && r->watching && (r->watched.st_mode & S_IWUSR) == 0)
     mode &= ~mode_t{0222};
@@ -159,9 +249,19 @@ int give_mode(emu_replace* r) {
   if (owner != nullptr && (own.st_uid != owner->st_uid || own.st_gid != owner->st_gid) &&
       emu_sys_fchown(r->fd, owner->st_uid, owner->st_gid) != 0) {
     if (errno != EPERM) return errno;
-    mode &= 01777;
+    // A target is written in place instead; a moved file is the mover's,
+    // its set-id bits dropped, and its group's bits too unless the group
+    // could be kept, so that no other group gains them.
+    if (!moved) return kOwnerNotKept;
+    const bool group_kept =
+        own.st_gid == owner->st_gid || emu_sys_fchown(r->fd, static_cast<uid_t>(-1), owner->st_gid) == 0;
+    mode &= group_kept ? 01777 : 01707;
   }
-  return emu_sys_fchmod(r->fd, mode) == 0 ? 0 : errno;
+  if (emu_sys_fchmod(r->fd, mode) == 0) return 0;
+  // A file system that keeps no modes refuses them all; a new file serves
+  // when it is no more open than asked.
+  if (errno != EPERM || r->existed || fstat(r->fd, &own) != 0) return errno;
+  return (own.st_mode & 07777 & ~mode) == 0 ? 0 : EPERM;
 }
 
 // The watched source is as it was when the watch began, and is not the
@@ -182,50 +282,81 @@ bool links_in(const emu_replace* r) { return !r->existed || (r->flags & EMU_REPL
 // Links the finished new file in at a new target's name, then closes its
 // written descriptor. The file itself is linked in, not whatever its
 // temporary name holds by now, and the link fails if a file appeared at
-// the name meanwhile. A close that reports lost bytes takes the name away
-// again while it still names the new file, so the target is missing as it
-// was. ERROR_SUCCESS or the error.
-DWORD link_in_and_close(emu_replace* r) {
+// the name meanwhile. A close that reports lost bytes, or a failed sync of
+// the folder where the new name must reach the disk (sync), takes the name
+// away again while it still names the new file, so the target is missing
+// as it was. ERROR_SUCCESS or the error.
+DWORD link_in_and_close(emu_replace* r, bool sync) {
   if (link_new_file(r, r->name) != 0) return errno == EEXIST ? ERROR_FILE_EXISTS : emu_win32_error_from_errno(errno);
   // A temporary name goes once the file has its own; failing that, the
   // file stays whole under both and release tries again.
   if (r->temp[0] != '\0' && names_new_file(r, r->temp) && emu_sys_unlinkat(r->dir, r->temp, 0) == 0) r->temp[0] = '\0';
   const int written = r->fd;
   r->fd = -1;
-  if (emu_sys_close(written) == 0) return ERROR_SUCCESS;
-  const DWORD error = emu_win32_error_from_errno(errno);
+  int err = emu_sys_close(written) == 0 ? 0 : errno;
+  if (err == 0 && sync) err = sync_folder(r);
+  if (err == 0) return ERROR_SUCCESS;
   if (names_new_file(r, r->name)) emu_sys_unlinkat(r->dir, r->name, 0);
-  return error;
+  return emu_win32_error_from_errno(err);
 }
 
-// Puts the finished new file over an existing target. ERROR_SUCCESS or the
-// error; the new file keeps its temporary name (if any) on failure.
+// Puts the finished new file over an existing target. The names are
+// exchanged, so that the old file stays whole under the temporary name
+// until the folder is synced: that sync is the commit point. A failure
+// before it exchanges back while the name still holds the new file, and
+// answers the error with the target as it was; after it the old file goes
+// and the call succeeds. A later replace of the same target that ran in
+// between has put its own file at the name: it is the last writer and
+// stays, never exchanged back, and what this one took out goes. What
+// another process renamed onto the temporary's name is never put in
+// place. ERROR_SUCCESS or the error; the new file keeps its temporary name
+// (if any) on failure, for release to remove.
 DWORD put_in_place(emu_replace* r) {
   if (r->temp[0] == '\0') {
     const int err = link_under_temp_name(r);
     if (err != 0) return emu_win32_error_from_errno(err);
   }
-  // What another process renamed onto the temporary's name is never put in
-  // place: the names are exchanged, and exchanged back when the target's
-  // name turns out not to hold the new file. The old file then goes.
   if (!names_new_file(r, r->temp)) {
     r->temp[0] = '\0';  // not ours to remove
     return ERROR_SHARING_VIOLATION;
   }
   if (emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE) != 0) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return emu_win32_error_from_errno(errno);
-    // No exchange here (or the target went): a plain rename.
+    // No exchange here (or the target went): a plain rename, after which
+    // the old file is gone, so a failed folder sync is only answered.
     if (emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, 0) != 0) return emu_win32_error_from_errno(errno);
     r->temp[0] = '\0';
-    return ERROR_SUCCESS;
+    const int err = sync_folder(r);
+    return err == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(err);
   }
-  if (!names_new_file(r, r->name) || emu_sys_unlinkat(r->dir, r->temp, 0) != 0) {
-    const DWORD error = names_new_file(r, r->name) ? emu_win32_error_from_errno(errno) : ERROR_SHARING_VIOLATION;
+  // The name does not hold the new file. Either another process renamed
+  // its own file onto the temporary's name just before the exchange, which
+  // took the new file's last name (that file is not left in place), or a
+  // later replace has already put its file there, and the new file is
+  // still linked where that one's exchange put it (its file stays).
+  struct stat own;
+  if (!names_new_file(r, r->name) && fstat(r->fd, &own) == 0 && own.st_nlink == 0) {
     emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE);
-    return error;
+    r->temp[0] = '\0';
+    return ERROR_SHARING_VIOLATION;
   }
+  // What the exchange took out: the target, or a file another process put
+  // at its name just before, which this replace then follows.
+  struct stat out;
+  const bool took_out = fstatat(r->dir, r->temp, &out, AT_SYMLINK_NOFOLLOW) == 0;
+  const int err = sync_folder(r);
+  if (err != 0 && names_new_file(r, r->name)) {
+    // Before the commit point: the old file back at its name.
+    emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE);
+    return emu_win32_error_from_errno(err);
+  }
+  // Past the commit point the answer stands; the old file is asked to go
+  // a second time before a disk that refuses it keeps it under the
+  // temporary's name.
+  for (int i = 0; i < 2 && took_out && names_file(r, r->temp, out.st_dev, out.st_ino); ++i)
+    if (emu_sys_unlinkat(r->dir, r->temp, 0) == 0) break;
   r->temp[0] = '\0';
-  return ERROR_SUCCESS;
+  return err == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(err);
 }
 
 // Removes the temporary name while it still names the new file; closes and
@@ -240,6 +371,64 @@ void release(emu_replace* r) {
   free(r);
 }
 
+// The new file could not take the target's owner and group: the target
+// is written in place under the journal instead, its bytes read from the
+// new file, so that owner, group, mode and other names all stay. The new
+// file and its name go. 0, or an errno value (in place or not, as the
+// journal's beginning left r).
+int write_in_place_instead(emu_replace* r) {
+  if (!emu_mode_allows(&r->target, FALSE, TRUE)) return EACCES;
+  struct stat st;
+  if (fstat(r->fd, &st) != 0) return errno;
+  if (r->temp[0] != '\0' && names_new_file(r, r->temp)) emu_sys_unlinkat(r->dir, r->temp, 0);
+  r->temp[0] = '\0';
+  const int made = r->fd;
+  r->fd = -1;
+  int err = emu_replace_journal_begin(r, st.st_size);
+  if (err == 0) err = copy_bytes(made, r->fd, st.st_size);
+  if (err == 0 && emu_sys_lseek(r->fd, st.st_size, SEEK_SET) < 0) err = errno;
+  emu_sys_close(made);
+  return err;
+}
+
+// The target's mode set, through its descriptor while it is open for
+// writing, else through its name (no link followed, the target's identity
+// checked). 0, or an errno value.
+int set_target_mode(const emu_replace* r, mode_t mode) {
+  if (!r->fd_closed) return emu_sys_fchmod(r->fd, mode) == 0 ? 0 : errno;
+  const int fd = emu_sys_openat(r->dir, r->name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : st.st_dev != r->target.st_dev || st.st_ino != r->target.st_ino ? EBUSY : 0;
+  if (err == 0 && emu_sys_fchmod(fd, mode) != 0) err = errno;
+  emu_sys_close(fd);
+  return err;
+}
+
+// The commit of a write in place: a read-only source makes the target
+// read-only too, then the journal's commit; a failure writes the old
+// bytes back and gives the old mode back. Frees r.
+DWORD commit_in_place(emu_replace* r, DWORD error) {
+  const mode_t old_mode = r->target.st_mode & 07777;
+  mode_t mode = old_mode;
+  if ((r->flags & EMU_REPLACE_CARRY_READ_ONLY) != 0 && r->watching && (r->watched.st_mode & S_IWUSR) == 0)
+    mode &= ~mode_t{0222};
+  if (error == ERROR_SUCCESS && mode != old_mode) {
+    const int err = set_target_mode(r, mode);
+    if (err != 0) error = emu_win32_error_from_errno(err);
+  }
+  if (error == ERROR_SUCCESS) {
+    const int err = emu_replace_journal_commit(r);
+    if (err != 0) error = emu_win32_error_from_errno(err);
+  }
+  if (error != ERROR_SUCCESS) {
+    if (emu_replace_journal_roll_back(r) != 0) error = ERROR_WRITE_FAULT;
+    if (mode != old_mode) set_target_mode(r, old_mode);
+  }
+  release(r);
+  return error;
+}
+
 }  // namespace
 
 extern "C" int emu_replace_reopen(int fd, int flags) {
@@ -248,8 +437,39 @@ extern "C" int emu_replace_reopen(int fd, int flags) {
   return emu_sys_open(path, flags);
 }
 
-extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, int64_t expected_size,
-                                        emu_replace** out) {
+namespace {
+
+DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, emu_replace** out, int links);
+
+// The target's name is a link: the replace writes the file it names, in
+// that file's folder, as a copy through the link would. A link another
+// user put in a folder others may write (the sticky bit set) is refused,
+// as the kernel refuses to follow one there. ERROR_SUCCESS with *out, or
+// the error.
+DWORD begin_through_link(const emu_replace* r, const char* linux_path, const char* slash, uint32_t flags,
+                         int64_t expected_size, emu_replace** out, int links) {
+  struct stat folder;
+  if (fstat(r->dir, &folder) != 0) return emu_win32_error_from_errno(errno);
+  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && r->target.st_uid != geteuid() &&
+      r->target.st_uid != folder.st_uid)
+    return ERROR_ACCESS_DENIED;
+  // Linux allows 40 links on one lookup.
+  if (links >= 40) return emu_win32_error_from_errno(ELOOP);
+  char text[PATH_MAX];
+  const ssize_t n = readlinkat(r->dir, r->name, text, sizeof text - 1);
+  if (n < 0) return emu_win32_error_from_errno(errno);
+  text[n] = '\0';
+  std::string next;
+  try {
+    next = text[0] == '/' ? std::string(text)
+                          : std::string(linux_path, static_cast<size_t>(slash - linux_path) + 1) + text;
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  return begin_at(next.c_str(), flags, expected_size, out, links + 1);
+}
+
+DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, emu_replace** out, int links) {
   *out = nullptr;
   const char* slash = strrchr(linux_path, '/');
   if (slash == nullptr || slash[1] == '\0') return ERROR_INVALID_NAME;
@@ -270,9 +490,20 @@ extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, 
     free(r);
     return error;
   }
-  r->existed = (flags & EMU_REPLACE_SEEN_MISSING) == 0 && fstatat(r->dir, r->name, &r->target, 0) == 0;
+  r->existed =
+      (flags & EMU_REPLACE_SEEN_MISSING) == 0 && fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
+  if (r->existed && S_ISLNK(r->target.st_mode)) {
+    const DWORD error = begin_through_link(r, linux_path, slash, flags, expected_size, out, links);
+    release(r);
+    return error;
+  }
   DWORD error = ERROR_SUCCESS;
-  if (r->existed && S_ISDIR(r->target.st_mode)) {
+  // A writer stopped half-way through a write in place left the old bytes
+  // beside the target: they go back first.
+  int recovered = 0;
+  if (r->existed && !S_ISDIR(r->target.st_mode) && (recovered = emu_replace_journal_recover(r)) != 0) {
+    error = recovered == EIO ? ERROR_WRITE_FAULT : emu_win32_error_from_errno(recovered);
+  } else if (r->existed && S_ISDIR(r->target.st_mode)) {
     error = ERROR_ACCESS_DENIED;
   } else if (r->existed && (flags & EMU_REPLACE_NEW_ONLY) != 0) {
     error = ERROR_FILE_EXISTS;
@@ -308,6 +539,13 @@ extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, 
   return ERROR_SUCCESS;
 }
 
+}  // namespace
+
+extern "C" DWORD emu_replace_begin_path(const char* linux_path, uint32_t flags, int64_t expected_size,
+                                        emu_replace** out) {
+  return begin_at(linux_path, flags, expected_size, out, 0);
+}
+
 extern "C" void emu_replace_watch_fd(emu_replace* r, int fd) {
   // A descriptor of its own: the caller may close the source before the
   // commit, and its number could then name another file.
@@ -333,45 +571,38 @@ extern "C" BOOL emu_replace_target_existed(const emu_replace* r) { return r->exi
 
 extern "C" DWORD emu_replace_commit(emu_replace* r) {
   DWORD error = source_unchanged(r) ? ERROR_SUCCESS : ERROR_SHARING_VIOLATION;
-  if (r->in_place) {
-    if (error == ERROR_SUCCESS) {
-      const int err = emu_replace_journal_commit(r);
-      if (err != 0) error = emu_win32_error_from_errno(err);
-    }
-    if (error != ERROR_SUCCESS && emu_replace_journal_roll_back(r) != 0) error = ERROR_WRITE_FAULT;
-    release(r);
-    return error;
-  }
-  if (error == ERROR_SUCCESS) {
-    const int err = give_mode(r);
+  if (error == ERROR_SUCCESS && !r->in_place) {
+    int err = give_mode(r);
+    if (err == kOwnerNotKept) err = write_in_place_instead(r);
     if (err != 0) error = emu_win32_error_from_errno(err);
   }
+  if (r->in_place) return commit_in_place(r, error);
   // The bytes reach the disk before they replace a file, so that a crash
   // leaves the old file or the new one, never an empty one.
   const bool sync = r->existed || (r->flags & EMU_REPLACE_WRITE_THROUGH) != 0;
   if (error == ERROR_SUCCESS && sync && emu_sys_fsync(r->fd) != 0) error = emu_win32_error_from_errno(errno);
   if (error == ERROR_SUCCESS && links_in(r)) {
-    error = link_in_and_close(r);
+    error = link_in_and_close(r, sync);
   } else if (error == ERROR_SUCCESS) {
-    // The written descriptor is closed before the file replaces the
-    // target, so that a close reporting lost bytes fails the replace with
-    // the target untouched; a read-only one of the same file stands in
-    // for it.
-    const int reader = emu_replace_reopen(r->fd, O_RDONLY | O_CLOEXEC);
-    if (reader < 0) {
+    // A name first, through which the file opens again where /proc is
+    // missing. The written descriptor is closed before the file replaces
+    // the target, so that a close reporting lost bytes fails the replace
+    // with the target untouched; a read-only one of the same file stands
+    // in for it.
+    if (r->temp[0] == '\0') {
+      const int err = link_under_temp_name(r);
+      if (err != 0) error = emu_win32_error_from_errno(err);
+    }
+    const int reader = error == ERROR_SUCCESS ? reopen_new_file(r, O_RDONLY | O_CLOEXEC) : -1;
+    if (error == ERROR_SUCCESS && reader < 0) {
       error = emu_win32_error_from_errno(errno);
-    } else {
+    } else if (reader >= 0) {
       const int written = r->fd;
       r->fd = reader;
       if (emu_sys_close(written) != 0) error = emu_win32_error_from_errno(errno);
     }
     if (error == ERROR_SUCCESS) error = put_in_place(r);
   }
-  // The new name is made durable too. A failed sync of the folder is
-  // answered, though the file is whole and in place by then: the caller
-  // learns that the change may not survive a crash.
-  if (error == ERROR_SUCCESS && sync && r->dir_readable && emu_sys_fsync(r->dir) != 0)
-    error = emu_win32_error_from_errno(errno);
   release(r);
   return error;
 }

@@ -3,15 +3,36 @@
    there owner-only from its first byte, with no name where the file system
    allows (O_TMPFILE) and an exclusive unpredictable one elsewhere; the
    caller writes it whole; the commit gives it the target's mode, owner and
-   group through its descriptor (a new target: the watched source's mode),
-   syncs it, puts it in place (a new target linked in, which never takes a
-   name another process made meanwhile, its written descriptor closed then
-   and the name taken away again when the close reports lost bytes; an
-   existing one renamed over, its written descriptor closed before) and
-   syncs the folder. An abort removes only what the replace made. Where the
-   target must be written in place (it has other names, or its folder takes
-   no new file), its old bytes are kept in a private journal until the new
-   ones are whole, and written back on failure. */
+   group through its descriptor (a new target: the watched source's mode;
+   a file system that refuses modes leaves a new file as made when that is
+   no more open than asked), syncs it and puts it in place: a new target
+   linked in, which never takes a name another process made meanwhile, its
+   written descriptor closed then and the name taken away again when the
+   close reports lost bytes; an existing one exchanged with the target, its
+   written descriptor closed before. The sync of the folder that follows
+   is the commit point: a failure before it answers the error with the
+   target as it was (the old file exchanged back, or a new name taken
+   away), and after it the old file goes and the call succeeds. Another
+   replace of the same target that commits meanwhile is the last writer:
+   its file stays, and neither answers a failure for it. An abort removes
+   only what the replace made. Where /proc is missing, the file is reached
+   through its temporary name.
+
+   A link at the target's name is followed: the file it names takes the
+   new bytes, in its own folder, whatever its count of names, and the link
+   stays. A link that another user put in a folder everyone may write
+   (sticky) is refused, as the kernel refuses to follow one there.
+
+   Where the target must be written in place (it has other names, its
+   folder takes no new file, or the new file cannot be given the target's
+   owner and group), its old bytes go first into a journal beside it,
+   synced with its folder before the first byte changes, and removed only
+   once the new bytes are synced; a replace that finds such a journal left
+   by a writer that stopped writes the old bytes back first. Readers of a
+   file written in place may see a mix of old and new bytes until it ends.
+   Owner, group and other names stay; a read-only source makes it
+   read-only. A write-back that fails leaves the journal and names it on
+   the standard error. */
 #ifndef EMU_WIN32_FILE_REPLACE_H
 #define EMU_WIN32_FILE_REPLACE_H
 
@@ -46,6 +67,9 @@ struct stat;
    again, and a file that appears there meanwhile fails the commit
    (ERROR_FILE_EXISTS). */
 #define EMU_REPLACE_SEEN_MISSING 0x20u
+/* A new target is made owner-only whatever the umask allows (no source
+   watched). */
+#define EMU_REPLACE_OWNER_ONLY 0x40u
 
 /* Begins a replace of the file at linux_path; expected_size is the size
    the new file will have, or -1 when unknown (used to reserve the space of

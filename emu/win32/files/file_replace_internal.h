@@ -2,6 +2,7 @@
 #ifndef EMU_WIN32_FILE_REPLACE_INTERNAL_H
 #define EMU_WIN32_FILE_REPLACE_INTERNAL_H
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include "emu/win32/files/file_replace.h"
@@ -12,7 +13,7 @@ struct emu_replace {
   char* name;       /* the target's last component (malloc) */
   uint32_t flags;
   int fd;             /* the new file, or the target written in place */
-  int fd_closed;      /* fd is a place only (O_PATH): the written one closed */
+  int fd_closed;      /* the written descriptor is closed (fd: -1 or a place) */
   char temp[40];      /* the new file's name in dir; "" while it has none */
   dev_t made_dev;     /* the new file's identity, to tell it from what */
   ino_t made_ino;     /* another process puts at its name */
@@ -24,8 +25,15 @@ struct emu_replace {
   struct stat watched; /* its status when the watch began */
   /* Written in place: */
   int in_place;
-  int journal; /* the old bytes, in a private nameless file */
+  int journal; /* the old bytes, read-only: beside the target, or nameless */
   int64_t old_size;
+  /* The journal's name in dir, "" when it has none (a nameless one, or
+     once it is removed), its identity, and the state last written to it
+     (file_replace_journal.cpp). */
+  char journal_name[NAME_MAX + 1];
+  dev_t journal_dev;
+  ino_t journal_ino;
+  int journal_state;
 };
 
 #ifdef __cplusplus
@@ -36,15 +44,26 @@ extern "C" {
 int emu_replace_reopen(int fd, int flags);
 
 /* Makes r a write in place of its target (dir, name, target are set):
-   the target opened for writing, its old bytes copied to the journal and
-   the space of expected_size (-1: unknown) reserved. 0, or an errno value
-   with nothing changed. */
+   the target opened for writing, its old bytes kept in a journal beside
+   it and synced, and the space of expected_size (-1: unknown) reserved.
+   0, or an errno value with nothing changed (EEXIST: a journal is still at
+   the journal's name). */
 int emu_replace_journal_begin(struct emu_replace* r, int64_t expected_size);
-/* Ends the new bytes where they were written up to, syncs them and closes
-   the written descriptor (r->fd then holds the file as a place): 0, or an
-   errno value, with the old bytes still to be written back. */
+/* Ends the new bytes where they were written up to, syncs them, closes
+   the written descriptor (r->fd then -1, r->fd_closed set) and marks the
+   journal done, then removes it: 0, or an errno value, with the old bytes
+   still to be written back. */
 int emu_replace_journal_commit(struct emu_replace* r);
-/* Writes the old bytes back: 0, or an errno value. */
+/* A journal left beside r's target (dir, name, target are set) by a
+   writer that stopped: its old bytes written back and the journal removed;
+   one that needs nothing written back is removed. 0 (also when there is
+   none), or an errno value with the journal kept: EACCES for a file at
+   the journal's name that is not one of the caller's journals, EBUSY for
+   a journal whose writer is still at work, the write-back's error (EIO
+   from a failing disk) when its bytes could not be written back. */
+int emu_replace_journal_recover(struct emu_replace* r);
+/* Writes the old bytes back and removes the journal: 0, or an errno value
+   with the journal kept (a line on standard error names it). */
 int emu_replace_journal_roll_back(struct emu_replace* r);
 
 #ifdef __cplusplus

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/files/device_name.h"
 #include "emu/win32/core/handle.h"
 #include "emu/win32/files/path_state.h"

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/core/names.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/process/library.h"

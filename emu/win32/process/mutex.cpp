@@ -15,7 +15,7 @@
 #include "emu/win32/core/kernel.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/process/mutex_internal.h"
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {

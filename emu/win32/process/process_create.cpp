@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "emu/win32/env/command_line.h"
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/files/fileio.h"
 #include "emu/win32/env/env_store.h"
 #include "emu/win32/core/names.h"

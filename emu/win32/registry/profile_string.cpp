@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/registry/profile.h"
 #include "emu/win32/registry/registry.h"

@@ -10,10 +10,10 @@
    A missing hive file is an empty hive; reading never creates anything.
    Every call reads the hive again, so what another process wrote is seen at
    once. A write takes the lock file <dir>/<hive>.lock (flock), reads the
-   hive, changes it and writes a new temporary file (<hive>.hive.tmp) that is
-   flushed to disk and renamed over the hive, so the hive is always the old
-   or the new one whole, and concurrent writers in several processes never
-   lose each other's changes. A hive file that is not whole (bad magic,
+   hive, changes it and writes a new owner-only file beside it, with no
+   name others can know, that is flushed to disk and put in place of the
+   hive, so the hive is always the old or the new one whole, and concurrent
+   writers in several processes never lose each other's changes. A hive file that is not whole (bad magic,
    truncated, bad checksum, unknown version) or not sound (a root record
    with a key id, a key more than 512 levels below the root) is refused:
    every call on that root gives ERROR_REGISTRY_CORRUPT and nothing

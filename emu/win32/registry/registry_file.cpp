@@ -1,8 +1,7 @@
-// Reading a hive file, and replacing one so that a crash or a full disk at
-// any point leaves either the old file or the new one, never a mix: the new
-// form goes to a temporary file beside it, is flushed, and is renamed over
-// the hive; the folder is flushed so that the rename itself lasts. A hive
-// is read only from a regular file no larger than a written one may be.
+// Reading a hive file, and writing one whole through the one replace, so
+// that a crash or a full disk at any point leaves either the old file or
+// the new one, never a mix. A hive is read only from a regular file no
+// larger than a written one may be.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -13,6 +12,7 @@
 
 #include "emu/win32/registry/registry_internal.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/file_replace.h"
 
 namespace {
 
@@ -40,13 +40,17 @@ bool write_all(int fd, const char* bytes, size_t n, int fault) {
   return true;
 }
 
-bool sync_folder(const std::string& file) {
-  const std::string dir = file.substr(0, file.rfind('/') + 1);
-  const int fd = emu_sys_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = emu_sys_fsync(fd) == 0;
-  emu_sys_close(fd);
-  return ok;
+// The replace's answers as a hive write gives them (those of io_error).
+DWORD replace_error(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+    case ERROR_DISK_FULL:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NOT_ENOUGH_MEMORY: return error;
+    case ERROR_WRITE_PROTECT: return ERROR_ACCESS_DENIED;
+    case ERROR_OUTOFMEMORY: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_REGISTRY_IO_FAILED;
+  }
 }
 
 }  // namespace
@@ -152,31 +156,26 @@ DWORD hive_form(const Key& root, std::string* form) {
 
 DWORD hive_write(const std::string& file, const std::string& bytes) {
   const int fault = g_fault.exchange(EMU_REG_FAULT_NONE);
-  // Only the holder of the hive's lock writes here, so a file already
-  // there was left by a writer that stopped half-way.
-  const std::string temp = file + ".tmp";
-  emu_sys_unlink(temp.c_str());
-  const int fd = emu_sys_open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return io_error(errno);
-  bool ok = write_all(fd, bytes.data(), bytes.size(), fault) && emu_sys_fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (emu_sys_close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && fault == EMU_REG_FAULT_STOP_BEFORE_RENAME) return ERROR_REGISTRY_IO_FAILED;
-  if (ok && emu_sys_rename(temp.c_str(), file.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    emu_sys_unlink(temp.c_str());
+  // The fixed temporary name of earlier versions: only the holder of the
+  // hive's lock writes here, so a file there was left by a writer that
+  // stopped half-way, and is never read.
+  emu_sys_unlink((file + ".tmp").c_str());
+  emu_replace* r = nullptr;
+  const DWORD error = emu_replace_begin_path(file.c_str(), EMU_REPLACE_WRITE_THROUGH | EMU_REPLACE_OWNER_ONLY,
+                                             static_cast<int64_t>(bytes.size()), &r);
+  if (error != ERROR_SUCCESS) return replace_error(error);
+  if (!write_all(emu_replace_fd(r), bytes.data(), bytes.size(), fault)) {
+    const int err = errno;
+    emu_replace_abort(r);
     return io_error(err);
   }
-  // The new hive is in place; a failed flush of the folder only risks the
-  // rename after a power loss, which leaves the old whole hive.
-  sync_folder(file);
-  return ERROR_SUCCESS;
+  // A writer that stops with its new bytes written but not in place: they
+  // never had the hive's name, and the old hive stays.
+  if (fault == EMU_REG_FAULT_STOP_BEFORE_RENAME) {
+    emu_replace_abort(r);
+    return ERROR_REGISTRY_IO_FAILED;
+  }
+  return replace_error(emu_replace_commit(r));
 }
 
 }  // namespace emu_reg

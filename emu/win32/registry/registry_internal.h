@@ -4,7 +4,7 @@
 #ifndef EMU_WIN32_REGISTRY_INTERNAL_H
 #define EMU_WIN32_REGISTRY_INTERNAL_H
 
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/registry/registry.h"
 
 #ifdef __cplusplus
@@ -15,9 +15,9 @@ extern "C" {
 BOOL emu_reg_is_root(HKEY key);
 
 /* Test seam: makes the next write of a hive file fail. STOP_BEFORE_RENAME
-   leaves the finished temporary file beside the hive as a crash before the
-   rename would (the call reports ERROR_REGISTRY_IO_FAILED); DISK_FULL makes
-   the temporary file's write fail half-way with ENOSPC. */
+   stops with the new bytes written but not yet in place, as a crash there
+   would, and gives them up (the call reports ERROR_REGISTRY_IO_FAILED);
+   DISK_FULL makes the new file's write fail half-way with ENOSPC. */
 enum { EMU_REG_FAULT_NONE = 0, EMU_REG_FAULT_STOP_BEFORE_RENAME = 1, EMU_REG_FAULT_DISK_FULL = 2 };
 void emu_reg_fault_next_write(int fault);
 
@@ -85,8 +85,8 @@ uint64_t hive_limit();
 // Reads a hive file into *root (a missing file is an empty root; anything
 // but a regular file is refused without waiting on it); a file that cannot
 // be used is reported (report_unusable). Makes a tree's file form, and
-// writes one atomically (temporary file, fsync, rename, fsync of the
-// folder). All give 0 or a Windows error code.
+// writes one whole, owner-only, through the one replace
+// (emu/win32/files/file_replace.h). All give 0 or a Windows error code.
 DWORD hive_read(const std::string& file, Key* root);
 DWORD hive_form(const Key& root, std::string* form);
 DWORD hive_write(const std::string& file, const std::string& form);

@@ -12,19 +12,6 @@
 #include "emu/win32/registry/registry_internal.h"
 #include "emu/win32/core/utf.h"
 
-extern "C" char16_t* emu_reg_acp_to_utf16_dup(const char* text) {
-  if (text == nullptr) return nullptr;
-  const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (units <= 0) return nullptr;
-  char16_t* wide = static_cast<char16_t*>(malloc(static_cast<size_t>(units) * sizeof(char16_t)));
-  if (wide == nullptr) return nullptr;
-  if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, units) != units) {
-    free(wide);
-    return nullptr;
-  }
-  return wide;
-}
-
 namespace emu_reg {
 
 bool is_string_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }

@@ -10,7 +10,7 @@
 #include "emu/win32/security/account_internal.h"
 #include "emu/win32/text/codepage.h"
 #include "emu/win32/core/lasterror.h"
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/system/sysinfo.h"
 #include "emu/win32/core/utf.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "emu/win32/core/lasterror.h"
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/services/service.h"
 #include "emu/win32/core/utf.h"
 

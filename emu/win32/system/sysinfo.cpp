@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/system/sysinfo.h"
 #include "emu/win32/core/utf.h"

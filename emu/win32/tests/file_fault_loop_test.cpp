@@ -149,16 +149,23 @@ TEST_F(FileFaultLoop, EveryFailedCallLeavesEachFileAsBeforeOrAsAfter) {
         const BOOL ok = Run(c);
         const DWORD error = GetLastError();
         const bool fired = emu_sys_fault_fired() != 0;
+        const char* fired_call = emu_sys_fault_fired_call();
         emu_sys_fault_arm(0, 0);
         const Folder now = Disk();
         finished = !fired;
         if (!fired || ok) {
           EXPECT_TRUE(ok) << "error " << error;
           EXPECT_EQ(now.size(), after.size());
+          // A new file whose mode a file system refuses serves when it is
+          // no more open than asked.
+          const bool mode_refused =
+              fired && !c.target && err == EPERM && fired_call != nullptr && strcmp(fired_call, "emu_sys_fchmod") == 0;
           for (const auto& [name, state] : after) {
             auto it = now.find(name);
             ASSERT_NE(it, now.end()) << name;
-            EXPECT_TRUE(it->second == state) << name << " is not as the operation leaves it";
+            const bool no_more_open = mode_refused && it->second.bytes == state.bytes &&
+                                      (it->second.mode & 07777 & ~(state.mode & 07777)) == 0;
+            EXPECT_TRUE(it->second == state || no_more_open) << name << " is not as the operation leaves it";
           }
           continue;
         }

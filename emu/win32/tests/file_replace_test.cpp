@@ -24,6 +24,7 @@
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/win32.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -305,21 +306,28 @@ TEST_F(FileReplace, AWriteInPlaceKeepsOldBytesOrNewUnderBothNames) {
   }
 }
 
-// Another user's link renamed onto a target with a second name, before any
-// call of the write in place: the file it points to keeps its bytes, and
-// the target found holds its old bytes or the new.
+// Another user's link renamed onto a target with a second name, in a
+// folder everyone may write (sticky), before any call of the write in
+// place: the file it points to keeps its bytes, and the target found holds
+// its old bytes or the new.
 TEST_F(FileReplace, AWriteInPlaceNeverWritesAFileLinkedInAtTheTargetsName) {
+  uid_t nobody_uid = 0;
+  gid_t nobody_gid = 0;
+  if (geteuid() != 0 || !nobody_ids(&nobody_uid, &nobody_gid)) GTEST_SKIP() << "needs root to plant another's link";
+  ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
   const std::string old_bytes(40000, 'o'), new_bytes(60000, 'N');
   ASSERT_TRUE(dir.touch("src", 0644, new_bytes));
   ASSERT_TRUE(outside.touch("mine", 0600, "not to be written\n"));
   struct Swap {
     std::string dst, away, plant, link_to;
+    uid_t uid;
+    gid_t gid;
     bool done = false;
-  } swap{dir / "dst", dir / "dst_away", dir / "plant", outside / "mine"};
+  } swap{dir / "dst", dir / "dst_away", dir / "plant", outside / "mine", nobody_uid, nobody_gid};
   const auto act = [](void* arg) {
     auto* w = static_cast<Swap*>(arg);
-    w->done = symlink(w->link_to.c_str(), w->plant.c_str()) == 0 && rename(w->dst.c_str(), w->away.c_str()) == 0 &&
-              rename(w->plant.c_str(), w->dst.c_str()) == 0;
+    w->done = symlink(w->link_to.c_str(), w->plant.c_str()) == 0 && lchown(w->plant.c_str(), w->uid, w->gid) == 0 &&
+              rename(w->dst.c_str(), w->away.c_str()) == 0 && rename(w->plant.c_str(), w->dst.c_str()) == 0;
   };
   bool fired = true;
   for (int64_t n = 1; fired; ++n) {

@@ -3,6 +3,7 @@
 // keys in the runtime folder. Child processes are this program run again
 // for one of the hidden RegistryChild cases.
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/registry/registry_internal.h"
 #include "tests/support/child_run.h"
 #include "tests/support/fd_capture.h"
@@ -80,6 +83,34 @@ bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
+
+// Every name in a folder but "." and "..", dot names included, sorted.
+std::vector<std::string> FolderNames(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const struct dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void EmptyFolder(const std::string& dir) {
+  for (const std::string& name : FolderNames(dir)) unlink((dir + "/" + name).c_str());
+}
+
+// Leaves the calling thread's seam quiet however a test ends.
+struct SeamQuiet {
+  SeamQuiet() = default;
+  SeamQuiet(const SeamQuiet&) = delete;
+  SeamQuiet& operator=(const SeamQuiet&) = delete;
+  ~SeamQuiet() {
+    emu_sys_fault_arm(0, 0);
+    emu_sys_before_call(0, nullptr, nullptr);
+    emu_sys_refuse_nameless(0);
+  }
+};
 
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -455,17 +486,26 @@ TEST_F(Registry, ThreadsWritingOneKeyKeepAllValues) {
   RegCloseKey(key);
 }
 
-// An interrupted write (a crash before the rename, a full disk) leaves the
-// hive as it was; a stale temporary file is never read and the next write
-// replaces it.
+// Every name in the store folder but its hives and lock files.
+std::vector<std::string> StoreStrays() {
+  std::vector<std::string> strays;
+  for (const std::string& name : FolderNames(StoreDir()))
+    if (name.size() < 5 ||
+        (name.compare(name.size() - 5, 5, ".hive") != 0 && name.compare(name.size() - 5, 5, ".lock") != 0))
+      strays.push_back(name);
+  return strays;
+}
+
+// An interrupted write (a writer that stops with its new bytes written but
+// not in place, a full disk) leaves the hive as it was and nothing beside
+// it; the next write goes on from the old hive.
 TEST_F(Registry, InterruptedWriteLeavesTheOldHive) {
   const struct {
     int fault;
     LONG want;
-    bool temp_left;
   } cases[] = {
-      {EMU_REG_FAULT_STOP_BEFORE_RENAME, ERROR_REGISTRY_IO_FAILED, true},
-      {EMU_REG_FAULT_DISK_FULL, ERROR_DISK_FULL, false},
+      {EMU_REG_FAULT_STOP_BEFORE_RENAME, ERROR_REGISTRY_IO_FAILED},
+      {EMU_REG_FAULT_DISK_FULL, ERROR_DISK_FULL},
   };
   for (const auto& c : cases) {
     emu_registry_clear();
@@ -475,14 +515,178 @@ TEST_F(Registry, InterruptedWriteLeavesTheOldHive) {
     emu_reg_fault_next_write(c.fault);
     EXPECT_EQ(SetDword(key, u"A", 2), c.want) << c.fault;
     EXPECT_EQ(ReadHostFile(HiveFile()), before) << c.fault;
-    EXPECT_EQ(Exists(HiveFile() + ".tmp"), c.temp_left) << c.fault;
+    EXPECT_EQ(StoreStrays(), std::vector<std::string>()) << c.fault;
     EXPECT_EQ(QueryDword(key, u"A"), 1u) << c.fault;
     ASSERT_EQ(SetDword(key, u"B", 3), 0) << c.fault;
-    EXPECT_FALSE(Exists(HiveFile() + ".tmp")) << c.fault;
+    EXPECT_EQ(StoreStrays(), std::vector<std::string>()) << c.fault;
     EXPECT_EQ(QueryDword(key, u"A"), 1u) << c.fault;
     EXPECT_EQ(QueryDword(key, u"B"), 3u) << c.fault;
     RegCloseKey(key);
   }
+}
+
+// What a writer of an earlier version left at "<hive>.tmp" when it stopped
+// before its rename (a whole newer hive) is never read, and the next write
+// removes it.
+TEST_F(Registry, AnEarlierWritersTemporaryIsNeverReadAndGoes) {
+  HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Safe");
+  ASSERT_EQ(SetDword(key, u"A", 2), 0);
+  const std::string stale = ReadHostFile(HiveFile());
+  ASSERT_EQ(SetDword(key, u"A", 1), 0);
+  WriteHostFile(HiveFile() + ".tmp", stale);
+  EXPECT_EQ(QueryDword(key, u"A"), 1u);
+  ASSERT_EQ(SetDword(key, u"B", 3), 0);
+  EXPECT_FALSE(Exists(HiveFile() + ".tmp"));
+  EXPECT_EQ(StoreStrays(), std::vector<std::string>());
+  EXPECT_EQ(QueryDword(key, u"A"), 1u);
+  EXPECT_EQ(QueryDword(key, u"B"), 3u);
+  RegCloseKey(key);
+}
+
+// A hive write with each of its system calls failed in turn (call 1, 2, 3,
+// ... until a run meets no failure), the syncs of the file and of its
+// folder among them: it answers the error with the old hive as it was (no
+// hive when there was none), or success with the new hive whole, and no
+// temporary of any name is left in the folder.
+TEST_F(Registry, EveryFailedCallOfAHiveWriteLeavesAWholeHive) {
+  const struct {
+    const char* what;
+    bool old_hive;
+    bool nameless_refused;  // as on a file system without nameless files
+  } cases[] = {
+      {"over an old hive", true, false},
+      {"a new hive", false, false},
+      {"over an old hive, named temporaries", true, true},
+      {"a new hive, named temporaries", false, true},
+  };
+  const struct {
+    int err;
+    DWORD want;
+  } errors[] = {{EIO, ERROR_REGISTRY_IO_FAILED}, {ENOSPC, ERROR_DISK_FULL}, {EACCES, ERROR_ACCESS_DENIED}};
+  const std::string old_form = "the old hive, longer than the new one: " + std::string(5000, 'o');
+  const std::string new_form = "the new hive: " + std::string(3000, 'n');
+  const std::vector<std::string> only_hive{"HKCU.hive"};
+  TempDir dir("emu_hive_");
+  const std::string file = dir / "HKCU.hive";
+  SeamQuiet quiet;
+  for (const auto& c : cases)
+    for (const auto& e : errors) {
+      int failed_syncs = 0;
+      bool finished = false;
+      for (int64_t n = 1; n <= 200 && !finished; ++n) {
+        SCOPED_TRACE(std::string(c.what) + ", " + strerrorname_np(e.err) + ", call " + std::to_string(n));
+        EmptyFolder(dir.path());
+        if (c.old_hive) ASSERT_TRUE(dir.write("HKCU.hive", old_form));
+        emu_sys_refuse_nameless(c.nameless_refused);
+        emu_sys_fault_arm(n, e.err);
+        const DWORD rc = emu_reg::hive_write(file, new_form);
+        const bool fired = emu_sys_fault_fired() != 0;
+        const std::string failed = fired ? emu_sys_fault_fired_call() : "";
+        emu_sys_fault_arm(0, 0);
+        emu_sys_refuse_nameless(0);
+        finished = !fired;
+        if (failed == "emu_sys_fsync" || failed == "emu_sys_fdatasync") ++failed_syncs;
+        if (rc == ERROR_SUCCESS) {
+          EXPECT_EQ(ReadHostFile(file), new_form) << failed;
+          EXPECT_EQ(FolderNames(dir.path()), only_hive) << failed;
+        } else {
+          EXPECT_TRUE(fired) << rc;
+          EXPECT_EQ(rc, e.want) << failed;
+          EXPECT_EQ(FolderNames(dir.path()), c.old_hive ? only_hive : std::vector<std::string>()) << failed;
+          if (c.old_hive) EXPECT_EQ(ReadHostFile(file), old_form) << failed;
+        }
+      }
+      EXPECT_TRUE(finished) << c.what;
+      EXPECT_GE(failed_syncs, 2) << c.what << ": the file's sync and its folder's were among the failed calls";
+    }
+}
+
+// A hive's temporary has no name anyone can know beforehand: a link to a
+// file elsewhere, put at "<hive>.tmp" before the write or before any one
+// of its calls, never has the new hive written through it. The file it
+// leads to keeps its bytes and mode, and the hive is the old or the new
+// one whole.
+TEST_F(Registry, AHiveWriteNeverWritesThroughAPlantedName) {
+  struct Planter {
+    std::string at, victim;
+    bool hard = false;
+    bool ran = false;      // the seam reached its call
+    bool planted = false;  // and the link stood there after it
+    static void act(void* arg) {
+      auto* p = static_cast<Planter*>(arg);
+      p->ran = true;
+      struct stat st;
+      p->planted = lstat(p->at.c_str(), &st) == 0 ||
+                   (p->hard ? link(p->victim.c_str(), p->at.c_str()) : symlink(p->victim.c_str(), p->at.c_str())) == 0;
+    }
+  };
+  const struct {
+    const char* what;
+    bool hard;
+    bool nameless_refused;
+  } cases[] = {
+      {"symbolic link", false, false},
+      {"hard link", true, false},
+      {"symbolic link, named temporaries", false, true},
+      {"hard link, named temporaries", true, true},
+  };
+  const std::string old_form = "the old hive " + std::string(100, 'o');
+  const std::string new_form = "the new hive " + std::string(200, 'n');
+  const std::string victim_bytes = "another file, which no hive write may change";
+  TempDir dir("emu_hive_");
+  ASSERT_TRUE(dir.mkdir("store"));
+  const std::string file = dir / "store/HKCU.hive";
+  SeamQuiet quiet;
+  for (const auto& c : cases) {
+    // Call 0: put there before the write begins.
+    bool finished = false;
+    for (int64_t n = 0; n <= 200 && !finished; ++n) {
+      SCOPED_TRACE(std::string(c.what) + ", before call " + std::to_string(n));
+      EmptyFolder(dir / "store");
+      ASSERT_TRUE(dir.touch("victim", 0640, victim_bytes));
+      ASSERT_TRUE(dir.write("store/HKCU.hive", old_form));
+      Planter planter{file + ".tmp", dir / "victim", c.hard};
+      if (n == 0) {
+        Planter::act(&planter);
+        ASSERT_TRUE(planter.planted);
+      }
+      emu_sys_refuse_nameless(c.nameless_refused);
+      if (n > 0) emu_sys_before_call(n, Planter::act, &planter);
+      const DWORD rc = emu_reg::hive_write(file, new_form);
+      emu_sys_before_call(0, nullptr, nullptr);
+      emu_sys_refuse_nameless(0);
+      finished = !planter.ran;
+      if (planter.ran) EXPECT_TRUE(planter.planted);
+      if (n == 0) EXPECT_EQ(rc, ERROR_SUCCESS) << "a name put there beforehand does not stop the write";
+      EXPECT_EQ(ReadHostFile(file), rc == ERROR_SUCCESS ? new_form : old_form) << rc;
+      struct stat st;
+      ASSERT_EQ(lstat((dir / "victim").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(dir.read("victim"), victim_bytes);
+    }
+    EXPECT_TRUE(finished) << c.what;
+  }
+}
+
+// A hive holds the user's settings: its file is owner-only from the first
+// write on, whatever the umask lets a new file have, even in a store folder
+// that others may enter and read.
+TEST_F(Registry, AHiveFileIsOwnerOnly) {
+  ASSERT_TRUE(mkdir(StoreDir().c_str(), 0700) == 0 || errno == EEXIST);
+  ASSERT_EQ(chmod(StoreDir().c_str(), 0755), 0);
+  const mode_t mask = umask(022);
+  HKEY key = CreateW(HKEY_CURRENT_USER, u"Software\\Private");
+  EXPECT_NE(key, nullptr);
+  for (DWORD write = 1; key != nullptr && write <= 2; ++write) {
+    EXPECT_EQ(SetDword(key, u"A", write), 0) << "write " << write;
+    struct stat st;
+    ASSERT_EQ(stat(HiveFile().c_str(), &st), 0) << "write " << write;
+    EXPECT_EQ(st.st_mode & 077, 0u) << "write " << write << ": mode " << std::oct << (st.st_mode & 07777);
+  }
+  RegCloseKey(key);
+  umask(mask);
+  chmod(StoreDir().c_str(), 0700);
 }
 
 // A hive file that is not whole or not sound is refused for reading and

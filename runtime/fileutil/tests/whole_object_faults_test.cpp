@@ -70,6 +70,7 @@ TEST_P(WholeObjectFaults, EveryCallFailedInTurnKeepsEveryByte) {
           if (call != nullptr && err == EPERM &&
               (strcmp(call, "emu_sys_fchown") == 0 || strcmp(call, "emu_sys_lchown") == 0))
             forgive_owner(&now, before, after);
+          if (call != nullptr && err == EPERM && strcmp(call, "emu_sys_fchmod") == 0) forgive_mode(&now, before, after);
           std::string trouble;
           const bool falls_back =
               call != nullptr &&

@@ -590,7 +590,8 @@ inline std::string operation_test_name(const ::testing::TestParamInfo<size_t>& i
 // read may fail where a lookup falls back to another way (the letter case
 // of a name matched by reading its folder, a file's stored attributes, a
 // stream's first seek that only asks where it stands),
-// the close of a descriptor only read from loses nothing, and the kernel's
+// the close of a descriptor only read from loses nothing, a removal may be
+// asked again, and the kernel's
 // copy refused across file systems falls back to reading and writing. A
 // run that met one of them may answer success, but then only with the
 // finished operation's result.
@@ -602,6 +603,12 @@ inline bool may_leave_whole(const char* call, int err) {
     if (strcmp(call, read_side) == 0) return true;
   // The owner is carried over only where the caller may set it.
   if ((strcmp(call, "emu_sys_fchown") == 0 || strcmp(call, "emu_sys_lchown") == 0) && err == EPERM) return true;
+  // A file system that keeps no modes refuses them all; a new file serves
+  // when it is no more open than asked.
+  if (strcmp(call, "emu_sys_fchmod") == 0 && err == EPERM) return true;
+  // Past a replace's commit point (the folder synced) its answer stands:
+  // the old file it took out is asked to go a second time.
+  if (strcmp(call, "emu_sys_unlinkat") == 0) return true;
   // A folder that takes no new file sends a replace to write its target
   // in place, under a journal.
   if (strcmp(call, "emu_sys_openat") == 0 && err == EACCES) return true;
@@ -624,8 +631,17 @@ inline void report(const std::string& operation, const std::string& row, const s
 
 // A caller that may not give a file away keeps the files it makes: after
 // a refused chown, an entry that is as before or as after but for its
-// owner counts as that.
+// owner counts as that. A target whose owner a replace could not give its
+// new file is written in place instead: its second name (second/) then
+// holds what the target holds after.
 inline void forgive_owner(Files* now, const Files& before, const Files& after) {
+  for (auto& [p, e] : *now) {
+    const size_t at = p.find(":second/");
+    if (at == std::string::npos) continue;
+    const auto first = after.find(p.substr(0, at + 1) + p.substr(at + 8));
+    const auto kept = after.find(p);
+    if (first != after.end() && kept != after.end() && first->second == e) e = kept->second;
+  }
   for (auto& [p, e] : *now)
     for (const Files* f : {&after, &before}) {
       const auto it = f->find(p);
@@ -635,6 +651,19 @@ inline void forgive_owner(Files* now, const Files& before, const Files& after) {
         break;
       }
     }
+}
+
+// After a refused mode (EPERM), a file the operation made that is as after
+// but for a mode no more open counts as that.
+inline void forgive_mode(Files* now, const Files& before, const Files& after) {
+  for (auto& [p, e] : *now) {
+    const auto it = after.find(p);
+    if (before.count(p) != 0 || it == after.end()) continue;
+    const Entry& a = it->second;
+    if (a.bytes == e.bytes && a.uid == e.uid && a.gid == e.gid && (e.mode & ~a.mode & 07777) == 0 &&
+        (e.mode & S_IFMT) == (a.mode & S_IFMT))
+      e.mode = a.mode;
+  }
 }
 
 // Whether now is the finished operation's result, but for files it may

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "emu/win32/text/codepage.h"
-#include "emu/win32/registry/acp_text.h"
+#include "emu/win32/text/acp_text.h"
 #include "emu/win32/core/names.h"
 #include "emu/win32/core/utf.h"
 
@@ -18,6 +18,19 @@ bool is_ascii(const char* s) {
 }
 
 }  // namespace
+
+extern "C" char16_t* emu_reg_acp_to_utf16_dup(const char* text) {
+  if (text == nullptr) return nullptr;
+  const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (units <= 0) return nullptr;
+  char16_t* wide = static_cast<char16_t*>(malloc(static_cast<size_t>(units) * sizeof(char16_t)));
+  if (wide == nullptr) return nullptr;
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, units) != units) {
+    free(wide);
+    return nullptr;
+  }
+  return wide;
+}
 
 extern "C" char* emu_acp_name_dup(const char* name, DWORD* error) {
   if (name == nullptr) {

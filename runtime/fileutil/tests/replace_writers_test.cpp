@@ -1,0 +1,275 @@
+// The one replace of a whole file through each entry point that writes one
+// (CopyFileW, pfu_copy_file, pfa_copy_file, pfu_replace_string), against
+// another writer, a failing disk and a caller who may not give files away:
+// - a second writer whose whole replace runs before any call of the first
+//   is not undone: the last to put its file in place stays, both answer
+//   success, and no temporary is left;
+// - a failed sync of the folder, the commit point, answers the error with
+//   the target as it was (bytes, mode, owner);
+// - a refused change of owner writes the target in place, keeping its
+//   owner, group, mode and so its other names;
+// - a refused mode on a new target (a file system without modes) does not
+//   fail a copy whose result is no more open than asked.
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emu/win32/core/sys_seam.h"
+#include "runtime/fileutil/tests/whole_object_table.h"
+#include "tests/support/as_nobody.h"
+
+namespace whole_object {
+namespace {
+
+// An entry point that writes the Windows name to from the Windows name
+// from: true when it answers success.
+struct Writer {
+  const char* name;
+  std::function<bool(const std::string& from, const std::string& to)> run;
+};
+
+const std::vector<Writer>& writers() {
+  static const std::vector<Writer> all = {
+      {"CopyFileW",
+       [](const std::string& from, const std::string& to) {
+         return CopyFileW(Area::wide(from).c_str(), Area::wide(to).c_str(), FALSE) != 0;
+       }},
+      {"pfu_copy_file", [](const std::string& from,
+                           const std::string& to) { return pfu_copy_file(from.c_str(), to.c_str(), 1) == PF_OK; }},
+      {"pfa_copy_file", [](const std::string& from,
+                           const std::string& to) { return pfa_ok(pfa_copy_file(Handle(from), 0, Handle(to), 0)); }},
+      {"pfu_replace_string",
+       [](const std::string& from, const std::string& to) {
+         return pfu_replace_string("s", "<S>", from.c_str(), to.c_str()) == PF_OK;
+       }},
+  };
+  return all;
+}
+
+struct Stat {
+  std::string bytes;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool operator==(const Stat&) const = default;
+};
+
+Stat stat_of(const TempDir& dir, const std::string& rel) {
+  struct stat st;
+  if (lstat((dir / rel).c_str(), &st) != 0) return {};
+  return {dir.read(rel), st.st_mode, st.st_uid, st.st_gid};
+}
+
+// The seam calls of one run, by name, after lay() each time: once to fill
+// what the first run keeps (the names of a folder read for their letter
+// case), then recorded.
+std::vector<std::string> calls_of(const std::function<void()>& lay, const std::function<void()>& run) {
+  static const char* log[4096];
+  int64_t count = 0;
+  lay();
+  run();
+  lay();
+  emu_sys_record(log, 4096, &count);
+  run();
+  emu_sys_record(nullptr, 0, nullptr);
+  return std::vector<std::string>(log, log + count);
+}
+
+class ReplaceWriters : public ::testing::Test {
+ protected:
+  // a.txt and b.txt, the two writers' sources, and dst.txt, the target.
+  void Lay(bool target = true) {
+    for (const std::string& name : FolderNames(dir_.path())) unlink((dir_ / name).c_str());
+    ASSERT_TRUE(dir_.touch("a.txt", 0644, std::string(30000, 'a') + "s"));
+    ASSERT_TRUE(dir_.touch("b.txt", 0644, std::string(20000, 'b') + "s"));
+    if (target) {
+      ASSERT_TRUE(dir_.touch("dst.txt", 0640, "the old target, s\n"));
+    }
+  }
+  std::string win(const std::string& rel) const { return "c:" + dir_ / rel; }
+  // What the writer leaves at dst.txt from the source, on a fixture of its
+  // own.
+  std::string Result(const Writer& w, const std::string& source) {
+    Lay();
+    EXPECT_TRUE(w.run(win(source), win("dst.txt"))) << w.name;
+    return dir_.read("dst.txt");
+  }
+  TempDir dir_{"qev_test_", MemoryFolder()};
+};
+
+// The second writer, run whole just before the first writer's Nth call.
+struct Second {
+  const Writer* writer;
+  std::string from, to, first_result;
+  TempDir* dir;
+  bool ran = false, ok = false, after_first = false;
+  static void act(void* arg) {
+    auto* s = static_cast<Second*>(arg);
+    s->after_first = s->dir->read("dst.txt") == s->first_result;
+    s->ran = true;
+    s->ok = s->writer->run(s->from, s->to);
+  }
+};
+
+TEST_F(ReplaceWriters, ASecondWriterThatCommitsMeanwhileStaysAndNoTemporaryIsLeft) {
+  for (const Writer& first : writers()) {
+    const std::string first_result = Result(first, "a.txt");
+    const int64_t calls =
+        static_cast<int64_t>(calls_of([&] { Lay(); }, [&] { first.run(win("a.txt"), win("dst.txt")); }).size());
+    for (const Writer& second : writers()) {
+      const std::string second_result = Result(second, "b.txt");
+      for (int64_t n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(std::string(first.name) + ", then " + second.name + " before call " + std::to_string(n));
+        Lay();
+        Second s{&second, win("b.txt"), win("dst.txt"), first_result, &dir_};
+        emu_sys_before_call(n, Second::act, &s);
+        const bool ok = first.run(win("a.txt"), win("dst.txt"));
+        emu_sys_before_call(0, nullptr, nullptr);
+        ASSERT_TRUE(s.ran);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(s.ok);
+        // The last to put its file in place is the one that stays.
+        EXPECT_EQ(dir_.read("dst.txt"), s.after_first ? second_result : first_result);
+        EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+      }
+    }
+  }
+}
+
+// The call of the run whose name is `call`, counted from 1: the first
+// (from the end when last).
+int64_t call_at(const std::vector<std::string>& calls, const char* call, bool last) {
+  int64_t at = 0;
+  for (size_t i = 0; i < calls.size(); ++i)
+    if (calls[i] == call && (at == 0 || last)) at = static_cast<int64_t>(i) + 1;
+  return at;
+}
+
+TEST_F(ReplaceWriters, AFailedSyncOfTheFolderLeavesTheTargetAsItWas) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const int64_t folder_sync =
+        call_at(calls_of([&] { Lay(); }, [&] { w.run(win("a.txt"), win("dst.txt")); }), "emu_sys_fsync", true);
+    ASSERT_GT(folder_sync, 0);
+    Lay();
+    const Stat before = stat_of(dir_, "dst.txt");
+    emu_sys_fault_arm(folder_sync, EIO);
+    const bool ok = w.run(win("a.txt"), win("dst.txt"));
+    const bool fired = emu_sys_fault_fired() != 0;
+    emu_sys_fault_arm(0, 0);
+    ASSERT_TRUE(fired);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(stat_of(dir_, "dst.txt") == before);
+    EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+  }
+}
+
+// As root the change of owner is refused through the seam.
+TEST_F(ReplaceWriters, AnOwnerThatCannotBeGivenIsKeptByAWriteInPlace) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const std::string result = Result(w, "a.txt");
+    // Another user's target, which everyone may write.
+    const auto lay = [&] {
+      Lay();
+      ASSERT_EQ(chown((dir_ / "dst.txt").c_str(), 4321, 4242), 0);
+      ASSERT_EQ(chmod((dir_ / "dst.txt").c_str(), 0666), 0);
+    };
+    const int64_t chown_at =
+        call_at(calls_of(lay, [&] { w.run(win("a.txt"), win("dst.txt")); }), "emu_sys_fchown", false);
+    ASSERT_GT(chown_at, 0);
+    lay();
+    struct stat target;
+    ASSERT_EQ(stat((dir_ / "dst.txt").c_str(), &target), 0);
+    emu_sys_fault_arm(chown_at, EPERM);
+    EXPECT_TRUE(w.run(win("a.txt"), win("dst.txt")));
+    emu_sys_fault_arm(0, 0);
+    const Stat now = stat_of(dir_, "dst.txt");
+    EXPECT_EQ(now.bytes, result);
+    EXPECT_EQ(now.uid, 4321u);
+    EXPECT_EQ(now.gid, 4242u);
+    EXPECT_EQ(now.mode & 07777, 0666u);
+    struct stat after;
+    ASSERT_EQ(stat((dir_ / "dst.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, target.st_ino) << "written in place, so that its other names name it still";
+    EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+  }
+}
+
+TEST_F(ReplaceWriters, ARefusedModeOnANewTargetServesWhenNoMoreOpenThanAsked) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const int64_t chmod_at =
+        call_at(calls_of([&] { Lay(false); }, [&] { w.run(win("a.txt"), win("dst.txt")); }), "emu_sys_fchmod", false);
+    ASSERT_GT(chmod_at, 0);
+    const Stat finished = stat_of(dir_, "dst.txt");
+    Lay(false);
+    emu_sys_fault_arm(chmod_at, EPERM);
+    EXPECT_TRUE(w.run(win("a.txt"), win("dst.txt")));
+    emu_sys_fault_arm(0, 0);
+    const Stat now = stat_of(dir_, "dst.txt");
+    EXPECT_EQ(now.bytes, finished.bytes);
+    EXPECT_EQ(now.mode & 07777 & ~(finished.mode & 07777), 0u) << std::oct << now.mode;
+    EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+  }
+}
+
+}  // namespace
+}  // namespace whole_object
+
+namespace whole_object {
+namespace {
+
+// As the user nobody, in a folder everyone may write, over another's
+// target: one nobody may write is written in place, its owner, group and
+// mode kept; one nobody may not write is refused and left as it was; so is
+// nobody's own target of a group nobody is not in. No group ever gains the
+// target's group bits.
+TEST_F(ReplaceWriters, ANonRootCallerNeverTakesTheTargetsOwnerOrGroup) {
+  uid_t nobody = 0;
+  gid_t nogroup = 0;
+  if (geteuid() != 0 || !nobody_ids(&nobody, &nogroup)) GTEST_SKIP() << "needs root to act as nobody";
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  const struct {
+    const char* what;
+    bool nobodys;  // else user 4321's
+    mode_t mode;
+    bool written;
+  } cases[] = {
+      {"another's target everyone may write", false, 0666, true},
+      {"another's target of its group", false, 0660, false},
+      {"nobody's own target of another group", true, 0660, true},
+  };
+  for (const Writer& w : writers()) {
+    const std::string result = Result(w, "a.txt");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.what);
+      Lay();
+      const uid_t owner = c.nobodys ? nobody : 4321;
+      ASSERT_EQ(chown((dir_ / "dst.txt").c_str(), owner, 4242), 0);
+      ASSERT_EQ(chmod((dir_ / "dst.txt").c_str(), c.mode), 0);
+      const Stat before = stat_of(dir_, "dst.txt");
+      std::string answer;
+      ASSERT_TRUE(
+          run_as_nobody([&] { return std::string(w.run(win("a.txt"), win("dst.txt")) ? "ok" : "failed"); }, &answer));
+      EXPECT_EQ(answer, c.written ? "ok" : "failed");
+      const Stat now = stat_of(dir_, "dst.txt");
+      EXPECT_EQ(now.bytes, c.written ? result : before.bytes);
+      EXPECT_EQ(now.uid, owner);
+      EXPECT_EQ(now.gid, 4242u);
+      EXPECT_EQ(now.mode, before.mode);
+      EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace whole_object
