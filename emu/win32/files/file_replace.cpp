@@ -138,26 +138,6 @@ bool names_file(const emu_replace* r, const char* name, dev_t dev, ino_t ino) {
 // only cannot be synced): 0, or an errno value.
 int sync_folder(const emu_replace* r) { return r->dir_readable && emu_sys_fsync(r->dir) != 0 ? errno : 0; }
 
-// Copies size bytes of in to out, both from offset 0: 0, or an errno
-// value.
-int copy_bytes(int in, int out, off_t size) {
-  char buffer[64 * 1024];
-  for (off_t at = 0; at < size;) {
-    const size_t want = size - at < static_cast<off_t>(sizeof buffer) ? static_cast<size_t>(size - at) : sizeof buffer;
-    const ssize_t got = emu_sys_pread(in, buffer, want, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got < 0 ? errno : EIO;
-    for (ssize_t put = 0; put < got;) {
-      const ssize_t w = emu_sys_pwrite(out, buffer + put, static_cast<size_t>(got - put), at + put);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return w < 0 ? errno : EIO;
-      put += w;
-    }
-    at += got;
-  }
-  return 0;
-}
-
 // Where /proc is missing, a nameless file cannot be linked by one who may
 // not search every folder: its bytes, mode and owner go to a new file made
 // exclusively at name, which takes its place as the new file. 0, or -1
@@ -172,7 +152,7 @@ int link_by_copy(emu_replace* r, const char* name) {
   const int named = emu_sys_openat(r->dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (named < 0) return -1;
   struct stat made;
-  int err = copy_bytes(r->fd, named, st.st_size);
+  int err = emu_replace_copy_bytes(r->fd, 0, named, 0, st.st_size);
   if (err == 0 && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
       emu_sys_fchown(named, st.st_uid, st.st_gid) != 0)
     err = errno;
@@ -385,7 +365,7 @@ int write_in_place_instead(emu_replace* r) {
   const int made = r->fd;
   r->fd = -1;
   int err = emu_replace_journal_begin(r, st.st_size);
-  if (err == 0) err = copy_bytes(made, r->fd, st.st_size);
+  if (err == 0) err = emu_replace_copy_bytes(made, 0, r->fd, 0, st.st_size);
   if (err == 0 && emu_sys_lseek(r->fd, st.st_size, SEEK_SET) < 0) err = errno;
   emu_sys_close(made);
   return err;

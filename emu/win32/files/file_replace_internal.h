@@ -42,6 +42,9 @@ extern "C" {
 
 /* The file open as fd opened anew with flags: -1 with errno. */
 int emu_replace_reopen(int fd, int flags);
+/* Copies size bytes of in from in_at to out at out_at: 0, or an errno
+   value (EIO for an end met early). */
+int emu_replace_copy_bytes(int in, off_t in_at, int out, off_t out_at, int64_t size);
 
 /* Makes r a write in place of its target (dir, name, target are set):
    the target opened for writing, its old bytes kept in a journal beside

@@ -434,3 +434,7 @@ extern "C" int emu_replace_journal_recover(emu_replace* r) {
   emu_sys_close(fd);
   return err;
 }
+
+extern "C" int emu_replace_copy_bytes(int in, off_t in_at, int out, off_t out_at, int64_t size) {
+  return copy_all(in, in_at, out, out_at, size);
+}
