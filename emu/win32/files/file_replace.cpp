@@ -210,9 +210,11 @@ int link_under_temp_name(emu_replace* r) {
 // existing target's, else the watched source's mode, else the default a
 // new file gets (a move: the source's mode, owner and group). A change of
 // owner comes first, since it clears set-id bits. 0, kOwnerNotKept when
-// the target's owner cannot be given, or an errno value.
+// the target's owner cannot be given (unless the caller owns the target's
+// place: EMU_REPLACE_CALLER_OWNS), or an errno value.
 int give_mode(emu_replace* r) {
   const bool moved = (r->flags & EMU_REPLACE_SOURCE_MODE) != 0 && r->watching;
+  const bool stays_callers = moved || (r->flags & EMU_REPLACE_CALLER_OWNS) != 0;
   const struct stat* owner = moved ? &r->watched : r->existed ? &r->target : nullptr;
   mode_t mode;
   if (owner != nullptr || r->watching) {
@@ -230,9 +232,10 @@ int give_mode(emu_replace* r) {
       emu_sys_fchown(r->fd, owner->st_uid, owner->st_gid) != 0) {
     if (errno != EPERM) return errno;
     // A target is written in place instead; a moved file is the mover's,
-    // its set-id bits dropped, and its group's bits too unless the group
-    // could be kept, so that no other group gains them.
-    if (!moved) return kOwnerNotKept;
+    // and so is the new file of a target that is the caller's own: its
+    // set-id bits dropped, and its group's bits too unless the group could
+    // be kept, so that no other group gains them.
+    if (!stays_callers) return kOwnerNotKept;
     const bool group_kept =
         own.st_gid == owner->st_gid || emu_sys_fchown(r->fd, static_cast<uid_t>(-1), owner->st_gid) == 0;
     mode &= group_kept ? 01777 : 01707;

@@ -70,6 +70,12 @@ struct stat;
 /* A new target is made owner-only whatever the umask allows (no source
    watched). */
 #define EMU_REPLACE_OWNER_ONLY 0x40u
+/* The target is the caller's own (a store of the caller's settings): where
+   the new file cannot take the target's owner and group it stays the
+   caller's, its group's bits dropped unless the target's group could be
+   kept and its set-id bits always, instead of the target being written in
+   place. Every reader then sees the old file or the new one whole. */
+#define EMU_REPLACE_CALLER_OWNS 0x80u
 
 /* Begins a replace of the file at linux_path; expected_size is the size
    the new file will have, or -1 when unknown (used to reserve the space of

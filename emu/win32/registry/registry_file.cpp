@@ -160,9 +160,13 @@ DWORD hive_write(const std::string& file, const std::string& bytes) {
   // hive's lock writes here, so a file there was left by a writer that
   // stopped half-way, and is never read.
   emu_sys_unlink((file + ".tmp").c_str());
+  // Readers take no lock, so a hive is never written in place: where the
+  // new file cannot keep the old one's owner and group, it is the caller's
+  // (the store is the caller's own).
   emu_replace* r = nullptr;
-  const DWORD error = emu_replace_begin_path(file.c_str(), EMU_REPLACE_WRITE_THROUGH | EMU_REPLACE_OWNER_ONLY,
-                                             static_cast<int64_t>(bytes.size()), &r);
+  const DWORD error =
+      emu_replace_begin_path(file.c_str(), EMU_REPLACE_WRITE_THROUGH | EMU_REPLACE_OWNER_ONLY | EMU_REPLACE_CALLER_OWNS,
+                             static_cast<int64_t>(bytes.size()), &r);
   if (error != ERROR_SUCCESS) return replace_error(error);
   if (!write_all(emu_replace_fd(r), bytes.data(), bytes.size(), fault)) {
     const int err = errno;
