@@ -3,10 +3,12 @@
 // copy leaves the old target whole and nothing half made behind.
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -111,6 +113,16 @@ DWORD copy_bytes_in_kernel(int in, int out, int64_t size) {
   }
 }
 
+// Whether the caller may set the times and mode of a file of the user
+// owner: as that user, or with the power to act as any file's owner.
+bool acts_as_owner_of(uid_t owner) {
+  if (owner == geteuid()) return true;
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, caps) != 0) return false;
+  return (caps[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
 // The copy from `in` (closed here either way), with the replace's flags
 // beyond those the copy sets; the replace watches the source from the
 // status `watched` on, or from now when it is null.
@@ -122,6 +134,14 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
   // target for writing does; a move puts its file at the name instead.
   uint32_t flags = is_move ? EMU_REPLACE_SOURCE_MODE : EMU_REPLACE_CARRY_READ_ONLY | EMU_REPLACE_IN_PLACE;
   if (fail_if_exists) flags |= EMU_REPLACE_NEW_ONLY;
+  // A copy over another user's file that the caller may write keeps that
+  // file, owner and all, and writes it in place: only its owner may set
+  // its times and mode. Known before the first byte, that copy leaves the
+  // times the write gives and the mode as it was, and succeeds, instead
+  // of failing once every byte is written.
+  struct stat target;
+  bool owner_acts = is_move || fail_if_exists || stat(dst_path, &target) != 0 || acts_as_owner_of(target.st_uid);
+  if (!owner_acts) flags &= ~EMU_REPLACE_CARRY_READ_ONLY;
   // A move reaches the disk, file and folder, before its source goes.
   if (write_through || is_move) flags |= EMU_REPLACE_WRITE_THROUGH;
   flags |= more_flags;
@@ -134,6 +154,8 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
   // `in` stays open until the replace ends.
   emu_replace_watch_held_fd(r, in, watched);
   const int out = emu_replace_fd(r);
+  // Written in place, out is the target itself.
+  if (!is_move && emu_replace_in_place(r) && fstat(out, &target) == 0) owner_acts = acts_as_owner_of(target.st_uid);
   Progress p{progress, data, cancel};
   p.total = static_cast<int64_t>(src->st_size);
   if (progress != nullptr) {
@@ -149,7 +171,8 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
     const struct timespec times[2] = {src->st_atim, src->st_mtim};
     const int stored = emu_stored_attributes_fset(out, emu_stored_attributes_fd(in));
     if (stored != 0) error = emu_win32_error_from_errno(stored);
-    if (error == ERROR_SUCCESS && emu_sys_futimens(out, times) != 0) error = emu_win32_error_from_errno(errno);
+    if (error == ERROR_SUCCESS && owner_acts && emu_sys_futimens(out, times) != 0)
+      error = emu_win32_error_from_errno(errno);
   }
   if (p.source != nullptr) CloseHandle(p.source);
   if (p.destination != nullptr) CloseHandle(p.destination);

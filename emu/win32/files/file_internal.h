@@ -104,10 +104,12 @@ uint64_t emu_filetime_get(const FILETIME* in);
    them (progress may be null). The copy gets the source's stored
    attributes and last-write time; a new target the source's mode, an
    existing one keeps its mode, owner and group, losing its write bits when
-   the source is read-only. A source that changes meanwhile fails the copy
-   (ERROR_SHARING_VIOLATION). write_through commits its data first; a move
-   (is_move) gives the result the source's mode, owner and group.
-   ERROR_SUCCESS or the error, with nothing left behind. */
+   the source is read-only. Another user's file, whose times and mode only
+   its owner may set, keeps its mode and takes the time of the write. A
+   source that changes meanwhile fails the copy (ERROR_SHARING_VIOLATION).
+   write_through commits its data first; a move (is_move) gives the result
+   the source's mode, owner and group. ERROR_SUCCESS or the error, with
+   nothing left behind. */
 DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
                          LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through, BOOL is_move);
 /* A copy (not a move, not written through) from the source already open
