@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,17 +105,27 @@ TEST_F(Volume, DriveTypesOfRoots) {
 }
 
 TEST_F(Volume, FreeSpaceAgreesWithStatvfs) {
-  struct statvfs vfs;
-  ASSERT_EQ(statvfs(tmp.path().c_str(), &vfs), 0);
   for (const char* root : {"T:\\", "T:", "T:\\sub", "t:/sub/"}) {
+    // Other programs write meanwhile: the free count lies between statvfs's
+    // just before it and just after it. A writer that takes space and gives
+    // it back inside that moment moves the count out and back, so a few
+    // tries; a wrong count misses every one.
+    struct statvfs before, after;
     DWORD sectors = 0, bytes = 0, free_clusters = 0, total = 0;
-    ASSERT_TRUE(GetDiskFreeSpaceA(root, &sectors, &bytes, &free_clusters, &total)) << root;
+    bool between = false;
+    for (int i = 0; i < 5 && !between; ++i) {
+      ASSERT_EQ(statvfs(tmp.path().c_str(), &before), 0);
+      ASSERT_TRUE(GetDiskFreeSpaceA(root, &sectors, &bytes, &free_clusters, &total)) << root;
+      ASSERT_EQ(statvfs(tmp.path().c_str(), &after), 0);
+      const uint64_t low = std::min<uint64_t>(std::min(before.f_bavail, after.f_bavail), 0xFFFFFFFFu);
+      const uint64_t high = std::min<uint64_t>(std::max(before.f_bavail, after.f_bavail), 0xFFFFFFFFu);
+      between = low <= free_clusters && free_clusters <= high;
+    }
+    EXPECT_TRUE(between) << root << ": " << free_clusters << " free, statvfs " << before.f_bavail << " before and "
+                         << after.f_bavail << " after";
     EXPECT_EQ(bytes, 512u);
-    EXPECT_EQ(static_cast<uint64_t>(sectors) * bytes, vfs.f_frsize);
-    EXPECT_EQ(total, std::min<uint64_t>(vfs.f_blocks, 0xFFFFFFFFu));
-    // Other tests write meanwhile: the free count is near the peer's.
-    EXPECT_NEAR(static_cast<double>(free_clusters), static_cast<double>(std::min<uint64_t>(vfs.f_bavail, 0xFFFFFFFFu)),
-                1 + vfs.f_blocks / 100.0);
+    EXPECT_EQ(static_cast<uint64_t>(sectors) * bytes, before.f_frsize);
+    EXPECT_EQ(total, std::min<uint64_t>(before.f_blocks, 0xFFFFFFFFu));
   }
   DWORD sectors = 0;
   ASSERT_TRUE(SetCurrentDirectoryA("T:\\sub"));

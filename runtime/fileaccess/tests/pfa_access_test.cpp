@@ -4,6 +4,7 @@
 // probe file of a network share, modes, free space and hiding.
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <grp.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -261,14 +263,25 @@ TEST(PfaGetAvailBytes, AgreesWithStatvfs) {
   Drive q;
   q.dir.touch("f.prt", 0644, "0123456789");
   Handle h("q:\\f.prt");
-  double bytes = 0;
-  ASSERT_EQ(pfa_get_avail_bytes(h, &bytes), PFA_E_NO_ERROR);
-  const double peer =
-      std::stod(shell("python3 -c \"import os; s=os.statvfs('" + q.dir.path() + "'); print(s.f_bavail*s.f_frsize)\""));
-  // The emulation counts 32-bit clusters: compare only below that limit.
-  if (peer < 4e12) {
-    EXPECT_NEAR(bytes, peer, peer * 0.01);
+  // Other programs write meanwhile: the reading lies between statvfs's
+  // just before it and just after it. A writer that takes space and gives
+  // it back inside that moment moves the count out and back, so a few
+  // tries; a wrong reading misses every one.
+  const auto peer = [&q] {
+    struct statvfs s;
+    return statvfs(q.dir.path().c_str(), &s) == 0 ? static_cast<double>(s.f_bavail) * s.f_frsize : -1;
+  };
+  double before = 0, bytes = 0, after = 0;
+  bool between = false;
+  for (int i = 0; i < 5 && !between; ++i) {
+    before = peer();
+    ASSERT_EQ(pfa_get_avail_bytes(h, &bytes), PFA_E_NO_ERROR);
+    after = peer();
+    ASSERT_GE(std::min(before, after), 0);
+    // The emulation counts 32-bit clusters: compare only below that limit.
+    between = std::max(before, after) >= 4e12 || (std::min(before, after) <= bytes && bytes <= std::max(before, after));
   }
+  EXPECT_TRUE(between) << std::fixed << bytes << " free, statvfs " << before << " before and " << after << " after";
   int32_t size = 0;
   EXPECT_EQ(pfa_get_file_size(h, &size), PFA_E_NO_ERROR);
   EXPECT_EQ(size, 10);
