@@ -83,7 +83,8 @@ int make_hole(const Copy& c, int64_t from, int64_t to) {
   if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
   memset(c.buffer, 0, kChunk);
   int err = 0;
-  for (int64_t at = from; at < end && err == 0; at += kChunk) err = write_at(c, at, end - at < kChunk ? end - at : kChunk);
+  for (int64_t at = from; at < end && err == 0; at += kChunk)
+    err = write_at(c, at, end - at < kChunk ? end - at : kChunk);
   return err;
 }
 
@@ -161,8 +162,7 @@ int copy_spans(const Copy& c) {
     pos = data;
   }
   // A source that ends in a hole still gives out its whole length.
-  if (err == 0 && c.out_at + c.size > c.out_end && written < c.size &&
-      emu_sys_ftruncate(c.out, c.out_at + c.size) != 0)
+  if (err == 0 && c.out_at + c.size > c.out_end && written < c.size && emu_sys_ftruncate(c.out, c.out_at + c.size) != 0)
     err = errno;
   return err;
 }

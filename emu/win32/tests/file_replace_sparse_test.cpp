@@ -161,14 +161,12 @@ bool make_fixture(const std::string& folder, const Target& t, const std::string&
 }
 
 // Cancels the copy once its first piece is in the target.
-DWORD cancel_after_a_piece(LARGE_INTEGER, LARGE_INTEGER done, LARGE_INTEGER, LARGE_INTEGER, DWORD,
-                                    DWORD reason, HANDLE, HANDLE, LPVOID) {
+DWORD cancel_after_a_piece(LARGE_INTEGER, LARGE_INTEGER done, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD reason, HANDLE,
+                           HANDLE, LPVOID) {
   return reason == CALLBACK_CHUNK_FINISHED && done.QuadPart > 0 ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
 }
 
-BOOL cancelled_copy() {
-  return CopyFileExW(u"S:\\src", u"S:\\dst", cancel_after_a_piece, nullptr, nullptr, 0);
-}
+BOOL cancelled_copy() { return CopyFileExW(u"S:\\src", u"S:\\dst", cancel_after_a_piece, nullptr, nullptr, 0); }
 
 // Both names read the target; the folder holds nothing more.
 std::string old_target_differs(const std::string& folder, const Target& t, int64_t old_blocks) {
@@ -273,7 +271,7 @@ TEST_F(ReplaceSparse, EachFailedCallLeavesTheSparseTargetWhole) {
             if (!out.empty()) out = "call " + std::to_string(n) + " (" + call + "): " + out;
             if (!fired) break;
           }
-          if (n < 3) out += "too few calls\n";
+          if (out.empty() && n < 3) out += "too few calls\n";
           return out;
         },
         &skipped);
