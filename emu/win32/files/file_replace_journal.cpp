@@ -40,8 +40,6 @@
 
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
-
 constexpr char kMagic[12] = {'e', 'm', 'u', ' ', 'j', 'o', 'u', 'r', 'n', 'a', 'l', '\n'};
 constexpr uint32_t kVersion = 1;
 constexpr off_t kHeader = 48;
@@ -137,25 +135,10 @@ int write_all(int fd, const unsigned char* bytes, size_t size, off_t at) {
   return 0;
 }
 
-// Copies size bytes of in from in_at to out at out_at. 0, or an errno value
-// (EIO for an end met early).
+// Copies size bytes of in from in_at to out at out_at, holes kept. 0, or
+// an errno value (EIO for an end met early).
 int copy_all(int in, off_t in_at, int out, off_t out_at, int64_t size) {
-  unsigned char* buffer = static_cast<unsigned char*>(malloc(kChunk));
-  if (buffer == nullptr) return ENOMEM;
-  int err = 0;
-  for (int64_t at = 0; at < size && err == 0;) {
-    const size_t want = size - at < static_cast<int64_t>(kChunk) ? static_cast<size_t>(size - at) : kChunk;
-    const ssize_t got = emu_sys_pread(in, buffer, want, in_at + at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      err = got < 0 ? errno : EIO;
-      break;
-    }
-    err = write_all(out, buffer, static_cast<size_t>(got), out_at + at);
-    at += got;
-  }
-  free(buffer);
-  return err;
+  return emu_replace_copy_bytes(in, in_at, out, out_at, size);
 }
 
 // Writes state into the journal at name in dir and syncs it: 0, or an
@@ -433,8 +416,4 @@ extern "C" int emu_replace_journal_recover(emu_replace* r) {
   const int err = recover_from(r, name, fd);
   emu_sys_close(fd);
   return err;
-}
-
-extern "C" int emu_replace_copy_bytes(int in, off_t in_at, int out, off_t out_at, int64_t size) {
-  return copy_all(in, in_at, out, out_at, size);
 }
