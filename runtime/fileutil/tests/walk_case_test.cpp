@@ -2,6 +2,8 @@
 // the caller's own walks hold folders: the moves that hold the target's
 // folder, and the calls a walk's callback makes inside the folders the
 // walk holds.
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -49,15 +51,8 @@ TEST(WalkCase, FolderMovesOverAFolderFindBothNamesInAnyCase) {
     const char* target;
   };
   constexpr Spelling kSpellings[] = {
-      {"new", "new", "live"},
-      {"new", "NEW", "live"},
-      {"new", "new", "LIVE"},
-      {"new", "NeW", "Live"},
-      {"\xC3\xBC"
-       "ber",
-       "\xC3\x9C"
-       "BER",
-       "LIVE"},  // über given as ÜBER
+      {"new", "new", "live"}, {"new", "NEW", "live"},   {"new", "new", "LIVE"},
+      {"new", "NeW", "Live"}, {"über", "ÜBER", "LIVE"},
   };
   struct Op {
     const char* what;
@@ -98,7 +93,7 @@ TEST(WalkCase, CallsFromAWalksCallbackFindNamesInAnyCase) {
   dir.mkdir("w/z");
   dir.write("w/a.txt", "a");
   dir.write("w/z/notes.txt", "old");
-  dir.write("w/z/\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1.txt", "sophia");
+  dir.write("w/z/σοφία.txt", "sophia");
   struct State {
     std::string root;  // c:<dir>\w
     std::string scratch;
@@ -108,7 +103,7 @@ TEST(WalkCase, CallsFromAWalksCallbackFindNamesInAnyCase) {
   const auto callback = [](void* user, const char* path, PF_Stat*, int32_t) -> int32_t {
     auto* s = static_cast<State*>(user);
     ++s->calls;
-    for (const char* rel : {"z\\Notes.txt", "Z\\\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91.TXT"})
+    for (const char* rel : {"z\\Notes.txt", "Z\\ΣΟΦΊΑ.TXT"})
       if (GetFileAttributesW(Wide(s->root + "\\" + rel).c_str()) == INVALID_FILE_ATTRIBUTES)
         s->missed.push_back(std::string("attributes of ") + rel + " in the callback of " + path);
     // Each callback's copy carries its own bytes: the last one stands.
@@ -129,8 +124,41 @@ TEST(WalkCase, CallsFromAWalksCallbackFindNamesInAnyCase) {
                                          {"a.txt", "a"},
                                          {"z", "<dir>"},
                                          {"z/notes.txt", "new " + std::to_string(state.calls)},
-                                         {"z/\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1.txt", "sophia"},
+                                         {"z/σοφία.txt", "sophia"},
                                      }));
+}
+
+// Two folders whose names differ only in case, both walked: a name spelled
+// as one of them is that one, though the walk holds the other at that
+// moment. The tree: w/{z/n.txt, Z/n.txt}, each n.txt naming its folder.
+TEST(WalkCase, TheCallersExactSpellingWinsOverAHeldFolderOfAnotherCase) {
+  TempDir dir;
+  for (const char* folder : {"w", "w/z", "w/Z"}) dir.mkdir(folder);
+  dir.write("w/z/n.txt", "z");
+  dir.write("w/Z/n.txt", "Z");
+  struct State {
+    std::string root, scratch;
+    std::vector<std::string> wrong;
+  } state{"c:" + dir / "w", dir.path()};
+  const auto callback = [](void* user, const char* path, PF_Stat*, int32_t) -> int32_t {
+    auto* s = static_cast<State*>(user);
+    for (const char* folder : {"z", "Z"}) {
+      const std::string copy = s->scratch + "/copy.txt";
+      const bool copied =
+          CopyFileW(Wide(s->root + "\\" + folder + "\\n.txt").c_str(), Wide("c:" + copy).c_str(), FALSE) != 0;
+      FILE* f = copied ? fopen(copy.c_str(), "r") : nullptr;
+      char text[8] = {};
+      if (f != nullptr) {
+        if (fgets(text, sizeof text, f) == nullptr) text[0] = '\0';
+        fclose(f);
+      }
+      if (strcmp(text, folder) != 0)
+        s->wrong.push_back(std::string(folder) + "\\n.txt gave \"" + text + "\" in the callback of " + path);
+    }
+    return 0;
+  };
+  ASSERT_EQ(pfu_walk_tree(state.root.c_str(), callback, &state), PF_OK);
+  EXPECT_EQ(state.wrong, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -152,14 +152,12 @@ struct Place {
 struct Root {
   const char* disk;
   const char* given;
+  const char* test_name;
 };
 constexpr Root kRoots[] = {
-    {"tree", "tree"},
-    {"tree", "TREE"},
-    {"\xC3\xBC"
-     "ber",
-     "\xC3\x9C"
-     "BER"},  // über given as ÜBER
+    {"tree", "tree", "AsOnDisk"},
+    {"tree", "TREE", "InUpperCase"},
+    {"über", "ÜBER", "NonAsciiInUpperCase"},
 };
 
 // The swap: a folder of the tree renamed away, a link to a folder outside
@@ -305,71 +303,77 @@ Place PlaceOf(const std::string& disk, const std::string& run_name, bool on_shar
   return run;
 }
 
-TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
+// The tree's name as the walks are given it is the table's first
+// dimension: each spelling runs as a test of its own.
+class WalkLinkSwapRoot : public ::testing::TestWithParam<Root> {};
+
+TEST_P(WalkLinkSwapRoot, NoWalkActsThroughALinkSwappedInForAFolder) {
   Scratch scratch;
   int k = 0;
-  for (const Root& root : kRoots)
-    for (int spelling = 0; spelling < 3; ++spelling)
-      for (const SwapCase& swapped : kSwaps) {
-        const std::string outside = scratch.outside() + (swapped.outside[0] != '\0' ? "/" : "") + swapped.outside;
-        scratch.reset_outside();
-        const std::map<std::string, std::string> outside_before = Snapshot(scratch.outside());
-        for (const Walk& walk : walks()) {
-          // The first trouble of each walk is enough to show.
-          const int failures_before =
-              ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-          for (int64_t n = 1; n < 5000; ++n) {
-            const std::string run_name = "run" + std::to_string(++k);
-            const std::string base = walk.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
-            const std::string disk = scratch.dir() / base;
-            MakeTree(scratch, base, run_name, false, root.disk);
-            const Place run = PlaceOf(disk, run_name, walk.on_share, root.given);
-            const std::string tree = disk + "/" + root.disk;
-            Swap swap{tree + "/" + swapped.folder, disk + "/swapped_away", outside,
-                      tree + "/" + Respelled(swapped.folder, spelling)};
-            emu_sys_before_call(n, swap_now, &swap);
-            const bool ok = walk.run(run);
-            emu_sys_before_call(0, nullptr, nullptr);
-            SCOPED_TRACE(std::string(walk.what) + " of " + root.given + ", " + swapped.folder + " swapped for a link " +
-                         kSpellingNames[spelling] + " before call " + std::to_string(n));
-            // A walk that met no swap does its work.
-            if (!swap.done) {
-              EXPECT_TRUE(ok);
-              if (walk.leaves == Leaves::kCopy) {
-                EXPECT_EQ(ReadBytes(disk + "/" + walk.copy_to + "/sub/deep/deeper/e.txt"), damaged("tree e"));
-              }
+  const Root& root = GetParam();
+  for (int spelling = 0; spelling < 3; ++spelling)
+    for (const SwapCase& swapped : kSwaps) {
+      const std::string outside = scratch.outside() + (swapped.outside[0] != '\0' ? "/" : "") + swapped.outside;
+      scratch.reset_outside();
+      const std::map<std::string, std::string> outside_before = Snapshot(scratch.outside());
+      for (const Walk& walk : walks()) {
+        // The first trouble of each walk is enough to show.
+        const int failures_before =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        for (int64_t n = 1; n < 5000; ++n) {
+          const std::string run_name = "run" + std::to_string(++k);
+          const std::string base = walk.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
+          const std::string disk = scratch.dir() / base;
+          MakeTree(scratch, base, run_name, false, root.disk);
+          const Place run = PlaceOf(disk, run_name, walk.on_share, root.given);
+          const std::string tree = disk + "/" + root.disk;
+          Swap swap{tree + "/" + swapped.folder, disk + "/swapped_away", outside,
+                    tree + "/" + Respelled(swapped.folder, spelling)};
+          emu_sys_before_call(n, swap_now, &swap);
+          const bool ok = walk.run(run);
+          emu_sys_before_call(0, nullptr, nullptr);
+          SCOPED_TRACE(std::string(walk.what) + " of " + root.given + ", " + swapped.folder + " swapped for a link " +
+                       kSpellingNames[spelling] + " before call " + std::to_string(n));
+          // A walk that met no swap does its work.
+          if (!swap.done) {
+            EXPECT_TRUE(ok);
+            if (walk.leaves == Leaves::kCopy) {
+              EXPECT_EQ(ReadBytes(disk + "/" + walk.copy_to + "/sub/deep/deeper/e.txt"), damaged("tree e"));
             }
-            const bool outside_kept = Snapshot(scratch.outside()) == outside_before;
-            EXPECT_TRUE(outside_kept);
-            if (ok && walk.leaves == Leaves::kCopy) {
-              // A copy that answers success holds nothing of the outside folder.
-              for (const auto& [rel, value] : Snapshot(disk + "/" + walk.copy_to))
-                EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
-            }
-            if (ok && walk.leaves == Leaves::kNoTree) {
-              EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
-            }
-            if (ok && walk.leaves == Leaves::kEmptyTree) {
-              // A link put in the tree under a name its listing did not hold
-              // is another's, and stays.
-              for (const auto& entry : fs::directory_iterator(tree))
-                EXPECT_EQ(entry.path().string(), swap.link) << "left in the emptied tree";
-            }
-            if (ok && walk.leaves == Leaves::kRepairedTree) {
-              // No file is left with CR LF header lines.
-              for (const auto& [rel, value] : Snapshot(tree)) EXPECT_EQ(value.find("\r\n"), std::string::npos) << rel;
-            }
-            if (!outside_kept) scratch.reset_outside();
-            RemoveTree(disk);
-            RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
-            if (!swap.done) break;
-            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() !=
-                failures_before)
-              break;
           }
+          const bool outside_kept = Snapshot(scratch.outside()) == outside_before;
+          EXPECT_TRUE(outside_kept);
+          if (ok && walk.leaves == Leaves::kCopy) {
+            // A copy that answers success holds nothing of the outside folder.
+            for (const auto& [rel, value] : Snapshot(disk + "/" + walk.copy_to))
+              EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
+          }
+          if (ok && walk.leaves == Leaves::kNoTree) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+          }
+          if (ok && walk.leaves == Leaves::kEmptyTree) {
+            // A link put in the tree under a name its listing did not hold
+            // is another's, and stays.
+            for (const auto& entry : fs::directory_iterator(tree))
+              EXPECT_EQ(entry.path().string(), swap.link) << "left in the emptied tree";
+          }
+          if (ok && walk.leaves == Leaves::kRepairedTree) {
+            // No file is left with CR LF header lines.
+            for (const auto& [rel, value] : Snapshot(tree)) EXPECT_EQ(value.find("\r\n"), std::string::npos) << rel;
+          }
+          if (!outside_kept) scratch.reset_outside();
+          RemoveTree(disk);
+          RemoveTree(scratch.dir() / ("net/srv/share/" + run_name + "_t"));
+          if (!swap.done) break;
+          if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures_before)
+            break;
         }
       }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roots, WalkLinkSwapRoot, ::testing::ValuesIn(kRoots),
+                         [](const ::testing::TestParamInfo<Root>& info) { return std::string(info.param.test_name); });
 
 // Another process's folder put where a copy made its own: before the Nth
 // call a folder the copy made (the top one, or sub/ inside it) is moved
