@@ -192,10 +192,11 @@ DWORD held_folder_error(int err) {
 // it (a descriptor of its own, as the listing reads from its offset), or
 // by name; with no_link, a link in its place (last component) is not
 // followed and the open fails.
-DIR* open_listing(const char* linux_dir, BOOL no_link, int* held_error) {
+DIR* open_listing(const char* linux_dir, BOOL no_link, int* held_error, size_t* held_length) {
   size_t length = strlen(linux_dir);
   while (length > 1 && linux_dir[length - 1] == '/') --length;
   const int held = emu_walk_folder_held(linux_dir, length);
+  *held_length = held >= 0 ? length : 0;
   *held_error = held == -1 ? errno : 0;
   if (held == -1) return nullptr;
   if (held == EMU_WALK_FOLDER_NOT_HELD && !no_link) return emu_sys_opendir(linux_dir);
@@ -215,7 +216,9 @@ DWORD read_list(const char* linux_dir, BOOL at_root, const char* pattern, BOOL (
                 BOOL with_attributes, BOOL no_link, emu_find_list** out) {
   *out = nullptr;
   int held_error = 0;
-  DIR* d = open_listing(linux_dir, no_link, &held_error);
+  size_t held_length = 0;
+  DIR* d = open_listing(linux_dir, no_link, &held_error, &held_length);
+  const bool held = held_length != 0;
   if (d == nullptr && held_error != 0) return held_folder_error(held_error);
   if (d == nullptr) return no_link ? no_link_error(errno, linux_dir) : listing_error(errno, linux_dir);
   emu_find_list* s = static_cast<emu_find_list*>(calloc(1, sizeof(emu_find_list)));
@@ -241,6 +244,8 @@ DWORD read_list(const char* linux_dir, BOOL at_root, const char* pattern, BOOL (
     if (dots ? at_root : !listable(e->d_name)) continue;
     if (!every_name && !emu_wildcard_match(pattern, e->d_name)) continue;
     if (!add_entry(s, &reading, e->d_name, dots, with_attributes)) error = ERROR_NOT_ENOUGH_MEMORY;
+    // A walk that holds the folder takes the names it lists as written.
+    if (held) emu_walk_folder_listed(linux_dir, held_length, e->d_name);
   }
   closedir(d);
   if (error == ERROR_SUCCESS && s->count == 0) error = ERROR_FILE_NOT_FOUND;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/inotify.h>
@@ -63,6 +64,13 @@ struct Folder {
         break;
       }
     if (spellings.empty()) names.erase(it);
+  }
+  // Whether name stands in the folder now.
+  bool has_entry(const char* name) const {
+    char full[PATH_MAX];
+    struct stat st;
+    return snprintf(full, sizeof full, "%s/%s", path.c_str(), name) < static_cast<int>(sizeof full) &&
+           lstat(full, &st) == 0;
   }
   // The smallest spelling of name by byte order, or null.
   const std::string* find(const char* name) const {
@@ -125,7 +133,11 @@ struct Cache {
           continue;
         else if (e->mask & (IN_CREATE | IN_MOVED_TO))
           f->add(e->name);
-        else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+        else if (e->mask & IN_DELETE)
+          f->remove(e->name);
+        else if ((e->mask & IN_MOVED_FROM) && !f->has_entry(e->name))
+          // Two names exchanged are each moved from and to: the name
+          // moved from last may stand again.
           f->remove(e->name);
       }
       if (drained) return;
@@ -237,10 +249,26 @@ struct CacheRelease {
   }
 } g_cache_release;
 
+// Where a lookup reads: the folder by its path, or (fd not -1) through a
+// descriptor of it, the path then only the key of its kept names.
+struct Place {
+  const char* dir;
+  int fd;
+};
+
+DIR* open_folder(const Place& at) {
+  if (at.fd < 0) return emu_sys_opendir(at.dir);
+  const int fd = emu_sys_openat(at.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* d = emu_sys_fdopendir(fd);
+  if (d == nullptr) emu_sys_close(fd);
+  return d;
+}
+
 // Reads the folder: the smallest spelling of name (or empty, with *found
 // false) and the number of entries; false when it cannot be read.
-bool read_folder(const char* dir, const char* name, std::string* best, bool* found, size_t* entries) {
-  DIR* d = emu_sys_opendir(dir);
+bool read_folder(const Place& at, const char* name, std::string* best, bool* found, size_t* entries) {
+  DIR* d = open_folder(at);
   if (d == nullptr) return false;
   *found = false;
   *entries = 0;
@@ -257,19 +285,19 @@ bool read_folder(const char* dir, const char* name, std::string* best, bool* fou
   return whole;
 }
 
-bool exists_in(const char* dir, const std::string& name) {
-  std::string path = dir;
+bool exists_in(const Place& at, const std::string& name) {
+  struct stat st;
+  if (at.fd >= 0) return fstatat(at.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  std::string path = at.dir;
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
-  struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
 
 char* dup_of(const std::string& s) { return strdup(s.c_str()); }
 
-}  // namespace
-
-extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st, const char* name) {
+char* spelling(const Place& at, const struct stat* dir_st, const char* name) {
+  const char* dir = at.dir;
   Cache& c = cache();
   pthread_mutex_lock(&c.mu);
   c.catch_up();
@@ -279,10 +307,10 @@ extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st,
     if (dir_st == nullptr || (dir_st->st_dev == f->dev && dir_st->st_ino == f->ino)) {
       f->age = ++c.clock;
       const std::string* kept = f->find(name);
-      std::string spelling = kept != nullptr ? *kept : std::string();
+      std::string found = kept != nullptr ? *kept : std::string();
       pthread_mutex_unlock(&c.mu);
       if (kept == nullptr) return nullptr;
-      if (exists_in(dir, spelling)) return dup_of(spelling);
+      if (exists_in(at, found)) return dup_of(found);
       // Gone without the watch telling: read the folder again.
       pthread_mutex_lock(&c.mu);
       it = c.by_path.find(dir);
@@ -296,7 +324,7 @@ extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st,
   std::string best;
   bool found = false;
   size_t entries = 0;
-  if (!read_folder(dir, name, &best, &found, &entries)) return nullptr;
+  if (!read_folder(at, name, &best, &found, &entries)) return nullptr;
   // A folder on a network file system is never kept: inotify hears nothing
   // of what another machine makes there, and a kept "not found" would hide
   // its file and let a create make a second spelling beside it.
@@ -309,13 +337,30 @@ extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st,
     if (!keep && !c.off) c.last_read = dir;
     if (keep && c.by_path.find(dir) == c.by_path.end()) {
       Folder* f = c.keep(dir);
-      if (f != nullptr) f->age = ++c.clock;
+      // Kept by its path: read through a descriptor, the folder is kept
+      // only while the path still names it.
+      if (f != nullptr && dir_st != nullptr && (f->dev != dir_st->st_dev || f->ino != dir_st->st_ino))
+        c.forget(f, false);
+      else if (f != nullptr)
+        f->age = ++c.clock;
     }
   } catch (...) {
     // Out of memory: the folder is read again next time.
   }
   pthread_mutex_unlock(&c.mu);
   return found ? dup_of(best) : nullptr;
+}
+
+}  // namespace
+
+extern "C" char* emu_folder_spelling(const char* dir, const struct stat* dir_st, const char* name) {
+  return spelling(Place{dir, -1}, dir_st, name);
+}
+
+extern "C" char* emu_folder_spelling_at(int dir_fd, const char* dir, const char* name) {
+  struct stat st;
+  if (fstat(dir_fd, &st) != 0) return nullptr;
+  return spelling(Place{dir, dir_fd}, &st, name);
 }
 
 extern "C" size_t emu_folder_spellings_kept(void) {

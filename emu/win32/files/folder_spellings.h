@@ -28,6 +28,12 @@ extern "C" {
    it, else null. */
 char* emu_folder_spelling(const char* dir, const struct stat* dir_st, const char* name);
 
+/* The same, read through dir_fd, a descriptor of the folder (O_PATH will
+   do) whose Linux path is dir: the folder is never looked up by its path,
+   which serves only to find the names kept of it while it still names the
+   same folder. */
+char* emu_folder_spelling_at(int dir_fd, const char* dir, const char* name);
+
 /* Folders with at least this many entries are kept. */
 enum { EMU_FOLDER_SPELLINGS_KEPT_FROM = 32 };
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -100,38 +101,176 @@ bool append_components(std::string* path, std::vector<size_t>* ends, const char*
 
 }  // namespace
 
+namespace {
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The drive's directory, or for \\server\share the network root, under
+// which server and share are directories; null with *error.
+char* base_dir(const char* full, DWORD* error) {
+  const bool drive = full[1] == ':';
+  char* dir = drive ? emu_path_state_drive_dir(full[0]) : emu_path_state_netroot();
+  if (dir == nullptr) *error = drive ? ERROR_PATH_NOT_FOUND : ERROR_BAD_NETPATH;
+  return dir;
+}
+
+// Appends to *path each component of rest from component i on, as
+// written.
+void append_rest(std::string* path, const std::vector<std::string>& rest, size_t i) {
+  for (; i < rest.size(); ++i) *path += '/' + rest[i];
+}
+
+// The components of rest (a full form's tail); false for a device name.
+bool split_components(const char* rest, std::vector<std::string>* out) {
+  std::string path;
+  std::vector<size_t> ends;
+  if (!append_components(&path, &ends, rest)) return false;
+  for (size_t i = 0, at = 0; i < ends.size(); at = ends[i++]) out->push_back(path.substr(at + 1, ends[i] - at - 1));
+  return true;
+}
+
+// The components of rest looked up below a folder a walk holds (held,
+// its descriptor, at linux_path): each as written first, else, unless a
+// walk listed it there, without regard to case in its folder, read
+// through the descriptor, never by the names above; a link or anything
+// but a folder is not gone through, and a folder a walk holds is taken
+// from the walk. From the first that cannot be looked up on, the rest
+// stays as written.
+std::string resolve_below(int held, const char* linux_path, const std::vector<std::string>& rest,
+                          emu_path_probe* probe) {
+  std::string path = strcmp(linux_path, "/") == 0 ? std::string() : std::string(linux_path);
+  int dir = held;
+  int owned = -1;
+  size_t i = 0;
+  for (; dir >= 0 && i < rest.size(); ++i) {
+    const bool last = i + 1 == rest.size();
+    struct stat st;
+    std::string name = rest[i];
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) break;
+      // A name the walk listed here is its own: gone since, it is missing.
+      const char* folder = path.empty() ? "/" : path.c_str();
+      char* found = emu_walk_folder_lists(folder, strlen(folder), name.c_str()) != 0
+                        ? nullptr
+                        : emu_folder_spelling_at(dir, folder, name.c_str());
+      if (found != nullptr) {
+        name = found;
+        free(found);
+      }
+      if (found == nullptr || fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Nothing below a missing name exists.
+        probe->lstat_state = -1;
+        probe->parent_is_dir = last ? 1 : 0;
+        break;
+      }
+    }
+    path += '/' + name;
+    if (last) {
+      probe->lstat_state = 1;
+      probe->lst = st;
+      ++i;
+      break;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      ++i;
+      break;
+    }
+    const int walk = emu_walk_folder_held(path.c_str(), path.size());
+    const int next = walk != EMU_WALK_FOLDER_NOT_HELD ? walk : openat(dir, name.c_str(), kFolderFlags);
+    if (owned >= 0) close(owned);
+    owned = walk != EMU_WALK_FOLDER_NOT_HELD ? -1 : next;
+    dir = next;
+  }
+  if (owned >= 0) close(owned);
+  append_rest(&path, rest, i);
+  if (path.empty()) path = "/";
+  return path;
+}
+
+// Whether the components of full from byte from to byte to, as written,
+// name a folder other than the one a walk holds (held): looked up from
+// dir, a held folder's descriptor, no link gone through, or (dir
+// AT_FDCWD) by the path base as any name outside a walk. A caller's name
+// that matches a held folder only without regard to case is that folder
+// unless its own spelling stands for another.
+bool spelled_elsewhere(int dir, const std::string& base, const char* from, const char* to, int held) {
+  std::vector<std::string> names;
+  const std::string part(from, static_cast<size_t>(to - from));
+  struct stat there, own;
+  if (held < 0 || fstat(held, &own) != 0 || !split_components(part.c_str(), &names)) return false;
+  if (dir == AT_FDCWD) {
+    std::string path = base == "/" ? std::string() : base;
+    append_rest(&path, names, 0);
+    if (stat(path.c_str(), &there) != 0) return false;
+  } else {
+    int at = dir;
+    for (const std::string& name : names) {
+      const int next = openat(at, name.c_str(), kFolderFlags);
+      if (at != dir) close(at);
+      if (next < 0) return false;
+      at = next;
+    }
+    const bool read = fstat(at, &there) == 0;
+    if (at != dir) close(at);
+    if (!read) return false;
+  }
+  return S_ISDIR(there.st_mode) && (there.st_dev != own.st_dev || there.st_ino != own.st_ino);
+}
+
+}  // namespace
+
 extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, emu_path_probe* probe) {
   probe->lstat_state = 0;
   probe->parent_is_dir = 0;
-  // Inside a folder a walk holds, the walk's names are taken as they are:
-  // a lookup by other spellings could find a link put there since.
-  size_t held_length = 0;
-  if (const char* held = emu_walk_folder_under(full, &held_length)) {
-    try {
-      std::string path = held;
-      if (path == "/") path.clear();
-      std::vector<size_t> ends;
-      if (!append_components(&path, &ends, full + held_length)) {
-        *error = ERROR_INVALID_NAME;
-        return nullptr;
+  try {
+    // Inside a folder a walk holds, a name is looked up from the held
+    // folder: a lookup by the names above could find a link put in place
+    // of one since. The walk's own names match its folders as written; a
+    // caller's in any case.
+    size_t length = 0;
+    const char* held_path = nullptr;
+    int held = emu_walk_folder_under(full, 1, &length, &held_path);
+    if (held != EMU_WALK_FOLDER_NOT_HELD) {
+      size_t exact_length = 0;
+      const char* exact_path = nullptr;
+      const int exact = emu_walk_folder_under(full, 0, &exact_length, &exact_path);
+      bool from_top = false;
+      if (exact_length != length) {
+        // Matched only without regard to case: the caller's own spelling
+        // wins where it names another folder.
+        std::string base;
+        if (exact == EMU_WALK_FOLDER_NOT_HELD) {
+          char* dir = base_dir(full, error);
+          if (dir == nullptr) return nullptr;
+          base = dir;
+          free(dir);
+        }
+        const int from = exact == EMU_WALK_FOLDER_NOT_HELD ? AT_FDCWD : exact;
+        if (spelled_elsewhere(from, base, full + (exact == EMU_WALK_FOLDER_NOT_HELD ? 2 : exact_length), full + length,
+                              held)) {
+          from_top = exact == EMU_WALK_FOLDER_NOT_HELD;
+          held = exact;
+          length = exact_length;
+          held_path = exact_path;
+        }
       }
-      if (path.empty()) path = "/";
-      char* out = strdup(path.c_str());
-      if (out == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
-      return out;
-    } catch (...) {
-      *error = ERROR_NOT_ENOUGH_MEMORY;
-      return nullptr;
+      if (!from_top) {
+        std::vector<std::string> rest;
+        if (!split_components(full + length, &rest)) {
+          *error = ERROR_INVALID_NAME;
+          return nullptr;
+        }
+        char* out = strdup(resolve_below(held, held_path, rest, probe).c_str());
+        if (out == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
+        return out;
+      }
     }
-  }
-  // A drive's directory, or for \\server\share the network root, under
-  // which server and share are directories.
-  const bool drive = full[1] == ':';
-  char* dir = drive ? emu_path_state_drive_dir(full[0]) : emu_path_state_netroot();
-  if (dir == nullptr) {
-    *error = drive ? ERROR_PATH_NOT_FOUND : ERROR_BAD_NETPATH;
+  } catch (...) {
+    *error = ERROR_NOT_ENOUGH_MEMORY;
     return nullptr;
   }
+  char* dir = base_dir(full, error);
+  if (dir == nullptr) return nullptr;
   std::string path;
   std::vector<size_t> ends;
   try {

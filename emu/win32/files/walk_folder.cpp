@@ -14,8 +14,13 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <new>
+#include <string>
+#include <unordered_set>
+
 #include "emu/win32/core/names.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/text/name_compare.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/no_link.h"
 #include "emu/win32/files/walk_folder.h"
@@ -28,6 +33,9 @@ struct WalkFolder {
   int fd;            // O_PATH descriptor, -1 when the folder could not be held
   int error;         // errno of that failure
   WalkFolder* outer;
+  // The names its listings read, null before the first: the walk's own
+  // names, taken as written.
+  std::unordered_set<std::string>* listed;
 };
 
 // The walks of one thread nest: a sub-folder's walk inside its folder's,
@@ -91,7 +99,7 @@ void* enter(const char* name) {
     return nullptr;
   }
   const int fd = open_walk_folder(path, length);
-  *walk = WalkFolder{full, path, fd, fd < 0 ? errno : 0, current};
+  *walk = WalkFolder{full, path, fd, fd < 0 ? errno : 0, current, nullptr};
   current = walk;
   return walk;
 }
@@ -111,27 +119,70 @@ extern "C" void emu_walk_folder_leave(void* scope) {
   if (walk == nullptr) return;
   if (walk->fd >= 0) close(walk->fd);
   current = walk->outer;
+  delete walk->listed;
   free(walk->full);
   free(walk->linux_path);
   free(walk);
 }
 
-extern "C" const char* emu_walk_folder_under(const char* full, size_t* length) {
+namespace {
+
+// One component of two full forms alike: byte for byte, or (nocase)
+// without regard to case as the lookup compares names.
+bool same_component(const char* a, size_t a_length, const char* b, size_t b_length, bool nocase) {
+  if (a_length == b_length && memcmp(a, b, a_length) == 0) return true;
+  if (!nocase || a_length > NAME_MAX || b_length > NAME_MAX) return false;
+  char x[NAME_MAX + 1], y[NAME_MAX + 1];
+  memcpy(x, a, a_length);
+  x[a_length] = '\0';
+  memcpy(y, b, b_length);
+  y[b_length] = '\0';
+  return emu_name_compare_nocase(x, y) == 0;
+}
+
+// The bytes of full that the full form entered names, compared component
+// by component; 0 when full does not begin with it.
+size_t match_length(const char* entered, const char* full, bool nocase) {
+  const char* a = entered;
+  const char* b = full;
+  for (;;) {
+    if (*a == '\0') return *b == '\0' || *b == '\\' || a[-1] == '\\' ? static_cast<size_t>(b - full) : 0;
+    const char* a_end = strchrnul(a, '\\');
+    const char* b_end = strchrnul(b, '\\');
+    if (!same_component(a, static_cast<size_t>(a_end - a), b, static_cast<size_t>(b_end - b), nocase)) return 0;
+    a = a_end;
+    b = b_end;
+    if (*a == '\\') {
+      if (*b != '\\') return 0;
+      ++a;
+      ++b;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int emu_walk_folder_under(const char* full, int nocase, size_t* length, const char** linux_path) {
   // Outside every walk this costs one load.
   const WalkFolder* best = nullptr;
   size_t best_length = 0;
+  bool best_exact = false;
   for (const WalkFolder* walk = current; walk != nullptr; walk = walk->outer) {
-    const size_t n = strlen(walk->full);
-    // A walk's names are its entered name and the listing's names below
-    // it, so the spelling matches as written; a root ends in a separator.
-    if (n <= best_length || strncmp(walk->full, full, n) != 0) continue;
-    if (full[n] != '\\' && full[n] != '\0' && walk->full[n - 1] != '\\') continue;
+    size_t n = match_length(walk->full, full, false);
+    const bool exact = n != 0;
+    if (!exact && nocase) n = match_length(walk->full, full, true);
+    // The deepest; of two as deep, the one spelled as the caller spells it;
+    // of two alike, the innermost walk.
+    if (n == 0 || n < best_length || (n == best_length && (best_exact || !exact))) continue;
     best = walk;
     best_length = n;
+    best_exact = exact;
   }
-  if (best == nullptr) return nullptr;
+  if (best == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
   *length = best_length;
-  return best->linux_path;
+  *linux_path = best->linux_path;
+  if (best->fd < 0) errno = best->error;
+  return best->fd;
 }
 
 extern "C" int emu_walk_folder_held(const char* path, size_t length) {
@@ -139,6 +190,27 @@ extern "C" int emu_walk_folder_held(const char* path, size_t length) {
   if (walk == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
   if (walk->fd < 0) errno = walk->error;
   return walk->fd;
+}
+
+extern "C" void emu_walk_folder_listed(const char* path, size_t length, const char* name) {
+  WalkFolder* walk = held_at(path, length);
+  if (walk == nullptr) return;
+  try {
+    if (walk->listed == nullptr) walk->listed = new std::unordered_set<std::string>;
+    walk->listed->insert(name);
+  } catch (...) {
+    // Without memory the name is looked up as a caller's would be.
+  }
+}
+
+extern "C" int emu_walk_folder_lists(const char* path, size_t length, const char* name) {
+  // Outside every walk this costs one load.
+  if (current == nullptr) return 0;
+  for (WalkFolder* walk = current; walk != nullptr; walk = walk->outer)
+    if (strncmp(walk->linux_path, path, length) == 0 && walk->linux_path[length] == '\0' && walk->listed != nullptr &&
+        walk->listed->count(name) != 0)
+      return 1;
+  return 0;
 }
 
 extern "C" int emu_walk_folder_of(const char* linux_path, char* name) {

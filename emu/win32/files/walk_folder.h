@@ -12,18 +12,31 @@ extern "C" {
 
 #define EMU_WALK_FOLDER_NOT_HELD (-2)
 
-/* When full (a full Windows form) names a folder this thread's walks hold
-   or an entry below one: that folder's Linux path, with *length the bytes
-   of full that name it (the deepest such folder). Null otherwise. Below a
-   held folder a name is the walk's own, from its listing: it is taken as
-   written, never looked up again without regard to case, so that a link
-   of another spelling put in place of a folder the walk holds is not
-   where its entries are found. */
-const char* emu_walk_folder_under(const char* full, size_t* length);
+/* The deepest folder this thread's walks hold whose full Windows form, as
+   the walk was entered by, begins full (a full Windows form), compared
+   component by component: byte for byte, or with nocase also without
+   regard to case (of two as deep, the one spelled as full spells it). Its
+   descriptor (O_PATH), or -1 with errno when the walk could not hold it;
+   its Linux path in *linux_path, and in *length the bytes of full that
+   name it. EMU_WALK_FOLDER_NOT_HELD when there is none. A name below a
+   held folder is looked up from that folder's descriptor, never by the
+   names above it, so a link put in place of a folder the walk holds is
+   not where its entries are found. */
+int emu_walk_folder_under(const char* full, int nocase, size_t* length, const char** linux_path);
 /* When the first length bytes of path name a folder this thread's walks
    hold: its descriptor (O_PATH), or -1 with errno when the walk could not
    hold it. Else EMU_WALK_FOLDER_NOT_HELD. */
 int emu_walk_folder_held(const char* path, size_t length);
+/* A listing of the folder named by the first length bytes of path read
+   name there: when a walk holds the folder, it keeps the name as one of
+   its own. */
+void emu_walk_folder_listed(const char* path, size_t length, const char* name);
+/* 1 when a walk holds the folder named by the first length bytes of path
+   and a listing of it read name there: a name the walk had from its
+   listing is taken as written, never looked up again without regard to
+   case (a link of another spelling put in its place since is not what it
+   names). Else 0. */
+int emu_walk_folder_lists(const char* path, size_t length, const char* name);
 /* When the folder of linux_path is one this thread's walks hold: its
    descriptor, with the last component (separators dropped) in name (room
    for NAME_MAX + 1 bytes); -1 with errno when the walk could not hold it

@@ -61,6 +61,10 @@ TEST_P(FolderSpellings, FollowChangesMadeByUsAndBehindOurBack) {
       {"mv Sub Sub2 && mkdir sub && touch sub/deep.TXT", nullptr, "K:\\SUB\\DEEP.TXT", "/sub/deep.TXT"},
       {nullptr, [] { return MoveFileA("K:\\new.txt", "K:\\Moved.TXT") != 0; }, "K:\\MOVED.txt", "/Moved.TXT"},
       {nullptr, [] { return DeleteFileA("K:\\moved.txt") != 0; }, "K:\\MOVED.txt", "/MOVED.txt"},
+      // A file replaced whole: its new bytes and the old take each other's
+      // names, and the name stays.
+      {"touch Kept.txt", [] { return CopyFileA("K:\\another.dat", "K:\\kept.TXT", FALSE) != 0; }, "K:\\KEPT.txt",
+       "/Kept.txt"},
       {nullptr, [] { return CreateDirectoryA("K:\\Made", nullptr) != 0; }, "K:\\MADE\\x", "/Made/x"},
       {nullptr, [] { return RemoveDirectoryA("K:\\made") != 0; }, "K:\\MADE\\x", "/MADE/x"},
   };

@@ -144,6 +144,20 @@ struct Place {
   std::string disk;          // the run's Linux folder
   std::string windows;       // the same folder by its drive or share name, ending in a separator
   std::string share_target;  // a folder on the share for a move's target, ending in a separator
+  std::string tree;          // the tree's name as the walk is given it
+};
+
+// The tree's folder on disk and its name as the walks are given it: as it
+// is, and in another letter case, which the walk finds all the same.
+struct Root {
+  const char* disk;
+  const char* given;
+  const char* test_name;
+};
+constexpr Root kRoots[] = {
+    {"tree", "tree", "AsOnDisk"},
+    {"tree", "TREE", "InUpperCase"},
+    {"über", "ÜBER", "NonAsciiInUpperCase"},
 };
 
 // The swap: a folder of the tree renamed away, a link to a folder outside
@@ -197,37 +211,43 @@ std::vector<Walk> walks() {
   std::vector<Walk> all = {
       {"pfa_copy_dir drive", false,
        [](const Place& r) {
-         return pfa_ok(pfa_copy_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.windows + "copy\\")));
+         return pfa_ok(pfa_copy_dir(DirHandle(r.windows + r.tree + "\\"), DirHandle(r.windows + "copy\\")));
        },
        Leaves::kCopy, "copy"},
+      // Into a folder other than the tree's: the copy then holds that one.
+      {"pfa_copy_dir drive into another folder", false,
+       [](const Place& r) {
+         return pfa_ok(pfa_copy_dir(DirHandle(r.windows + r.tree + "\\"), DirHandle(r.windows + "old\\in\\")));
+       },
+       Leaves::kCopy, "old/in"},
       {"pfa_copy_dir share", true,
        [](const Place& r) {
-         return pfa_ok(pfa_copy_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.windows + "copy\\")));
+         return pfa_ok(pfa_copy_dir(DirHandle(r.windows + r.tree + "\\"), DirHandle(r.windows + "copy\\")));
        },
        Leaves::kCopy, "copy"},
       {"pfa_remove_dir recursive drive", false,
-       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, Leaves::kNoTree,
-       nullptr},
+       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + r.tree + "\\"), 1, 0)); },
+       Leaves::kNoTree, nullptr},
       {"pfa_remove_dir recursive share", true,
-       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + "tree\\"), 1, 0)); }, Leaves::kNoTree,
-       nullptr},
+       [](const Place& r) { return pfa_ok(pfa_remove_dir(DirHandle(r.windows + r.tree + "\\"), 1, 0)); },
+       Leaves::kNoTree, nullptr},
       {"pfa_empty_dir drive", false,
-       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + "tree\\"), 0)); }, Leaves::kEmptyTree,
-       nullptr},
+       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + r.tree + "\\"), 0)); },
+       Leaves::kEmptyTree, nullptr},
       {"pfa_empty_dir share", true,
-       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + "tree\\"), 0)); }, Leaves::kEmptyTree,
-       nullptr},
+       [](const Place& r) { return pfa_ok(pfa_empty_dir(DirHandle(r.windows + r.tree + "\\"), 0)); },
+       Leaves::kEmptyTree, nullptr},
       {"pfa_move_dir drive to share", false,
        [](const Place& r) {
-         return pfa_ok(pfa_move_dir(DirHandle(r.windows + "tree\\"), DirHandle(r.share_target + "moved\\")));
+         return pfa_ok(pfa_move_dir(DirHandle(r.windows + r.tree + "\\"), DirHandle(r.share_target + "moved\\")));
        },
        Leaves::kNoTree, nullptr},
       {"pfu_remove_tree drive", false,
-       [](const Place& r) { return pfu_remove_tree((r.windows + "tree").c_str(), 1, 0) == PF_OK; }, Leaves::kNoTree,
+       [](const Place& r) { return pfu_remove_tree((r.windows + r.tree).c_str(), 1, 0) == PF_OK; }, Leaves::kNoTree,
        nullptr},
       {"dir_replace_by_name drive", false,
        [](const Place& r) {
-         return dir_replace_by_name((r.windows + "tree").c_str(), (r.windows + "old").c_str()) == 0;
+         return dir_replace_by_name((r.windows + r.tree).c_str(), (r.windows + "old").c_str()) == 0;
        },
        Leaves::kNoTree, nullptr},
       // A walk that reports each entry with its status to its caller
@@ -240,13 +260,13 @@ std::vector<Walk> walks() {
            }
            return 0;
          };
-         return pfu_walk_tree((r.windows + "tree").c_str(), note, nullptr) == PF_OK;
+         return pfu_walk_tree((r.windows + r.tree).c_str(), note, nullptr) == PF_OK;
        },
        Leaves::kAnything, nullptr},
       {"header_check_tree recursive drive", false,
        [](const Place& r) {
          ConsoleCapture console;
-         header_check_tree(DirHandle(r.windows + "tree\\"), 0, 1);
+         header_check_tree(DirHandle(r.windows + r.tree + "\\"), 0, 1);
          size_t converted = 0;
          for (size_t at = 0; (at = console.err.find("has been converted", at)) != std::string::npos; ++at) ++converted;
          return converted == 4;
@@ -256,34 +276,41 @@ std::vector<Walk> walks() {
   return all;
 }
 
-// The run's fixture: <base>/tree, <base>/old, and the share's area for a
+// The run's fixture: <base>/<tree>, <base>/old, and the share's area for a
 // move's target.
 // A shallow tree stops at sub/b.txt.
-void MakeTree(const Scratch& scratch, const std::string& base, const std::string& run_name, bool shallow = false) {
+void MakeTree(const Scratch& scratch, const std::string& base, const std::string& run_name, bool shallow = false,
+              const std::string& tree = "tree") {
   scratch.dir().mkdir(base);
   scratch.dir().mkdir("net/srv/share/" + run_name + "_t");
-  for (const char* dir : {"/tree", "/tree/sub", "/old"}) scratch.dir().mkdir(base + dir);
-  scratch.dir().write(base + "/tree/a.txt", damaged("tree a"));
-  scratch.dir().write(base + "/tree/sub/b.txt", damaged("tree b"));
+  for (const std::string& dir : {"/" + tree, "/" + tree + "/sub", std::string("/old")}) scratch.dir().mkdir(base + dir);
+  const std::string t = base + "/" + tree;
+  scratch.dir().write(t + "/a.txt", damaged("tree a"));
+  scratch.dir().write(t + "/sub/b.txt", damaged("tree b"));
   if (shallow) return;
-  scratch.dir().mkdir(base + "/tree/sub/deep");
-  scratch.dir().mkdir(base + "/tree/sub/deep/deeper");
-  scratch.dir().write(base + "/tree/sub/deep/c.txt", damaged("tree c"));
-  scratch.dir().write(base + "/tree/sub/deep/deeper/e.txt", damaged("tree e"));
+  scratch.dir().mkdir(t + "/sub/deep");
+  scratch.dir().mkdir(t + "/sub/deep/deeper");
+  scratch.dir().write(t + "/sub/deep/c.txt", damaged("tree c"));
+  scratch.dir().write(t + "/sub/deep/deeper/e.txt", damaged("tree e"));
 }
 
-Place PlaceOf(const std::string& disk, const std::string& run_name, bool on_share) {
+Place PlaceOf(const std::string& disk, const std::string& run_name, bool on_share, const std::string& tree = "tree") {
   Place run{disk + "/", on_share ? "\\\\srv\\share\\" + run_name + "\\" : "c:" + disk + "/",
-            "\\\\srv\\share\\" + run_name + "_t\\"};
+            "\\\\srv\\share\\" + run_name + "_t\\", tree};
   if (!on_share)
     for (char& c : run.windows)
       if (c == '/') c = '\\';
   return run;
 }
 
-TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
+// The tree's name as the walks are given it is the table's first
+// dimension: each spelling runs as a test of its own.
+class WalkLinkSwapRoot : public ::testing::TestWithParam<Root> {};
+
+TEST_P(WalkLinkSwapRoot, NoWalkActsThroughALinkSwappedInForAFolder) {
   Scratch scratch;
   int k = 0;
+  const Root& root = GetParam();
   for (int spelling = 0; spelling < 3; ++spelling)
     for (const SwapCase& swapped : kSwaps) {
       const std::string outside = scratch.outside() + (swapped.outside[0] != '\0' ? "/" : "") + swapped.outside;
@@ -297,15 +324,23 @@ TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
           const std::string run_name = "run" + std::to_string(++k);
           const std::string base = walk.on_share ? "net/srv/share/" + run_name : "d/" + run_name;
           const std::string disk = scratch.dir() / base;
-          MakeTree(scratch, base, run_name);
-          const Place run = PlaceOf(disk, run_name, walk.on_share);
-          Swap swap{disk + "/tree/" + swapped.folder, disk + "/swapped_away", outside,
-                    disk + "/tree/" + Respelled(swapped.folder, spelling)};
+          MakeTree(scratch, base, run_name, false, root.disk);
+          const Place run = PlaceOf(disk, run_name, walk.on_share, root.given);
+          const std::string tree = disk + "/" + root.disk;
+          Swap swap{tree + "/" + swapped.folder, disk + "/swapped_away", outside,
+                    tree + "/" + Respelled(swapped.folder, spelling)};
           emu_sys_before_call(n, swap_now, &swap);
           const bool ok = walk.run(run);
           emu_sys_before_call(0, nullptr, nullptr);
-          SCOPED_TRACE(std::string(walk.what) + ", " + swapped.folder + " swapped for a link " +
+          SCOPED_TRACE(std::string(walk.what) + " of " + root.given + ", " + swapped.folder + " swapped for a link " +
                        kSpellingNames[spelling] + " before call " + std::to_string(n));
+          // A walk that met no swap does its work.
+          if (!swap.done) {
+            EXPECT_TRUE(ok);
+            if (walk.leaves == Leaves::kCopy) {
+              EXPECT_EQ(ReadBytes(disk + "/" + walk.copy_to + "/sub/deep/deeper/e.txt"), damaged("tree e"));
+            }
+          }
           const bool outside_kept = Snapshot(scratch.outside()) == outside_before;
           EXPECT_TRUE(outside_kept);
           if (ok && walk.leaves == Leaves::kCopy) {
@@ -314,18 +349,17 @@ TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
               EXPECT_EQ(value.find("outside"), std::string::npos) << rel;
           }
           if (ok && walk.leaves == Leaves::kNoTree) {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(disk + "/tree")));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
           }
           if (ok && walk.leaves == Leaves::kEmptyTree) {
             // A link put in the tree under a name its listing did not hold
             // is another's, and stays.
-            for (const auto& entry : fs::directory_iterator(disk + "/tree"))
+            for (const auto& entry : fs::directory_iterator(tree))
               EXPECT_EQ(entry.path().string(), swap.link) << "left in the emptied tree";
           }
           if (ok && walk.leaves == Leaves::kRepairedTree) {
             // No file is left with CR LF header lines.
-            for (const auto& [rel, value] : Snapshot(disk + "/tree"))
-              EXPECT_EQ(value.find("\r\n"), std::string::npos) << rel;
+            for (const auto& [rel, value] : Snapshot(tree)) EXPECT_EQ(value.find("\r\n"), std::string::npos) << rel;
           }
           if (!outside_kept) scratch.reset_outside();
           RemoveTree(disk);
@@ -337,6 +371,9 @@ TEST(WalkLinkSwap, NoWalkActsThroughALinkSwappedInForAFolder) {
       }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roots, WalkLinkSwapRoot, ::testing::ValuesIn(kRoots),
+                         [](const ::testing::TestParamInfo<Root>& info) { return std::string(info.param.test_name); });
 
 // Another process's folder put where a copy made its own: before the Nth
 // call a folder the copy made (the top one, or sub/ inside it) is moved

@@ -1,0 +1,165 @@
+// Names a caller gives are looked up without regard to letter case while
+// the caller's own walks hold folders: the moves that hold the target's
+// folder, and the calls a walk's callback makes inside the folders the
+// walk holds.
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "emu/win32/files/fileattr.h"
+#include "emu/win32/files/files.h"
+#include "runtime/fileutil/files/file_ops.h"
+#include "runtime/platform/paths/pfu_path.h"
+#include "tests/support/temp_dir.h"
+
+namespace walk_case {
+namespace {
+
+std::u16string Wide(const std::string& utf8) {
+  std::u16string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (cp >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+// A folder moved over another, each named in its own letter case: the
+// source's files end up under the target's name as it is on disk, and the
+// source's name is gone. The move holds the target's folder while it
+// works; the names still find the folders.
+TEST(WalkCase, FolderMovesOverAFolderFindBothNamesInAnyCase) {
+  struct Spelling {
+    const char* source_disk;
+    const char* source;
+    const char* target;
+  };
+  constexpr Spelling kSpellings[] = {
+      {"new", "new", "live"}, {"new", "NEW", "live"},   {"new", "new", "LIVE"},
+      {"new", "NeW", "Live"}, {"über", "ÜBER", "LIVE"},
+  };
+  struct Op {
+    const char* what;
+    std::function<bool(const std::string& from, const std::string& to)> move;
+  };
+  const std::vector<Op> ops = {
+      {"dir_replace_by_name", [](const std::string& from,
+                                 const std::string& to) { return dir_replace_by_name(from.c_str(), to.c_str()) == 0; }},
+      {"pfu_move", [](const std::string& from,
+                      const std::string& to) { return pfu_move(from.c_str(), to.c_str(), 0, 1) == PF_OK; }},
+  };
+  for (const Op& op : ops)
+    for (const Spelling& s : kSpellings) {
+      SCOPED_TRACE(std::string(op.what) + " " + s.source + " over " + s.target);
+      TempDir dir;
+      dir.mkdir(s.source_disk);
+      dir.write(std::string(s.source_disk) + "/n.txt", "new");
+      dir.mkdir("live");
+      dir.write("live/l.txt", "live");
+      EXPECT_TRUE(op.move("c:" + dir / s.source, "c:" + dir / s.target));
+      // The target's name is free when the source takes it: it takes the
+      // caller's spelling, as a rename to a free name does.
+      const std::string target = s.target;
+      EXPECT_EQ(TreeContents(dir.path()),
+                (std::map<std::string, std::string>{{target, "<dir>"}, {target + "/n.txt", "new"}}));
+    }
+}
+
+// Inside a walk's callback, a name the callback gives in another letter
+// case than the file's finds the file, whichever folders the walk holds
+// at that moment (none yet, the root, the root and z/), and a copy to
+// that name replaces the file instead of making a second one beside it.
+// The tree: w/{a.txt, z/{notes.txt, σοφία.txt}}; the callback names
+// z\Notes.txt and Z\ΣΟΦΊΑ.TXT.
+TEST(WalkCase, CallsFromAWalksCallbackFindNamesInAnyCase) {
+  TempDir dir;
+  dir.mkdir("w");
+  dir.mkdir("w/z");
+  dir.write("w/a.txt", "a");
+  dir.write("w/z/notes.txt", "old");
+  dir.write("w/z/σοφία.txt", "sophia");
+  struct State {
+    std::string root;  // c:<dir>\w
+    std::string scratch;
+    int calls = 0;
+    std::vector<std::string> missed;
+  } state{"c:" + dir / "w", dir.path()};
+  const auto callback = [](void* user, const char* path, PF_Stat*, int32_t) -> int32_t {
+    auto* s = static_cast<State*>(user);
+    ++s->calls;
+    for (const char* rel : {"z\\Notes.txt", "Z\\ΣΟΦΊΑ.TXT"})
+      if (GetFileAttributesW(Wide(s->root + "\\" + rel).c_str()) == INVALID_FILE_ATTRIBUTES)
+        s->missed.push_back(std::string("attributes of ") + rel + " in the callback of " + path);
+    // Each callback's copy carries its own bytes: the last one stands.
+    const std::string from = s->scratch + "/new" + std::to_string(s->calls) + ".txt";
+    FILE* f = fopen(from.c_str(), "w");
+    if (f != nullptr) {
+      fputs(("new " + std::to_string(s->calls)).c_str(), f);
+      fclose(f);
+    }
+    if (!CopyFileW(Wide("c:" + from).c_str(), Wide(s->root + "\\z\\Notes.txt").c_str(), FALSE))
+      s->missed.push_back(std::string("copy in the callback of ") + path);
+    return 0;
+  };
+  ASSERT_EQ(pfu_walk_tree(state.root.c_str(), callback, &state), PF_OK);
+  EXPECT_EQ(state.calls, 5);
+  EXPECT_EQ(state.missed, std::vector<std::string>{});
+  EXPECT_EQ(TreeContents(dir / "w"), (std::map<std::string, std::string>{
+                                         {"a.txt", "a"},
+                                         {"z", "<dir>"},
+                                         {"z/notes.txt", "new " + std::to_string(state.calls)},
+                                         {"z/σοφία.txt", "sophia"},
+                                     }));
+}
+
+// Two folders whose names differ only in case, both walked: a name spelled
+// as one of them is that one, though the walk holds the other at that
+// moment. The tree: w/{z/n.txt, Z/n.txt}, each n.txt naming its folder.
+TEST(WalkCase, TheCallersExactSpellingWinsOverAHeldFolderOfAnotherCase) {
+  TempDir dir;
+  for (const char* folder : {"w", "w/z", "w/Z"}) dir.mkdir(folder);
+  dir.write("w/z/n.txt", "z");
+  dir.write("w/Z/n.txt", "Z");
+  struct State {
+    std::string root, scratch;
+    std::vector<std::string> wrong;
+  } state{"c:" + dir / "w", dir.path()};
+  const auto callback = [](void* user, const char* path, PF_Stat*, int32_t) -> int32_t {
+    auto* s = static_cast<State*>(user);
+    for (const char* folder : {"z", "Z"}) {
+      const std::string copy = s->scratch + "/copy.txt";
+      const bool copied =
+          CopyFileW(Wide(s->root + "\\" + folder + "\\n.txt").c_str(), Wide("c:" + copy).c_str(), FALSE) != 0;
+      FILE* f = copied ? fopen(copy.c_str(), "r") : nullptr;
+      char text[8] = {};
+      if (f != nullptr) {
+        if (fgets(text, sizeof text, f) == nullptr) text[0] = '\0';
+        fclose(f);
+      }
+      if (strcmp(text, folder) != 0)
+        s->wrong.push_back(std::string(folder) + "\\n.txt gave \"" + text + "\" in the callback of " + path);
+    }
+    return 0;
+  };
+  ASSERT_EQ(pfu_walk_tree(state.root.c_str(), callback, &state), PF_OK);
+  EXPECT_EQ(state.wrong, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace walk_case
