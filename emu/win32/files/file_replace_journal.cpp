@@ -370,18 +370,28 @@ int open_nameless_journal() {
   return -1;
 }
 
-// The caller's own journal folder, held for reading: -1 with errno. With
-// make, it is made where missing. A folder at its name that is not the
-// caller's alone is not taken (EACCES).
-int open_own_folder(bool make) {
+// The caller's own journal folder, held for reading. -1 with *err 0 when
+// there is none (not made yet, or what is at its name is not the
+// caller's alone), or an errno value. With make, it is made where
+// missing.
+int open_own_folder(bool make, int* err) {
+  *err = 0;
   char path[PATH_MAX];
-  if (emu_private_state_folder(kOwnFolder, make ? 1 : 0, path, sizeof path) != 0) return -1;
+  if (emu_private_state_folder(kOwnFolder, make ? 1 : 0, path, sizeof path) != 0) {
+    if (make) *err = errno;
+    return -1;
+  }
   const int fd = emu_sys_open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) *err = errno;
+    return -1;
+  }
   struct stat st;
-  if (emu_sys_fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0) return fd;
+  if (emu_sys_fstat(fd, &st) != 0)
+    *err = errno;
+  else if (st.st_uid == geteuid() && (st.st_mode & 077) == 0)
+    return fd;
   emu_sys_close(fd);
-  errno = EACCES;
   return -1;
 }
 
@@ -389,11 +399,17 @@ int open_own_folder(bool make) {
 // name: made exclusively and locked at once, the header and the old bytes
 // synced before the state says kept, that synced too, then renamed to its
 // name without replacing anything, and the folder synced where it can be
-// (readable). r->journal then holds it read-only with the lock. 0, or an errno
-// value with nothing left (EEXIST: something is at temp or at name).
-int place_journal(emu_replace* r, int folder, bool readable, const char* temp, const char* name, const Identity& id) {
+// (readable). r->journal then holds it read-only with the lock. 0, or an
+// errno value with nothing left; *taken tells that the folder took no new
+// file, or something is at temp or at name (the journal may go elsewhere).
+int place_journal(emu_replace* r, int folder, bool readable, const char* temp, const char* name, const Identity& id,
+                  bool* taken) {
+  *taken = false;
   const int fd = emu_sys_openat(folder, temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    *taken = errno == EACCES || errno == EPERM || errno == EEXIST;
+    return errno;
+  }
   // The lock comes before anyone could take the half-made file for a
   // dead writer's; a replace that took it first removes it, and this one
   // gives way.
@@ -438,7 +454,12 @@ int place_journal(emu_replace* r, int folder, bool readable, const char* temp, c
   const int written = fd;
   if (emu_sys_close(written) != 0 && err == 0) err = errno;
   if (err == 0 && !holds(folder, temp, made.st_dev, made.st_ino)) err = EEXIST;
-  if (err == 0 && emu_sys_renameat2(folder, temp, folder, name, RENAME_NOREPLACE) != 0) err = errno;
+  if (err == 0 && emu_sys_renameat2(folder, temp, folder, name, RENAME_NOREPLACE) != 0) {
+    err = errno;
+    // A file system that cannot rename without replacing takes none here.
+    *taken = err == EEXIST || err == EINVAL || err == ENOSYS;
+  }
+  if (err == EEXIST) *taken = true;
   if (err != 0) {
     if (locked && made.st_ino != 0) remove_named(folder, temp, made.st_dev, made.st_ino);
     forget_held(made.st_dev, made.st_ino);
@@ -466,9 +487,10 @@ int make_journal(emu_replace* r, const struct stat& st) {
   char temp[NAME_MAX + 1], name[NAME_MAX + 1];
   name_journal(r->name, kNew, temp);
   name_journal(r->name, kJournal, name);
-  int err = place_journal(r, r->dir, r->dir_readable != 0, temp, name, id);
-  if (err == 0 || (err != EACCES && err != EPERM && err != EEXIST && err != EINVAL && err != ENOSYS)) return err;
-  const int own = open_own_folder(true);
+  bool taken = false;
+  int err = place_journal(r, r->dir, r->dir_readable != 0, temp, name, id, &taken);
+  if (err == 0 || !taken) return err;
+  const int own = open_own_folder(true, &err);
   if (own < 0) {
     if ((r->journal = open_nameless_journal()) < 0) return errno;
     return copy_all(r->fd, 0, r->journal, kHeader, r->old_size);
@@ -477,7 +499,7 @@ int make_journal(emu_replace* r, const struct stat& st) {
   r->journal_dir = own;
   name_own_journal(st, kNew, temp);
   name_own_journal(st, kJournal, name);
-  err = place_journal(r, own, true, temp, name, id);
+  err = place_journal(r, own, true, temp, name, id, &taken);
   // A dead writer's was written back before: this one is a live writer's.
   return err == EEXIST ? EBUSY : err;
 }
@@ -511,13 +533,24 @@ int write_back(emu_replace* r, int journal, const Header& h, const struct stat& 
 }
 
 // What is at name in folder, when it is a journal of the caller's: open
-// read-only with its status in *j, else -1. Nothing else is opened.
-int open_journal(int folder, const char* name, struct stat* j) {
+// read-only with its status in *j. Else -1 with *err 0 (nothing there
+// that is one, or no longer), or an errno value when it cannot be looked
+// at. Nothing else is opened.
+int open_journal(int folder, const char* name, struct stat* j, int* err) {
+  *err = 0;
   struct stat at;
-  if (fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) != 0 || !journal_status(at)) return -1;
+  if (fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) *err = errno;
+    return -1;
+  }
+  if (!journal_status(at)) return -1;
   const int fd = open_same(folder, name, O_RDONLY | O_NONBLOCK, at.st_dev, at.st_ino);
-  if (fd < 0) return -1;
-  if (emu_sys_fstat(fd, j) == 0 && journal_status(*j)) return fd;
+  if (fd < 0) {
+    if (errno != ENOENT && errno != EBUSY) *err = errno;
+    return -1;
+  }
+  if (emu_sys_fstat(fd, j) != 0) *err = errno;
+  if (*err == 0 && journal_status(*j)) return fd;
   emu_sys_close(fd);
   return -1;
 }
@@ -526,7 +559,8 @@ int open_journal(int folder, const char* name, struct stat* j) {
 // before it was in place (the target untouched): removed.
 void remove_half_made(int folder, const char* temp) {
   struct stat j;
-  const int fd = open_journal(folder, temp, &j);
+  int err;
+  const int fd = open_journal(folder, temp, &j, &err);
   if (fd < 0) return;
   if (take_lock(fd, j)) remove_named(folder, temp, j.st_dev, j.st_ino);
   emu_sys_close(fd);
@@ -536,8 +570,9 @@ void remove_half_made(int folder, const char* temp) {
 // folder), when one of the caller's is there.
 int recover_from(emu_replace* r, int folder, const char* name, bool own) {
   struct stat j;
-  const int fd = open_journal(folder, name, &j);
-  if (fd < 0) return 0;
+  int looked;
+  const int fd = open_journal(folder, name, &j, &looked);
+  if (fd < 0) return looked;
   // A writer at work holds the lock, and goes on after a while; once it
   // is taken, the journal may be gone from its name (its writer ended).
   if (!take_lock(fd, j) || !holds(folder, name, j.st_dev, j.st_ino)) {
@@ -663,8 +698,11 @@ extern "C" int emu_replace_journal_recover(emu_replace* r) {
   char temp[NAME_MAX + 1], name[NAME_MAX + 1];
   // The caller's own folder first: a writer that went on past a live one
   // keeps its journal there, and its old bytes are the later ones.
-  const int own = open_own_folder(false);
+  // A folder that cannot be looked at may hold the old bytes: the replace
+  // fails rather than go on without them.
   int err = 0;
+  const int own = open_own_folder(false, &err);
+  if (err != 0) return err;
   if (own >= 0) {
     name_own_journal(r->target, kNew, temp);
     name_own_journal(r->target, kJournal, name);
