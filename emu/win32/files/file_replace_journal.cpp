@@ -407,7 +407,7 @@ int place_journal(emu_replace* r, int folder, bool readable, const char* temp, c
   *taken = false;
   const int fd = emu_sys_openat(folder, temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    *taken = errno == EACCES || errno == EPERM || errno == EEXIST;
+    *taken = errno == EACCES || errno == EEXIST;
     return errno;
   }
   // The lock comes before anyone could take the half-made file for a
