@@ -11,6 +11,11 @@ name=$(basename "$program")
 marker_dir=$(mktemp -d "${TMPDIR:-/tmp}/qev_run.XXXXXX") || exit 1
 TEST_PREMATURE_EXIT_FILE=$marker_dir/premature_exit
 export TEST_PREMATURE_EXIT_FILE
+# A write in place whose journal cannot go beside its file (a fault loop's
+# refused folder) keeps it in the user's state folder: the run's own, gone
+# with it, rather than the home's.
+XDG_STATE_HOME=$marker_dir
+export XDG_STATE_HOME
 "$@"
 status=$?
 if [ "$status" -gt 128 ]; then

@@ -1,6 +1,7 @@
-// The user's private runtime folder, and the system's temporary folder it
-// falls back to: named mutexes and volatile registry keys live there, so
-// a folder another user made first must not be taken, nor silently lost.
+// The user's private runtime and state folders, and the system's temporary
+// folder they fall back to: named mutexes, volatile registry keys and the
+// journals of writes in place live there, so a folder another user made
+// first must not be taken, nor silently lost.
 #include "emu/win32/env/runtime_folder.h"
 
 #include <errno.h>
@@ -151,4 +152,35 @@ extern "C" int emu_private_runtime_folder(const char* kind, int make, char* out,
   }
   say_once(kind, "runtime folder: cannot use " + shared + ": " + why + "; using " + own + "\n");
   return put(own, out, size) ? 0 : -1;
+}
+
+extern "C" int emu_private_state_folder(const char* kind, int make, char* out, size_t size) {
+  // A home serves when it is the caller's own: a user without one (nobody,
+  // or a program started with another user's environment) gets the
+  // temporary folder's, named for the uid.
+  std::string places[2];
+  const std::string state = emu_env_copy("XDG_STATE_HOME");
+  const std::string home = emu_env_copy("HOME");
+  const std::string root = !state.empty() && state[0] == '/' ? state : !home.empty() && home[0] == '/' ? home : "";
+  struct stat st;
+  if (!root.empty() && stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+    places[0] = (root == state ? state : home + "/.local/state") + "/qevparts/" + kind;
+  char temp[4096];
+  if (emu_system_temp_folder(temp, sizeof temp) == 0)
+    places[1] = std::string(temp) + "/qevparts-" + kind + "-" + std::to_string(geteuid());
+  // Without make, the first that is there: one made before where the
+  // first place was refused is found again.
+  for (const std::string& place : places) {
+    if (place.empty()) continue;
+    if (make != 0 && &place == &places[0]) make_parents(place);
+    int missing = 0;
+    const bool fit = make != 0 ? refusal(place, true).empty() : refusal_of(place, &missing).empty() && missing == 0;
+    if (fit) {
+      if (put(place, out, size)) return 0;
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+  }
+  errno = make != 0 ? EACCES : ENOENT;
+  return -1;
 }

@@ -24,6 +24,18 @@ int emu_system_temp_folder(char* out, size_t size);
    0, or -1 when none can be had, after a line that says why (each line
    once per kind and process). */
 int emu_private_runtime_folder(const char* kind, int make, char* out, size_t size);
+/* The user's private folder for one kind of state that must outlive a
+   process killed half-way ("journals"), as a Linux path into out, the
+   caller's alone (0700) and nobody else's to change: under
+   "XDG_STATE_HOME" ("<it>/qevparts/<kind>") when that names a full path,
+   else under "$HOME/.local/state" (the same), when that home is the
+   caller's own; else "qevparts-<kind>-<uid>" in the system's temporary
+   folder. The same environment gives the same folder, so a later process
+   finds what an earlier one left. With make, the folder (and the home's
+   parents) is made when missing, and an existing one closed to others
+   through a descriptor opened without following a link. 0, or -1 with
+   errno (EACCES: every place is refused) and nothing said. */
+int emu_private_state_folder(const char* kind, int make, char* out, size_t size);
 /* Lets the next refusal of each kind be said again (tests). */
 void emu_private_runtime_folder_report_again(void);
 

@@ -25,11 +25,20 @@
 
    Where the target must be written in place (it has other names, its
    folder takes no new file, or the new file cannot be given the target's
-   owner and group), its old bytes go first into a journal beside it,
-   synced with its folder before the first byte changes, and removed only
-   once the new bytes are synced; a replace that finds such a journal left
-   by a writer that stopped writes the old bytes back first. Readers of a
-   file written in place may see a mix of old and new bytes until it ends.
+   owner and group), its old bytes go first into a journal, synced with
+   its folder before the first byte changes, and removed only once the new
+   bytes are synced: beside the target, or where the folder takes no new
+   file or another user's entry is at the journal's name, in the caller's
+   own journal folder (owner-only, kept across a crash). A file left torn
+   by a crash is restored by the next replace of it through the toolkit,
+   by the same user, before it begins; bytes another program wrote into
+   it in between are rolled back too, as with any rollback journal. Only a
+   journal the caller made is trusted (their own file, one name, mode
+   0600, made for that very file: its device, inode and birth time); any
+   other entry at a journal's name is left alone and blocks nothing. A
+   second writer of a target written in place waits a while for the
+   first, then goes on with a journal of its own. Readers of a file
+   written in place may see a mix of old and new bytes until it ends.
    Owner, group and other names stay; a read-only source makes it
    read-only. A write-back that fails leaves the journal and names it on
    the standard error. */

@@ -25,11 +25,15 @@ struct emu_replace {
   struct stat watched; /* its status when the watch began */
   /* Written in place: */
   int in_place;
-  int journal; /* the old bytes, read-only: beside the target, or nameless */
+  int journal; /* the old bytes, read-only and locked: named, or nameless */
   int64_t old_size;
-  /* The journal's name in dir, "" when it has none (a nameless one, or
-     once it is removed), its identity, and the state last written to it
-     (file_replace_journal.cpp). */
+  /* The journal is in the caller's own journal folder, held as
+     journal_dir, rather than beside the target in dir. */
+  int journal_own;
+  int journal_dir;
+  /* The journal's name in its folder, "" when it has none (a nameless
+     one, or once it is removed), its identity, and the state last written
+     to it (file_replace_journal.cpp). */
   char journal_name[NAME_MAX + 1];
   dev_t journal_dev;
   ino_t journal_ino;
@@ -57,13 +61,14 @@ int emu_replace_journal_begin(struct emu_replace* r, int64_t expected_size);
    journal done, then removes it: 0, or an errno value, with the old bytes
    still to be written back. */
 int emu_replace_journal_commit(struct emu_replace* r);
-/* A journal left beside r's target (dir, name, target are set) by a
-   writer that stopped: its old bytes written back and the journal removed;
-   one that needs nothing written back is removed. 0 (also when there is
-   none), or an errno value with the journal kept: EACCES for a file at
-   the journal's name that is not one of the caller's journals, EBUSY for
-   a journal whose writer is still at work, the write-back's error (EIO
-   from a failing disk) when its bytes could not be written back. */
+/* A journal of r's target (dir, name, target are set) left by a writer
+   that stopped, in the caller's own journal folder or beside the target:
+   its old bytes written back and the journal removed; one that needs
+   nothing written back (its file gone) is removed. What is at a journal's
+   name but is no journal of the caller's is left alone, and a journal
+   whose writer is still at work is waited for a while, then passed over.
+   0, or the write-back's error (EIO from a failing disk) with the journal
+   kept. */
 int emu_replace_journal_recover(struct emu_replace* r);
 /* Writes the old bytes back and removes the journal: 0, or an errno value
    with the journal kept (a line on standard error names it). */

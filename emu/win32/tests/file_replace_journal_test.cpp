@@ -6,7 +6,7 @@
 // says where; a journal that is not to be written back (being written,
 // done, another file's) goes without touching the target; a file at the
 // journal's name that is no journal of the caller's, or a live writer's
-// journal, stops the replace and is left as it is.
+// journal, is left as it is and stops nothing.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr size_t kHeader = 48;
+constexpr size_t kHeader = 64;
 constexpr size_t kPiece = 256 * 1024;
 
 // Bytes that differ at every offset from those of another seed ('!', 'A'
@@ -97,15 +97,35 @@ Journal read_journal(const std::string& path) {
   return j;
 }
 
-// The bytes of a journal of the format, to plant one.
-std::string journal_bytes(uint32_t state, uint64_t dev, uint64_t ino, const std::string& old, uint32_t flags = 1) {
+// The birth time of the file at path as a journal keeps it (seconds,
+// nanoseconds); flags 2 when the file system gives one, else 0.
+struct Birth {
+  uint32_t flags = 0;
+  uint64_t seconds = 0;
+  uint32_t nanoseconds = 0;
+};
+
+Birth birth_of(const std::string& path) {
+  struct statx sx;
+  Birth b;
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0)
+    b = {2, static_cast<uint64_t>(sx.stx_btime.tv_sec), sx.stx_btime.tv_nsec};
+  return b;
+}
+
+// The bytes of a journal of the format, to plant one: flags 1 for a
+// journal on the target's device, and the target's birth.
+std::string journal_bytes(uint32_t state, uint64_t dev, uint64_t ino, const std::string& old, uint32_t flags,
+                          const Birth& birth) {
   std::string bytes = "emu journal\n" + std::string(kHeader - 12, '\0') + old;
-  put_little(&bytes, 12, 1, 4);
+  put_little(&bytes, 12, 2, 4);
   put_little(&bytes, 16, dev, 8);
   put_little(&bytes, 24, ino, 8);
   put_little(&bytes, 32, old.size(), 8);
   put_little(&bytes, 40, state, 4);
-  put_little(&bytes, 44, flags, 4);
+  put_little(&bytes, 44, flags | birth.flags, 4);
+  put_little(&bytes, 48, birth.seconds, 8);
+  put_little(&bytes, 56, birth.nanoseconds, 4);
   return bytes;
 }
 
@@ -236,6 +256,7 @@ class ReplaceJournal : public ::testing::Test {
     const std::string now = read(name);
     EXPECT_TRUE(now == bytes) << now.size() << " bytes, " << bytes.size() << " wanted";
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{name, "alias"}));
+    EXPECT_EQ(names_in(own), std::set<std::string>{});
   }
   std::string read(const std::string& name) const { return bytes_of(dir / name); }
   struct stat status(const std::string& name = "dst") const {
@@ -247,6 +268,10 @@ class ReplaceJournal : public ::testing::Test {
   // hundreds of files of megabytes.
   TempDir dir{"emu_journal_", MemoryFolder()};
   TempDir elsewhere{"emu_journal_other_", MemoryFolder()};
+  // The caller's own journal folder is made below this one.
+  TempDir state{"emu_journal_state_", MemoryFolder()};
+  const ScopedEnv state_home{"XDG_STATE_HOME", state.path().c_str()};
+  const std::string own = state / "qevparts/journals";
 };
 
 // Killed before its Nth system call, for every N until the replace ends
@@ -356,7 +381,7 @@ TEST_F(ReplaceJournal, AJournalIsFoundAgainFromTheTargetsName) {
     const Journal j = read_journal(dir / journal);
     EXPECT_EQ(j.mode & 07777, 0600u);
     EXPECT_TRUE(j.magic);
-    EXPECT_EQ(j.version, 1u);
+    EXPECT_EQ(j.version, 2u);
     EXPECT_EQ(j.state, 1u);
     EXPECT_EQ(j.dev, static_cast<uint64_t>(target.st_dev));
     EXPECT_EQ(j.ino, static_cast<uint64_t>(target.st_ino));
@@ -385,36 +410,52 @@ TEST_F(ReplaceJournal, OnlyAKeptJournalOfTheTargetIsWrittenBack) {
   ASSERT_EQ(stat((elsewhere / "other").c_str(), &other), 0);
   struct Row {
     const char* what;
-    // The journal's bytes for the target's status.
-    std::function<std::string(const struct stat&)> journal;
+    // The journal's bytes for the target's status and birth.
+    std::function<std::string(const struct stat&, const Birth&)> journal;
     uint32_t flags;
     bool written_back;
   };
   const auto of_target = [&](uint32_t state) {
-    return [&kept, state](const struct stat& t) { return journal_bytes(state, t.st_dev, t.st_ino, kept); };
+    return [&kept, state](const struct stat& t, const Birth& b) {
+      return journal_bytes(state, t.st_dev, t.st_ino, kept, 1, b);
+    };
   };
+  const Birth other_birth = birth_of(elsewhere / "other");
   const std::vector<Row> rows = {
       {"kept, of the target", of_target(1), EMU_REPLACE_IN_PLACE, true},
       {"kept, of the target, before a replace beside it", of_target(1), 0, true},
       {"kept, its device renumbered since",
-       [&](const struct stat& t) { return journal_bytes(1, t.st_dev + 1, t.st_ino, kept); }, EMU_REPLACE_IN_PLACE,
-       true},
+       [&](const struct stat& t, const Birth& b) { return journal_bytes(1, t.st_dev + 1, t.st_ino, kept, 1, b); },
+       EMU_REPLACE_IN_PLACE, true},
       {"being written", of_target(0), EMU_REPLACE_IN_PLACE, false},
       {"done", of_target(2), EMU_REPLACE_IN_PLACE, false},
-      {"kept, of another file", [&](const struct stat&) { return journal_bytes(1, other.st_dev, other.st_ino, kept); },
+      {"kept, of another file",
+       [&](const struct stat&, const Birth&) {
+         return journal_bytes(1, other.st_dev, other.st_ino, kept, 1, other_birth);
+       },
        EMU_REPLACE_IN_PLACE, false},
       {"kept, of a file on another device with the target's inode",
-       [&](const struct stat& t) { return journal_bytes(1, t.st_dev + 1, t.st_ino, kept, 0); }, EMU_REPLACE_IN_PLACE,
+       [&](const struct stat& t, const Birth& b) { return journal_bytes(1, t.st_dev + 1, t.st_ino, kept, 0, b); },
+       EMU_REPLACE_IN_PLACE, false},
+      {"kept, of a file born at another time at the target's inode",
+       [&](const struct stat& t, Birth b) {
+         b.flags = 2;
+         b.seconds -= 1000;
+         return journal_bytes(1, t.st_dev, t.st_ino, kept, 1, b);
+       },
+       EMU_REPLACE_IN_PLACE, false},
+      {"without a header yet", [](const struct stat&, const Birth&) { return std::string(); }, EMU_REPLACE_IN_PLACE,
        false},
-      {"without a header yet", [](const struct stat&) { return std::string(); }, EMU_REPLACE_IN_PLACE, false},
       {"with part of a header",
-       [&](const struct stat& t) { return journal_bytes(1, t.st_dev, t.st_ino, kept).substr(0, 30); },
+       [&](const struct stat& t, const Birth& b) {
+         return journal_bytes(1, t.st_dev, t.st_ino, kept, 1, b).substr(0, 30);
+       },
        EMU_REPLACE_IN_PLACE, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ASSERT_NO_FATAL_FAILURE(lay(current));
-    ASSERT_TRUE(dir.touch(".dst.emu_journal", 0600, row.journal(status())));
+    ASSERT_TRUE(dir.touch(".dst.emu_journal", 0600, row.journal(status(), birth_of(dir / "dst"))));
     const std::string expected = row.written_back ? kept : current;
     emu_replace* r = nullptr;
     ASSERT_EQ(begin(dir / "dst", &r, 1000, row.flags), static_cast<DWORD>(ERROR_SUCCESS));
@@ -425,15 +466,21 @@ TEST_F(ReplaceJournal, OnlyAKeptJournalOfTheTargetIsWrittenBack) {
   }
 }
 
-// What is at the journal's name but no journal of the caller's (another
-// user's, a link, a folder, a file of another kind) is not taken for one:
-// the replace is refused and both it and the target stay as they are.
-TEST_F(ReplaceJournal, AFileAtTheJournalsNameThatIsNoJournalOfTheCallersStopsTheReplace) {
-  const std::string current = pattern(70000, 'A'), kept = pattern(50000, '!');
+// What is at the journal's name but is no journal the caller made
+// (another user's, a link, a folder, a file of another kind, one open to
+// others, one of two names, one of an earlier version) is never read,
+// written back, followed or removed, and stops nothing: a replace beside
+// the target ignores it, and one in place keeps its journal in the
+// caller's own folder instead. The entry stays as it was.
+TEST_F(ReplaceJournal, WhatIsNoJournalOfTheCallersIsLeftAloneAndStopsNothing) {
+  const std::string current = pattern(70000, 'A'), kept = pattern(50000, '!'), next = pattern(60000, 'a');
   uid_t nobody_uid = 0;
   gid_t nobody_gid = 0;
   const bool can_give = geteuid() == 0 && nobody_ids(&nobody_uid, &nobody_gid);
   const std::string journal = dir / ".dst.emu_journal", outside = elsewhere / "victim";
+  const auto kept_journal = [&](const struct stat& t) {
+    return journal_bytes(1, t.st_dev, t.st_ino, kept, 1, birth_of(dir / "dst"));
+  };
   struct Row {
     const char* what;
     bool gives_away;  // needs root, to give a file to another user
@@ -442,44 +489,74 @@ TEST_F(ReplaceJournal, AFileAtTheJournalsNameThatIsNoJournalOfTheCallersStopsThe
   const std::vector<Row> rows = {
       {"another user's journal", true,
        [&](const struct stat& t) {
-         return dir.touch(".dst.emu_journal", 0600, journal_bytes(1, t.st_dev, t.st_ino, kept)) &&
+         return dir.touch(".dst.emu_journal", 0600, kept_journal(t)) &&
                 chown(journal.c_str(), nobody_uid, nobody_gid) == 0;
        }},
       {"a link to a journal", false,
        [&](const struct stat& t) {
-         return elsewhere.touch("victim", 0600, journal_bytes(1, t.st_dev, t.st_ino, kept)) &&
-                symlink(outside.c_str(), journal.c_str()) == 0;
+         return elsewhere.touch("victim", 0600, kept_journal(t)) && symlink(outside.c_str(), journal.c_str()) == 0;
        }},
       {"a folder", false, [&](const struct stat&) { return dir.mkdir(".dst.emu_journal"); }},
       {"a file of another kind", false, [&](const struct stat&) { return dir.touch(".dst.emu_journal", 0600, kept); }},
+      {"a journal others may read", false,
+       [&](const struct stat& t) { return dir.touch(".dst.emu_journal", 0644, kept_journal(t)); }},
+      {"a journal of two names", false,
+       [&](const struct stat& t) {
+         return elsewhere.touch("victim", 0600, kept_journal(t)) && link(outside.c_str(), journal.c_str()) == 0;
+       }},
+      {"a journal of an earlier version", false,
+       [&](const struct stat& t) {
+         std::string bytes = "emu journal\n" + std::string(36, '\0') + kept;
+         put_little(&bytes, 12, 1, 4);
+         put_little(&bytes, 16, t.st_dev, 8);
+         put_little(&bytes, 24, t.st_ino, 8);
+         put_little(&bytes, 32, kept.size(), 8);
+         put_little(&bytes, 40, 1, 4);
+         put_little(&bytes, 44, 1, 4);
+         return dir.touch(".dst.emu_journal", 0600, bytes);
+       }},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    if (row.gives_away && !can_give) continue;
-    ASSERT_NO_FATAL_FAILURE(lay(current));
-    ASSERT_TRUE(row.plant(status()));
-    struct stat planted_before;
-    ASSERT_EQ(lstat(journal.c_str(), &planted_before), 0);
-    const std::string planted_bytes = read(".dst.emu_journal"), victim_bytes = bytes_of(elsewhere / "victim");
-    emu_replace* r = nullptr;
-    EXPECT_EQ(begin(dir / "dst", &r, 1000), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(r, nullptr);
-    EXPECT_TRUE(read("dst") == current);
-    EXPECT_TRUE(read("alias") == current);
-    struct stat planted_after;
-    ASSERT_EQ(lstat(journal.c_str(), &planted_after), 0);
-    EXPECT_EQ(planted_after.st_ino, planted_before.st_ino);
-    EXPECT_EQ(planted_after.st_mode, planted_before.st_mode);
-    EXPECT_EQ(planted_after.st_uid, planted_before.st_uid);
-    EXPECT_TRUE(read(".dst.emu_journal") == planted_bytes);
-    EXPECT_EQ(bytes_of(elsewhere / "victim"), victim_bytes);
-    unlink((elsewhere / "victim").c_str());
+    for (const uint32_t flags : {uint32_t{EMU_REPLACE_IN_PLACE}, uint32_t{0}}) {
+      SCOPED_TRACE(std::string(row.what) + (flags != 0 ? ", in place" : ", beside"));
+      if (row.gives_away && !can_give) continue;
+      ASSERT_NO_FATAL_FAILURE(lay(current));
+      ASSERT_TRUE(row.plant(status()));
+      struct stat planted_before;
+      ASSERT_EQ(lstat(journal.c_str(), &planted_before), 0);
+      char link_before[256] = "", link_after[256] = "";
+      readlink(journal.c_str(), link_before, sizeof link_before - 1);
+      const std::string planted_bytes = read(".dst.emu_journal"), victim_bytes = bytes_of(outside);
+      emu_replace* r = nullptr;
+      ASSERT_EQ(begin(dir / "dst", &r, static_cast<int64_t>(next.size()), flags), static_cast<DWORD>(ERROR_SUCCESS));
+      EXPECT_EQ(emu_replace_in_place(r), flags != 0 ? TRUE : FALSE);
+      EXPECT_TRUE(read("dst") == current) << "nothing was written back";
+      ASSERT_TRUE(write_through(r, next));
+      ASSERT_EQ(emu_replace_commit(r), static_cast<DWORD>(ERROR_SUCCESS));
+      EXPECT_TRUE(read("dst") == next);
+      EXPECT_EQ(one_file(), flags != 0);
+      struct stat planted_after;
+      ASSERT_EQ(lstat(journal.c_str(), &planted_after), 0);
+      readlink(journal.c_str(), link_after, sizeof link_after - 1);
+      EXPECT_EQ(planted_after.st_ino, planted_before.st_ino);
+      EXPECT_EQ(planted_after.st_mode, planted_before.st_mode);
+      EXPECT_EQ(planted_after.st_uid, planted_before.st_uid);
+      EXPECT_EQ(planted_after.st_nlink, planted_before.st_nlink);
+      EXPECT_STREQ(link_after, link_before);
+      EXPECT_TRUE(read(".dst.emu_journal") == planted_bytes);
+      EXPECT_TRUE(bytes_of(outside) == victim_bytes);
+      EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"dst", "alias", ".dst.emu_journal"}));
+      EXPECT_EQ(names_in(own), std::set<std::string>{});
+      unlink(outside.c_str());
+    }
   }
 }
 
 // A replace at work holds its journal: another replace of the same target
-// meanwhile is refused and writes nothing back over the bytes being
-// written, and once the first commits the next finds no journal.
+// meanwhile (here on the same thread, which cannot wait for it) writes
+// nothing back over the bytes being written, leaves the journal as it is
+// and goes on with a journal of its own in the caller's own folder; once
+// the first commits the next finds no journal.
 TEST_F(ReplaceJournal, ALiveWritersJournalIsNotWrittenBack) {
   const std::string old_bytes = pattern(200000, '!'), new_bytes = pattern(300000, 'A');
   ASSERT_NO_FATAL_FAILURE(lay(old_bytes));
@@ -487,12 +564,16 @@ TEST_F(ReplaceJournal, ALiveWritersJournalIsNotWrittenBack) {
   ASSERT_EQ(begin(dir / "dst", &first, static_cast<int64_t>(new_bytes.size())), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_TRUE(emu_replace_in_place(first));
   ASSERT_TRUE(write_through(first, new_bytes.substr(0, 100000)));
-  for (const uint32_t flags : {uint32_t{EMU_REPLACE_IN_PLACE}, uint32_t{0}}) {
-    emu_replace* second = nullptr;
-    EXPECT_EQ(begin(dir / "dst", &second, 10, flags), static_cast<DWORD>(ERROR_BUSY)) << "flags " << flags;
-    EXPECT_EQ(second, nullptr);
-  }
+  const Journal before = read_journal(dir / ".dst.emu_journal");
+  ASSERT_TRUE(before.there && before.state == 1);
+  emu_replace* second = nullptr;
+  ASSERT_EQ(begin(dir / "dst", &second, 10), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(emu_replace_in_place(second));
   EXPECT_TRUE(read("dst").substr(0, 100000) == new_bytes.substr(0, 100000)) << "the first writer's bytes stay";
+  EXPECT_EQ(names_in(own).size(), 1u) << "the second's journal is in the caller's own folder";
+  EXPECT_EQ(emu_replace_abort(second), static_cast<DWORD>(ERROR_SUCCESS));
+  const Journal after = read_journal(dir / ".dst.emu_journal");
+  EXPECT_TRUE(after.there && after.state == 1 && after.old_bytes == old_bytes);
   ASSERT_TRUE(write_through(first, new_bytes.substr(100000)));
   ASSERT_EQ(emu_replace_commit(first), static_cast<DWORD>(ERROR_SUCCESS));
   expect_only(new_bytes);
