@@ -47,6 +47,13 @@ thread_local bool t_refuse_nameless = false;
 
 bool nameless_refused(int flags) { return (flags & O_TMPFILE) == O_TMPFILE && t_refuse_nameless; }
 
+// Whether this thread's renames with flags are refused (a file system
+// with the plain rename only).
+thread_local bool t_refuse_exchange = false;
+
+// Whether the armed failure was a sync of a folder.
+thread_local bool t_fired_on_folder = false;
+
 // How many threads are armed or counting. Unarmed everywhere, a call reads
 // this one global and goes on; the thread's own state is read only when
 // some thread is armed.
@@ -117,6 +124,7 @@ void emu_sys_fault_arm(int64_t nth, int err) {
   t_armed.calls = 0;
   t_armed.fired = 0;
   t_armed.fired_call = nullptr;
+  t_fired_on_folder = false;
   // A waiting action keeps the count going.
   set_countdown(nth > 0 ? nth : (t_armed.before_left != 0 || t_armed.record != nullptr ? -1 : 0));
 }
@@ -140,6 +148,10 @@ void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
 }
 
 void emu_sys_refuse_nameless(int refuse) { t_refuse_nameless = refuse != 0; }
+
+void emu_sys_refuse_exchange(int refuse) { t_refuse_exchange = refuse != 0; }
+
+int emu_sys_fault_fired_on_folder(void) { return t_armed.fired != 0 && t_fired_on_folder ? 1 : 0; }
 
 int64_t emu_sys_fault_calls(void) { return t_armed.calls; }
 
@@ -185,7 +197,14 @@ ssize_t emu_sys_copy_file_range(int in, off_t* in_at, int out, off_t* out_at, si
   return fault(__func__) ? -1 : copy_file_range(in, in_at, out, out_at, count, flags);
 }
 
-int emu_sys_fsync(int fd) { return fault(__func__) ? -1 : fsync(fd); }
+int emu_sys_fsync(int fd) {
+  if (!fault(__func__)) return fsync(fd);
+  const int err = errno;
+  struct stat st;
+  t_fired_on_folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  errno = err;
+  return -1;
+}
 
 int emu_sys_fallocate(int fd, int mode, off_t offset, off_t length) {
   return fault(__func__) ? -1 : fallocate(fd, mode, offset, length);
@@ -211,6 +230,10 @@ int emu_sys_lstat(const char* path, struct stat* st) { return fault(__func__) ? 
 
 int emu_sys_fstat(int fd, struct stat* st) { return fault(__func__) ? -1 : fstat(fd, st); }
 
+int emu_sys_fstatat(int dirfd, const char* path, struct stat* st, int flags) {
+  return fault(__func__) ? -1 : fstatat(dirfd, path, st, flags);
+}
+
 off_t emu_sys_lseek(int fd, off_t offset, int whence) { return fault(__func__) ? -1 : lseek(fd, offset, whence); }
 
 int emu_sys_ftruncate(int fd, off_t length) { return fault(__func__) ? -1 : ftruncate(fd, length); }
@@ -224,7 +247,9 @@ int emu_sys_fstatfs(int fd, struct statfs* fs) { return fault(__func__) ? -1 : f
 int emu_sys_rename(const char* from, const char* to) { return fault(__func__) ? -1 : rename(from, to); }
 
 int emu_sys_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) {
-  return fault(__func__) ? -1 : renameat2(from_dir, from, to_dir, to, flags);
+  if (fault(__func__)) return -1;
+  if (flags != 0 && t_refuse_exchange) return errno = EINVAL, -1;
+  return renameat2(from_dir, from, to_dir, to, flags);
 }
 
 int emu_sys_link(const char* from, const char* to) { return fault(__func__) ? -1 : link(from, to); }
