@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ struct Armed {
   const char** record;
   int64_t record_capacity;
   int64_t* record_count;
+  // The name of the call armed by name, null when none is.
+  const char* armed_call;
 };
 thread_local Armed t_armed = {};
 
@@ -83,6 +86,10 @@ void before_slow() {
   ++t.calls;
   if (t.record != nullptr && *t.record_count < t.record_capacity) t.record[(*t.record_count)++] = call;
   before_slow();
+  if (t.armed_call != nullptr && strcmp(t.armed_call, call) == 0) {
+    t.armed_call = nullptr;
+    t.countdown = 1;
+  }
   const int64_t left = t.countdown;
   if (left > 0) {
     t.countdown = left == 1 ? -1 : left - 1;
@@ -120,6 +127,7 @@ mode_t mode_argument(int flags, va_list args) {
 extern "C" {
 
 void emu_sys_fault_arm(int64_t nth, int err) {
+  t_armed.armed_call = nullptr;
   t_armed.error = err;
   t_armed.calls = 0;
   t_armed.fired = 0;
@@ -129,12 +137,20 @@ void emu_sys_fault_arm(int64_t nth, int err) {
   set_countdown(nth > 0 ? nth : (t_armed.before_left != 0 || t_armed.record != nullptr ? -1 : 0));
 }
 
+void emu_sys_fault_arm_call(const char* call, int err) {
+  emu_sys_fault_arm(call != nullptr ? -1 : 0, err);
+  if (call == nullptr) return;
+  t_armed.armed_call = call;
+  set_countdown(-1);
+}
+
 void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
   t_armed.before_left = nth > 0 ? nth : 0;
   t_armed.before_action = nth > 0 ? action : nullptr;
   t_armed.before_arg = arg;
   t_armed.calls = 0;
-  if (t_armed.countdown <= 0) set_countdown(nth > 0 || t_armed.record != nullptr ? -1 : 0);
+  if (t_armed.countdown <= 0)
+    set_countdown(nth > 0 || t_armed.record != nullptr || t_armed.armed_call != nullptr ? -1 : 0);
 }
 
 void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
@@ -144,7 +160,8 @@ void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
   t.record_count = count;
   if (count != nullptr) *count = 0;
   if (log != nullptr && t.countdown == 0) set_countdown(-1);
-  if (log == nullptr && t.countdown == -1 && t.before_left == 0 && t.fired == 0) set_countdown(0);
+  if (log == nullptr && t.countdown == -1 && t.before_left == 0 && t.fired == 0 && t.armed_call == nullptr)
+    set_countdown(0);
 }
 
 void emu_sys_refuse_nameless(int refuse) { t_refuse_nameless = refuse != 0; }

@@ -79,6 +79,10 @@ struct dirent* emu_sys_readdir(DIR* dir);
    of calls and the fired mark. Other threads' calls are neither counted
    nor failed; each thread may be armed at once. */
 void emu_sys_fault_arm(int64_t nth, int err);
+/* Counting from this call, the first seam call of the calling thread
+   named call ("emu_sys_linkat") fails with errno err, whatever calls come
+   before it; a null call disarms. Resets as emu_sys_fault_arm does. */
+void emu_sys_fault_arm_call(const char* call, int err);
 /* Seam calls made by the calling thread since it last armed. */
 int64_t emu_sys_fault_calls(void);
 /* Counting from this call, the nth seam call of the calling thread first

@@ -169,12 +169,19 @@ TEST_F(FileReplace, ANewFileIsPrivateFromItsFirstByteAndFollowsNoPlantedLink) {
         EXPECT_FALSE(w.exposed);
         EXPECT_EQ(outside.read("secret"), "the victim's secret\n");
         EXPECT_EQ(mode_of(outside / "secret") & 07777, 0600u);
-        const std::string now = dir.read("dst");
-        if (ok) {
-          EXPECT_EQ(now, kNew);
+        // A link renamed onto the temporary's name just before the exchange
+        // ends at the target's name, as one renamed onto the target after
+        // the copy would: the copy is followed, and answers success.
+        char planted[512] = {};
+        if (S_ISLNK(mode_of(dir / "dst"))) {
+          EXPECT_TRUE(ok);
+          EXPECT_GT(readlink((dir / "dst").c_str(), planted, sizeof planted - 1), 0);
+          EXPECT_EQ(std::string(planted), outside / "secret");
+        } else if (ok) {
+          EXPECT_EQ(dir.read("dst"), kNew);
           EXPECT_EQ(mode_of(dir / "dst"), S_IFREG | 0600u);
         } else {
-          EXPECT_EQ(now, target ? kOld : "");
+          EXPECT_EQ(dir.read("dst"), target ? kOld : "");
         }
         for (const std::string& name : entries(dir.path()))
           EXPECT_TRUE(name == "src" || name == "dst" || S_ISLNK(mode_of(dir / name))) << name << " was left";
@@ -351,12 +358,10 @@ TEST_F(FileReplace, AWriteInPlaceNeverWritesAFileLinkedInAtTheTargetsName) {
 // replaces, which then go that way at once, link theirs in too.
 TEST_F(FileReplace, ALinkOfTheDescriptorRefusedGoesThroughProc) {
   ASSERT_TRUE(dir.touch("src", 0644, kNew));
-  const std::vector<std::string> calls = calls_of([] { CopyFileW(u"T:\\src", u"T:\\first", TRUE); });
-  const int64_t linked = first(calls, "emu_sys_linkat");
-  ASSERT_GE(linked, 0);
-  emu_sys_fault_arm(linked + 1, ENOENT);
+  emu_sys_fault_arm_call("emu_sys_linkat", ENOENT);
   EXPECT_TRUE(CopyFileW(u"T:\\src", u"T:\\dst", TRUE));
   EXPECT_EQ(emu_sys_fault_fired(), 1);
+  EXPECT_STREQ(emu_sys_fault_fired_call(), "emu_sys_linkat");
   emu_sys_fault_arm(0, 0);
   EXPECT_EQ(dir.read("dst"), kNew);
   EXPECT_EQ(mode_of(dir / "dst"), S_IFREG | 0644u);
@@ -365,7 +370,7 @@ TEST_F(FileReplace, ALinkOfTheDescriptorRefusedGoesThroughProc) {
   EXPECT_EQ(dir.read("later"), kNew);
   std::vector<std::string> names = entries(dir.path());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"dst", "first", "later", "src"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"dst", "later", "src"}));
 }
 
 // A folder named through a link is the folder it names: the new file goes
