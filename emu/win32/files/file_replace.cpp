@@ -343,13 +343,74 @@ DWORD exchange_back(emu_replace* r, int err, const TakenOut& out) {
   return emu_win32_error_from_errno(err);
 }
 
+// Gives the file at from the target's name unless another file takes the
+// name first: a link and then the removal of from where the file system
+// has links, else a rename that replaces nothing, else (a file system with
+// neither) a plain rename. 0, or an errno value (EEXIST: the name was
+// taken).
+int name_unless_taken(const emu_replace* r, const char* from, bool links) {
+  if (links) {
+    struct stat st;
+    if (emu_sys_fstatat(r->dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (emu_sys_linkat(r->dir, from, r->dir, r->name, 0) != 0) return errno;
+    remove_if_holds(r, from, st.st_dev, st.st_ino);
+    return 0;
+  }
+  if (emu_sys_renameat2(r->dir, from, r->dir, r->name, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  return emu_sys_renameat2(r->dir, from, r->dir, r->name, 0) == 0 ? 0 : errno;
+}
+
+// Moves what holds the target's name to a fresh name nobody can predict,
+// in moved (40 bytes). 0, or an errno value.
+int move_off_name(const emu_replace* r, char* moved) {
+  int err = EEXIST;
+  for (int i = 0; i < kTries && err == EEXIST; ++i) {
+    err = draw_name_into(moved, ".emu_off_");
+    if (err != 0) break;
+    err = emu_sys_renameat2(r->dir, r->name, r->dir, moved, RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (err == EINVAL || err == ENOSYS) err = emu_sys_renameat2(r->dir, r->name, r->dir, moved, 0) == 0 ? 0 : errno;
+  }
+  return err;
+}
+
+// Before the commit point, after a plain rename over the target: the new
+// file leaves the name first, for a fresh name, and the old file then takes
+// the name only while nothing holds it, so that a later writer's file put
+// there meanwhile is never replaced. What was moved off the name and is not
+// the new file (a later writer's) goes back to the name while nothing holds
+// it. The error, with the target as it was; success when a later writer's
+// file holds the name (followed).
+DWORD put_old_back(emu_replace* r, int err, const char* kept, const TakenOut& out, bool links) {
+  char moved[40];
+  const int off = move_off_name(r, moved);
+  // The name holds nothing: another process removed the new file after
+  // it was put in place.
+  if (off == ENOENT) return followed(r, kept, out);
+  // Failing that, the old bytes stay under the second name.
+  if (off != 0) return emu_win32_error_from_errno(err);
+  const int ours = holds_new_file(r, moved);
+  if (ours == 1) {
+    const int back = name_unless_taken(r, kept, links);
+    remove_if_holds(r, moved, r->made_dev, r->made_ino);
+    if (back == EEXIST) return followed(r, kept, out);
+    return emu_win32_error_from_errno(err);
+  }
+  // A later writer's file: back to the name unless a still later one holds
+  // it, whose file then stands.
+  struct stat later;
+  const bool known = emu_sys_fstatat(r->dir, moved, &later, AT_SYMLINK_NOFOLLOW) == 0;
+  if (name_unless_taken(r, moved, links) == EEXIST && known) remove_if_holds(r, moved, later.st_dev, later.st_ino);
+  return followed(r, kept, out);
+}
+
 // Where the file system has no exchange: the old file takes a second name
 // first, an unpredictable one, and the new file is then renamed over the
 // target, so that the old file stays whole until the folder is synced, the
-// commit point. A failure before it puts the old file back while the name
-// still holds the new file; after it the second name goes. A file system
-// without hard links moves the old file aside instead (the name is missing
-// meanwhile). ERROR_SUCCESS or the error.
+// commit point. A failure before it puts the old file back (put_old_back);
+// after it the second name goes. A file system without hard links moves
+// the old file aside instead (the name is missing meanwhile). ERROR_SUCCESS
+// or the error.
 DWORD rename_over(emu_replace* r) {
   char kept[40];
   bool aside = false;
@@ -370,12 +431,13 @@ DWORD rename_over(emu_replace* r) {
   if (out.known && emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, 0) == 0) {
     r->temp[0] = '\0';
   } else {
-    // The second name just made goes again (moved aside: back to its name).
+    // The second name just made goes again (moved aside: back to its name
+    // unless a later writer's file holds it, which then stands).
     err = errno;
-    if (aside)
-      emu_sys_renameat2(r->dir, kept, r->dir, r->name, 0);
-    else
+    if (!aside)
       emu_sys_unlinkat(r->dir, kept, 0);
+    else if (name_unless_taken(r, kept, false) == EEXIST)
+      drop_taken_out(r, kept, out);
     return emu_win32_error_from_errno(err);
   }
   err = sync_folder(r);
@@ -383,12 +445,7 @@ DWORD rename_over(emu_replace* r) {
     drop_taken_out(r, kept, out);
     return ERROR_SUCCESS;
   }
-  if (holds_new_file(r, r->name) == 0) return followed(r, kept, out);
-  // Before the commit point: the old file back at the name, the new one
-  // left without a name. Failing that, the old bytes stay under the
-  // second name.
-  emu_sys_renameat2(r->dir, kept, r->dir, r->name, 0);
-  return emu_win32_error_from_errno(err);
+  return put_old_back(r, err, kept, out, !aside);
 }
 
 // Puts the finished new file over an existing target. The names are
@@ -600,13 +657,15 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
     const int err = emu_replace_journal_begin(r, expected_size);
     if (err != 0) error = emu_win32_error_from_errno(err);
   } else if ((r->fd = make_new_file(r)) >= 0) {
-    struct stat made;
-    if (emu_sys_fstat(r->fd, &made) == 0) {
-      r->made_dev = made.st_dev;
-      r->made_ino = made.st_ino;
-    } else {
+    struct stat made {};
+    if (emu_sys_fstat(r->fd, &made) != 0) {
       error = emu_win32_error_from_errno(errno);
+      // Asked a second time, so that release can tell a temporary name
+      // that still holds the file and take it away (none matches 0, 0).
+      if (emu_sys_fstat(r->fd, &made) != 0) made = {};
     }
+    r->made_dev = made.st_dev;
+    r->made_ino = made.st_ino;
   } else {
     const int err = errno;
     // A folder that takes no new file, holding a target the user may

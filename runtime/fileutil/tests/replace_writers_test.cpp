@@ -8,7 +8,8 @@
 //   their calls;
 // - a failed sync of the folder, the commit point, answers the error with
 //   the target as it was (bytes, mode, owner), on a file system with an
-//   exchange of names and nameless files and on one with neither;
+//   exchange of names and nameless files and on one with neither, and
+//   never puts the old file back over a later writer's;
 // - a refused change of owner writes the target in place, keeping its
 //   owner, group, mode and so its other names;
 // - a refused mode on a new target (a file system without modes) does not
@@ -23,6 +24,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
@@ -201,6 +203,57 @@ TEST_F(ReplaceWriters, AFailedSyncOfTheFolderLeavesTheTargetAsItWas) {
       EXPECT_FALSE(ok);
       EXPECT_TRUE(stat_of(dir_, "dst.txt") == before);
       EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+    }
+}
+
+// The later writer, run whole on a thread of its own (none of its calls
+// counted or failed with the first writer's) just before the first
+// writer's Nth call, on the same kind of file system.
+struct Later {
+  const Writer* writer;
+  std::string from, to;
+  bool plain_rename;
+  bool ran = false, ok = false;
+  static void act(void* arg) {
+    auto* l = static_cast<Later*>(arg);
+    l->ran = true;
+    std::thread([l] {
+      const PlainRenameOnly scoped(l->plain_rename);
+      l->ok = l->writer->run(l->from, l->to);
+    }).join();
+  }
+};
+
+// A later writer between any two calls of a first whose sync of the folder
+// fails: the first puts back only what it took out, never over the later
+// writer's file, which stays (what the first took out was the later one's
+// when it ran first); no temporary is left. With an exchange of names and
+// without.
+TEST_F(ReplaceWriters, AFailedSyncNeverPutsTheOldFileBackOverALaterWritersFile) {
+  const Writer& later = writers()[0];
+  for (const bool plain_rename : {false, true})
+    for (const Writer& first : writers()) {
+      const PlainRenameOnly scoped(plain_rename);
+      const std::string later_result = Result(later, "b.txt");
+      const std::vector<std::string> calls = calls_of([&] { Lay(); }, [&] { first.run(win("a.txt"), win("dst.txt")); });
+      const int64_t folder_sync = call_at(calls, "emu_sys_fsync", true);
+      ASSERT_GT(folder_sync, 0);
+      for (int64_t n = 1; n <= static_cast<int64_t>(calls.size()); ++n) {
+        SCOPED_TRACE(std::string(first.name) + (plain_rename ? ", plain rename only" : "") + ", " + later.name +
+                     " before call " + std::to_string(n));
+        Lay();
+        Later l{&later, win("b.txt"), win("dst.txt"), plain_rename};
+        emu_sys_fault_arm(folder_sync, EIO);
+        emu_sys_before_call(n, Later::act, &l);
+        first.run(win("a.txt"), win("dst.txt"));
+        emu_sys_before_call(0, nullptr, nullptr);
+        emu_sys_fault_arm(0, 0);
+        ASSERT_TRUE(l.ran);
+        EXPECT_TRUE(l.ok);
+        EXPECT_EQ(dir_.read("dst.txt"), later_result);
+        EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+        if (HasFailure()) return;
+      }
     }
 }
 
