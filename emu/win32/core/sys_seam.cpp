@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ struct Armed {
   const char** record;
   int64_t record_capacity;
   int64_t* record_count;
+  // The name of the call armed by name, null when none is.
+  const char* armed_call;
 };
 thread_local Armed t_armed = {};
 
@@ -46,6 +49,13 @@ thread_local Armed t_armed = {};
 thread_local bool t_refuse_nameless = false;
 
 bool nameless_refused(int flags) { return (flags & O_TMPFILE) == O_TMPFILE && t_refuse_nameless; }
+
+// Whether this thread's renames with flags are refused (a file system
+// with the plain rename only).
+thread_local bool t_refuse_exchange = false;
+
+// Whether the armed failure was a sync of a folder.
+thread_local bool t_fired_on_folder = false;
 
 // How many threads are armed or counting. Unarmed everywhere, a call reads
 // this one global and goes on; the thread's own state is read only when
@@ -76,6 +86,10 @@ void before_slow() {
   ++t.calls;
   if (t.record != nullptr && *t.record_count < t.record_capacity) t.record[(*t.record_count)++] = call;
   before_slow();
+  if (t.armed_call != nullptr && strcmp(t.armed_call, call) == 0) {
+    t.armed_call = nullptr;
+    t.countdown = 1;
+  }
   const int64_t left = t.countdown;
   if (left > 0) {
     t.countdown = left == 1 ? -1 : left - 1;
@@ -113,12 +127,21 @@ mode_t mode_argument(int flags, va_list args) {
 extern "C" {
 
 void emu_sys_fault_arm(int64_t nth, int err) {
+  t_armed.armed_call = nullptr;
   t_armed.error = err;
   t_armed.calls = 0;
   t_armed.fired = 0;
   t_armed.fired_call = nullptr;
+  t_fired_on_folder = false;
   // A waiting action keeps the count going.
   set_countdown(nth > 0 ? nth : (t_armed.before_left != 0 || t_armed.record != nullptr ? -1 : 0));
+}
+
+void emu_sys_fault_arm_call(const char* call, int err) {
+  emu_sys_fault_arm(call != nullptr ? -1 : 0, err);
+  if (call == nullptr) return;
+  t_armed.armed_call = call;
+  set_countdown(-1);
 }
 
 void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
@@ -126,7 +149,8 @@ void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg) {
   t_armed.before_action = nth > 0 ? action : nullptr;
   t_armed.before_arg = arg;
   t_armed.calls = 0;
-  if (t_armed.countdown <= 0) set_countdown(nth > 0 || t_armed.record != nullptr ? -1 : 0);
+  if (t_armed.countdown <= 0)
+    set_countdown(nth > 0 || t_armed.record != nullptr || t_armed.armed_call != nullptr ? -1 : 0);
 }
 
 void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
@@ -136,10 +160,15 @@ void emu_sys_record(const char** log, int64_t capacity, int64_t* count) {
   t.record_count = count;
   if (count != nullptr) *count = 0;
   if (log != nullptr && t.countdown == 0) set_countdown(-1);
-  if (log == nullptr && t.countdown == -1 && t.before_left == 0 && t.fired == 0) set_countdown(0);
+  if (log == nullptr && t.countdown == -1 && t.before_left == 0 && t.fired == 0 && t.armed_call == nullptr)
+    set_countdown(0);
 }
 
 void emu_sys_refuse_nameless(int refuse) { t_refuse_nameless = refuse != 0; }
+
+void emu_sys_refuse_exchange(int refuse) { t_refuse_exchange = refuse != 0; }
+
+int emu_sys_fault_fired_on_folder(void) { return t_armed.fired != 0 && t_fired_on_folder ? 1 : 0; }
 
 int64_t emu_sys_fault_calls(void) { return t_armed.calls; }
 
@@ -185,7 +214,14 @@ ssize_t emu_sys_copy_file_range(int in, off_t* in_at, int out, off_t* out_at, si
   return fault(__func__) ? -1 : copy_file_range(in, in_at, out, out_at, count, flags);
 }
 
-int emu_sys_fsync(int fd) { return fault(__func__) ? -1 : fsync(fd); }
+int emu_sys_fsync(int fd) {
+  if (!fault(__func__)) return fsync(fd);
+  const int err = errno;
+  struct stat st;
+  t_fired_on_folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  errno = err;
+  return -1;
+}
 
 int emu_sys_fallocate(int fd, int mode, off_t offset, off_t length) {
   return fault(__func__) ? -1 : fallocate(fd, mode, offset, length);
@@ -211,6 +247,10 @@ int emu_sys_lstat(const char* path, struct stat* st) { return fault(__func__) ? 
 
 int emu_sys_fstat(int fd, struct stat* st) { return fault(__func__) ? -1 : fstat(fd, st); }
 
+int emu_sys_fstatat(int dirfd, const char* path, struct stat* st, int flags) {
+  return fault(__func__) ? -1 : fstatat(dirfd, path, st, flags);
+}
+
 off_t emu_sys_lseek(int fd, off_t offset, int whence) { return fault(__func__) ? -1 : lseek(fd, offset, whence); }
 
 int emu_sys_ftruncate(int fd, off_t length) { return fault(__func__) ? -1 : ftruncate(fd, length); }
@@ -224,7 +264,9 @@ int emu_sys_fstatfs(int fd, struct statfs* fs) { return fault(__func__) ? -1 : f
 int emu_sys_rename(const char* from, const char* to) { return fault(__func__) ? -1 : rename(from, to); }
 
 int emu_sys_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) {
-  return fault(__func__) ? -1 : renameat2(from_dir, from, to_dir, to, flags);
+  if (fault(__func__)) return -1;
+  if (flags != 0 && t_refuse_exchange) return errno = EINVAL, -1;
+  return renameat2(from_dir, from, to_dir, to, flags);
 }
 
 int emu_sys_link(const char* from, const char* to) { return fault(__func__) ? -1 : link(from, to); }

@@ -36,6 +36,7 @@ int emu_sys_close(int fd);
 int emu_sys_stat(const char* path, struct stat* st);
 int emu_sys_lstat(const char* path, struct stat* st);
 int emu_sys_fstat(int fd, struct stat* st);
+int emu_sys_fstatat(int dirfd, const char* path, struct stat* st, int flags);
 off_t emu_sys_lseek(int fd, off_t offset, int whence);
 int emu_sys_ftruncate(int fd, off_t length);
 int emu_sys_truncate(const char* path, off_t length);
@@ -78,6 +79,10 @@ struct dirent* emu_sys_readdir(DIR* dir);
    of calls and the fired mark. Other threads' calls are neither counted
    nor failed; each thread may be armed at once. */
 void emu_sys_fault_arm(int64_t nth, int err);
+/* Counting from this call, the first seam call of the calling thread
+   named call ("emu_sys_linkat") fails with errno err, whatever calls come
+   before it; a null call disarms. Resets as emu_sys_fault_arm does. */
+void emu_sys_fault_arm_call(const char* call, int err);
 /* Seam calls made by the calling thread since it last armed. */
 int64_t emu_sys_fault_calls(void);
 /* Counting from this call, the nth seam call of the calling thread first
@@ -90,6 +95,13 @@ void emu_sys_before_call(int64_t nth, void (*action)(void*), void* arg);
    one, until it calls again with 0: a test reaches the named temporaries
    such a file system needs. */
 void emu_sys_refuse_nameless(int refuse);
+/* From this call, the calling thread's renames with flags (an exchange,
+   a rename that replaces nothing) fail with EINVAL, as on a file system
+   that has only the plain rename, until it calls again with 0. */
+void emu_sys_refuse_exchange(int refuse);
+/* 1 when the armed failure was a sync of a folder (the commit point of a
+   replace), 0 else. */
+int emu_sys_fault_fired_on_folder(void);
 /* 1 once the armed failure has happened (the seam is then disarmed, and
    goes on counting). */
 int emu_sys_fault_fired(void);

@@ -86,16 +86,19 @@ int link_new_file(emu_replace* r, const char* name) {
   return errno == ENOENT ? link_by_copy(r, name) : -1;
 }
 
-// A new name in the folder for r's file: ".emu_new_" and 12 letters nobody
-// can predict, in r->temp. 0, or an errno value.
-int draw_name(emu_replace* r) {
-  static const char kPrefix[] = ".emu_new_";
-  memcpy(r->temp, kPrefix, sizeof kPrefix - 1);
-  char* letters = r->temp + sizeof kPrefix - 1;
+// A name in the folder nobody can predict: prefix (".emu_new_", nine
+// letters) and 12 letters, in out (40 bytes). 0, or an errno value.
+int draw_name_into(char* out, const char* prefix) {
+  const size_t length = strlen(prefix);
+  memcpy(out, prefix, length);
+  char* letters = out + length;
   const int err = emu_random_letters(letters, 12);
   letters[12] = '\0';
   return err;
 }
+
+// A new name for r's file, in r->temp. 0, or an errno value.
+int draw_name(emu_replace* r) { return draw_name_into(r->temp, ".emu_new_"); }
 
 // The new file made nameless in the folder, or under an exclusive name
 // where the file system cannot. -1 with errno.
@@ -124,14 +127,35 @@ int make_new_file(emu_replace* r) {
 // process renamed onto it is not).
 bool names_new_file(const emu_replace* r, const char* name) {
   struct stat at;
-  return !r->in_place && fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_dev == r->made_dev &&
+  return !r->in_place && emu_sys_fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_dev == r->made_dev &&
          at.st_ino == r->made_ino;
 }
 
 // Whether the name in the folder holds the file of the identity.
 bool names_file(const emu_replace* r, const char* name, dev_t dev, ino_t ino) {
   struct stat at;
-  return fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_dev == dev && at.st_ino == ino;
+  return emu_sys_fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_dev == dev && at.st_ino == ino;
+}
+
+// Whether the name holds the file of the identity: 1, 0 (another file or
+// none), or -1 with errno when its status cannot be read.
+int holds_file(const emu_replace* r, const char* name, dev_t dev, ino_t ino) {
+  struct stat at;
+  if (emu_sys_fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
+  return at.st_dev == dev && at.st_ino == ino ? 1 : 0;
+}
+
+int holds_new_file(const emu_replace* r, const char* name) { return holds_file(r, name, r->made_dev, r->made_ino); }
+
+// Removes the name while it holds the file of the identity; a status read
+// or a removal that fails is asked a second time. true once it is gone.
+bool remove_if_holds(const emu_replace* r, const char* name, dev_t dev, ino_t ino) {
+  for (int i = 0; i < 2; ++i) {
+    const int held = holds_file(r, name, dev, ino);
+    if (held == 0) return false;
+    if (held == 1 && emu_sys_unlinkat(r->dir, name, 0) == 0) return true;
+  }
+  return false;
 }
 
 // Syncs the folder where the user may read it (a folder held as a place
@@ -144,7 +168,7 @@ int sync_folder(const emu_replace* r) { return r->dir_readable && emu_sys_fsync(
 // with errno (EEXIST when name is taken).
 int link_by_copy(emu_replace* r, const char* name) {
   struct stat st;
-  if (fstat(r->fd, &st) != 0) return -1;
+  if (emu_sys_fstat(r->fd, &st) != 0) return -1;
   if (st.st_nlink != 0) {
     errno = ENOENT;
     return -1;
@@ -158,11 +182,9 @@ int link_by_copy(emu_replace* r, const char* name) {
     err = errno;
   if (err == 0 && emu_sys_fchmod(named, st.st_mode & 07777) != 0) err = errno;
   if (err == 0 && emu_sys_fsync(named) != 0) err = errno;
-  if (err == 0 && fstat(named, &made) != 0) err = errno;
+  if (err == 0 && emu_sys_fstat(named, &made) != 0) err = errno;
   if (err != 0) {
-    struct stat at;
-    if (fstat(named, &made) == 0 && fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_ino == made.st_ino &&
-        at.st_dev == made.st_dev)
+    if (emu_sys_fstat(named, &made) == 0 && names_file(r, name, made.st_dev, made.st_ino))
       emu_sys_unlinkat(r->dir, name, 0);
     emu_sys_close(named);
     errno = err;
@@ -182,7 +204,7 @@ int reopen_new_file(const emu_replace* r, int flags) {
   if (fd >= 0 || errno != ENOENT || r->temp[0] == '\0') return fd;
   const int named = emu_sys_openat(r->dir, r->temp, flags | O_NOFOLLOW);
   struct stat st;
-  if (named >= 0 && (fstat(named, &st) != 0 || st.st_dev != r->made_dev || st.st_ino != r->made_ino)) {
+  if (named >= 0 && (emu_sys_fstat(named, &st) != 0 || st.st_dev != r->made_dev || st.st_ino != r->made_ino)) {
     emu_sys_close(named);
     errno = EBUSY;
     return -1;
@@ -253,7 +275,7 @@ bool source_unchanged(const emu_replace* r) {
   if (!r->watching) return true;
   if (r->existed && r->watched.st_dev == r->target.st_dev && r->watched.st_ino == r->target.st_ino) return false;
   struct stat now;
-  if (fstat(r->watch_fd, &now) != 0) return false;
+  if (emu_sys_fstat(r->watch_fd, &now) != 0) return false;
   return now.st_size == r->watched.st_size && now.st_ctim.tv_sec == r->watched.st_ctim.tv_sec &&
          now.st_ctim.tv_nsec == r->watched.st_ctim.tv_nsec;
 }
@@ -268,19 +290,165 @@ bool links_in(const emu_replace* r) { return !r->existed || (r->flags & EMU_REPL
 // the name meanwhile. A close that reports lost bytes, or a failed sync of
 // the folder where the new name must reach the disk (sync), takes the name
 // away again while it still names the new file, so the target is missing
-// as it was. ERROR_SUCCESS or the error.
+// as it was; a later writer's file found there instead stands, and so
+// does the answer of success. ERROR_SUCCESS or the error.
 DWORD link_in_and_close(emu_replace* r, bool sync) {
   if (link_new_file(r, r->name) != 0) return errno == EEXIST ? ERROR_FILE_EXISTS : emu_win32_error_from_errno(errno);
   // A temporary name goes once the file has its own; failing that, the
   // file stays whole under both and release tries again.
-  if (r->temp[0] != '\0' && names_new_file(r, r->temp) && emu_sys_unlinkat(r->dir, r->temp, 0) == 0) r->temp[0] = '\0';
+  if (r->temp[0] != '\0' && !r->in_place && remove_if_holds(r, r->temp, r->made_dev, r->made_ino)) r->temp[0] = '\0';
   const int written = r->fd;
   r->fd = -1;
   int err = emu_sys_close(written) == 0 ? 0 : errno;
   if (err == 0 && sync) err = sync_folder(r);
   if (err == 0) return ERROR_SUCCESS;
-  if (names_new_file(r, r->name)) emu_sys_unlinkat(r->dir, r->name, 0);
+  const int held = holds_new_file(r, r->name);
+  if (held == 0) return ERROR_SUCCESS;
+  if (held == 1) emu_sys_unlinkat(r->dir, r->name, 0);
   return emu_win32_error_from_errno(err);
+}
+
+// What a replace took out of the target's name: the identity of the old
+// file, kept under a second name until the folder is synced.
+struct TakenOut {
+  bool known;
+  struct stat st;
+};
+
+// The old file's second name goes while it still names that file; it is
+// asked a second time before a disk that refuses keeps it.
+void drop_taken_out(const emu_replace* r, const char* name, const TakenOut& out) {
+  if (out.known) remove_if_holds(r, name, out.st.st_dev, out.st.st_ino);
+}
+
+// The name no longer holds the new file: a later writer has put its own
+// there (or a file renamed onto the temporary's name before the exchange,
+// which could as well have been renamed onto the target). That file is the
+// last writer's and stays; what this replace took out goes once the folder
+// is synced (the later writer synced it too, before removing what it took
+// out), and the answer is success.
+DWORD followed(emu_replace* r, const char* kept, const TakenOut& out) {
+  (void)sync_folder(r);
+  drop_taken_out(r, kept, out);
+  return ERROR_SUCCESS;
+}
+
+// Before the commit point, after an exchange: the old file is exchanged
+// back while the name still holds the new file, and the error answered
+// with the target as it was. What the exchange back brings out must be
+// the new file: a later writer's, put in place just before, goes back to
+// the name and stands.
+DWORD exchange_back(emu_replace* r, int err, const TakenOut& out) {
+  if (holds_new_file(r, r->name) == 0) return followed(r, r->temp, out);
+  if (emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE) != 0) return emu_win32_error_from_errno(err);
+  if (holds_new_file(r, r->temp) == 0 && emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE) == 0)
+    return followed(r, r->temp, out);
+  return emu_win32_error_from_errno(err);
+}
+
+// Gives the file at from the target's name unless another file takes the
+// name first: a link and then the removal of from where the file system
+// has links, else a rename that replaces nothing, else (a file system with
+// neither) a plain rename. 0, or an errno value (EEXIST: the name was
+// taken).
+int name_unless_taken(const emu_replace* r, const char* from, bool links) {
+  if (links) {
+    struct stat st;
+    if (emu_sys_fstatat(r->dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (emu_sys_linkat(r->dir, from, r->dir, r->name, 0) != 0) return errno;
+    remove_if_holds(r, from, st.st_dev, st.st_ino);
+    return 0;
+  }
+  if (emu_sys_renameat2(r->dir, from, r->dir, r->name, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  return emu_sys_renameat2(r->dir, from, r->dir, r->name, 0) == 0 ? 0 : errno;
+}
+
+// Moves what holds the target's name to a fresh name nobody can predict,
+// in moved (40 bytes). 0, or an errno value.
+int move_off_name(const emu_replace* r, char* moved) {
+  int err = EEXIST;
+  for (int i = 0; i < kTries && err == EEXIST; ++i) {
+    err = draw_name_into(moved, ".emu_off_");
+    if (err != 0) break;
+    err = emu_sys_renameat2(r->dir, r->name, r->dir, moved, RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (err == EINVAL || err == ENOSYS) err = emu_sys_renameat2(r->dir, r->name, r->dir, moved, 0) == 0 ? 0 : errno;
+  }
+  return err;
+}
+
+// Before the commit point, after a plain rename over the target: the new
+// file leaves the name first, for a fresh name, and the old file then takes
+// the name only while nothing holds it, so that a later writer's file put
+// there meanwhile is never replaced. What was moved off the name and is not
+// the new file (a later writer's) goes back to the name while nothing holds
+// it. The error, with the target as it was; success when a later writer's
+// file holds the name (followed).
+DWORD put_old_back(emu_replace* r, int err, const char* kept, const TakenOut& out, bool links) {
+  char moved[40];
+  const int off = move_off_name(r, moved);
+  // The name holds nothing: another process removed the new file after
+  // it was put in place.
+  if (off == ENOENT) return followed(r, kept, out);
+  // Failing that, the old bytes stay under the second name.
+  if (off != 0) return emu_win32_error_from_errno(err);
+  const int ours = holds_new_file(r, moved);
+  if (ours == 1) {
+    const int back = name_unless_taken(r, kept, links);
+    remove_if_holds(r, moved, r->made_dev, r->made_ino);
+    if (back == EEXIST) return followed(r, kept, out);
+    return emu_win32_error_from_errno(err);
+  }
+  // A later writer's file: back to the name unless a still later one holds
+  // it, whose file then stands.
+  struct stat later;
+  const bool known = emu_sys_fstatat(r->dir, moved, &later, AT_SYMLINK_NOFOLLOW) == 0;
+  if (name_unless_taken(r, moved, links) == EEXIST && known) remove_if_holds(r, moved, later.st_dev, later.st_ino);
+  return followed(r, kept, out);
+}
+
+// Where the file system has no exchange: the old file takes a second name
+// first, an unpredictable one, and the new file is then renamed over the
+// target, so that the old file stays whole until the folder is synced, the
+// commit point. A failure before it puts the old file back (put_old_back);
+// after it the second name goes. A file system without hard links moves
+// the old file aside instead (the name is missing meanwhile). ERROR_SUCCESS
+// or the error.
+DWORD rename_over(emu_replace* r) {
+  char kept[40];
+  bool aside = false;
+  int err = EEXIST;
+  for (int i = 0; i < kTries && err == EEXIST; ++i) {
+    err = draw_name_into(kept, ".emu_old_");
+    if (err == 0 && emu_sys_linkat(r->dir, r->name, r->dir, kept, 0) != 0) err = errno;
+    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
+      aside = true;
+      err = emu_sys_renameat2(r->dir, r->name, r->dir, kept, 0) == 0 ? 0 : errno;
+    }
+  }
+  // The target went meanwhile: the new file is a new target's.
+  if (err == ENOENT) return link_in_and_close(r, true);
+  if (err != 0) return emu_win32_error_from_errno(err);
+  TakenOut out{};
+  out.known = emu_sys_fstatat(r->dir, kept, &out.st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (out.known && emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, 0) == 0) {
+    r->temp[0] = '\0';
+  } else {
+    // The second name just made goes again (moved aside: back to its name
+    // unless a later writer's file holds it, which then stands).
+    err = errno;
+    if (!aside)
+      emu_sys_unlinkat(r->dir, kept, 0);
+    else if (name_unless_taken(r, kept, false) == EEXIST)
+      drop_taken_out(r, kept, out);
+    return emu_win32_error_from_errno(err);
+  }
+  err = sync_folder(r);
+  if (err == 0) {
+    drop_taken_out(r, kept, out);
+    return ERROR_SUCCESS;
+  }
+  return put_old_back(r, err, kept, out, !aside);
 }
 
 // Puts the finished new file over an existing target. The names are
@@ -288,64 +456,54 @@ DWORD link_in_and_close(emu_replace* r, bool sync) {
 // until the folder is synced: that sync is the commit point. A failure
 // before it exchanges back while the name still holds the new file, and
 // answers the error with the target as it was; after it the old file goes
-// and the call succeeds. A later replace of the same target that ran in
-// between has put its own file at the name: it is the last writer and
-// stays, never exchanged back, and what this one took out goes. What
-// another process renamed onto the temporary's name is never put in
-// place. ERROR_SUCCESS or the error; the new file keeps its temporary name
-// (if any) on failure, for release to remove.
+// and the call succeeds. A replace whose file no longer holds the name
+// after its exchange has been followed by a later writer, whose file
+// stays, never exchanged back (followed). ERROR_SUCCESS or the error; the
+// new file keeps its temporary name (if any) on failure, for release to
+// remove.
 DWORD put_in_place(emu_replace* r) {
   if (r->temp[0] == '\0') {
     const int err = link_under_temp_name(r);
     if (err != 0) return emu_win32_error_from_errno(err);
   }
-  if (!names_new_file(r, r->temp)) {
-    r->temp[0] = '\0';  // not ours to remove
+  // A file another process renamed onto the temporary's name is not put in
+  // place by this replace (its own name, not this one's to remove).
+  const int ours = holds_new_file(r, r->temp);
+  if (ours < 0) return emu_win32_error_from_errno(errno);
+  if (ours == 0) {
+    r->temp[0] = '\0';
     return ERROR_SHARING_VIOLATION;
   }
   if (emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return emu_win32_error_from_errno(errno);
-    // No exchange here (or the target went): a plain rename, after which
-    // the old file is gone, so a failed folder sync is only answered.
-    if (emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, 0) != 0) return emu_win32_error_from_errno(errno);
-    r->temp[0] = '\0';
-    const int err = sync_folder(r);
-    return err == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(err);
-  }
-  // The name does not hold the new file. Either another process renamed
-  // its own file onto the temporary's name just before the exchange, which
-  // took the new file's last name (that file is not left in place), or a
-  // later replace has already put its file there, and the new file is
-  // still linked where that one's exchange put it (its file stays).
-  struct stat own;
-  if (!names_new_file(r, r->name) && fstat(r->fd, &own) == 0 && own.st_nlink == 0) {
-    emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE);
-    r->temp[0] = '\0';
-    return ERROR_SHARING_VIOLATION;
+    // The target went: the new file is a new target's.
+    if (errno == ENOENT) return link_in_and_close(r, true);
+    if (errno != EINVAL && errno != ENOSYS) return emu_win32_error_from_errno(errno);
+    return rename_over(r);
   }
   // What the exchange took out: the target, or a file another process put
   // at its name just before, which this replace then follows.
-  struct stat out;
-  const bool took_out = fstatat(r->dir, r->temp, &out, AT_SYMLINK_NOFOLLOW) == 0;
-  const int err = sync_folder(r);
-  if (err != 0 && names_new_file(r, r->name)) {
-    // Before the commit point: the old file back at its name.
-    emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE);
-    return emu_win32_error_from_errno(err);
+  TakenOut out{};
+  out.known = emu_sys_fstatat(r->dir, r->temp, &out.st, AT_SYMLINK_NOFOLLOW) == 0;
+  int err = out.known ? 0 : errno;
+  const int held = out.known ? holds_new_file(r, r->name) : -1;
+  if (held == 0) {
+    const DWORD answer = followed(r, r->temp, out);
+    r->temp[0] = '\0';
+    return answer;
   }
-  // Past the commit point the answer stands; the old file is asked to go
-  // a second time before a disk that refuses it keeps it under the
-  // temporary's name.
-  for (int i = 0; i < 2 && took_out && names_file(r, r->temp, out.st_dev, out.st_ino); ++i)
-    if (emu_sys_unlinkat(r->dir, r->temp, 0) == 0) break;
+  if (err == 0 && held < 0) err = errno;
+  if (err == 0) err = sync_folder(r);
+  if (err != 0) return exchange_back(r, err, out);
+  // Past the commit point the answer stands.
+  drop_taken_out(r, r->temp, out);
   r->temp[0] = '\0';
-  return err == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(err);
+  return ERROR_SUCCESS;
 }
 
 // Removes the temporary name while it still names the new file; closes and
 // frees everything.
 void release(emu_replace* r) {
-  if (r->temp[0] != '\0' && names_new_file(r, r->temp)) emu_sys_unlinkat(r->dir, r->temp, 0);
+  if (r->temp[0] != '\0' && !r->in_place) remove_if_holds(r, r->temp, r->made_dev, r->made_ino);
   if (r->journal >= 0) emu_sys_close(r->journal);
   if (r->watch_fd >= 0 && !r->watch_held) emu_sys_close(r->watch_fd);
   if (r->fd >= 0) emu_sys_close(r->fd);
@@ -382,7 +540,9 @@ int set_target_mode(const emu_replace* r, mode_t mode) {
   const int fd = emu_sys_openat(r->dir, r->name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st;
-  int err = fstat(fd, &st) != 0 ? errno : st.st_dev != r->target.st_dev || st.st_ino != r->target.st_ino ? EBUSY : 0;
+  int err = emu_sys_fstat(fd, &st) != 0                                      ? errno
+            : st.st_dev != r->target.st_dev || st.st_ino != r->target.st_ino ? EBUSY
+                                                                             : 0;
   if (err == 0 && emu_sys_fchmod(fd, mode) != 0) err = errno;
   emu_sys_close(fd);
   return err;
@@ -425,16 +585,15 @@ namespace {
 DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, emu_replace** out, int links);
 
 // The target's name is a link: the replace writes the file it names, in
-// that file's folder, as a copy through the link would. A link another
-// user put in a folder others may write (the sticky bit set) is refused,
-// as the kernel refuses to follow one there. ERROR_SUCCESS with *out, or
-// the error.
+// that file's folder, as a copy through the link would. A link owned by
+// neither the caller nor the folder's owner, in a folder a group or others
+// may write (sticky or not), may have been put there by anyone who may
+// write the folder: it is refused. ERROR_SUCCESS with *out, or the error.
 DWORD begin_through_link(const emu_replace* r, const char* linux_path, const char* slash, uint32_t flags,
                          int64_t expected_size, emu_replace** out, int links) {
   struct stat folder;
-  if (fstat(r->dir, &folder) != 0) return emu_win32_error_from_errno(errno);
-  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && r->target.st_uid != geteuid() &&
-      r->target.st_uid != folder.st_uid)
+  if (emu_sys_fstat(r->dir, &folder) != 0) return emu_win32_error_from_errno(errno);
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && r->target.st_uid != geteuid() && r->target.st_uid != folder.st_uid)
     return ERROR_ACCESS_DENIED;
   // Linux allows 40 links on one lookup.
   if (links >= 40) return emu_win32_error_from_errno(ELOOP);
@@ -474,7 +633,13 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
     return error;
   }
   r->existed =
-      (flags & EMU_REPLACE_SEEN_MISSING) == 0 && fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
+      (flags & EMU_REPLACE_SEEN_MISSING) == 0 && emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!r->existed && (flags & EMU_REPLACE_SEEN_MISSING) == 0 && errno != ENOENT) {
+    // A target whose status cannot be read is not taken for a missing one.
+    const DWORD error = emu_path_errno_error(errno, linux_path);
+    release(r);
+    return error;
+  }
   if (r->existed && S_ISLNK(r->target.st_mode)) {
     const DWORD error = begin_through_link(r, linux_path, slash, flags, expected_size, out, links);
     release(r);
@@ -495,13 +660,15 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
     const int err = emu_replace_journal_begin(r, expected_size);
     if (err != 0) error = emu_win32_error_from_errno(err);
   } else if ((r->fd = make_new_file(r)) >= 0) {
-    struct stat made;
-    if (fstat(r->fd, &made) == 0) {
-      r->made_dev = made.st_dev;
-      r->made_ino = made.st_ino;
-    } else {
+    struct stat made {};
+    if (emu_sys_fstat(r->fd, &made) != 0) {
       error = emu_win32_error_from_errno(errno);
+      // Asked a second time, so that release can tell a temporary name
+      // that still holds the file and take it away (none matches 0, 0).
+      if (emu_sys_fstat(r->fd, &made) != 0) made = {};
     }
+    r->made_dev = made.st_dev;
+    r->made_ino = made.st_ino;
   } else {
     const int err = errno;
     // A folder that takes no new file, holding a target the user may

@@ -12,16 +12,20 @@
    written descriptor closed before. The sync of the folder that follows
    is the commit point: a failure before it answers the error with the
    target as it was (the old file exchanged back, or a new name taken
-   away), and after it the old file goes and the call succeeds. Another
-   replace of the same target that commits meanwhile is the last writer:
-   its file stays, and neither answers a failure for it. An abort removes
+   away), and after it the old file goes and the call succeeds. Where the
+   file system has no exchange, the old file keeps a second name until the
+   folder is synced, and the new file is renamed over the target. Another
+   replace of the same target that puts its file in place after this one's
+   is the last writer: its file stays, never put back, and neither answers
+   a failure for it. An abort removes
    only what the replace made. Where /proc is missing, the file is reached
    through its temporary name.
 
    A link at the target's name is followed: the file it names takes the
    new bytes, in its own folder, whatever its count of names, and the link
-   stays. A link that another user put in a folder everyone may write
-   (sticky) is refused, as the kernel refuses to follow one there.
+   stays. A link owned by neither the caller nor the folder's owner, in a
+   folder a group or others may write (sticky or not), is refused: another
+   user may have put it there.
 
    Where the target must be written in place (it has other names, its
    folder takes no new file, or the new file cannot be given the target's

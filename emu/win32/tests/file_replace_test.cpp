@@ -3,8 +3,10 @@
 // (the seam's before-call hook): the new file is private from its first
 // byte, a link planted at a temporary's name changes nothing it points to,
 // a source that changes during the copy fails it, the file reaches the disk
-// before it replaces another, and a target with a second name written in
-// place under a full disk keeps the old bytes or the new under both names.
+// before it replaces another, a move across file systems whose folder sync
+// fails leaves its target as it was, and a target with a second name
+// written in place under a full disk keeps the old bytes or the new under
+// both names.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -80,6 +82,8 @@ class FileReplace : public ::testing::Test {
   void TearDown() override {
     emu_sys_fault_arm(0, 0);
     emu_sys_before_call(0, nullptr, nullptr);
+    emu_sys_refuse_exchange(0);
+    emu_sys_refuse_nameless(0);
     emu_drive_map('T', nullptr);
     if (across) emu_drive_map('V', nullptr);
   }
@@ -169,12 +173,19 @@ TEST_F(FileReplace, ANewFileIsPrivateFromItsFirstByteAndFollowsNoPlantedLink) {
         EXPECT_FALSE(w.exposed);
         EXPECT_EQ(outside.read("secret"), "the victim's secret\n");
         EXPECT_EQ(mode_of(outside / "secret") & 07777, 0600u);
-        const std::string now = dir.read("dst");
-        if (ok) {
-          EXPECT_EQ(now, kNew);
+        // A link renamed onto the temporary's name just before the exchange
+        // ends at the target's name, as one renamed onto the target after
+        // the copy would: the copy is followed, and answers success.
+        char planted[512] = {};
+        if (S_ISLNK(mode_of(dir / "dst"))) {
+          EXPECT_TRUE(ok);
+          EXPECT_GT(readlink((dir / "dst").c_str(), planted, sizeof planted - 1), 0);
+          EXPECT_EQ(std::string(planted), outside / "secret");
+        } else if (ok) {
+          EXPECT_EQ(dir.read("dst"), kNew);
           EXPECT_EQ(mode_of(dir / "dst"), S_IFREG | 0600u);
         } else {
-          EXPECT_EQ(now, target ? kOld : "");
+          EXPECT_EQ(dir.read("dst"), target ? kOld : "");
         }
         for (const std::string& name : entries(dir.path()))
           EXPECT_TRUE(name == "src" || name == "dst" || S_ISLNK(mode_of(dir / name))) << name << " was left";
@@ -351,12 +362,10 @@ TEST_F(FileReplace, AWriteInPlaceNeverWritesAFileLinkedInAtTheTargetsName) {
 // replaces, which then go that way at once, link theirs in too.
 TEST_F(FileReplace, ALinkOfTheDescriptorRefusedGoesThroughProc) {
   ASSERT_TRUE(dir.touch("src", 0644, kNew));
-  const std::vector<std::string> calls = calls_of([] { CopyFileW(u"T:\\src", u"T:\\first", TRUE); });
-  const int64_t linked = first(calls, "emu_sys_linkat");
-  ASSERT_GE(linked, 0);
-  emu_sys_fault_arm(linked + 1, ENOENT);
+  emu_sys_fault_arm_call("emu_sys_linkat", ENOENT);
   EXPECT_TRUE(CopyFileW(u"T:\\src", u"T:\\dst", TRUE));
   EXPECT_EQ(emu_sys_fault_fired(), 1);
+  EXPECT_STREQ(emu_sys_fault_fired_call(), "emu_sys_linkat");
   emu_sys_fault_arm(0, 0);
   EXPECT_EQ(dir.read("dst"), kNew);
   EXPECT_EQ(mode_of(dir / "dst"), S_IFREG | 0644u);
@@ -365,7 +374,50 @@ TEST_F(FileReplace, ALinkOfTheDescriptorRefusedGoesThroughProc) {
   EXPECT_EQ(dir.read("later"), kNew);
   std::vector<std::string> names = entries(dir.path());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"dst", "first", "later", "src"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"dst", "later", "src"}));
+}
+
+// Each sync of a folder failed in turn, with an exchange of names and
+// nameless files and on file systems with neither: a move across file
+// systems answered as a failure leaves its target as it was and keeps its
+// source, and leaves no name of its own on either side.
+TEST_F(FileReplace, AMoveAcrossWhoseFolderSyncFailsLeavesTheTargetAsItWas) {
+  if (!across) GTEST_SKIP() << "needs /dev/shm on another file system";
+  const auto lay = [&] {
+    ASSERT_TRUE(dir.touch("src", 0644, kNew));
+    ASSERT_TRUE(there->touch("dst", 0640, kOld));
+  };
+  const auto move = [] {
+    return MoveFileExW(u"T:\\src", u"V:\\dst", MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING);
+  };
+  for (const bool plain_rename : {false, true}) {
+    SCOPED_TRACE(plain_rename ? "plain rename only" : "exchange of names");
+    emu_sys_refuse_exchange(plain_rename ? 1 : 0);
+    emu_sys_refuse_nameless(plain_rename ? 1 : 0);
+    lay();
+    move();
+    lay();
+    const std::vector<std::string> calls = calls_of(move);
+    bool commit_failed = false;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i] != "emu_sys_fsync") continue;
+      SCOPED_TRACE("call " + std::to_string(i + 1));
+      lay();
+      emu_sys_fault_arm(static_cast<int64_t>(i + 1), EIO);
+      const BOOL ok = move();
+      const bool on_folder = emu_sys_fault_fired_on_folder() != 0;
+      emu_sys_fault_arm(0, 0);
+      if (on_folder && !ok) {
+        commit_failed = true;
+        EXPECT_EQ(there->read("dst"), kOld);
+        EXPECT_EQ(mode_of(there->path() + "/dst"), S_IFREG | 0640u);
+        EXPECT_EQ(dir.read("src"), kNew);
+      }
+      EXPECT_EQ(entries(there->path()), std::vector<std::string>{"dst"});
+      for (const std::string& name : entries(dir.path())) EXPECT_EQ(name, "src");
+    }
+    EXPECT_TRUE(commit_failed) << "no failed sync of a folder was answered as a failure";
+  }
 }
 
 // A folder named through a link is the folder it names: the new file goes

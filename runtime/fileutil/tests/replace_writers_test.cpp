@@ -2,10 +2,14 @@
 // (CopyFileW, pfu_copy_file, pfa_copy_file, pfu_replace_string), against
 // another writer, a failing disk and a caller who may not give files away:
 // - a second writer whose whole replace runs before any call of the first
-//   is not undone: the last to put its file in place stays, both answer
-//   success, and no temporary is left;
+//   (its status reads included) is not undone: the last to put its file in
+//   place stays, both answer success, and no temporary is left; so with a
+//   third writer run whole while the first two are stopped at any pair of
+//   their calls;
 // - a failed sync of the folder, the commit point, answers the error with
-//   the target as it was (bytes, mode, owner);
+//   the target as it was (bytes, mode, owner), on a file system with an
+//   exchange of names and nameless files and on one with neither, and
+//   never puts the old file back over a later writer's;
 // - a refused change of owner writes the target in place, keeping its
 //   owner, group, mode and so its other names;
 // - a refused mode on a new target (a file system without modes) does not
@@ -20,6 +24,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
@@ -144,6 +149,33 @@ TEST_F(ReplaceWriters, ASecondWriterThatCommitsMeanwhileStaysAndNoTemporaryIsLef
   }
 }
 
+// The third writer, run whole just before the second writer's Mth call,
+// which itself runs just before the first writer's Nth call.
+struct Third {
+  const Writer* writer;
+  std::string from, to;
+  bool ran = false, ok = false;
+  static void act(void* arg) {
+    auto* t = static_cast<Third*>(arg);
+    t->ran = true;
+    t->ok = t->writer->run(t->from, t->to);
+  }
+};
+struct StoppedSecond {
+  const Writer* writer;
+  std::string from, to;
+  int64_t m;
+  Third* third;
+  bool ran = false, ok = false;
+  static void act(void* arg) {
+    auto* s = static_cast<StoppedSecond*>(arg);
+    s->ran = true;
+    emu_sys_before_call(s->m, Third::act, s->third);
+    s->ok = s->writer->run(s->from, s->to);
+    emu_sys_before_call(0, nullptr, nullptr);
+  }
+};
+
 // The call of the run whose name is `call`, counted from 1: the first
 // (from the end when last).
 int64_t call_at(const std::vector<std::string>& calls, const char* call, bool last) {
@@ -154,21 +186,128 @@ int64_t call_at(const std::vector<std::string>& calls, const char* call, bool la
 }
 
 TEST_F(ReplaceWriters, AFailedSyncOfTheFolderLeavesTheTargetAsItWas) {
-  for (const Writer& w : writers()) {
-    SCOPED_TRACE(w.name);
-    const int64_t folder_sync =
-        call_at(calls_of([&] { Lay(); }, [&] { w.run(win("a.txt"), win("dst.txt")); }), "emu_sys_fsync", true);
-    ASSERT_GT(folder_sync, 0);
+  for (const bool plain_rename : {false, true})
+    for (const Writer& w : writers()) {
+      SCOPED_TRACE(std::string(w.name) + (plain_rename ? ", plain rename only" : ""));
+      const PlainRenameOnly scoped(plain_rename);
+      const int64_t folder_sync =
+          call_at(calls_of([&] { Lay(); }, [&] { w.run(win("a.txt"), win("dst.txt")); }), "emu_sys_fsync", true);
+      ASSERT_GT(folder_sync, 0);
+      Lay();
+      const Stat before = stat_of(dir_, "dst.txt");
+      emu_sys_fault_arm(folder_sync, EIO);
+      const bool ok = w.run(win("a.txt"), win("dst.txt"));
+      const bool fired = emu_sys_fault_fired() != 0;
+      emu_sys_fault_arm(0, 0);
+      ASSERT_TRUE(fired);
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(stat_of(dir_, "dst.txt") == before);
+      EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+    }
+}
+
+// The later writer, run whole on a thread of its own (none of its calls
+// counted or failed with the first writer's) just before the first
+// writer's Nth call, on the same kind of file system.
+struct Later {
+  const Writer* writer;
+  std::string from, to;
+  bool plain_rename;
+  bool ran = false, ok = false;
+  static void act(void* arg) {
+    auto* l = static_cast<Later*>(arg);
+    l->ran = true;
+    std::thread([l] {
+      const PlainRenameOnly scoped(l->plain_rename);
+      l->ok = l->writer->run(l->from, l->to);
+    }).join();
+  }
+};
+
+// A later writer between any two calls of a first whose sync of the folder
+// fails: the first puts back only what it took out, never over the later
+// writer's file, which stays (what the first took out was the later one's
+// when it ran first); no temporary is left. With an exchange of names and
+// without.
+TEST_F(ReplaceWriters, AFailedSyncNeverPutsTheOldFileBackOverALaterWritersFile) {
+  const Writer& later = writers()[0];
+  for (const bool plain_rename : {false, true})
+    for (const Writer& first : writers()) {
+      const PlainRenameOnly scoped(plain_rename);
+      const std::string later_result = Result(later, "b.txt");
+      const std::vector<std::string> calls = calls_of([&] { Lay(); }, [&] { first.run(win("a.txt"), win("dst.txt")); });
+      const int64_t folder_sync = call_at(calls, "emu_sys_fsync", true);
+      ASSERT_GT(folder_sync, 0);
+      for (int64_t n = 1; n <= static_cast<int64_t>(calls.size()); ++n) {
+        SCOPED_TRACE(std::string(first.name) + (plain_rename ? ", plain rename only" : "") + ", " + later.name +
+                     " before call " + std::to_string(n));
+        Lay();
+        Later l{&later, win("b.txt"), win("dst.txt"), plain_rename};
+        emu_sys_fault_arm(folder_sync, EIO);
+        emu_sys_before_call(n, Later::act, &l);
+        first.run(win("a.txt"), win("dst.txt"));
+        emu_sys_before_call(0, nullptr, nullptr);
+        emu_sys_fault_arm(0, 0);
+        ASSERT_TRUE(l.ran);
+        EXPECT_TRUE(l.ok);
+        EXPECT_EQ(dir_.read("dst.txt"), later_result);
+        EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+        if (HasFailure()) return;
+      }
+    }
+}
+
+// Three writers: the first and the second stopped before any pair of their
+// calls, the third run whole. Each answers success, no temporary is left,
+// and the file at the name is the last one put there: the first's when it
+// had not yet put its own, else the second's when it had not, else the
+// third's.
+TEST_F(ReplaceWriters, AThirdWriterBetweenTwoStoppedOnesStaysAndNoTemporaryIsLeft) {
+  const Writer& third = writers()[0];
+  const std::string third_from = win("c.txt");
+  const auto lay = [&] {
     Lay();
-    const Stat before = stat_of(dir_, "dst.txt");
-    emu_sys_fault_arm(folder_sync, EIO);
-    const bool ok = w.run(win("a.txt"), win("dst.txt"));
-    const bool fired = emu_sys_fault_fired() != 0;
-    emu_sys_fault_arm(0, 0);
-    ASSERT_TRUE(fired);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(stat_of(dir_, "dst.txt") == before);
-    EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
+    ASSERT_TRUE(dir_.touch("c.txt", 0644, std::string(10000, 'c') + "s"));
+  };
+  const auto result = [&](const Writer& w, const std::string& source) {
+    lay();
+    EXPECT_TRUE(w.run(win(source), win("dst.txt"))) << w.name;
+    return dir_.read("dst.txt");
+  };
+  const std::string third_result = result(third, "c.txt");
+  for (const Writer& first : writers()) {
+    const std::vector<std::string> first_calls = calls_of(lay, [&] { first.run(win("a.txt"), win("dst.txt")); });
+    const int64_t first_placed = call_at(first_calls, "emu_sys_renameat2", false);
+    const std::string first_result = result(first, "a.txt");
+    for (const Writer* second : {&writers()[0], &writers()[1]}) {
+      const std::vector<std::string> second_calls = calls_of(lay, [&] { second->run(win("b.txt"), win("dst.txt")); });
+      const int64_t second_placed = call_at(second_calls, "emu_sys_renameat2", false);
+      const std::string second_result = result(*second, "b.txt");
+      ASSERT_GT(first_placed, 0);
+      ASSERT_GT(second_placed, 0);
+      for (int64_t n = 1; n <= static_cast<int64_t>(first_calls.size()); ++n) {
+        for (int64_t m = 1; m <= static_cast<int64_t>(second_calls.size()); ++m) {
+          SCOPED_TRACE(std::string(first.name) + " stopped before call " + std::to_string(n) + ", " + second->name +
+                       " before call " + std::to_string(m));
+          lay();
+          Third t{&third, third_from, win("dst.txt")};
+          StoppedSecond s{second, win("b.txt"), win("dst.txt"), m, &t};
+          emu_sys_before_call(n, StoppedSecond::act, &s);
+          const bool ok = first.run(win("a.txt"), win("dst.txt"));
+          emu_sys_before_call(0, nullptr, nullptr);
+          ASSERT_TRUE(s.ran && t.ran);
+          EXPECT_TRUE(ok);
+          EXPECT_TRUE(s.ok);
+          EXPECT_TRUE(t.ok);
+          const std::string& last = n <= first_placed    ? first_result
+                                    : m <= second_placed ? second_result
+                                                         : third_result;
+          EXPECT_EQ(dir_.read("dst.txt"), last);
+          EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "c.txt", "dst.txt"}));
+          if (HasFailure()) return;
+        }
+      }
+    }
   }
 }
 

@@ -7,10 +7,13 @@
 // - every entry of the fixture is, bytes, mode and owner, either as it was
 //   before or as the finished operation leaves it, and no file's bytes
 //   that the finished operation keeps are lost;
-// - no temporary file remains, and nothing outside the fixture changes.
+// - no temporary file remains, and nothing outside the fixture changes;
+// - a failed sync of a folder (a replace's commit point) answered as a
+//   failure leaves the replaced file as it was.
 // Each operation runs on a fixture with an existing target and on one
 // without, and one that writes a file also on a target with a second
-// name.
+// name; one that replaces a whole file also on a file system that has
+// only the plain rename and no nameless files.
 #include <errno.h>
 #include <string.h>
 
@@ -34,9 +37,12 @@ TEST_P(WholeObjectFaults, EveryCallFailedInTurnKeepsEveryByte) {
   int64_t runs = 0;
   int k = 0;
   const Operation op = operations()[GetParam()];
-  {
+  for (const bool plain_rename : {false, true}) {
+    if (plain_rename && op.replaced.empty()) continue;
+    const PlainRenameOnly scoped(plain_rename);
     for (const Fixture fixture : {Fixture::kTarget, Fixture::kNoTarget, Fixture::kLinkedTarget}) {
       if (fixture == Fixture::kLinkedTarget && !op.writes_file) continue;
+      const std::string row = std::string(fixture_name(fixture)) + (plain_rename ? ", plain rename only" : "");
       std::string first_trouble;
       // The finished operation, unarmed, on a fixture of its own.
       const Area plain{root, "run" + std::to_string(k++)};
@@ -53,6 +59,7 @@ TEST_P(WholeObjectFaults, EveryCallFailedInTurnKeepsEveryByte) {
           const bool ok = op.run(a);
           const bool fired = emu_sys_fault_fired() != 0;
           const char* call = emu_sys_fault_fired_call();
+          const bool folder_sync = emu_sys_fault_fired_on_folder() != 0;
           emu_sys_fault_arm(0, 0);
           ++runs;
           Files now = a.contents();
@@ -62,8 +69,8 @@ TEST_P(WholeObjectFaults, EveryCallFailedInTurnKeepsEveryByte) {
           const std::string where =
               "call " + std::to_string(n) + " (" + (call ? call : "-") + ") failed with " + strerror(err);
           if (!fired) {
-            EXPECT_EQ(ok, answer) << op.name << ", " << fixture_name(fixture) << ", " << where;
-            EXPECT_EQ(difference(now, after), "") << op.name << ", " << fixture_name(fixture) << ", " << where;
+            EXPECT_EQ(ok, answer) << op.name << ", " << row << ", " << where;
+            EXPECT_EQ(difference(now, after), "") << op.name << ", " << row << ", " << where;
             a.remove();
             break;
           }
@@ -81,6 +88,15 @@ TEST_P(WholeObjectFaults, EveryCallFailedInTurnKeepsEveryByte) {
           if (ok && !finished(op, before, after, now))
             trouble = "answered success without the whole result: " + difference(now, after);
           if (!whole(op, before, {&after}, now, &why)) trouble = why;
+          if (!ok && folder_sync && !op.replaced.empty() && trouble.empty()) {
+            const auto was = before.find(op.replaced);
+            const auto is = now.find(op.replaced);
+            const Entry* b = was == before.end() ? nullptr : &was->second;
+            const Entry* n = is == now.end() ? nullptr : &is->second;
+            if (!(b == n || (b != nullptr && n != nullptr && *b == *n)))
+              trouble = "answered a failed sync of a folder with " + op.replaced + " changed (" + describe(n) +
+                        "; before " + describe(b) + ")";
+          }
           a.remove();
           // The first trouble of an operation and error is enough to show.
           if (!trouble.empty()) {
@@ -90,7 +106,7 @@ TEST_P(WholeObjectFaults, EveryCallFailedInTurnKeepsEveryByte) {
         }
       }
       plain.remove();
-      report(op.name, fixture_name(fixture), first_trouble);
+      report(op.name, row, first_trouble);
     }
   }
   RecordProperty("runs", static_cast<int>(runs));

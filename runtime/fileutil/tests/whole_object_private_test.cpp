@@ -12,11 +12,15 @@
 //   the operation answers.
 // Each point runs with the nameless new file and with the named one of a
 // file system that cannot make nameless files. And the result's mode: a
-// replaced target keeps its own, a new one gets the source's.
+// replaced target keeps its own, a new one gets the source's. And a failed
+// sync of the folder answered as a failure leaves the target as it was,
+// on a file system with only the plain rename too.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,6 +253,70 @@ TEST_P(WholeObjectPrivate, AReplacedTargetKeepsItsModeAndANewOneTakesTheSources)
           << op.name << ", " << fixture_name(fixture) << ", umask " << mask;
       a.remove();
     }
+  }
+}
+
+// The bytes and mode of a file, empty when there is none.
+std::string bytes_and_mode(const std::string& path) {
+  const StatOf s = stat_of(path);
+  if (!s.there) return "";
+  std::string text = std::to_string(s.st.st_mode) + ":";
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    for (int c; (c = fgetc(f)) != EOF;) text += static_cast<char>(c);
+    fclose(f);
+  }
+  return text;
+}
+
+// Each sync of a folder failed in turn, with an exchange of names and
+// nameless files and on a file system with neither: one answered as a
+// failure leaves the replaced target as it was, bytes and mode; the
+// replace's own (the commit point) is among them.
+TEST_P(WholeObjectPrivate, AFailedSyncOfAFolderAnsweredAsAFailureLeavesTheTargetAsItWas) {
+  Scratch scratch;
+  const std::string root = scratch.dir().path();
+  const Operation op = replacing_operations()[GetParam()];
+  int k = 0;
+  for (const bool plain_rename : {false, true}) {
+    SCOPED_TRACE(plain_rename ? "plain rename only" : "exchange of names");
+    const PlainRenameOnly scoped(plain_rename);
+    // A first run fills what later ones keep (the names of a folder read
+    // for their letter case); the second shows the calls.
+    const Area first{root, "run" + std::to_string(k++)};
+    prepare(scratch.dir(), first, Fixture::kTarget, op, 0644, 0640);
+    op.run(first);
+    first.remove();
+    const Area plain{root, "run" + std::to_string(k++)};
+    prepare(scratch.dir(), plain, Fixture::kTarget, op, 0644, 0640);
+    // A new version whatever the fixture replaces nothing.
+    if (access(plain.path(op.replaced).c_str(), F_OK) != 0) {
+      plain.remove();
+      continue;
+    }
+    static const char* log[4096];
+    int64_t count = 0;
+    emu_sys_record(log, 4096, &count);
+    op.run(plain);
+    emu_sys_record(nullptr, 0, nullptr);
+    plain.remove();
+    bool commit_failed = false;
+    for (int64_t i = 0; i < count; ++i) {
+      if (strcmp(log[i], "emu_sys_fsync") != 0) continue;
+      SCOPED_TRACE("call " + std::to_string(i + 1));
+      const Area a{root, "run" + std::to_string(k++)};
+      prepare(scratch.dir(), a, Fixture::kTarget, op, 0644, 0640);
+      const std::string before = bytes_and_mode(a.path(op.replaced));
+      emu_sys_fault_arm(i + 1, EIO);
+      const bool ok = op.run(a);
+      const bool on_folder = emu_sys_fault_fired_on_folder() != 0;
+      emu_sys_fault_arm(0, 0);
+      if (on_folder && !ok) {
+        commit_failed = true;
+        EXPECT_TRUE(bytes_and_mode(a.path(op.replaced)) == before) << op.name;
+      }
+      a.remove();
+    }
+    EXPECT_TRUE(commit_failed) << op.name << ": no failed sync of a folder was answered as a failure";
   }
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/files.h"
 #include "emu/win32/files/path.h"
 #include <gtest/gtest.h>
@@ -282,6 +283,22 @@ inline const KnownFault* known_until_fixed(const std::string& operation, const s
   return nullptr;
 }
 
+// A file system with only the plain rename and no nameless files, through
+// the seam, for a scope.
+class PlainRenameOnly {
+ public:
+  explicit PlainRenameOnly(bool on) {
+    emu_sys_refuse_exchange(on ? 1 : 0);
+    emu_sys_refuse_nameless(on ? 1 : 0);
+  }
+  ~PlainRenameOnly() {
+    emu_sys_refuse_exchange(0);
+    emu_sys_refuse_nameless(0);
+  }
+  PlainRenameOnly(const PlainRenameOnly&) = delete;
+  PlainRenameOnly& operator=(const PlainRenameOnly&) = delete;
+};
+
 inline bool pfa_ok(int32_t status) { return status == PFA_E_NO_ERROR; }
 
 // The header repair answers through its messages.
@@ -536,6 +553,10 @@ inline std::vector<Operation> operations() {
                    0;
           },
           "d:src.txt", "d:dst.txt"),
+      file_op(
+          "CopyFileA",
+          [](const Area& a) { return CopyFileA(a.drive("src.txt").c_str(), a.drive("dst.txt").c_str(), FALSE) != 0; },
+          "d:src.txt", "d:dst.txt"),
       [&file_op] {
         // One file system: a rename, which replaces nothing by a copy.
         Operation op = file_op(
@@ -607,8 +628,12 @@ inline bool may_leave_whole(const char* call, int err) {
   // when it is no more open than asked.
   if (strcmp(call, "emu_sys_fchmod") == 0 && err == EPERM) return true;
   // Past a replace's commit point (the folder synced) its answer stands:
-  // the old file it took out is asked to go a second time.
-  if (strcmp(call, "emu_sys_unlinkat") == 0) return true;
+  // the old file it took out is asked to go a second time, and so is the
+  // status read that tells it is still that file.
+  if (strcmp(call, "emu_sys_unlinkat") == 0 || strcmp(call, "emu_sys_fstatat") == 0) return true;
+  // A file system without hard links: a replace that cannot give the old
+  // file a second name moves it aside instead.
+  if (strcmp(call, "emu_sys_linkat") == 0 && err == EPERM) return true;
   // A folder that takes no new file sends a replace to write its target
   // in place, under a journal.
   if (strcmp(call, "emu_sys_openat") == 0 && err == EACCES) return true;

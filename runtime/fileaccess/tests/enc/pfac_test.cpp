@@ -292,17 +292,28 @@ TEST_F(PfacInstalled, AListedFileInAnotherFormatFailsToOpen) {
 }
 
 // Each system call of the write-back failed in turn: the file is then
-// either the old one or the new one whole, the close says which, and no
-// temporary stays beside it; also where the file system makes no nameless
-// file and the new one is written under a hidden name first.
+// either the old one or the new one whole, the close says which (a failed
+// sync of the folder, the commit point, answered as a failure keeps the
+// old one), and no temporary stays beside it; also where the file system
+// makes no nameless file and the new one is written under a hidden name
+// first, and where it has neither nameless files nor an exchange of names.
 TEST_F(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
-  struct NamelessRefused {
-    explicit NamelessRefused(bool refused) { emu_sys_refuse_nameless(refused ? 1 : 0); }
-    ~NamelessRefused() { emu_sys_refuse_nameless(0); }
+  struct Refused {
+    Refused(bool nameless, bool exchange) {
+      emu_sys_refuse_nameless(nameless ? 1 : 0);
+      emu_sys_refuse_exchange(exchange ? 1 : 0);
+    }
+    ~Refused() {
+      emu_sys_refuse_nameless(0);
+      emu_sys_refuse_exchange(0);
+    }
   };
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary" : "nameless temporary");
-    NamelessRefused refused(named);
+  for (const int kind : {0, 1, 2}) {
+    const bool named = kind != 0, plain_rename = kind == 2;
+    SCOPED_TRACE(plain_rename ? "named temporary, plain rename only"
+                 : named      ? "named temporary"
+                              : "nameless temporary");
+    Refused refused(named, plain_rename);
     TempDir dir;
     ASSERT_EQ(write_through(dir / "ok.sec", "old"), PFA_E_NO_ERROR);
     const std::string old = read_file(dir / "ok.sec");
@@ -322,10 +333,8 @@ TEST_F(PfacInstalled, AFailedWriteBackKeepsTheOldFile) {
         EXPECT_EQ(status, PFA_E_NO_ERROR);
         break;
       }
-      // A failed sync of the folder after the rename is told with the new
-      // file whole in place; any other failure keeps the old file.
-      const bool folder_sync = strcmp(call, "emu_sys_fsync") == 0 && read_through(dir / "ok.sec") == "new text";
-      if (status != PFA_E_NO_ERROR && !folder_sync) {
+      // Any failure told keeps the old file.
+      if (status != PFA_E_NO_ERROR) {
         ++failures;
         EXPECT_EQ(read_file(dir / "ok.sec"), old) << call;
       } else {
