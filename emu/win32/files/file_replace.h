@@ -17,9 +17,8 @@
    folder is synced, and the new file is renamed over the target. Another
    replace of the same target that puts its file in place after this one's
    is the last writer: its file stays, never put back, and neither answers
-   a failure for it. An abort removes
-   only what the replace made. Where /proc is missing, the file is reached
-   through its temporary name.
+   a failure for it. An abort removes only what the replace made. Where
+   /proc is missing, the file is reached through its temporary name.
 
    A link at the target's name is followed: the file it names takes the
    new bytes, in its own folder, whatever its count of names, and the link

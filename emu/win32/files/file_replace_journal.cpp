@@ -159,8 +159,12 @@ bool same_birth(const Identity& a, const Identity& b) {
 // (kJournal, or kNew while it is filled). The hash (FNV-1a) is the same
 // from one run to the next.
 void name_journal(const char* name, const char* suffix, char* out) {
-  if (1 + strlen(name) + strlen(suffix) <= NAME_MAX) {
-    snprintf(out, NAME_MAX + 1, ".%s%s", name, suffix);
+  const size_t name_length = strlen(name);
+  const size_t suffix_length = strlen(suffix);
+  if (1 + name_length + suffix_length <= NAME_MAX) {
+    out[0] = '.';
+    memcpy(out + 1, name, name_length);
+    memcpy(out + 1 + name_length, suffix, suffix_length + 1);
     return;
   }
   uint64_t hash = 0xcbf29ce484222325u;
@@ -439,7 +443,16 @@ int place_journal(emu_replace* r, int folder, bool readable, const char* temp, c
   if (err == 0 && !holds(folder, temp, made.st_dev, made.st_ino)) err = EEXIST;
   if (err == 0 && emu_sys_renameat2(folder, temp, folder, name, RENAME_NOREPLACE) != 0) {
     err = errno;
-    // A file system that cannot rename without replacing takes none here.
+    // A file system that cannot rename without replacing links the
+    // journal in, which never replaces either, and then drops the
+    // temporary name: a crash in between leaves both, which the next
+    // replace tells apart (remove_half_made).
+    if ((err == EINVAL || err == ENOSYS) && emu_sys_linkat(folder, temp, folder, name, 0) == 0) {
+      err = remove_named(folder, temp, made.st_dev, made.st_ino) ? 0 : EIO;
+      if (err != 0) remove_named(folder, name, made.st_dev, made.st_ino);
+    } else if (err == EINVAL || err == ENOSYS) {
+      err = errno;
+    }
     *taken = err == EEXIST || err == EINVAL || err == ENOSYS;
   }
   if (err == EEXIST) *taken = true;
@@ -474,6 +487,9 @@ int make_journal(emu_replace* r, const struct stat& st) {
   int err = place_journal(r, r->dir, r->dir_readable != 0, temp, name, id, &taken);
   if (err == 0 || !taken) return err;
   const int own = open_own_folder(true, &err);
+  // A folder of the caller's that cannot be read is no reason to pass it
+  // by for a journal that a crash would lose.
+  if (own < 0 && err != 0) return err;
   if (own < 0) {
     if ((r->journal = open_nameless_journal()) < 0) return errno;
     return copy_all(r->fd, 0, r->journal, kHeader, r->old_size);
@@ -540,8 +556,17 @@ int open_journal(int folder, const char* name, struct stat* j, int* err) {
 
 // A half-made journal at temp in folder, left by a writer that stopped
 // before it was in place (the target untouched): removed.
-void remove_half_made(int folder, const char* temp) {
-  struct stat j;
+void remove_half_made(int folder, const char* temp, const char* name) {
+  struct stat j, at;
+  // A journal linked in where a rename could not replace nothing, its
+  // writer stopped before it dropped the temporary name: the journal is
+  // the one at name, and only the temporary name goes.
+  if (fstatat(folder, temp, &j, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(j.st_mode) && j.st_nlink == 2 &&
+      j.st_uid == geteuid() && (j.st_mode & 07777) == 0600 && fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) == 0 &&
+      at.st_dev == j.st_dev && at.st_ino == j.st_ino) {
+    remove_named(folder, temp, j.st_dev, j.st_ino);
+    return;
+  }
   int err;
   const int fd = open_journal(folder, temp, &j, &err);
   if (fd < 0) return;
@@ -689,13 +714,13 @@ extern "C" int emu_replace_journal_recover(emu_replace* r) {
   if (own >= 0) {
     name_own_journal(r->target, kNew, temp);
     name_own_journal(r->target, kJournal, name);
-    remove_half_made(own, temp);
+    remove_half_made(own, temp, name);
     err = recover_from(r, own, name, true);
     emu_sys_close(own);
   }
   if (err != 0) return err;
   name_journal(r->name, kNew, temp);
   name_journal(r->name, kJournal, name);
-  remove_half_made(r->dir, temp);
+  remove_half_made(r->dir, temp, name);
   return recover_from(r, r->dir, name, false);
 }
