@@ -146,6 +146,16 @@ std::string resolve_below(int held, const char* linux_path, const std::vector<st
     const bool last = i + 1 == rest.size();
     struct stat st;
     std::string name = rest[i];
+    // A name the walk listed in its own folder is the walk's: taken as
+    // written, with no status read (an act on it reads its own).
+    if (last && dir == held) {
+      const char* folder = path.empty() ? "/" : path.c_str();
+      if (emu_walk_folder_lists(folder, strlen(folder), name.c_str()) != 0) {
+        path += '/' + name;
+        ++i;
+        break;
+      }
+    }
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) break;
       // A name the walk listed here is its own: gone since, it is missing.
