@@ -32,7 +32,7 @@ int open_parent(char* linux_path, const char** entry) {
   }
   *entry = slash + 1;
   const size_t parent_length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
-  const int held = emu_walk_folder_held(linux_path, parent_length);
+  const int held = emu_walk_folder_held(linux_path, parent_length, nullptr);
   if (held != EMU_WALK_FOLDER_NOT_HELD) return held;
   const char kept = linux_path[parent_length];
   linux_path[parent_length] = '\0';

@@ -20,7 +20,7 @@ namespace {
 // *st. ERROR_STOPPED_ON_SYMLINK when a link is there. A folder a walk holds
 // is the folder held, whatever stands at its name now.
 DWORD open_no_link(const char* linux_path, int* fd, struct stat* st, char* proc_name, size_t size) {
-  const int self = emu_walk_folder_held(linux_path, strlen(linux_path));
+  const int self = emu_walk_folder_held(linux_path, strlen(linux_path), nullptr);
   const char* entry = ".";
   const int dir = self != EMU_WALK_FOLDER_NOT_HELD ? self : emu_open_parent_no_link(linux_path, &entry);
   *fd = dir >= 0 ? emu_sys_openat(dir, entry, O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;

@@ -55,7 +55,7 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   // A walk's source is opened first, without a link, and its status read
   // through the open file; any other source is asked by name.
   int in = -1;
-  bool target_missing = false;
+  bool target_missing = false, target_seen = false;
   if (error != ERROR_SUCCESS) {
     // the translation's error
   } else if (r.no_link) {
@@ -74,6 +74,7 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   } else if (emu_path_probe_stat(to.linux_path, &to_probe, 1, &dst) != 0) {
     target_missing = errno == ENOENT;
   } else {
+    target_seen = true;
     if (r.fail_if_exists)
       error = ERROR_FILE_EXISTS;
     else if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
@@ -87,7 +88,7 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
     error = emu_path_errno_error(errno, from.linux_path);
   if (error == ERROR_SUCCESS) {
     error = emu_copy_file_data_from(in, &src, to.linux_path, r.fail_if_exists, r.progress, r.data, r.cancel,
-                                    target_missing ? TRUE : FALSE);
+                                    target_seen ? &dst : nullptr, target_missing ? TRUE : FALSE);
     in = -1;
   }
   if (in >= 0) emu_sys_close(in);

@@ -125,10 +125,11 @@ bool acts_as_owner_of(uid_t owner) {
 
 // The copy from `in` (closed here either way), with the replace's flags
 // beyond those the copy sets; the replace watches the source from the
-// status `watched` on, or from now when it is null.
-DWORD copy_data(int in, const struct stat* src, const struct stat* watched, const char* dst_path, BOOL fail_if_exists,
-                LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through, BOOL is_move,
-                uint32_t more_flags) {
+// status `watched` on. target is the status the caller read at dst_path,
+// null when it found nothing there.
+DWORD copy_data(int in, const struct stat* src, const struct stat* watched, const char* dst_path,
+                const struct stat* target_seen, BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data,
+                LPBOOL cancel, BOOL write_through, BOOL is_move, uint32_t more_flags) {
   // A copy onto a file with other names (hard links) writes it in place,
   // so that every name reads the new bytes, as a copy that opens its
   // target for writing does; a move puts its file at the name instead.
@@ -139,8 +140,7 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
   // its times and mode. Known before the first byte, that copy leaves the
   // times the write gives and the mode as it was, and succeeds, instead
   // of failing once every byte is written.
-  struct stat target;
-  bool owner_acts = is_move || fail_if_exists || stat(dst_path, &target) != 0 || acts_as_owner_of(target.st_uid);
+  bool owner_acts = is_move || fail_if_exists || target_seen == nullptr || acts_as_owner_of(target_seen->st_uid);
   if (!owner_acts) flags &= ~EMU_REPLACE_CARRY_READ_ONLY;
   // A move reaches the disk, file and folder, before its source goes.
   if (write_through || is_move) flags |= EMU_REPLACE_WRITE_THROUGH;
@@ -155,6 +155,7 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
   emu_replace_watch_held_fd(r, in, watched);
   const int out = emu_replace_fd(r);
   // Written in place, out is the target itself.
+  struct stat target;
   if (!is_move && emu_replace_in_place(r) && fstat(out, &target) == 0) owner_acts = acts_as_owner_of(target.st_uid);
   Progress p{progress, data, cancel};
   p.total = static_cast<int64_t>(src->st_size);
@@ -183,21 +184,14 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
 
 }  // namespace
 
-extern "C" DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path,
-                                    BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                                    BOOL write_through, BOOL is_move) {
-  const int in = emu_sys_open(src_path, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return emu_path_errno_error(errno, src_path);
-  return copy_data(in, src, nullptr, dst_path, fail_if_exists, progress, data, cancel, write_through, is_move, 0);
-}
-
 extern "C" DWORD emu_copy_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
-                                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL target_missing) {
-  return copy_data(in, src, src, dst_path, fail_if_exists, progress, data, cancel, FALSE, FALSE,
+                                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
+                                         const struct stat* target, BOOL target_missing) {
+  return copy_data(in, src, src, dst_path, target, fail_if_exists, progress, data, cancel, FALSE, FALSE,
                    target_missing ? EMU_REPLACE_SEEN_MISSING : 0);
 }
 
 extern "C" DWORD emu_move_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
                                          BOOL write_through) {
-  return copy_data(in, src, src, dst_path, fail_if_exists, nullptr, nullptr, nullptr, write_through, TRUE, 0);
+  return copy_data(in, src, src, dst_path, nullptr, fail_if_exists, nullptr, nullptr, nullptr, write_through, TRUE, 0);
 }

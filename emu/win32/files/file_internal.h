@@ -98,29 +98,26 @@ struct timespec emu_timespec_of(uint64_t filetime);
 void emu_filetime_put(uint64_t filetime, FILETIME* out);
 uint64_t emu_filetime_get(const FILETIME* in);
 
-/* Copies the file at src_path (src its status) over dst_path through the
-   replace of file_replace.h (with fail_if_exists, only where no file is at
-   dst_path: ERROR_FILE_EXISTS). Progress and cancelling as CopyFileEx has
-   them (progress may be null). The copy gets the source's stored
-   attributes and last-write time; a new target the source's mode, an
-   existing one keeps its mode, owner and group, losing its write bits when
-   the source is read-only. Another user's file, whose times and mode only
-   its owner may set, keeps its mode and takes the time of the write. A
-   source that changes meanwhile fails the copy (ERROR_SHARING_VIOLATION).
-   write_through commits its data first; a move (is_move) gives the result
-   the source's mode, owner and group. ERROR_SUCCESS or the error, with
-   nothing left behind. */
-DWORD emu_copy_file_data(const char* src_path, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
-                         LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL write_through, BOOL is_move);
-/* A copy (not a move, not written through) from the source already open
-   for reading as `in` (closed here either way), src its status read
-   through `in` or by the name `in` was then opened by (a file put at the
-   name between the two fails the copy as a changed source).
-   target_missing tells that the caller just saw no file at dst_path: the
-   replace does not ask again, and one that appears meanwhile fails the
-   copy (ERROR_FILE_EXISTS). */
+/* Copies the file already open for reading as `in` (closed here either
+   way) over dst_path through the replace of file_replace.h, neither a move
+   nor written through (with fail_if_exists, only where no file is at
+   dst_path: ERROR_FILE_EXISTS). src is its status read through `in` or by
+   the name `in` was then opened by (a file put at the name between the two
+   fails the copy as a changed source). Progress and cancelling as
+   CopyFileEx has them (progress may be null). The copy gets the source's
+   stored attributes and last-write time; a new target the source's mode,
+   an existing one keeps its mode, owner and group, losing its write bits
+   when the source is read-only. Another user's file, whose times and mode
+   only its owner may set, keeps its mode and takes the time of the write:
+   target is the status the caller read at dst_path (null when it read
+   none), which tells before the first byte. target_missing tells that the
+   caller just saw no file at dst_path: the replace does not ask again, and
+   one that appears meanwhile fails the copy (ERROR_FILE_EXISTS). A source
+   that changes meanwhile fails the copy (ERROR_SHARING_VIOLATION).
+   ERROR_SUCCESS or the error, with nothing left behind. */
 DWORD emu_copy_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
-                              LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, BOOL target_missing);
+                              LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, const struct stat* target,
+                              BOOL target_missing);
 /* The copy of a move across devices from the source already open as `in`
    (closed here either way), src its status read through `in`: the result
    takes the source's mode, owner and group, and is written through when

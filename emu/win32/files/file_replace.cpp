@@ -41,7 +41,7 @@ int hold_folder(const char* linux_path, const char* slash, int* readable) {
   const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
   // A folder a walk holds is that one, reopened through its descriptor:
   // its name may lead through a link put in place of a folder above.
-  const int held = emu_walk_folder_held(linux_path, length);
+  const int held = emu_walk_folder_held(linux_path, length, nullptr);
   if (held == -1) return -1;
   char* folder = held >= 0 ? strdup(".") : strndup(linux_path, length);
   if (folder == nullptr) {

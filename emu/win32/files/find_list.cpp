@@ -191,12 +191,12 @@ DWORD held_folder_error(int err) {
 // The folder opened for reading: through the descriptor a walk holds of
 // it (a descriptor of its own, as the listing reads from its offset), or
 // by name; with no_link, a link in its place (last component) is not
-// followed and the open fails.
-DIR* open_listing(const char* linux_dir, BOOL no_link, int* held_error, size_t* held_length) {
+// followed and the open fails. *walk is the walk that holds it, or null.
+DIR* open_listing(const char* linux_dir, BOOL no_link, int* held_error, void** walk) {
   size_t length = strlen(linux_dir);
   while (length > 1 && linux_dir[length - 1] == '/') --length;
-  const int held = emu_walk_folder_held(linux_dir, length);
-  *held_length = held >= 0 ? length : 0;
+  const int held = emu_walk_folder_held(linux_dir, length, walk);
+  if (held < 0) *walk = nullptr;
   *held_error = held == -1 ? errno : 0;
   if (held == -1) return nullptr;
   if (held == EMU_WALK_FOLDER_NOT_HELD && !no_link) return emu_sys_opendir(linux_dir);
@@ -216,9 +216,8 @@ DWORD read_list(const char* linux_dir, BOOL at_root, const char* pattern, BOOL (
                 BOOL with_attributes, BOOL no_link, emu_find_list** out) {
   *out = nullptr;
   int held_error = 0;
-  size_t held_length = 0;
-  DIR* d = open_listing(linux_dir, no_link, &held_error, &held_length);
-  const bool held = held_length != 0;
+  void* walk = nullptr;
+  DIR* d = open_listing(linux_dir, no_link, &held_error, &walk);
   if (d == nullptr && held_error != 0) return held_folder_error(held_error);
   if (d == nullptr) return no_link ? no_link_error(errno, linux_dir) : listing_error(errno, linux_dir);
   emu_find_list* s = static_cast<emu_find_list*>(calloc(1, sizeof(emu_find_list)));
@@ -245,7 +244,7 @@ DWORD read_list(const char* linux_dir, BOOL at_root, const char* pattern, BOOL (
     if (!every_name && !emu_wildcard_match(pattern, e->d_name)) continue;
     if (!add_entry(s, &reading, e->d_name, dots, with_attributes)) error = ERROR_NOT_ENOUGH_MEMORY;
     // A walk that holds the folder takes the names it lists as written.
-    if (held) emu_walk_folder_listed(linux_dir, held_length, e->d_name);
+    if (walk != nullptr) emu_walk_folder_listed(walk, e->d_name);
   }
   closedir(d);
   if (error == ERROR_SUCCESS && s->count == 0) error = ERROR_FILE_NOT_FOUND;

@@ -28,7 +28,7 @@ extern "C" int emu_open_parent_no_link(const char* linux_path, const char** name
   *name = slash + 1;
   // The root's entries have "/" for their folder.
   const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
-  const int held = emu_walk_folder_held(linux_path, length);
+  const int held = emu_walk_folder_held(linux_path, length, nullptr);
   if (held != EMU_WALK_FOLDER_NOT_HELD) return held;
   char* parent = static_cast<char*>(malloc(length + 1));
   if (parent == nullptr) {

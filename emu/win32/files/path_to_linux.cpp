@@ -136,10 +136,11 @@ bool split_components(const char* rest, std::vector<std::string>* out) {
 // but a folder is not gone through, and a folder a walk holds is taken
 // from the walk. From the first that cannot be looked up on, the rest
 // stays as written.
-std::string resolve_below(int held, const char* linux_path, const std::vector<std::string>& rest,
+std::string resolve_below(int held, void* held_walk, const char* linux_path, const std::vector<std::string>& rest,
                           emu_path_probe* probe) {
   std::string path = strcmp(linux_path, "/") == 0 ? std::string() : std::string(linux_path);
   int dir = held;
+  void* walk = held_walk;  // the walk holding dir, or null
   int owned = -1;
   size_t i = 0;
   for (; dir >= 0 && i < rest.size(); ++i) {
@@ -148,21 +149,17 @@ std::string resolve_below(int held, const char* linux_path, const std::vector<st
     std::string name = rest[i];
     // A name the walk listed in its own folder is the walk's: taken as
     // written, with no status read (an act on it reads its own).
-    if (last && dir == held) {
-      const char* folder = path.empty() ? "/" : path.c_str();
-      if (emu_walk_folder_lists(folder, strlen(folder), name.c_str()) != 0) {
-        path += '/' + name;
-        ++i;
-        break;
-      }
+    const bool listed = emu_walk_folder_lists(walk, name.c_str()) != 0;
+    if (last && listed) {
+      path += '/' + name;
+      ++i;
+      break;
     }
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) break;
       // A name the walk listed here is its own: gone since, it is missing.
       const char* folder = path.empty() ? "/" : path.c_str();
-      char* found = emu_walk_folder_lists(folder, strlen(folder), name.c_str()) != 0
-                        ? nullptr
-                        : emu_folder_spelling_at(dir, folder, name.c_str());
+      char* found = listed ? nullptr : emu_folder_spelling_at(dir, folder, name.c_str());
       if (found != nullptr) {
         name = found;
         free(found);
@@ -185,16 +182,31 @@ std::string resolve_below(int held, const char* linux_path, const std::vector<st
       ++i;
       break;
     }
-    const int walk = emu_walk_folder_held(path.c_str(), path.size());
-    const int next = walk != EMU_WALK_FOLDER_NOT_HELD ? walk : openat(dir, name.c_str(), kFolderFlags);
+    const int held_next = emu_walk_folder_held(path.c_str(), path.size(), &walk);
+    const int next = held_next != EMU_WALK_FOLDER_NOT_HELD ? held_next : openat(dir, name.c_str(), kFolderFlags);
     if (owned >= 0) close(owned);
-    owned = walk != EMU_WALK_FOLDER_NOT_HELD ? -1 : next;
+    owned = held_next != EMU_WALK_FOLDER_NOT_HELD ? -1 : next;
     dir = next;
   }
   if (owned >= 0) close(owned);
   append_rest(&path, rest, i);
   if (path.empty()) path = "/";
   return path;
+}
+
+// The components of rest appended as written to linux_path, the folder a
+// walk made; null with *error.
+char* below_made(const char* linux_path, const char* rest, DWORD* error) {
+  std::string path = strcmp(linux_path, "/") == 0 ? std::string() : std::string(linux_path);
+  std::vector<size_t> ends;
+  if (!append_components(&path, &ends, rest)) {
+    *error = ERROR_INVALID_NAME;
+    return nullptr;
+  }
+  if (path.empty()) path = "/";
+  char* out = strdup(path.c_str());
+  if (out == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
+  return out;
 }
 
 // Whether the components of full from byte from to byte to, as written,
@@ -237,40 +249,46 @@ extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, 
     // folder: a lookup by the names above could find a link put in place
     // of one since. The walk's own names match its folders as written; a
     // caller's in any case.
-    size_t length = 0;
-    const char* held_path = nullptr;
-    int held = emu_walk_folder_under(full, 1, &length, &held_path);
+    emu_walk_match exact, any_case;
+    emu_walk_folder_under(full, &exact, &any_case);
+    int held = any_case.fd;
+    size_t length = any_case.length;
+    const char* held_path = any_case.linux_path;
+    void* held_walk = any_case.walk;
+    bool made = any_case.made != 0;
     if (held != EMU_WALK_FOLDER_NOT_HELD) {
-      size_t exact_length = 0;
-      const char* exact_path = nullptr;
-      const int exact = emu_walk_folder_under(full, 0, &exact_length, &exact_path);
       bool from_top = false;
-      if (exact_length != length) {
+      if (exact.length != length) {
         // Matched only without regard to case: the caller's own spelling
         // wins where it names another folder.
         std::string base;
-        if (exact == EMU_WALK_FOLDER_NOT_HELD) {
+        if (exact.fd == EMU_WALK_FOLDER_NOT_HELD) {
           char* dir = base_dir(full, error);
           if (dir == nullptr) return nullptr;
           base = dir;
           free(dir);
         }
-        const int from = exact == EMU_WALK_FOLDER_NOT_HELD ? AT_FDCWD : exact;
-        if (spelled_elsewhere(from, base, full + (exact == EMU_WALK_FOLDER_NOT_HELD ? 2 : exact_length), full + length,
-                              held)) {
-          from_top = exact == EMU_WALK_FOLDER_NOT_HELD;
-          held = exact;
-          length = exact_length;
-          held_path = exact_path;
+        const int from = exact.fd == EMU_WALK_FOLDER_NOT_HELD ? AT_FDCWD : exact.fd;
+        if (spelled_elsewhere(from, base, full + (exact.fd == EMU_WALK_FOLDER_NOT_HELD ? 2 : exact.length),
+                              full + length, held)) {
+          from_top = exact.fd == EMU_WALK_FOLDER_NOT_HELD;
+          held = exact.fd;
+          length = exact.length;
+          held_path = exact.linux_path;
+          held_walk = exact.walk;
+          made = exact.made != 0;
         }
       }
       if (!from_top) {
+        // A folder the walk made holds the names it put there, and what
+        // another process adds beside them: its own are taken as written.
+        if (made && held >= 0) return below_made(held_path, full + length, error);
         std::vector<std::string> rest;
         if (!split_components(full + length, &rest)) {
           *error = ERROR_INVALID_NAME;
           return nullptr;
         }
-        char* out = strdup(resolve_below(held, held_path, rest, probe).c_str());
+        char* out = strdup(resolve_below(held, held_walk, held_path, rest, probe).c_str());
         if (out == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
         return out;
       }

@@ -15,27 +15,28 @@
 #include <unistd.h>
 
 #include <new>
-#include <string>
-#include <unordered_set>
 
 #include "emu/win32/core/names.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/text/name_compare.h"
 #include "emu/win32/files/file_internal.h"
+#include "emu/win32/files/listed_names.h"
 #include "emu/win32/files/no_link.h"
 #include "emu/win32/files/walk_folder.h"
 
 namespace {
 
 struct WalkFolder {
-  char* full;        // the full Windows form the walk entered by
+  char* full;  // the full Windows form the walk entered by
+  size_t full_length;
   char* linux_path;  // without a trailing separator
   int fd;            // O_PATH descriptor, -1 when the folder could not be held
   int error;         // errno of that failure
   WalkFolder* outer;
+  bool made;  // the walk made it (emu_walk_folder_made)
   // The names its listings read, null before the first: the walk's own
   // names, taken as written.
-  std::unordered_set<std::string>* listed;
+  ListedNames* listed;
 };
 
 // The walks of one thread nest: a sub-folder's walk inside its folder's,
@@ -99,7 +100,7 @@ void* enter(const char* name) {
     return nullptr;
   }
   const int fd = open_walk_folder(path, length);
-  *walk = WalkFolder{full, path, fd, fd < 0 ? errno : 0, current, nullptr};
+  *walk = WalkFolder{full, strlen(full), path, fd, fd < 0 ? errno : 0, current, false, nullptr};
   current = walk;
   return walk;
 }
@@ -127,11 +128,14 @@ extern "C" void emu_walk_folder_leave(void* scope) {
 
 namespace {
 
-// One component of two full forms alike: byte for byte, or (nocase)
-// without regard to case as the lookup compares names.
-bool same_component(const char* a, size_t a_length, const char* b, size_t b_length, bool nocase) {
-  if (a_length == b_length && memcmp(a, b, a_length) == 0) return true;
-  if (!nocase || a_length > NAME_MAX || b_length > NAME_MAX) return false;
+// One component of two full forms alike without regard to case, as the
+// lookup compares names.
+bool same_component_nocase(const char* a, size_t a_length, const char* b, size_t b_length) {
+  if (a_length > NAME_MAX || b_length > NAME_MAX) return false;
+  // Two ASCII names fold byte by byte.
+  bool ascii = a_length == b_length;
+  for (size_t i = 0; ascii && i < a_length; ++i) ascii = ((a[i] | b[i]) & 0x80) == 0;
+  if (ascii) return strncasecmp(a, b, a_length) == 0;
   char x[NAME_MAX + 1], y[NAME_MAX + 1];
   memcpy(x, a, a_length);
   x[a_length] = '\0';
@@ -140,16 +144,20 @@ bool same_component(const char* a, size_t a_length, const char* b, size_t b_leng
   return emu_name_compare_nocase(x, y) == 0;
 }
 
-// The bytes of full that the full form entered names, compared component
-// by component; 0 when full does not begin with it.
-size_t match_length(const char* entered, const char* full, bool nocase) {
+// The bytes of full that the full form entered (entered_length bytes)
+// names, compared component by component: byte for byte, or (nocase) also
+// without regard to case; 0 when full does not begin with it.
+size_t match_length(const char* entered, size_t entered_length, const char* full, bool nocase) {
+  const size_t n = entered_length;
+  if (strncmp(entered, full, n) == 0) return full[n] == '\0' || full[n] == '\\' || entered[n - 1] == '\\' ? n : 0;
+  if (!nocase) return 0;
   const char* a = entered;
   const char* b = full;
   for (;;) {
     if (*a == '\0') return *b == '\0' || *b == '\\' || a[-1] == '\\' ? static_cast<size_t>(b - full) : 0;
     const char* a_end = strchrnul(a, '\\');
     const char* b_end = strchrnul(b, '\\');
-    if (!same_component(a, static_cast<size_t>(a_end - a), b, static_cast<size_t>(b_end - b), nocase)) return 0;
+    if (!same_component_nocase(a, static_cast<size_t>(a_end - a), b, static_cast<size_t>(b_end - b))) return 0;
     a = a_end;
     b = b_end;
     if (*a == '\\') {
@@ -162,55 +170,57 @@ size_t match_length(const char* entered, const char* full, bool nocase) {
 
 }  // namespace
 
-extern "C" int emu_walk_folder_under(const char* full, int nocase, size_t* length, const char** linux_path) {
-  // Outside every walk this costs one load.
-  const WalkFolder* best = nullptr;
-  size_t best_length = 0;
-  bool best_exact = false;
-  for (const WalkFolder* walk = current; walk != nullptr; walk = walk->outer) {
-    size_t n = match_length(walk->full, full, false);
-    const bool exact = n != 0;
-    if (!exact && nocase) n = match_length(walk->full, full, true);
-    // The deepest; of two as deep, the one spelled as the caller spells it;
-    // of two alike, the innermost walk.
-    if (n == 0 || n < best_length || (n == best_length && (best_exact || !exact))) continue;
-    best = walk;
-    best_length = n;
-    best_exact = exact;
-  }
-  if (best == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
-  *length = best_length;
-  *linux_path = best->linux_path;
-  if (best->fd < 0) errno = best->error;
-  return best->fd;
+namespace {
+
+// Takes walk as *match when it is deeper (n bytes of the form) or as deep
+// and spelled as the caller spells it (exact); of two alike, the first
+// seen, the innermost walk.
+void prefer(WalkFolder* walk, size_t n, bool exact, emu_walk_match* match, bool* match_exact) {
+  if (n == 0 || n < match->length) return;
+  if (match->fd != EMU_WALK_FOLDER_NOT_HELD && n == match->length && (*match_exact || !exact)) return;
+  *match = emu_walk_match{walk->fd, walk->error, n, walk->linux_path, walk->made ? 1 : 0, walk};
+  *match_exact = exact;
 }
 
-extern "C" int emu_walk_folder_held(const char* path, size_t length) {
+}  // namespace
+
+extern "C" void emu_walk_folder_under(const char* full, emu_walk_match* exact, emu_walk_match* any_case) {
+  *exact = emu_walk_match{EMU_WALK_FOLDER_NOT_HELD, 0, 0, nullptr, 0, nullptr};
+  *any_case = *exact;
+  bool exact_spelled = false, any_spelled = false;
+  // Outside every walk this costs one load.
+  for (WalkFolder* walk = current; walk != nullptr; walk = walk->outer) {
+    const size_t n = match_length(walk->full, walk->full_length, full, false);
+    if (n != 0) {
+      prefer(walk, n, true, exact, &exact_spelled);
+      prefer(walk, n, true, any_case, &any_spelled);
+    } else {
+      prefer(walk, match_length(walk->full, walk->full_length, full, true), false, any_case, &any_spelled);
+    }
+  }
+}
+
+extern "C" int emu_walk_folder_held(const char* path, size_t length, void** held) {
   WalkFolder* walk = held_at(path, length);
+  if (held != nullptr) *held = walk;
   if (walk == nullptr) return EMU_WALK_FOLDER_NOT_HELD;
   if (walk->fd < 0) errno = walk->error;
   return walk->fd;
 }
 
-extern "C" void emu_walk_folder_listed(const char* path, size_t length, const char* name) {
-  WalkFolder* walk = held_at(path, length);
-  if (walk == nullptr) return;
+extern "C" void emu_walk_folder_listed(void* held, const char* name) {
+  auto* walk = static_cast<WalkFolder*>(held);
   try {
-    if (walk->listed == nullptr) walk->listed = new std::unordered_set<std::string>;
-    walk->listed->insert(name);
+    if (walk->listed == nullptr) walk->listed = new ListedNames;
+    walk->listed->add(name);
   } catch (...) {
     // Without memory the name is looked up as a caller's would be.
   }
 }
 
-extern "C" int emu_walk_folder_lists(const char* path, size_t length, const char* name) {
-  // Outside every walk this costs one load.
-  if (current == nullptr) return 0;
-  for (WalkFolder* walk = current; walk != nullptr; walk = walk->outer)
-    if (strncmp(walk->linux_path, path, length) == 0 && walk->linux_path[length] == '\0' && walk->listed != nullptr &&
-        walk->listed->count(name) != 0)
-      return 1;
-  return 0;
+extern "C" int emu_walk_folder_lists(const void* held, const char* name) {
+  const auto* walk = static_cast<const WalkFolder*>(held);
+  return walk != nullptr && walk->listed != nullptr && walk->listed->has(name) ? 1 : 0;
 }
 
 extern "C" int emu_walk_folder_of(const char* linux_path, char* name) {
@@ -272,6 +282,7 @@ extern "C" void emu_walk_folder_made(const char* linux_path, int fd) {
   if (walk == nullptr || walk->fd >= 0 || walk->error != ENOENT) return;
   walk->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (walk->fd < 0) walk->error = errno;
+  walk->made = walk->fd >= 0;
 }
 
 extern "C" BOOL emu_walk_folder_identity(void* scope, uint64_t* device, uint64_t* inode) {

@@ -12,31 +12,45 @@ extern "C" {
 
 #define EMU_WALK_FOLDER_NOT_HELD (-2)
 
+/* A folder this thread's walks hold, as a caller's full Windows form
+   names it. */
+typedef struct emu_walk_match {
+  /* Its descriptor (O_PATH), or -1 when the walk could not hold it (error
+     then the errno of that failure); EMU_WALK_FOLDER_NOT_HELD when no
+     held folder begins the form. */
+  int fd;
+  int error;
+  /* The bytes of the form that name it, and its Linux path. */
+  size_t length;
+  const char* linux_path;
+  /* 1 when the walk made the folder itself (emu_walk_folder_made): every
+     name in it is one the walk put there. */
+  int made;
+  /* The walk that holds it, for emu_walk_folder_lists. */
+  void* walk;
+} emu_walk_match;
+
 /* The deepest folder this thread's walks hold whose full Windows form, as
    the walk was entered by, begins full (a full Windows form), compared
-   component by component: byte for byte, or with nocase also without
-   regard to case (of two as deep, the one spelled as full spells it). Its
-   descriptor (O_PATH), or -1 with errno when the walk could not hold it;
-   its Linux path in *linux_path, and in *length the bytes of full that
-   name it. EMU_WALK_FOLDER_NOT_HELD when there is none. A name below a
-   held folder is looked up from that folder's descriptor, never by the
-   names above it, so a link put in place of a folder the walk holds is
-   not where its entries are found. */
-int emu_walk_folder_under(const char* full, int nocase, size_t* length, const char** linux_path);
+   component by component: in *exact byte for byte, in *any_case also
+   without regard to case (of two as deep, the one spelled as full spells
+   it). A name below a held folder is looked up from that folder's
+   descriptor, never by the names above it, so a link put in place of a
+   folder the walk holds is not where its entries are found. */
+void emu_walk_folder_under(const char* full, emu_walk_match* exact, emu_walk_match* any_case);
 /* When the first length bytes of path name a folder this thread's walks
    hold: its descriptor (O_PATH), or -1 with errno when the walk could not
-   hold it. Else EMU_WALK_FOLDER_NOT_HELD. */
-int emu_walk_folder_held(const char* path, size_t length);
-/* A listing of the folder named by the first length bytes of path read
-   name there: when a walk holds the folder, it keeps the name as one of
-   its own. */
-void emu_walk_folder_listed(const char* path, size_t length, const char* name);
-/* 1 when a walk holds the folder named by the first length bytes of path
-   and a listing of it read name there: a name the walk had from its
-   listing is taken as written, never looked up again without regard to
-   case (a link of another spelling put in its place since is not what it
-   names). Else 0. */
-int emu_walk_folder_lists(const char* path, size_t length, const char* name);
+   hold it, and in *walk (unless null) the walk that holds it. Else
+   EMU_WALK_FOLDER_NOT_HELD, with *walk null. */
+int emu_walk_folder_held(const char* path, size_t length, void** walk);
+/* A listing of the folder that walk (as emu_walk_folder_held gave it)
+   holds read name there: the walk keeps the name as one of its own. */
+void emu_walk_folder_listed(void* walk, const char* name);
+/* 1 when a listing of the folder that walk holds (null: none) read name
+   there: a name the walk had from its listing is taken as written, never
+   looked up again without regard to case (a link of another spelling put
+   in its place since is not what it names). Else 0. */
+int emu_walk_folder_lists(const void* walk, const char* name);
 /* When the folder of linux_path is one this thread's walks hold: its
    descriptor, with the last component (separators dropped) in name (room
    for NAME_MAX + 1 bytes); -1 with errno when the walk could not hold it

@@ -93,6 +93,22 @@ TEST(PfaCopyDirOp, CopyIsDiffCleanAndAFailedCopyLeavesNothing) {
   EXPECT_FALSE(exists(dir / "failed"));
 }
 
+// A source whose names differ only in letter case, at every depth: each
+// name is copied as the copy's own listing read it, none onto another.
+TEST(PfaCopyDirOp, NamesThatDifferOnlyInCaseAreEachCopied) {
+  TempDir dir;
+  for (const char* folder : {"src", "src/d", "src/D", "src/d/e", "src/d/E", "into"}) dir.mkdir(folder);
+  for (const char* file : {"src/n.txt", "src/N.TXT", "src/d/f", "src/d/F", "src/D/f", "src/d/e/x", "src/d/E/x"})
+    dir.touch(file, 0644, file);
+  ClosingHandle source(c(dir, "src/"));
+  for (const char* target : {"copy/", "into/"}) {
+    ClosingHandle made(c(dir, target));
+    ASSERT_EQ(pfa_copy_dir(source, made), PFA_E_NO_ERROR) << target;
+  }
+  EXPECT_EQ(shell_with_stderr("diff -r " + (dir / "src") + " " + (dir / "copy")), "");
+  EXPECT_EQ(shell_with_stderr("diff -r " + (dir / "src") + " " + (dir / "into/src")), "");
+}
+
 TEST(PfaMoveDirOp, MovesIntoAnExistingFolder) {
   TempDir dir;
   make_tree(dir, "src");
