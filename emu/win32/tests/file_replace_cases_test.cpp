@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/tests/copy_writers.h"
 #include "emu/win32/win32.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
@@ -239,17 +240,8 @@ TEST_F(FileReplaceCases, TwoWritersAndAReaderSeeOnlyWholeFiles) {
   ASSERT_TRUE(dir.touch("a", 0644, a));
   ASSERT_TRUE(dir.touch("b", 0644, b));
   ASSERT_TRUE(dir.touch("dst", 0644, a));
-  std::vector<pid_t> writers;
-  for (const char16_t* source : {u"T:\\a", u"T:\\b"}) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int failed = 0;
-      for (int i = 0; i < 200; ++i) failed += CopyFileW(source, u"T:\\dst", FALSE) ? 0 : 1;
-      _exit(failed == 0 ? 0 : 1);
-    }
-    writers.push_back(child);
-  }
+  std::vector<pid_t> writers = StartCopyWriters({u"T:\\a", u"T:\\b"}, u"T:\\dst", 200);
+  for (const pid_t w : writers) ASSERT_GE(w, 0);
   int reads = 0, bad = 0;
   std::vector<int> statuses;
   while (statuses.size() < writers.size()) {

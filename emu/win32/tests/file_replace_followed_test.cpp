@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/win32/tests/copy_writers.h"
 #include "emu/win32/win32.h"
 #include "tests/support/temp_dir.h"
 
@@ -40,18 +41,8 @@ TEST_F(FileReplaceFollowed, TwoProcessesCopyingOntoOneTargetLeaveNoNameOfTheirOw
   for (int run = 0; run < 20; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_TRUE(dir.touch("dst", 0644, a));
-    std::vector<pid_t> writers;
-    for (const char16_t* source : {u"T:\\a", u"T:\\b"}) {
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        int failed = 0;
-        for (int i = 0; i < 40; ++i) failed += CopyFileW(source, u"T:\\dst", FALSE) ? 0 : 1;
-        _exit(failed == 0 ? 0 : 1);
-      }
-      writers.push_back(child);
-    }
-    for (const pid_t w : writers) {
+    for (const pid_t w : StartCopyWriters({u"T:\\a", u"T:\\b"}, u"T:\\dst", 40)) {
+      ASSERT_GE(w, 0);
       int status = 0;
       ASSERT_EQ(waitpid(w, &status, 0), w);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy failed";

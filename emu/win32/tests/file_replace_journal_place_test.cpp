@@ -25,6 +25,9 @@
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/win32.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/journal_fixture.h"
+#include "tests/support/planted_entries.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -33,30 +36,7 @@ namespace journal_place {
 namespace {
 
 // Bytes that differ at every offset from those of another seed.
-std::string pattern(size_t size, char seed) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + (i / 7 + i % 13) % 29);
-  return bytes;
-}
-
-std::string bytes_of(const std::string& path) {
-  std::string bytes;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  fclose(f);
-  return bytes;
-}
-
 // Writes bytes over the file at path (which the caller may write).
-bool overwrite(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  return close(fd) == 0 && ok;
-}
-
 void put_little(std::string* bytes, size_t at, uint64_t value, int n) {
   for (int i = 0; i < n; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
 }
@@ -97,159 +77,25 @@ DWORD copy_cancelled(const std::string& from, const std::string& to) {
   return GetLastError();
 }
 
-// Runs work in a child: whether SIGKILL ended it; else *status is its
-// exit status.
-bool killed_in_child(const std::function<int()>& work, int* status) {
-  fflush(stdout);
-  fflush(stderr);
-  const pid_t pid = fork();
-  if (pid == 0) _exit(work());
-  int ws = 0;
-  if (pid < 0 || waitpid(pid, &ws, 0) != pid) {
-    *status = -1;
-    return false;
-  }
-  *status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-  return WIFSIGNALED(ws) && WTERMSIG(ws) == SIGKILL;
-}
-
-void kill_self(void*) { raise(SIGKILL); }
-
-class JournalPlace : public ::testing::Test {
+class JournalPlace : public JournalFolders {
  protected:
-  void SetUp() override {
-    // Anyone's own journal folder may be made in the temporary folder.
-    ASSERT_EQ(chmod(temporary.path().c_str(), 01777), 0);
-  }
-  // The caller's own journal folder: root's under its state home, any
-  // other user's in the temporary folder.
-  std::string own(uid_t uid) const {
-    return uid == 0 ? state / "qevparts/journals" : temporary / ("qevparts-journals-" + std::to_string(uid));
-  }
-  TempDir dir{"emu_jplace_", MemoryFolder()};
-  TempDir temporary{"emu_jplace_tmp_", MemoryFolder()};
-  TempDir state{"emu_jplace_state_", MemoryFolder()};
-  const ScopedEnv tmpdir{"TMPDIR", temporary.path().c_str()};
-  const ScopedEnv state_home{"XDG_STATE_HOME", state.path().c_str()};
+  JournalPlace() : JournalFolders("emu_jplace_") {}
 };
 
-// A caller who may write another user's file but not its folder (nobody
-// over a 0666 file in root's folder) copies onto it, killed before each
-// system call in turn: the file holds its old bytes or the new, or the
-// caller's own journal holds the old ones and the next replace writes
-// them back; nothing stays behind.
+// CopyFileW by a caller who may write the file but not its folder, killed
+// before each system call in turn, loses no byte.
 TEST_F(JournalPlace, ACopyByAUserWhoCannotWriteTheFolderKeepsTheOldBytesAcrossAKill) {
-  uid_t uid = 0;
-  gid_t gid = 0;
-  ASSERT_TRUE(nobody_ids(&uid, &gid));
-  const std::string old_bytes = pattern(300000, '!'), new_bytes = pattern(200000, 'A');
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_TRUE(dir.touch("dst", 0666, old_bytes));
-  ASSERT_TRUE(dir.touch("src", 0644, new_bytes));
-  ASSERT_EQ(chmod((dir / "dst").c_str(), 0666), 0);
-  const std::string target = dir / "dst", source = dir / "src", own_folder = own(uid);
-  std::string answer;
-  ASSERT_TRUE(run_as_nobody(
-      [&] {
-        std::string said;
-        int kills = 0, torn = 0;
-        bool ended = false;
-        for (int64_t n = 1; !ended && n < 2000; ++n) {
-          const std::string at = "killed before call " + std::to_string(n) + ": ";
-          if (!overwrite(target, old_bytes)) return at + "cannot lay the target\n";
-          int status = -1;
-          ended = !killed_in_child(
-              [&] {
-                emu_sys_before_call(n, kill_self, nullptr);
-                return copy(source, target) ? 0 : static_cast<int>(GetLastError() % 200 + 1);
-              },
-              &status);
-          // A copy that runs through may fail at its end (another user's
-          // file takes no times from it): it then gives the old bytes back.
-          if (ended && bytes_of(target) != (status == 0 ? new_bytes : old_bytes))
-            said += at + "the copy that ran through answered " + std::to_string(status) + " and left other bytes\n";
-          kills += ended ? 0 : 1;
-          const std::string left = bytes_of(target);
-          const bool whole = left == old_bytes || left == new_bytes;
-          torn += whole ? 0 : 1;
-          // The next replace writes a kept journal back before it begins.
-          emu_replace* r = nullptr;
-          const DWORD begun = emu_replace_begin_path(target.c_str(), EMU_REPLACE_IN_PLACE, 10, &r);
-          if (begun != ERROR_SUCCESS) {
-            said += at + "the next replace failed with " + std::to_string(begun) + "\n";
-            continue;
-          }
-          const std::string now = bytes_of(target);
-          if (!(now == old_bytes || (whole && now == left)))
-            said += at + "the old bytes are lost (" + std::to_string(now.size()) + " bytes)\n";
-          emu_replace_abort(r);
-          std::set<std::string> names = FolderNames(dir.path());
-          if (names != std::set<std::string>{"dst", "src"}) said += at + "a leftover beside the target\n";
-          if (!FolderNames(own_folder).empty()) said += at + "a leftover in the caller's own folder\n";
-        }
-        if (!ended) said += "the copy never ran through\n";
-        if (kills == 0 || torn == 0) said += "no kill met the target half-written\n";
-        return said;
-      },
-      &answer));
-  EXPECT_EQ(answer, "");
+  ExpectNoKillLosesTheOldBytes([](const std::string& from, const std::string& to) {
+    return copy(from, to) ? 0 : static_cast<int>(GetLastError() % 200 + 1);
+  });
 }
 
-// Another user puts a file, a link or a folder at the journal's name
-// beside the caller's own file, in a folder everyone may write (sticky):
-// a copy onto the file, of one name (beside) or of two (in place, its
-// journal then in the caller's own folder), succeeds, and the entry stays
-// as it was.
+// Another user's entry at a name the replace would use blocks no
+// CopyFileW and stays as it was.
 TEST_F(JournalPlace, AnotherUsersEntryAtTheJournalsNameBlocksNoCopy) {
-  uid_t uid = 0;
-  gid_t gid = 0;
-  ASSERT_TRUE(nobody_ids(&uid, &gid));
-  ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
-  const std::string old_bytes = pattern(90000, '!'), new_bytes = pattern(70000, 'A');
-  const std::string journal = dir / ".dst.emu_journal";
-  struct Row {
-    const char* what;
-    std::function<bool()> plant;
-  };
-  const std::vector<Row> rows = {
-      {"a file",
-       [&] { return dir.touch(".dst.emu_journal", 0644, "theirs") && lchown(journal.c_str(), uid, gid) == 0; }},
-      {"a link", [&] { return symlink("dst", journal.c_str()) == 0 && lchown(journal.c_str(), uid, gid) == 0; }},
-      {"a folder", [&] { return dir.mkdir(".dst.emu_journal") && lchown(journal.c_str(), uid, gid) == 0; }},
-  };
-  for (const Row& row : rows) {
-    for (const bool two_names : {false, true}) {
-      SCOPED_TRACE(std::string(row.what) + (two_names ? ", a target of two names" : ", a target of one name"));
-      for (const std::string& name : FolderNames(dir.path())) {
-        if (rmdir((dir / name).c_str()) != 0) unlink((dir / name).c_str());
-      }
-      ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));
-      ASSERT_TRUE(dir.touch("src", 0644, new_bytes));
-      if (two_names) ASSERT_EQ(link((dir / "dst").c_str(), (dir / "alias").c_str()), 0);
-      ASSERT_TRUE(row.plant());
-      struct stat before;
-      ASSERT_EQ(lstat(journal.c_str(), &before), 0);
-      // A link's bytes are the file it names, the target itself here.
-      const bool is_link = S_ISLNK(before.st_mode);
-      const std::string planted = is_link ? "" : bytes_of(journal);
-      EXPECT_TRUE(copy(dir / "src", dir / "dst")) << GetLastError();
-      EXPECT_TRUE(bytes_of(dir / "dst") == new_bytes);
-      if (two_names) EXPECT_TRUE(bytes_of(dir / "alias") == new_bytes) << "written in place";
-      struct stat after;
-      ASSERT_EQ(lstat(journal.c_str(), &after), 0);
-      EXPECT_EQ(after.st_ino, before.st_ino);
-      EXPECT_EQ(after.st_mode, before.st_mode);
-      EXPECT_EQ(after.st_uid, before.st_uid);
-      EXPECT_TRUE((is_link ? "" : bytes_of(journal)) == planted);
-      char target[64] = "";
-      if (S_ISLNK(after.st_mode)) readlink(journal.c_str(), target, sizeof target - 1);
-      EXPECT_STREQ(target, S_ISLNK(before.st_mode) ? "dst" : "");
-      std::set<std::string> expected{"dst", "src", ".dst.emu_journal"};
-      if (two_names) expected.insert("alias");
-      EXPECT_EQ(FolderNames(dir.path()), expected);
-      EXPECT_EQ(FolderNames(own(0)), std::set<std::string>{});
-    }
-  }
+  ExpectPlantedEntriesBlockNoCopy(dir, own(0), [](const std::string& from, const std::string& to) {
+    return copy(from, to) ? std::string() : "error " + std::to_string(GetLastError());
+  });
 }
 
 // A file at the journal's name that the caller owns but did not make as
@@ -263,7 +109,8 @@ TEST_F(JournalPlace, APlantedJournalIsNeverWrittenBack) {
   gid_t gid = 0;
   ASSERT_TRUE(nobody_ids(&uid, &gid));
   const gid_t group = 54321;
-  const std::string theirs = pattern(40000, '!'), doc_bytes = pattern(50000, 'a'), src_bytes = pattern(60000, 'A');
+  const std::string theirs = FilePattern(40000, '!'), doc_bytes = FilePattern(50000, 'a'),
+                    src_bytes = FilePattern(60000, 'A');
   const std::string doc = dir / "doc", journal = dir / ".doc.emu_journal";
   struct Row {
     const char* what;
@@ -277,7 +124,7 @@ TEST_F(JournalPlace, APlantedJournalIsNeverWrittenBack) {
          // journal's name and writes through it.
          return dir.touch("notes", 0660, "") && chown((dir / "notes").c_str(), uid, group) == 0 &&
                 chmod((dir / "notes").c_str(), 0660) == 0 && link((dir / "notes").c_str(), journal.c_str()) == 0 &&
-                overwrite(dir / "notes", bytes);
+                OverwriteFile(dir / "notes", bytes);
        }},
       {"a journal others may read",
        [&](const std::string& bytes) {
@@ -300,17 +147,17 @@ TEST_F(JournalPlace, APlantedJournalIsNeverWrittenBack) {
     ASSERT_TRUE(row.plant(journal_for(doc, theirs)));
     struct stat before;
     ASSERT_EQ(lstat(journal.c_str(), &before), 0);
-    const std::string planted = bytes_of(journal);
+    const std::string planted = FileBytes(journal);
     std::string answer;
     ASSERT_TRUE(run_as_nobody([&] { return std::to_string(copy_cancelled(dir / "src", doc)); }, &answer));
     EXPECT_EQ(answer, std::to_string(ERROR_REQUEST_ABORTED));
-    EXPECT_TRUE(bytes_of(doc) == doc_bytes) << "the target took the planted bytes";
+    EXPECT_TRUE(FileBytes(doc) == doc_bytes) << "the target took the planted bytes";
     struct stat after;
     ASSERT_EQ(lstat(journal.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, before.st_nlink);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_TRUE(bytes_of(journal) == planted);
+    EXPECT_TRUE(FileBytes(journal) == planted);
     EXPECT_EQ(FolderNames(own(uid)), std::set<std::string>{});
   }
 }
@@ -323,7 +170,8 @@ TEST_F(JournalPlace, APlantedJournalIsNeverWrittenBack) {
 // that went is removed.
 TEST_F(JournalPlace, AJournalIsNotWrittenIntoANewFileAtTheSameInode) {
   TempDir on_disk{"emu_jplace_disk_"};
-  const std::string old_bytes = pattern(300000, '!'), new_bytes = pattern(400000, 'A'), fresh = pattern(20000, 'a');
+  const std::string old_bytes = FilePattern(300000, '!'), new_bytes = FilePattern(400000, 'A'),
+                    fresh = FilePattern(20000, 'a');
   for (const TempDir* folder : {&dir, &on_disk}) {
     SCOPED_TRACE(folder->path());
     const std::string t = *folder / "t", t2 = *folder / "t2", journal = *folder / ".t.emu_journal";
@@ -333,7 +181,7 @@ TEST_F(JournalPlace, AJournalIsNotWrittenIntoANewFileAtTheSameInode) {
     struct stat first;
     ASSERT_EQ(stat(t.c_str(), &first), 0);
     int status = -1;
-    ASSERT_TRUE(killed_in_child(
+    ASSERT_TRUE(KilledInChild(
         [&] {
           emu_replace* r = nullptr;
           if (emu_replace_begin_path(t.c_str(), EMU_REPLACE_IN_PLACE, 1000, &r) != ERROR_SUCCESS) return 1;
@@ -351,7 +199,7 @@ TEST_F(JournalPlace, AJournalIsNotWrittenIntoANewFileAtTheSameInode) {
     ASSERT_EQ(stat(t.c_str(), &now), 0);
     if (now.st_ino != first.st_ino || now.st_dev != first.st_dev) {
       // No inode given again here: the journal names the new file's.
-      std::string bytes = bytes_of(journal);
+      std::string bytes = FileBytes(journal);
       ASSERT_GE(bytes.size(), 32u);
       put_little(&bytes, 16, now.st_dev, 8);
       put_little(&bytes, 24, now.st_ino, 8);
@@ -361,7 +209,7 @@ TEST_F(JournalPlace, AJournalIsNotWrittenIntoANewFileAtTheSameInode) {
       close(fd);
     }
     EXPECT_EQ(copy_cancelled(*folder / "src", t), static_cast<DWORD>(ERROR_REQUEST_ABORTED));
-    EXPECT_TRUE(bytes_of(t) == fresh) << "the new file took the old file's bytes";
+    EXPECT_TRUE(FileBytes(t) == fresh) << "the new file took the old file's bytes";
     EXPECT_EQ(FolderNames(folder->path()), (std::set<std::string>{"t", "src"}));
     unlink(t.c_str());
     unlink((*folder / "src").c_str());
@@ -374,7 +222,7 @@ TEST_F(JournalPlace, AJournalIsNotWrittenIntoANewFileAtTheSameInode) {
 // names, and no journal or temporary stays, beside it or in the caller's
 // own folder.
 TEST_F(JournalPlace, TwoCopiesInPlaceAtEveryCallBothSucceed) {
-  const std::string old_bytes = pattern(200000, '!'), new_bytes = pattern(150000, 'A');
+  const std::string old_bytes = FilePattern(200000, '!'), new_bytes = FilePattern(150000, 'A');
   const std::string source = dir / "src", target = dir / "dst";
   struct Second {
     std::string source, target;
@@ -407,7 +255,7 @@ TEST_F(JournalPlace, TwoCopiesInPlaceAtEveryCallBothSucceed) {
     rows += second.ran ? 1 : 0;
     EXPECT_TRUE(first) << "the first answered " << first_error;
     if (second.ran) EXPECT_TRUE(second.answer) << "the second answered " << second.error;
-    EXPECT_TRUE(bytes_of(target) == new_bytes);
+    EXPECT_TRUE(FileBytes(target) == new_bytes);
     struct stat a, b;
     ASSERT_EQ(lstat(target.c_str(), &a), 0);
     ASSERT_EQ(lstat((dir / "alias").c_str(), &b), 0);

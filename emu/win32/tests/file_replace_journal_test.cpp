@@ -30,6 +30,8 @@
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/win32.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/journal_fixture.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -41,12 +43,6 @@ constexpr size_t kPiece = 256 * 1024;
 
 // Bytes that differ at every offset from those of another seed ('!', 'A'
 // and 'a' give disjoint ranges), so that a mix or a shift shows.
-std::string pattern(size_t size, char seed) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + (i / 7 + i % 13) % 29);
-  return bytes;
-}
-
 uint64_t little(const std::string& bytes, size_t at, int n) {
   uint64_t value = 0;
   for (int i = n - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
@@ -58,16 +54,6 @@ void put_little(std::string* bytes, size_t at, uint64_t value, int n) {
 }
 
 // The bytes of a file; empty when it cannot be read.
-std::string bytes_of(const std::string& path) {
-  std::string bytes;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  fclose(f);
-  return bytes;
-}
-
 // A journal as a reader of its format sees it.
 struct Journal {
   bool there = false;
@@ -84,7 +70,7 @@ Journal read_journal(const std::string& path) {
   if (lstat(path.c_str(), &st) != 0) return j;
   j.there = true;
   j.mode = st.st_mode;
-  const std::string bytes = bytes_of(path);
+  const std::string bytes = FileBytes(path);
   if (bytes.size() < kHeader) return j;
   j.magic = bytes.compare(0, 12, "emu journal\n") == 0;
   j.version = static_cast<uint32_t>(little(bytes, 12, 4));
@@ -166,22 +152,6 @@ DWORD replace_with(const std::string& path, const std::string& bytes) {
   return emu_replace_commit(r);
 }
 
-// Runs work in a child process: whether SIGKILL ended it; else *status is
-// its exit status.
-bool killed_in_child(const std::function<int()>& work, int* status) {
-  fflush(stdout);
-  fflush(stderr);
-  const pid_t pid = fork();
-  if (pid == 0) _exit(work());
-  int ws = 0;
-  if (pid < 0 || waitpid(pid, &ws, 0) != pid) {
-    *status = -1;
-    return false;
-  }
-  *status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-  return WIFSIGNALED(ws) && WTERMSIG(ws) == SIGKILL;
-}
-
 void kill_self(void*) { raise(SIGKILL); }
 
 // Fails chosen seam calls of this thread with EIO, the seam arming one at
@@ -258,7 +228,7 @@ class ReplaceJournal : public ::testing::Test {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{name, "alias"}));
     EXPECT_EQ(names_in(own), std::set<std::string>{});
   }
-  std::string read(const std::string& name) const { return bytes_of(dir / name); }
+  std::string read(const std::string& name) const { return FileBytes(dir / name); }
   struct stat status(const std::string& name = "dst") const {
     struct stat st = {};
     EXPECT_EQ(lstat((dir / name).c_str(), &st), 0);
@@ -280,8 +250,8 @@ class ReplaceJournal : public ::testing::Test {
 // commits its own bytes and leaves nothing behind, beside the target or in
 // the temporary folder.
 TEST_F(ReplaceJournal, AWriterKilledBeforeAnyCallLeavesBytesTheNextReplaceMakesWhole) {
-  const std::string old_bytes = pattern(4 << 20, '!'), new_bytes = pattern(2 << 20, 'A'),
-                    next_bytes = pattern(3 << 20, 'a');
+  const std::string old_bytes = FilePattern(4 << 20, '!'), new_bytes = FilePattern(2 << 20, 'A'),
+                    next_bytes = FilePattern(3 << 20, 'a');
   TempDir temporary{"emu_journal_tmp_", MemoryFolder()};
   const ScopedEnv tmpdir("TMPDIR", temporary.path().c_str());
   const std::string target = dir / "dst";
@@ -291,7 +261,7 @@ TEST_F(ReplaceJournal, AWriterKilledBeforeAnyCallLeavesBytesTheNextReplaceMakesW
     SCOPED_TRACE("killed before call " + std::to_string(n));
     ASSERT_NO_FATAL_FAILURE(lay(old_bytes));
     int exit_status = -1;
-    const bool killed = killed_in_child(
+    const bool killed = KilledInChild(
         [&] {
           emu_sys_before_call(n, kill_self, nullptr);
           return replace_with(target, new_bytes) == ERROR_SUCCESS ? 0 : 1;
@@ -341,8 +311,8 @@ TEST_F(ReplaceJournal, AWriterKilledBeforeAnyCallLeavesBytesTheNextReplaceMakesW
 // bytes and the target's identity, and the next replace writes them back
 // before it begins, then commits.
 TEST_F(ReplaceJournal, AJournalIsFoundAgainFromTheTargetsName) {
-  const std::string old_bytes = pattern(300000, '!'), new_bytes = pattern(500000, 'A'),
-                    next_bytes = pattern(100000, 'a');
+  const std::string old_bytes = FilePattern(300000, '!'), new_bytes = FilePattern(500000, 'A'),
+                    next_bytes = FilePattern(100000, 'a');
   const struct {
     const char* what;
     std::string name;
@@ -356,7 +326,7 @@ TEST_F(ReplaceJournal, AJournalIsFoundAgainFromTheTargetsName) {
     ASSERT_NO_FATAL_FAILURE(lay(old_bytes, row.name));
     const struct stat target = status(row.name);
     int status_of_child = -1;
-    ASSERT_TRUE(killed_in_child(
+    ASSERT_TRUE(KilledInChild(
         [&] {
           emu_replace* r = nullptr;
           if (begin(dir / row.name, &r, static_cast<int64_t>(new_bytes.size())) != ERROR_SUCCESS) return 1;
@@ -404,7 +374,7 @@ TEST_F(ReplaceJournal, AJournalIsFoundAgainFromTheTargetsName) {
 // replace, in place or beside; any other goes without a byte of the target
 // changed.
 TEST_F(ReplaceJournal, OnlyAKeptJournalOfTheTargetIsWrittenBack) {
-  const std::string current = pattern(70000, 'A'), kept = pattern(50000, '!');
+  const std::string current = FilePattern(70000, 'A'), kept = FilePattern(50000, '!');
   ASSERT_TRUE(elsewhere.touch("other", 0600, "another file"));
   struct stat other;
   ASSERT_EQ(stat((elsewhere / "other").c_str(), &other), 0);
@@ -473,7 +443,7 @@ TEST_F(ReplaceJournal, OnlyAKeptJournalOfTheTargetIsWrittenBack) {
 // the target ignores it, and one in place keeps its journal in the
 // caller's own folder instead. The entry stays as it was.
 TEST_F(ReplaceJournal, WhatIsNoJournalOfTheCallersIsLeftAloneAndStopsNothing) {
-  const std::string current = pattern(70000, 'A'), kept = pattern(50000, '!'), next = pattern(60000, 'a');
+  const std::string current = FilePattern(70000, 'A'), kept = FilePattern(50000, '!'), next = FilePattern(60000, 'a');
   uid_t nobody_uid = 0;
   gid_t nobody_gid = 0;
   const bool can_give = geteuid() == 0 && nobody_ids(&nobody_uid, &nobody_gid);
@@ -526,7 +496,7 @@ TEST_F(ReplaceJournal, WhatIsNoJournalOfTheCallersIsLeftAloneAndStopsNothing) {
       ASSERT_EQ(lstat(journal.c_str(), &planted_before), 0);
       char link_before[256] = "", link_after[256] = "";
       readlink(journal.c_str(), link_before, sizeof link_before - 1);
-      const std::string planted_bytes = read(".dst.emu_journal"), victim_bytes = bytes_of(outside);
+      const std::string planted_bytes = read(".dst.emu_journal"), victim_bytes = FileBytes(outside);
       emu_replace* r = nullptr;
       ASSERT_EQ(begin(dir / "dst", &r, static_cast<int64_t>(next.size()), flags), static_cast<DWORD>(ERROR_SUCCESS));
       EXPECT_EQ(emu_replace_in_place(r), flags != 0 ? TRUE : FALSE);
@@ -544,7 +514,7 @@ TEST_F(ReplaceJournal, WhatIsNoJournalOfTheCallersIsLeftAloneAndStopsNothing) {
       EXPECT_EQ(planted_after.st_nlink, planted_before.st_nlink);
       EXPECT_STREQ(link_after, link_before);
       EXPECT_TRUE(read(".dst.emu_journal") == planted_bytes);
-      EXPECT_TRUE(bytes_of(outside) == victim_bytes);
+      EXPECT_TRUE(FileBytes(outside) == victim_bytes);
       EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"dst", "alias", ".dst.emu_journal"}));
       EXPECT_EQ(names_in(own), std::set<std::string>{});
       unlink(outside.c_str());
@@ -558,7 +528,7 @@ TEST_F(ReplaceJournal, WhatIsNoJournalOfTheCallersIsLeftAloneAndStopsNothing) {
 // and goes on with a journal of its own in the caller's own folder; once
 // the first commits the next finds no journal.
 TEST_F(ReplaceJournal, ALiveWritersJournalIsNotWrittenBack) {
-  const std::string old_bytes = pattern(200000, '!'), new_bytes = pattern(300000, 'A');
+  const std::string old_bytes = FilePattern(200000, '!'), new_bytes = FilePattern(300000, 'A');
   ASSERT_NO_FATAL_FAILURE(lay(old_bytes));
   emu_replace* first = nullptr;
   ASSERT_EQ(begin(dir / "dst", &first, static_cast<int64_t>(new_bytes.size())), static_cast<DWORD>(ERROR_SUCCESS));
@@ -590,8 +560,8 @@ TEST_F(ReplaceJournal, ALiveWritersJournalIsNotWrittenBack) {
 // named on standard error, and the next replace of the target writes them
 // back first, whether it then gives up or commits.
 TEST_F(ReplaceJournal, AFailedWriteBackKeepsTheJournalForTheNextReplace) {
-  const std::string old_bytes = pattern(200000, '!'), new_bytes = pattern(300000, 'A'),
-                    next_bytes = pattern(90000, 'a');
+  const std::string old_bytes = FilePattern(200000, '!'), new_bytes = FilePattern(300000, 'A'),
+                    next_bytes = FilePattern(90000, 'a');
   // The calls failed, counted from the commit: the failure that starts
   // the roll-back, and the write of the old bytes into the target (after
   // the journal marked done has been marked kept again).
@@ -645,7 +615,7 @@ TEST_F(ReplaceJournal, AFailedWriteBackKeepsTheJournalForTheNextReplace) {
 // is no failure of it, and never rolls the committed bytes back: the next
 // replace removes it and finds the new bytes.
 TEST_F(ReplaceJournal, AJournalLeftAfterACommitRollsNothingBack) {
-  const std::string old_bytes = pattern(200000, '!'), new_bytes = pattern(150000, 'A');
+  const std::string old_bytes = FilePattern(200000, '!'), new_bytes = FilePattern(150000, 'A');
   ASSERT_NO_FATAL_FAILURE(lay(old_bytes));
   emu_replace* r = nullptr;
   ASSERT_EQ(begin(dir / "dst", &r, static_cast<int64_t>(new_bytes.size())), static_cast<DWORD>(ERROR_SUCCESS));
@@ -670,7 +640,7 @@ TEST_F(ReplaceJournal, AJournalLeftAfterACommitRollsNothingBack) {
 // caller writes a byte: the old bytes synced before the write that marks
 // them kept, and that write synced, then the folder, before it answers.
 TEST_F(ReplaceJournal, TheJournalReachesTheDiskBeforeTheTargetIsWritten) {
-  ASSERT_NO_FATAL_FAILURE(lay(pattern(200000, '!')));
+  ASSERT_NO_FATAL_FAILURE(lay(FilePattern(200000, '!')));
   const char* log[4096];
   int64_t count = 0;
   emu_replace* r = nullptr;
@@ -695,7 +665,7 @@ TEST_F(ReplaceJournal, TheJournalReachesTheDiskBeforeTheTargetIsWritten) {
       << "the old bytes are synced before they are marked kept";
   EXPECT_GE(count_after("emu_sys_fsync", marked), 2) << "the mark and the folder are synced";
   EXPECT_EQ(emu_replace_abort(r), static_cast<DWORD>(ERROR_SUCCESS));
-  expect_only(pattern(200000, '!'));
+  expect_only(FilePattern(200000, '!'));
 }
 
 }  // namespace
