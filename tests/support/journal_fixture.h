@@ -84,12 +84,14 @@ class JournalFolders : public ::testing::Test {
             int status = -1;
             ended = !KilledInChild(
                 [&] {
-                  emu_sys_before_call(n, [](void*) { raise(SIGKILL); }, nullptr);
+                  emu_sys_before_call(
+                      n, [](void*) { raise(SIGKILL); }, nullptr);
                   return copy(source, target);
                 },
                 &status);
             kills += ended ? 0 : 1;
-            if (ended && status != 0) said += at + "the copy that ran through answered " + std::to_string(status) + "\n";
+            if (ended && status != 0)
+              said += at + "the copy that ran through answered " + std::to_string(status) + "\n";
             const std::string left = FileBytes(target);
             const bool whole = left == old_bytes || left == new_bytes;
             torn += whole ? 0 : 1;
@@ -120,4 +122,3 @@ class JournalFolders : public ::testing::Test {
  private:
   ScopedEnv tmpdir_, state_home_;
 };
-

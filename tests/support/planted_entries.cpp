@@ -12,8 +12,9 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
-void ExpectPlantedEntriesBlockNoCopy(const TempDir& dir, const std::string& own,
-                                     const std::function<std::string(const std::string& from, const std::string& to)>& copy) {
+void ExpectPlantedEntriesBlockNoCopy(
+    const TempDir& dir, const std::string& own,
+    const std::function<std::string(const std::string& from, const std::string& to)>& copy) {
   uid_t uid = 0;
   gid_t gid = 0;
   ASSERT_TRUE(nobody_ids(&uid, &gid));
@@ -34,7 +35,8 @@ void ExpectPlantedEntriesBlockNoCopy(const TempDir& dir, const std::string& own,
       for (const bool two_names : {false, true}) {
         planted_name = at;
         entry = dir / planted_name;
-        SCOPED_TRACE(std::string(row.what) + " at " + at + (two_names ? ", a target of two names" : ", a target of one name"));
+        SCOPED_TRACE(
+            std::string(row.what) + " at " + at + (two_names ? ", a target of two names" : ", a target of one name"));
         for (const std::string& name : FolderNames(dir.path()))
           if (rmdir((dir / name).c_str()) != 0) unlink((dir / name).c_str());
         ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));

@@ -13,5 +13,6 @@ class TempDir;
 // Runs the table in dir (made sticky and writable by all here), with copy
 // the entry point under test: "" for success, else its answer. own is the
 // caller's own journal folder, which must stay empty.
-void ExpectPlantedEntriesBlockNoCopy(const TempDir& dir, const std::string& own,
-                                     const std::function<std::string(const std::string& from, const std::string& to)>& copy);
+void ExpectPlantedEntriesBlockNoCopy(
+    const TempDir& dir, const std::string& own,
+    const std::function<std::string(const std::string& from, const std::string& to)>& copy);
