@@ -2,7 +2,9 @@
 // file in place: scratch folders with the caller's own journal folder, and
 // the crash table every such entry point runs.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,32 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+
+// Puts value into bytes at at, n bytes little-endian.
+inline void PutLittle(std::string* bytes, size_t at, uint64_t value, int n) {
+  for (int i = 0; i < n; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A journal of the replace's format, kept, for the file at path (its
+// identity and birth time), with old as its old bytes: what one who may
+// write a file of the caller's could plant.
+inline std::string PlantableJournal(const std::string& path, const std::string& old) {
+  struct statx sx;
+  std::string bytes = "emu journal\n" + std::string(52, '\0') + old;
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) != 0) return bytes;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return bytes;
+  const bool birth = (sx.stx_mask & STATX_BTIME) != 0;
+  PutLittle(&bytes, 12, 2, 4);
+  PutLittle(&bytes, 16, st.st_dev, 8);
+  PutLittle(&bytes, 24, st.st_ino, 8);
+  PutLittle(&bytes, 32, old.size(), 8);
+  PutLittle(&bytes, 40, 1, 4);
+  PutLittle(&bytes, 44, birth ? 3 : 1, 4);
+  PutLittle(&bytes, 48, birth ? static_cast<uint64_t>(sx.stx_btime.tv_sec) : 0, 8);
+  PutLittle(&bytes, 56, birth ? sx.stx_btime.tv_nsec : 0, 4);
+  return bytes;
+}
 
 // Runs work in a forked child: whether SIGKILL ended it; else *status is
 // its exit status (-1 when it did not exit).
@@ -115,6 +143,58 @@ class JournalFolders : public ::testing::Test {
         },
         &answer));
     EXPECT_EQ(answer, "");
+  }
+
+  // A replace through copy (0 for success) killed before each system call
+  // in turn, with an exchange of names and without, with a nameless new
+  // file and a named one; then a second copy onto the target runs whole:
+  // it succeeds, the target holds its bytes under one name, and nothing
+  // the killed one made stays, beside the target or in the caller's own
+  // folder.
+  void ExpectNothingOfAKilledWriterStays(
+      const std::function<int(const std::string& from, const std::string& to)>& copy) {
+    const std::string old_bytes = FilePattern(90000, '!'), first_bytes = FilePattern(70000, 'A'),
+                      second_bytes = FilePattern(80000, 'a');
+    for (const bool exchange : {true, false}) {
+      for (const bool nameless : {true, false}) {
+        bool ended = false;
+        for (int64_t n = 1; !ended && n < 2000; ++n) {
+          SCOPED_TRACE(std::string(exchange ? "with" : "without") + " an exchange, " +
+                       (nameless ? "a nameless" : "a named") + " new file, killed before call " + std::to_string(n));
+          for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
+          ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));
+          ASSERT_TRUE(dir.touch("first", 0644, first_bytes));
+          ASSERT_TRUE(dir.touch("second", 0644, second_bytes));
+          const auto plain = [&] {
+            emu_sys_refuse_exchange(exchange ? 0 : 1);
+            emu_sys_refuse_nameless(nameless ? 0 : 1);
+          };
+          int status = -1;
+          ended = !KilledInChild(
+              [&] {
+                plain();
+                emu_sys_before_call(
+                    n, [](void*) { raise(SIGKILL); }, nullptr);
+                return copy(dir / "first", dir / "dst");
+              },
+              &status);
+          if (ended) EXPECT_EQ(status, 0) << "the copy that ran through";
+          const std::string left = FileBytes(dir / "dst");
+          EXPECT_TRUE(left == old_bytes || left == first_bytes) << "torn: " << left.size() << " bytes";
+          plain();
+          EXPECT_EQ(copy(dir / "second", dir / "dst"), 0);
+          emu_sys_refuse_exchange(0);
+          emu_sys_refuse_nameless(0);
+          EXPECT_TRUE(FileBytes(dir / "dst") == second_bytes);
+          struct stat st;
+          ASSERT_EQ(lstat((dir / "dst").c_str(), &st), 0);
+          EXPECT_EQ(st.st_nlink, 1u) << "a second name of the target stays";
+          EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"dst", "first", "second"}));
+          EXPECT_EQ(FolderNames(own(geteuid())), std::set<std::string>{});
+        }
+        EXPECT_TRUE(ended);
+      }
+    }
   }
 
   TempDir dir, temporary, state;

@@ -30,7 +30,7 @@ void ExpectPlantedEntriesBlockNoCopy(
       {"a link", [&] { return symlink("dst", entry.c_str()) == 0 && lchown(entry.c_str(), uid, gid) == 0; }},
       {"a folder", [&] { return dir.mkdir(planted_name) && lchown(entry.c_str(), uid, gid) == 0; }},
   };
-  for (const char* at : {".dst.emu_journal", ".dst.emu_jnew"}) {
+  for (const char* at : {".dst.emu_journal", ".dst.emu_jnew", ".dst.emu_new", ".dst.emu_old", ".dst.emu_off"}) {
     for (const Row& row : rows) {
       for (const bool two_names : {false, true}) {
         planted_name = at;

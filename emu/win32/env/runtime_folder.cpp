@@ -21,18 +21,22 @@
 
 namespace {
 
-// One mark per kind the stand-in uses; any other kind shares the last.
-std::atomic<bool> g_said[3];
+// One mark per kind the stand-in uses (any other kind shares the third),
+// and one for the state folders.
+std::atomic<bool> g_said[4];
+constexpr int kStateMark = 3;
 
 std::atomic<bool>& said(const char* kind) {
   return g_said[strcmp(kind, "objects") == 0 ? 0 : strcmp(kind, "registry") == 0 ? 1 : 2];
 }
 
 // The whole line in one call: the standard error is not buffered.
-void say_once(const char* kind, const std::string& line) {
-  if (said(kind).exchange(true)) return;
+void say_once(std::atomic<bool>& mark, const std::string& line) {
+  if (mark.exchange(true)) return;
   fputs(line.c_str(), stderr);
 }
+
+void say_once(const char* kind, const std::string& line) { say_once(said(kind), line); }
 
 bool put(const std::string& path, char* out, size_t size) {
   if (path.size() >= size) return false;
@@ -169,18 +173,24 @@ extern "C" int emu_private_state_folder(const char* kind, int make, char* out, s
   if (emu_system_temp_folder(temp, sizeof temp) == 0)
     places[1] = std::string(temp) + "/qevparts-" + kind + "-" + std::to_string(geteuid());
   // Without make, the first that is there: one made before where the
-  // first place was refused is found again.
+  // first place was refused is found again. With make, a place refused is
+  // said once, with why, as the runtime folders' are.
+  std::string refused;
   for (const std::string& place : places) {
     if (place.empty()) continue;
     if (make != 0 && &place == &places[0]) make_parents(place);
     int missing = 0;
-    const bool fit = make != 0 ? refusal(place, true).empty() : refusal_of(place, &missing).empty() && missing == 0;
-    if (fit) {
+    const std::string why = make != 0 ? refusal(place, true) : refusal_of(place, &missing);
+    if (why.empty() && (make != 0 || missing == 0)) {
+      if (!refused.empty()) say_once(g_said[kStateMark], refused + "; using " + place + "\n");
       if (put(place, out, size)) return 0;
       errno = ENAMETOOLONG;
       return -1;
     }
+    if (make != 0 && !why.empty())
+      refused += (refused.empty() ? "state folder: cannot use " : "; nor ") + place + ": " + why;
   }
+  if (!refused.empty()) say_once(g_said[kStateMark], refused + "\n");
   errno = make != 0 ? EACCES : ENOENT;
   return -1;
 }

@@ -33,8 +33,10 @@ int emu_private_runtime_folder(const char* kind, int make, char* out, size_t siz
    folder. The same environment gives the same folder, so a later process
    finds what an earlier one left. With make, the folder (and the home's
    parents) is made when missing, and an existing one closed to others
-   through a descriptor opened without following a link. 0, or -1 with
-   errno (EACCES: every place is refused) and nothing said. */
+   through a descriptor opened without following a link; a place refused
+   (someone else's, open to others) is said on the standard error with why,
+   once per process. 0, or -1 with errno (EACCES: every place is
+   refused). */
 int emu_private_state_folder(const char* kind, int make, char* out, size_t size);
 /* Lets the next refusal of each kind be said again (tests). */
 void emu_private_runtime_folder_report_again(void);

@@ -86,19 +86,27 @@ int link_new_file(emu_replace* r, const char* name) {
   return errno == ENOENT ? link_by_copy(r, name) : -1;
 }
 
-// A name in the folder nobody can predict: prefix (".emu_new_", nine
-// letters) and 12 letters, in out (40 bytes). 0, or an errno value.
-int draw_name_into(char* out, const char* prefix) {
-  const size_t length = strlen(prefix);
-  memcpy(out, prefix, length);
-  char* letters = out + length;
+// The name in the folder for one of the replace's own files (side: its
+// kind, ".emu_new"), in out (NAME_MAX + 1 bytes): on the first try the
+// one made from the target's name, where the next replace looks for what
+// a killed one left; on later tries (another user's entry holds that one)
+// the side, "_" and 12 letters nobody can predict. 0, or an errno value.
+int draw_name_into(const emu_replace* r, char* out, const char* side, int attempt) {
+  if (attempt == 0) {
+    emu_replace_side_name(r->name, side, out);
+    return 0;
+  }
+  const size_t length = strlen(side);
+  memcpy(out, side, length);
+  out[length] = '_';
+  char* letters = out + length + 1;
   const int err = emu_random_letters(letters, 12);
   letters[12] = '\0';
   return err;
 }
 
 // A new name for r's file, in r->temp. 0, or an errno value.
-int draw_name(emu_replace* r) { return draw_name_into(r->temp, ".emu_new_"); }
+int draw_name(emu_replace* r, int attempt) { return draw_name_into(r, r->temp, ".emu_new", attempt); }
 
 // The new file made nameless in the folder, or under an exclusive name
 // where the file system cannot. -1 with errno.
@@ -106,16 +114,32 @@ int make_new_file(emu_replace* r) {
   const int fd = emu_sys_openat(r->dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   for (int i = 0; i < kTries; ++i) {
-    const int err = draw_name(r);
+    const int err = draw_name(r, i);
     if (err != 0) {
       r->temp[0] = '\0';
       errno = err;
       return -1;
     }
     const int named = emu_sys_openat(r->dir, r->temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (named >= 0) emu_replace_hold_file(r, named);
     if (named >= 0 || errno != EEXIST) {
       if (named < 0) r->temp[0] = '\0';
       return named;
+    }
+    // A killed replace of a new target may have left its file there.
+    if (i == 0 && !r->existed) {
+      const int cleared = emu_replace_clear_dead_sides(r);
+      if (cleared != 0) {
+        r->temp[0] = '\0';
+        errno = cleared;
+        return -1;
+      }
+      const int again = emu_sys_openat(r->dir, r->temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (again >= 0) emu_replace_hold_file(r, again);
+      if (again >= 0 || errno != EEXIST) {
+        if (again < 0) r->temp[0] = '\0';
+        return again;
+      }
     }
   }
   r->temp[0] = '\0';
@@ -215,8 +239,9 @@ int reopen_new_file(const emu_replace* r, int flags) {
 // Gives the nameless file a name of its own in the folder (to be renamed
 // over the target). 0, or an errno value.
 int link_under_temp_name(emu_replace* r) {
+  emu_replace_hold_file(r, r->fd);
   for (int i = 0; i < kTries; ++i) {
-    int err = draw_name(r);
+    int err = draw_name(r, i);
     if (err == 0 && link_new_file(r, r->temp) == 0) return 0;
     if (err == 0) err = errno;
     if (err != EEXIST) {
@@ -364,12 +389,12 @@ int name_unless_taken(const emu_replace* r, const char* from, bool links) {
   return emu_sys_renameat2(r->dir, from, r->dir, r->name, 0) == 0 ? 0 : errno;
 }
 
-// Moves what holds the target's name to a fresh name nobody can predict,
-// in moved (40 bytes). 0, or an errno value.
+// Moves what holds the target's name to a fresh name, in moved (NAME_MAX +
+// 1 bytes). 0, or an errno value.
 int move_off_name(const emu_replace* r, char* moved) {
   int err = EEXIST;
   for (int i = 0; i < kTries && err == EEXIST; ++i) {
-    err = draw_name_into(moved, ".emu_off_");
+    err = draw_name_into(r, moved, ".emu_off", i);
     if (err != 0) break;
     err = emu_sys_renameat2(r->dir, r->name, r->dir, moved, RENAME_NOREPLACE) == 0 ? 0 : errno;
     if (err == EINVAL || err == ENOSYS) err = emu_sys_renameat2(r->dir, r->name, r->dir, moved, 0) == 0 ? 0 : errno;
@@ -385,7 +410,7 @@ int move_off_name(const emu_replace* r, char* moved) {
 // it. The error, with the target as it was; success when a later writer's
 // file holds the name (followed).
 DWORD put_old_back(emu_replace* r, int err, const char* kept, const TakenOut& out, bool links) {
-  char moved[40];
+  char moved[NAME_MAX + 1];
   const int off = move_off_name(r, moved);
   // The name holds nothing: another process removed the new file after
   // it was put in place.
@@ -415,11 +440,11 @@ DWORD put_old_back(emu_replace* r, int err, const char* kept, const TakenOut& ou
 // the old file aside instead (the name is missing meanwhile). ERROR_SUCCESS
 // or the error.
 DWORD rename_over(emu_replace* r) {
-  char kept[40];
+  char kept[NAME_MAX + 1];
   bool aside = false;
   int err = EEXIST;
   for (int i = 0; i < kTries && err == EEXIST; ++i) {
-    err = draw_name_into(kept, ".emu_old_");
+    err = draw_name_into(r, kept, ".emu_old", i);
     if (err == 0 && emu_sys_linkat(r->dir, r->name, r->dir, kept, 0) != 0) err = errno;
     if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
       aside = true;
@@ -507,6 +532,7 @@ void release(emu_replace* r) {
   if (r->journal >= 0) emu_sys_close(r->journal);
   if (r->watch_fd >= 0 && !r->watch_held) emu_sys_close(r->watch_fd);
   if (r->fd >= 0) emu_sys_close(r->fd);
+  emu_replace_unlock_target(r);
   emu_sys_close(r->dir);
   free(r->name);
   free(r);
@@ -624,7 +650,8 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   }
   r->name = name;
   r->flags = flags;
-  r->fd = r->journal = r->watch_fd = -1;
+  r->fd = r->journal = r->watch_fd = r->lock_fd = -1;
+  r->folder_private = -1;
   r->dir = hold_folder(linux_path, slash, &r->dir_readable);
   if (r->dir < 0) {
     const DWORD error = emu_path_errno_error(errno == ELOOP ? ENOTDIR : errno, linux_path);
@@ -646,10 +673,17 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
     return error;
   }
   DWORD error = ERROR_SUCCESS;
+  // One writer at a time: the lock comes before anything is decided, and
+  // what a killed writer left beside the target goes under it.
+  int locked = 0;
+  if (r->existed && S_ISREG(r->target.st_mode) && (locked = emu_replace_lock_target(r)) == 0 && r->lock_fd >= 0)
+    locked = emu_replace_clear_dead_sides(r);
   // A writer stopped half-way through a write in place left the old bytes
   // beside the target: they go back first.
   int recovered = 0;
-  if (r->existed && !S_ISDIR(r->target.st_mode) && (recovered = emu_replace_journal_recover(r)) != 0) {
+  if (locked != 0) {
+    error = locked == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : emu_path_errno_error(locked, linux_path);
+  } else if (r->existed && !S_ISDIR(r->target.st_mode) && (recovered = emu_replace_journal_recover(r)) != 0) {
     error = recovered == EIO ? ERROR_WRITE_FAULT : emu_win32_error_from_errno(recovered);
   } else if (r->existed && S_ISDIR(r->target.st_mode)) {
     error = ERROR_ACCESS_DENIED;
@@ -747,6 +781,8 @@ extern "C" DWORD emu_replace_commit(emu_replace* r) {
     if (error == ERROR_SUCCESS && reader < 0) {
       error = emu_win32_error_from_errno(errno);
     } else if (reader >= 0) {
+      // Held before the written descriptor's read lock goes with it.
+      emu_replace_hold_file(r, reader);
       const int written = r->fd;
       r->fd = reader;
       if (emu_sys_close(written) != 0) error = emu_win32_error_from_errno(errno);

@@ -20,6 +20,20 @@
    a failure for it. An abort removes only what the replace made. Where
    /proc is missing, the file is reached through its temporary name.
 
+   One writer of a file at a time, whatever name it comes through: a
+   replace of an existing file takes a write lock on the file itself (an
+   fcntl lock through a descriptor open for writing, which only one who may
+   write the file can take) before it decides anything, and holds it to
+   its end. A second writer waits a while (2 s), then fails with
+   ERROR_SHARING_VIOLATION and the target as it was. A caller who may not
+   write the file takes no lock (it can only replace it beside).
+
+   The replace's own files beside the target take names made from the
+   target's (".<name>.emu_new", ".emu_old", ".emu_off"), so that the next
+   replace of it removes what a killed one left there: the caller's own
+   files that no live replace holds. Another user's entry at such a name
+   blocks nothing and stays; the replace then takes unpredictable names.
+
    A link at the target's name is followed: the file it names takes the
    new bytes, in its own folder, whatever its count of names, and the link
    stays. A link owned by neither the caller nor the folder's owner, in a
@@ -30,18 +44,23 @@
    folder takes no new file, or the new file cannot be given the target's
    owner and group), its old bytes go first into a journal, synced with
    its folder before the first byte changes, and removed only once the new
-   bytes are synced: beside the target, or where the folder takes no new
-   file or another user's entry is at the journal's name, in the caller's
-   own journal folder (owner-only, kept across a crash). A file left torn
+   bytes are synced: beside the target where nobody else may rename or
+   remove the caller's entries (a folder of the caller's or the
+   super-user's that no group or other may write, or a sticky one), else,
+   or where the folder takes no new file or another user's entry is at the
+   journal's name, in the caller's own journal folder (owner-only, kept
+   across a crash; a folder refused there is named on the standard error).
+   A file left torn
    by a crash is restored by the next replace of it through the toolkit,
    by the same user, before it begins; bytes another program wrote into
    it in between are rolled back too, as with any rollback journal. Only a
    journal the caller made is trusted (their own file, one name, mode
    0600, made for that very file: its device, inode and birth time); any
    other entry at a journal's name is left alone and blocks nothing. A
-   second writer of a target written in place waits a while for the
-   first, then goes on with a journal of its own. Readers of a file
-   written in place may see a mix of old and new bytes until it ends.
+   torn file is restored only through the name it was being written under,
+   as a database's rollback journal is found only beside its database.
+   Readers of a file written in place may see a mix of old and new bytes
+   until it ends.
    Owner, group and other names stay; a read-only source makes it
    read-only. A write-back that fails leaves the journal and names it on
    the standard error. */

@@ -14,12 +14,16 @@ struct emu_replace {
   uint32_t flags;
   int fd;             /* the new file, or the target written in place */
   int fd_closed;      /* the written descriptor is closed (fd: -1 or a place) */
-  char temp[40];      /* the new file's name in dir; "" while it has none */
-  dev_t made_dev;     /* the new file's identity, to tell it from what */
-  ino_t made_ino;     /* another process puts at its name */
-  int existed;        /* a target was there at the beginning */
-  struct stat target; /* its status then (links followed) */
-  int watching;       /* a source is watched */
+  int lock_fd;        /* the target open for writing, holding the writers' lock */
+  int new_held;       /* the new file is held (emu_replace_hold_file) */
+  dev_t new_held_dev; /* its identity then */
+  ino_t new_held_ino;
+  char temp[NAME_MAX + 1]; /* the new file's name in dir; "" while it has none */
+  dev_t made_dev;          /* the new file's identity, to tell it from what */
+  ino_t made_ino;          /* another process puts at its name */
+  int existed;             /* a target was there at the beginning */
+  struct stat target;      /* its status then (links followed) */
+  int watching;            /* a source is watched */
   int watch_fd;
   int watch_held;      /* watch_fd is the caller's, open until the end */
   struct stat watched; /* its status when the watch began */
@@ -38,11 +42,49 @@ struct emu_replace {
   dev_t journal_dev;
   ino_t journal_ino;
   int journal_state;
+  /* Whether the folder is private (emu_replace_folder_private): -1 while
+     not yet asked. */
+  int folder_private;
 };
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The name beside a target (its last component name) that one of its
+   replace's own files takes, a suffix such as ".emu_new": ".<name><suffix>",
+   or where that is too long "<suffix>_" and 16 hex digits of a hash of the
+   name, the same from one run to the next. */
+void emu_replace_side_name(const char* name, const char* suffix, char out[NAME_MAX + 1]);
+
+/* Takes the writers' lock of r's target, an existing regular file (dir,
+   name, target are set): a write lock on the file itself through a
+   descriptor open for writing (r->lock_fd), so that only one who may write
+   the file can hold it, taken once the name is seen to hold the locked
+   file (r->target is then its status). Another writer's lock is waited for
+   a while. 0 (a caller who may not write the file takes none), or an errno
+   value: EWOULDBLOCK when another writer held it all the while. */
+int emu_replace_lock_target(struct emu_replace* r);
+/* Gives the locks back (r->lock_fd closed). */
+void emu_replace_unlock_target(struct emu_replace* r);
+/* Whether a file of a replace (open as fd) is held by a live one: a lock of
+   any kind on it through another open file. */
+int emu_replace_file_held(int fd);
+/* Marks r's new file, open as fd, as a live replace's before it takes a
+   name beside the target: a read lock, which a replace of the target that
+   finds it there sees, and which holds off another writer once the file
+   is at the target's name (one on this thread fails at once). */
+void emu_replace_hold_file(struct emu_replace* r, int fd);
+/* Removes what a replace of r's target that stopped half-way (killed) left
+   beside it under the names it takes: the caller's own files that no live
+   replace holds. Runs under the writers' lock. 0, or an errno value when a
+   name cannot be looked at or what is there cannot be removed. */
+int emu_replace_clear_dead_sides(struct emu_replace* r);
+/* Whether r's folder keeps the caller's entries from everyone else: the
+   caller's or the super-user's, and writable by no group or other, or
+   sticky. Only there does a journal go beside its target. 1, 0, or -1 with
+   errno when its status cannot be read. */
+int emu_replace_folder_private(struct emu_replace* r);
 
 /* The file open as fd opened anew with flags: -1 with errno. */
 int emu_replace_reopen(int fd, int flags);

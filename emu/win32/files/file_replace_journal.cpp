@@ -9,8 +9,12 @@
 //
 // The journal goes beside the target, in the held folder, as
 // ".<name>.emu_journal" (".emu_journal_" and 16 hex digits of a hash of
-// the name where that is too long). Where it cannot (the folder takes no
-// new file, or something else is at that name), it goes to the caller's
+// the name where that is too long), where nobody else may rename or
+// remove the caller's entries (emu_replace_folder_private): elsewhere a
+// member of the folder's group could rename a file of the caller's onto
+// that name, or take the live journal away. Where it cannot (a shared
+// folder, one that takes no new file, or something else is at that name),
+// it goes to the caller's
 // own journal folder (emu_private_state_folder, owner-only, kept across a
 // crash) as "<device>-<inode>.emu_journal" of the target, 16 hex digits
 // each. Only the caller's own file, regular, of one name and mode 0600 is
@@ -40,8 +44,9 @@
 // its birth time (or generation) tells it apart, and a journal is written
 // back only onto a file that has the same. The state says kept only once
 // the old bytes are on the disk, and done only once the new ones are.
-// Its writer holds a lock on it to the end; another replace of the same
-// target waits a while for it, then goes on with a journal of its own.
+// Its writer holds a lock on it to the end, besides the target's writers'
+// lock (file_replace_lock.cpp): a journal at the target's name that
+// another live replace holds is another file's, and is passed by.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -56,8 +61,10 @@
 
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/core/wait_scale.h"
 #include "emu/win32/env/runtime_folder.h"
 #include "emu/win32/files/file_replace_internal.h"
+#include "emu/win32/files/held_files_internal.h"
 
 namespace {
 
@@ -156,22 +163,8 @@ bool same_birth(const Identity& a, const Identity& b) {
 }
 
 // The journal's name, found again from the target's, with its suffix
-// (kJournal, or kNew while it is filled). The hash (FNV-1a) is the same
-// from one run to the next.
-void name_journal(const char* name, const char* suffix, char* out) {
-  const size_t name_length = strlen(name);
-  const size_t suffix_length = strlen(suffix);
-  if (1 + name_length + suffix_length <= NAME_MAX) {
-    out[0] = '.';
-    memcpy(out + 1, name, name_length);
-    memcpy(out + 1 + name_length, suffix, suffix_length + 1);
-    return;
-  }
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != '\0'; ++c)
-    hash = (hash ^ *c) * 0x100000001b3u;
-  snprintf(out, NAME_MAX + 1, "%s_%016llx", suffix, static_cast<unsigned long long>(hash));
-}
+// (kJournal, or kNew while it is filled).
+void name_journal(const char* name, const char* suffix, char* out) { emu_replace_side_name(name, suffix, out); }
 
 // The journal's name in the caller's own folder, from the target's
 // device and inode.
@@ -216,44 +209,20 @@ int open_same(int dir, const char* name, int flags, dev_t dev, ino_t ino) {
 // Whether an error of open_same says the name no longer holds the file.
 bool gone(int err) { return err == ENOENT || err == EBUSY; }
 
-// The journals this thread holds the lock of: another replace on the
-// same thread (from a hook in the middle of the first) cannot wait for
-// them to end.
-constexpr int kHeldMost = 8;
-thread_local struct {
-  dev_t dev;
-  ino_t ino;
-} t_held[kHeldMost];
-thread_local int t_held_count = 0;
-
-void note_held(dev_t dev, ino_t ino) {
-  if (t_held_count < kHeldMost) t_held[t_held_count++] = {dev, ino};
-}
-
-void forget_held(dev_t dev, ino_t ino) {
-  for (int i = 0; i < t_held_count; ++i)
-    if (t_held[i].dev == dev && t_held[i].ino == ino) {
-      t_held[i] = t_held[--t_held_count];
-      return;
-    }
-}
-
-bool held_here(const struct stat& st) {
-  for (int i = 0; i < t_held_count; ++i)
-    if (t_held[i].dev == st.st_dev && t_held[i].ino == st.st_ino) return true;
-  return false;
-}
+// The journals this thread holds the lock of.
+thread_local HeldFiles t_journals;
 
 // Takes the lock of the journal open as fd (status st), waiting a while
-// for a live writer to end: whether it was taken. A writer on this very
-// thread is not waited for.
-bool take_lock(int fd, const struct stat& st) {
+// for a live writer to end unless wait is false: whether it was taken. A
+// writer on this very thread is not waited for.
+bool take_lock(int fd, const struct stat& st, bool wait) {
+  const int steps = wait ? static_cast<int>(emu_wait_scaled(kWaitSteps * kWaitStep / 1000) / (kWaitStep / 1000)) : 0;
   for (int step = 0;; ++step) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     // A file system without locks: nobody else's lock can be seen.
     if (errno != EWOULDBLOCK) return true;
-    if (held_here(st) || step == kWaitSteps) return false;
+    if (t_journals.Has(st.st_dev, st.st_ino) || step >= steps) return false;
     usleep(kWaitStep);
   }
 }
@@ -302,7 +271,7 @@ int journal_folder(const emu_replace* r) { return r->journal_own ? r->journal_di
 // Closes r's journal (its lock goes with it) and its own folder.
 void close_journal(emu_replace* r) {
   if (r->journal >= 0) {
-    forget_held(r->journal_dev, r->journal_ino);
+    t_journals.Forget(r->journal_dev, r->journal_ino);
     emu_sys_close(r->journal);
   }
   r->journal = -1;
@@ -406,7 +375,7 @@ int place_journal(emu_replace* r, int folder, bool readable, const char* temp, c
   struct stat made = {};
   int err = fstat(fd, &made) == 0 ? 0 : errno;
   if (err == 0 && (!locked || !holds(folder, temp, made.st_dev, made.st_ino))) err = EEXIST;
-  if (err == 0) note_held(made.st_dev, made.st_ino);
+  if (err == 0) t_journals.Note(made.st_dev, made.st_ino);
   // Another writer of the target (one that went on past this one's
   // journal, or any program) may change its size meanwhile: the old
   // bytes are those at the copy, as many as are there then.
@@ -458,7 +427,7 @@ int place_journal(emu_replace* r, int folder, bool readable, const char* temp, c
   if (err == EEXIST) *taken = true;
   if (err != 0) {
     if (locked && made.st_ino != 0) remove_named(folder, temp, made.st_dev, made.st_ino);
-    forget_held(made.st_dev, made.st_ino);
+    t_journals.Forget(made.st_dev, made.st_ino);
     if (reader >= 0) emu_sys_close(reader);
     return err;
   }
@@ -483,9 +452,16 @@ int make_journal(emu_replace* r, const struct stat& st) {
   char temp[NAME_MAX + 1], name[NAME_MAX + 1];
   name_journal(r->name, kNew, temp);
   name_journal(r->name, kJournal, name);
-  bool taken = false;
-  int err = place_journal(r, r->dir, r->dir_readable != 0, temp, name, id, &taken);
-  if (err == 0 || !taken) return err;
+  // Beside the target only where nobody else may rename or remove the
+  // caller's entries; elsewhere in the caller's own folder.
+  bool taken = true;
+  int err = 0;
+  const int beside = emu_replace_folder_private(r);
+  if (beside < 0) return errno;
+  if (beside) {
+    err = place_journal(r, r->dir, r->dir_readable != 0, temp, name, id, &taken);
+    if (err == 0 || !taken) return err;
+  }
   const int own = open_own_folder(true, &err);
   // A folder of the caller's that cannot be read is no reason to pass it
   // by for a journal that a crash would lose.
@@ -556,7 +532,7 @@ int open_journal(int folder, const char* name, struct stat* j, int* err) {
 
 // A half-made journal at temp in folder, left by a writer that stopped
 // before it was in place (the target untouched): removed.
-void remove_half_made(int folder, const char* temp, const char* name) {
+void remove_half_made(int folder, const char* temp, const char* name, bool wait) {
   struct stat j, at;
   // A journal linked in where a rename could not replace nothing, its
   // writer stopped before it dropped the temporary name: the journal is
@@ -570,7 +546,7 @@ void remove_half_made(int folder, const char* temp, const char* name) {
   int err;
   const int fd = open_journal(folder, temp, &j, &err);
   if (fd < 0) return;
-  if (take_lock(fd, j)) remove_named(folder, temp, j.st_dev, j.st_ino);
+  if (take_lock(fd, j, wait)) remove_named(folder, temp, j.st_dev, j.st_ino);
   emu_sys_close(fd);
 }
 
@@ -581,9 +557,11 @@ int recover_from(emu_replace* r, int folder, const char* name, bool own) {
   int looked;
   const int fd = open_journal(folder, name, &j, &looked);
   if (fd < 0) return looked;
-  // A writer at work holds the lock, and goes on after a while; once it
-  // is taken, the journal may be gone from its name (its writer ended).
-  if (!take_lock(fd, j) || !holds(folder, name, j.st_dev, j.st_ino)) {
+  // A writer at work holds the lock; once it is taken, the journal may be
+  // gone from its name (its writer ended). Under the target's writers'
+  // lock, a live one is another file's (the name now holds another), and
+  // is not waited for.
+  if (!take_lock(fd, j, r->lock_fd < 0) || !holds(folder, name, j.st_dev, j.st_ino)) {
     emu_sys_close(fd);
     return 0;
   }
@@ -711,16 +689,22 @@ extern "C" int emu_replace_journal_recover(emu_replace* r) {
   int err = 0;
   const int own = open_own_folder(false, &err);
   if (err != 0) return err;
+  const bool wait = r->lock_fd < 0;
   if (own >= 0) {
     name_own_journal(r->target, kNew, temp);
     name_own_journal(r->target, kJournal, name);
-    remove_half_made(own, temp, name);
+    remove_half_made(own, temp, name, wait);
     err = recover_from(r, own, name, true);
     emu_sys_close(own);
   }
+  // Beside the target only a folder nobody else may rename entries in
+  // holds a journal: elsewhere any member could have put the caller's own
+  // file of their bytes at its name.
   if (err != 0) return err;
+  const int beside = emu_replace_folder_private(r);
+  if (beside <= 0) return beside < 0 ? errno : 0;
   name_journal(r->name, kNew, temp);
   name_journal(r->name, kJournal, name);
-  remove_half_made(r->dir, temp, name);
+  remove_half_made(r->dir, temp, name, wait);
   return recover_from(r, r->dir, name, false);
 }

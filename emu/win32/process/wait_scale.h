@@ -1,19 +1,14 @@
-/* Kernel wait time-outs scaled by a test fixture, so a test of a timer that
-   waits seconds takes milliseconds: WaitForSingleObject and Sleep wait
-   milliseconds * per_mille / 1000 (at least 1 for a non-zero time-out;
-   INFINITE and 0 stay as they are). The default scale is 1000. */
+/* Sleep, and the kernel wait time-outs scaled by a test fixture
+   (emu/win32/core/wait_scale.h). */
 #ifndef EMU_WIN32_WAIT_SCALE_H
 #define EMU_WIN32_WAIT_SCALE_H
 #include "emu/win32/core/types.h"
+#include "emu/win32/core/wait_scale.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Test fixture: the scale in thousandths (0 restores 1000). */
-void emu_wait_set_scale(DWORD per_mille);
-/* The time-out a wait of milliseconds really waits. */
-DWORD emu_wait_scaled(DWORD milliseconds);
 /* Suspends the calling thread for the (scaled) milliseconds. */
 void Sleep(DWORD milliseconds);
 

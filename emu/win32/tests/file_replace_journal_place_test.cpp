@@ -5,7 +5,7 @@
 // they are; a journal planted through another file's second name, one open
 // to others or one of two names is never written back; a journal left for
 // a file that went is not written into a new file at its inode; and two
-// writers of one target in place both succeed and leave nothing behind.
+// writers of one target in place never write at once.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,8 +23,12 @@
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/core/wait_scale.h"
+#include "emu/win32/env/runtime_folder.h"
 #include "emu/win32/files/file_replace.h"
+#include "emu/win32/tests/copy_writers.h"
 #include "emu/win32/win32.h"
+#include "tests/support/fd_capture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/journal_fixture.h"
 #include "tests/support/planted_entries.h"
@@ -34,32 +38,6 @@
 
 namespace journal_place {
 namespace {
-
-// Bytes that differ at every offset from those of another seed.
-// Writes bytes over the file at path (which the caller may write).
-void put_little(std::string* bytes, size_t at, uint64_t value, int n) {
-  for (int i = 0; i < n; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-// A journal of the format, kept, for the file at path (its identity and
-// birth time), with old as its old bytes.
-std::string journal_for(const std::string& path, const std::string& old) {
-  struct statx sx;
-  std::string bytes = "emu journal\n" + std::string(52, '\0') + old;
-  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) != 0) return bytes;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return bytes;
-  const bool birth = (sx.stx_mask & STATX_BTIME) != 0;
-  put_little(&bytes, 12, 2, 4);
-  put_little(&bytes, 16, st.st_dev, 8);
-  put_little(&bytes, 24, st.st_ino, 8);
-  put_little(&bytes, 32, old.size(), 8);
-  put_little(&bytes, 40, 1, 4);
-  put_little(&bytes, 44, birth ? 3 : 1, 4);
-  put_little(&bytes, 48, birth ? static_cast<uint64_t>(sx.stx_btime.tv_sec) : 0, 8);
-  put_little(&bytes, 56, birth ? sx.stx_btime.tv_nsec : 0, 4);
-  return bytes;
-}
 
 std::u16string wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
 
@@ -144,7 +122,7 @@ TEST_F(JournalPlace, APlantedJournalIsNeverWrittenBack) {
     ASSERT_TRUE(dir.touch("doc", 0644, doc_bytes));
     ASSERT_EQ(chown(doc.c_str(), uid, gid), 0);
     ASSERT_TRUE(dir.touch("src", 0644, src_bytes));
-    ASSERT_TRUE(row.plant(journal_for(doc, theirs)));
+    ASSERT_TRUE(row.plant(PlantableJournal(doc, theirs)));
     struct stat before;
     ASSERT_EQ(lstat(journal.c_str(), &before), 0);
     const std::string planted = FileBytes(journal);
@@ -201,8 +179,8 @@ TEST_F(JournalPlace, AJournalIsNotWrittenIntoANewFileAtTheSameInode) {
       // No inode given again here: the journal names the new file's.
       std::string bytes = FileBytes(journal);
       ASSERT_GE(bytes.size(), 32u);
-      put_little(&bytes, 16, now.st_dev, 8);
-      put_little(&bytes, 24, now.st_ino, 8);
+      PutLittle(&bytes, 16, now.st_dev, 8);
+      PutLittle(&bytes, 24, now.st_ino, 8);
       const int fd = open(journal.c_str(), O_WRONLY | O_CLOEXEC);
       ASSERT_GE(fd, 0);
       ASSERT_EQ(pwrite(fd, bytes.data(), 32, 0), 32);
@@ -216,55 +194,122 @@ TEST_F(JournalPlace, AJournalIsNotWrittenIntoANewFileAtTheSameInode) {
   }
 }
 
-// A second whole copy onto a target of two names runs before each call of
-// a first one in turn (on the same thread, so it cannot wait for the
-// first): both succeed, the target holds the copied bytes under both
-// names, and no journal or temporary stays, beside it or in the caller's
-// own folder.
-TEST_F(JournalPlace, TwoCopiesInPlaceAtEveryCallBothSucceed) {
-  const std::string old_bytes = FilePattern(200000, '!'), new_bytes = FilePattern(150000, 'A');
-  const std::string source = dir / "src", target = dir / "dst";
-  struct Second {
-    std::string source, target;
-    bool ran = false;
-    BOOL answer = FALSE;
-    DWORD error = 0;
-  } second{source, target};
-  int rows = 0;
-  bool ended = false;
-  for (int64_t n = 1; !ended && n < 2000; ++n) {
-    SCOPED_TRACE("the second copy before call " + std::to_string(n));
-    for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
-    ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));
-    ASSERT_TRUE(dir.touch("src", 0644, new_bytes));
-    ASSERT_EQ(link(target.c_str(), (dir / "alias").c_str()), 0);
-    second.ran = false;
-    emu_sys_before_call(
-        n,
-        [](void* arg) {
-          Second* s = static_cast<Second*>(arg);
-          s->ran = true;
-          s->answer = copy(s->source, s->target);
-          s->error = GetLastError();
-        },
-        &second);
-    const BOOL first = copy(source, target);
-    const DWORD first_error = GetLastError();
-    emu_sys_before_call(0, nullptr, nullptr);
-    ended = !second.ran;
-    rows += second.ran ? 1 : 0;
-    EXPECT_TRUE(first) << "the first answered " << first_error;
-    if (second.ran) EXPECT_TRUE(second.answer) << "the second answered " << second.error;
-    EXPECT_TRUE(FileBytes(target) == new_bytes);
-    struct stat a, b;
-    ASSERT_EQ(lstat(target.c_str(), &a), 0);
-    ASSERT_EQ(lstat((dir / "alias").c_str(), &b), 0);
-    EXPECT_EQ(a.st_ino, b.st_ino) << "the target's names are no longer one file";
-    EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"src", "dst", "alias"}));
-    EXPECT_EQ(FolderNames(own(0)), std::set<std::string>{});
+// A caller with no home of their own (nobody) keeps journals in the
+// temporary folder; another user made that folder first. A copy that must
+// write in place (the caller may write the file but not its folder) fails
+// with the file as it was, and the standard error says which folder was
+// refused and why, once.
+TEST_F(JournalPlace, AJournalFolderAnotherUserMadeIsNamedOnTheStandardError) {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  ASSERT_TRUE(nobody_ids(&uid, &gid));
+  const std::string old_bytes = FilePattern(30000, '!');
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_TRUE(dir.touch("dst", 0666, old_bytes));
+  ASSERT_EQ(chmod((dir / "dst").c_str(), 0666), 0);
+  ASSERT_TRUE(dir.touch("src", 0644, FilePattern(20000, 'A')));
+  const std::string taken = own(uid);
+  ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+  std::string answer;
+  ASSERT_TRUE(run_as_nobody(
+      [&] {
+        std::string said;
+        emu_private_runtime_folder_report_again();
+        const std::string err = CaptureFd(2, [&] {
+          for (int i = 0; i < 2; ++i) {
+            const BOOL ok = copy(dir / "src", dir / "dst");
+            said += (ok ? "success" : std::to_string(GetLastError())) + ";";
+          }
+        });
+        return said + "\n" + err;
+      },
+      &answer));
+  EXPECT_EQ(answer, std::to_string(ERROR_ACCESS_DENIED) + ";" + std::to_string(ERROR_ACCESS_DENIED) +
+                        ";\nstate folder: cannot use " + taken + ": owned by another user\n");
+  EXPECT_TRUE(FileBytes(dir / "dst") == old_bytes);
+  EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"dst", "src"}));
+  EXPECT_EQ(FolderNames(taken), std::set<std::string>{});
+}
+
+// CopyFileW killed before each system call leaves nothing that outlives
+// the next copy onto the target.
+TEST_F(JournalPlace, NothingOfAKilledCopyOutlivesTheNext) {
+  ExpectNothingOfAKilledWriterStays([](const std::string& from, const std::string& to) {
+    return copy(from, to) ? 0 : static_cast<int>(GetLastError() % 200 + 1);
+  });
+}
+
+// Two writers of a target of two names, so that both write it in place: a
+// whole CopyFileW B in another process before each system call of a
+// CopyFileW A in turn, and B started in another process while A stalls
+// 30 ms before each of its calls. One writes at a time: each answers
+// success, or ERROR_SHARING_VIOLATION once the other has held the target
+// all its wait; the target holds the bytes of one that succeeded whole
+// under both names, and no journal or temporary stays, beside it or in the
+// caller's own folder.
+TEST_F(JournalPlace, TwoWritersInPlaceNeverMixTheirBytes) {
+  const std::string old_bytes = FilePattern(200000, '!'), a_bytes = FilePattern(150000, 'A'),
+                    b_bytes = FilePattern(170000, 'a');
+  const std::string target = dir / "dst";
+  for (const bool stalled : {false, true}) {
+    int rows = 0;
+    bool ended = false;
+    for (int64_t n = 1; !ended && n < 2000; ++n) {
+      SCOPED_TRACE(std::string(stalled ? "A stalled at call " : "B run before call ") + std::to_string(n));
+      for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
+      ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));
+      ASSERT_TRUE(dir.touch("a", 0644, a_bytes));
+      ASSERT_TRUE(dir.touch("b", 0644, b_bytes));
+      ASSERT_EQ(link(target.c_str(), (dir / "alias").c_str()), 0);
+      // B run before a call waits only a little for A, which cannot go on
+      // meanwhile; B run beside a stalled A waits as long as it would.
+      ForkedWriter b([&] {
+        emu_wait_set_scale(stalled ? 0 : 5);
+        return copy(dir / "b", target) ? 0 : static_cast<int>(GetLastError());
+      });
+      struct Hook {
+        ForkedWriter* b;
+        bool stalled;
+        int answer = -1;
+      } hook{&b, stalled};
+      emu_sys_before_call(
+          n,
+          [](void* arg) {
+            Hook* h = static_cast<Hook*>(arg);
+            if (!h->stalled) {
+              h->answer = h->b->Run();
+              return;
+            }
+            h->b->Start();
+            usleep(30000);
+          },
+          &hook);
+      const BOOL a = copy(dir / "a", target);
+      const DWORD a_error = a ? 0 : GetLastError();
+      emu_sys_before_call(0, nullptr, nullptr);
+      ended = !b.started();
+      if (ended) break;
+      ++rows;
+      const int b_answer = stalled ? b.Finish() : hook.answer;
+      EXPECT_TRUE(a || a_error == ERROR_SHARING_VIOLATION) << "A answered " << a_error;
+      EXPECT_TRUE(b_answer == 0 || b_answer == ERROR_SHARING_VIOLATION) << "B answered " << b_answer;
+      EXPECT_TRUE(a || b_answer == 0) << "neither wrote";
+      const std::string now = FileBytes(target);
+      // Run before A's call, B ran whole before A wrote or after it ended.
+      if (!stalled) EXPECT_TRUE(a) << "A answered " << a_error;
+      EXPECT_TRUE((a && now == a_bytes) || (b_answer == 0 && now == b_bytes))
+          << now.size() << " bytes, A answered " << a_error << ", B " << b_answer;
+      EXPECT_TRUE(FileBytes(dir / "alias") == now);
+      struct stat one, two;
+      ASSERT_EQ(lstat(target.c_str(), &one), 0);
+      ASSERT_EQ(lstat((dir / "alias").c_str(), &two), 0);
+      EXPECT_EQ(one.st_ino, two.st_ino) << "the target's names are no longer one file";
+      EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"a", "b", "dst", "alias"}));
+      EXPECT_EQ(FolderNames(own(0)), std::set<std::string>{});
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GT(rows, 10);
   }
-  EXPECT_TRUE(ended);
-  EXPECT_GT(rows, 0);
 }
 
 }  // namespace

@@ -24,10 +24,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/core/wait_scale.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/win32.h"
 #include "tests/support/file_bytes.h"
@@ -522,12 +524,12 @@ TEST_F(ReplaceJournal, WhatIsNoJournalOfTheCallersIsLeftAloneAndStopsNothing) {
   }
 }
 
-// A replace at work holds its journal: another replace of the same target
-// meanwhile (here on the same thread, which cannot wait for it) writes
-// nothing back over the bytes being written, leaves the journal as it is
-// and goes on with a journal of its own in the caller's own folder; once
-// the first commits the next finds no journal.
-TEST_F(ReplaceJournal, ALiveWritersJournalIsNotWrittenBack) {
+// A replace at work holds its target: another replace of it meanwhile
+// fails with ERROR_SHARING_VIOLATION, at once on the same thread (which
+// cannot wait for it), after a while on another thread or in another
+// process, writes nothing back over the bytes being written and makes no
+// journal; once the first commits the next goes on and finds no journal.
+TEST_F(ReplaceJournal, ALiveWritersTargetIsNotWrittenByASecond) {
   const std::string old_bytes = FilePattern(200000, '!'), new_bytes = FilePattern(300000, 'A');
   ASSERT_NO_FATAL_FAILURE(lay(old_bytes));
   emu_replace* first = nullptr;
@@ -536,12 +538,24 @@ TEST_F(ReplaceJournal, ALiveWritersJournalIsNotWrittenBack) {
   ASSERT_TRUE(write_through(first, new_bytes.substr(0, 100000)));
   const Journal before = read_journal(dir / ".dst.emu_journal");
   ASSERT_TRUE(before.there && before.state == 1);
-  emu_replace* second = nullptr;
-  ASSERT_EQ(begin(dir / "dst", &second, 10), static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_TRUE(emu_replace_in_place(second));
+  const std::string target = dir / "dst";
+  const auto second_begin = [&target] {
+    emu_replace* second = nullptr;
+    const DWORD begun = emu_replace_begin_path(target.c_str(), EMU_REPLACE_IN_PLACE, 10, &second);
+    emu_replace_abort(second);
+    return begun;
+  };
+  emu_wait_set_scale(10);
+  DWORD on_thread = 0;
+  std::thread([&] { on_thread = second_begin(); }).join();
+  int in_process = -1;
+  EXPECT_FALSE(KilledInChild([&] { return second_begin() == ERROR_SHARING_VIOLATION ? 0 : 1; }, &in_process));
+  emu_wait_set_scale(0);
+  EXPECT_EQ(second_begin(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << "on the same thread";
+  EXPECT_EQ(on_thread, static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << "on another thread";
+  EXPECT_EQ(in_process, 0) << "in another process";
   EXPECT_TRUE(read("dst").substr(0, 100000) == new_bytes.substr(0, 100000)) << "the first writer's bytes stay";
-  EXPECT_EQ(names_in(own).size(), 1u) << "the second's journal is in the caller's own folder";
-  EXPECT_EQ(emu_replace_abort(second), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(names_in(own).size(), 0u) << "no second journal";
   const Journal after = read_journal(dir / ".dst.emu_journal");
   EXPECT_TRUE(after.there && after.state == 1 && after.old_bytes == old_bytes);
   ASSERT_TRUE(write_through(first, new_bytes.substr(100000)));

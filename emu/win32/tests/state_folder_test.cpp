@@ -1,7 +1,8 @@
 // The user's private state folder (emu_private_state_folder): under a
 // state home of the caller's own, else in the temporary folder named for
 // the uid; the same environment finds again the folder made before; a
-// folder or link another user put at the name is refused, never taken.
+// folder or link another user put at the name is refused, never taken,
+// and said on the standard error.
 #include <errno.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "emu/win32/env/runtime_folder.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/fd_capture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,10 +62,16 @@ TEST(StateFolder, AHomeOfTheCallersServesElseTheTemporaryFolderAndNothingOfAnoth
     const std::string expected = std::string(c.where) == "home"        ? home / "qevparts/journals"
                                  : std::string(c.where) == "temporary" ? at
                                                                        : "";
-    const int made = emu_private_state_folder("journals", 1, out, sizeof out);
+    emu_private_runtime_folder_report_again();
+    int made = 0, made_errno = 0;
+    const std::string said = CaptureFd(2, [&] {
+      made = emu_private_state_folder("journals", 1, out, sizeof out);
+      made_errno = errno;
+    });
     if (expected.empty()) {
       EXPECT_EQ(made, -1);
-      EXPECT_EQ(errno, EACCES);
+      EXPECT_EQ(made_errno, EACCES);
+      EXPECT_EQ(said.rfind("state folder: cannot use " + at + ": ", 0), 0u) << said;
       struct stat st;
       ASSERT_EQ(lstat(at.c_str(), &st), 0);
       EXPECT_EQ(st.st_uid, nobody_uid) << "another user's entry stays theirs";
@@ -73,6 +81,7 @@ TEST(StateFolder, AHomeOfTheCallersServesElseTheTemporaryFolderAndNothingOfAnoth
       continue;
     }
     ASSERT_EQ(made, 0);
+    EXPECT_EQ(said, "");
     EXPECT_EQ(std::string(out), expected);
     struct stat st;
     ASSERT_EQ(lstat(out, &st), 0);

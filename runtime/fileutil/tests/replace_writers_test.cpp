@@ -3,9 +3,9 @@
 // another writer, a failing disk and a caller who may not give files away:
 // - a second writer whose whole replace runs before any call of the first
 //   (its status reads included) is not undone: the last to put its file in
-//   place stays, both answer success, and no temporary is left; so with a
-//   third writer run whole while the first two are stopped at any pair of
-//   their calls;
+//   place stays, and no temporary is left; one that begins while another
+//   holds the target fails and changes nothing; so with a third writer run
+//   whole while the first two are stopped at any pair of their calls;
 // - a failed sync of the folder, the commit point, answers the error with
 //   the target as it was (bytes, mode, owner), on a file system with an
 //   exchange of names and nameless files and on one with neither, and
@@ -28,11 +28,18 @@
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/core/wait_scale.h"
 #include "runtime/fileutil/tests/whole_object_table.h"
 #include "tests/support/as_nobody.h"
 
 namespace whole_object {
 namespace {
+
+// Waits for another writer scaled down while it lives.
+struct ScaledWaits {
+  ScaledWaits() { emu_wait_set_scale(5); }
+  ~ScaledWaits() { emu_wait_set_scale(0); }
+};
 
 // An entry point that writes the Windows name to from the Windows name
 // from: true when it answers success.
@@ -140,9 +147,10 @@ TEST_F(ReplaceWriters, ASecondWriterThatCommitsMeanwhileStaysAndNoTemporaryIsLef
         emu_sys_before_call(0, nullptr, nullptr);
         ASSERT_TRUE(s.ran);
         EXPECT_TRUE(ok);
-        EXPECT_TRUE(s.ok);
-        // The last to put its file in place is the one that stays.
-        EXPECT_EQ(dir_.read("dst.txt"), s.after_first ? second_result : first_result);
+        // The second fails (at once: the same thread cannot wait) while the
+        // first holds the target, and changes nothing; else the last to
+        // put its file in place is the one that stays.
+        EXPECT_EQ(dir_.read("dst.txt"), s.ok && s.after_first ? second_result : first_result);
         EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
       }
     }
@@ -227,10 +235,15 @@ struct Later {
 // A later writer between any two calls of a first whose sync of the folder
 // fails: the first puts back only what it took out, never over the later
 // writer's file, which stays (what the first took out was the later one's
-// when it ran first); no temporary is left. With an exchange of names and
-// without.
+// when it ran first); a later writer that meets the first's hold on the
+// target fails and the target is as it was; no temporary is left. With an
+// exchange of names and without.
 TEST_F(ReplaceWriters, AFailedSyncNeverPutsTheOldFileBackOverALaterWritersFile) {
   const Writer& later = writers()[0];
+  // A later writer meeting the first's hold waits a little only.
+  const ScaledWaits short_waits;
+  Lay();
+  const std::string old_result = dir_.read("dst.txt");
   for (const bool plain_rename : {false, true})
     for (const Writer& first : writers()) {
       const PlainRenameOnly scoped(plain_rename);
@@ -249,8 +262,9 @@ TEST_F(ReplaceWriters, AFailedSyncNeverPutsTheOldFileBackOverALaterWritersFile) 
         emu_sys_before_call(0, nullptr, nullptr);
         emu_sys_fault_arm(0, 0);
         ASSERT_TRUE(l.ran);
-        EXPECT_TRUE(l.ok);
-        EXPECT_EQ(dir_.read("dst.txt"), later_result);
+        // The later writer fails while the first holds the target, which
+        // the first then leaves as it was.
+        EXPECT_EQ(dir_.read("dst.txt"), l.ok ? later_result : old_result);
         EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "dst.txt"}));
         if (HasFailure()) return;
       }
@@ -258,10 +272,11 @@ TEST_F(ReplaceWriters, AFailedSyncNeverPutsTheOldFileBackOverALaterWritersFile) 
 }
 
 // Three writers: the first and the second stopped before any pair of their
-// calls, the third run whole. Each answers success, no temporary is left,
+// calls, the third run whole. The first answers success, the others too
+// unless they began while another held the target; no temporary is left,
 // and the file at the name is the last one put there: the first's when it
 // had not yet put its own, else the second's when it had not, else the
-// third's.
+// third's, of those that succeeded.
 TEST_F(ReplaceWriters, AThirdWriterBetweenTwoStoppedOnesStaysAndNoTemporaryIsLeft) {
   const Writer& third = writers()[0];
   const std::string third_from = win("c.txt");
@@ -295,13 +310,16 @@ TEST_F(ReplaceWriters, AThirdWriterBetweenTwoStoppedOnesStaysAndNoTemporaryIsLef
           emu_sys_before_call(n, StoppedSecond::act, &s);
           const bool ok = first.run(win("a.txt"), win("dst.txt"));
           emu_sys_before_call(0, nullptr, nullptr);
-          ASSERT_TRUE(s.ran && t.ran);
+          ASSERT_TRUE(s.ran);
           EXPECT_TRUE(ok);
-          EXPECT_TRUE(s.ok);
-          EXPECT_TRUE(t.ok);
-          const std::string& last = n <= first_placed    ? first_result
-                                    : m <= second_placed ? second_result
-                                                         : third_result;
+          // A writer that begins while another holds the target fails at
+          // once (the same thread cannot wait) and changes nothing; the
+          // second failing so early may never reach its Mth call.
+          const bool second = s.ok, third = t.ran && t.ok;
+          const std::string& last = n <= first_placed                          ? first_result
+                                    : second && (!third || m <= second_placed) ? second_result
+                                    : third                                    ? third_result
+                                                                               : first_result;
           EXPECT_EQ(dir_.read("dst.txt"), last);
           EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "b.txt", "c.txt", "dst.txt"}));
           if (HasFailure()) return;

@@ -4,7 +4,8 @@
 // killed before each system call in turn, leaves the old bytes, the new,
 // or a journal in the caller's own folder that the next replace writes
 // back; another user's file, link or folder at the journal's name in a
-// folder everyone may write blocks no copy and stays as it was.
+// folder everyone may write blocks no copy and stays as it was; a copy
+// killed at any call leaves nothing the next copy does not remove.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -55,6 +56,13 @@ TEST_F(PfuCopyJournal, AnotherUsersEntryAtTheJournalsNameBlocksNoCopy) {
     const PF_Status status = copy(from, to);
     return status == 1 ? std::string() : "status " + std::to_string(status);
   });
+}
+
+// pfu_copy_file killed before each system call leaves nothing that
+// outlives the next copy onto the target.
+TEST_F(PfuCopyJournal, NothingOfAKilledCopyOutlivesTheNext) {
+  ExpectNothingOfAKilledWriterStays(
+      [](const std::string& from, const std::string& to) { return copy(from, to) == 1 ? 0 : 1; });
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// What a replace killed half-way leaves beside its target, under the names
+// it takes there (emu_replace_side_name): the new file before it is put in
+// place, the old one after an exchange, the old one's second name where
+// the file system has no exchange, the new one moved off the name. The
+// next replace of the target removes them before it decides anything: the
+// caller's own files only, and only those no live replace holds (its
+// writers' lock on the old file, its read lock on the new one). A second
+// name of the target itself is a dead replace's: a live one would hold the
+// lock this one holds.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/file_replace_internal.h"
+
+namespace {
+
+constexpr const char* kSides[] = {".emu_new", ".emu_old", ".emu_off"};
+
+bool same(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the file at name when it is a dead replace's: 0, ENOENT when
+// nothing is there, or the errno value of a step that failed.
+int clear_side(const emu_replace* r, const char* name) {
+  struct stat at;
+  if (emu_sys_fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (!S_ISREG(at.st_mode) || at.st_uid != geteuid()) return 0;
+  if (!same(at, r->target)) {
+    const int fd = emu_sys_openat(r->dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ELOOP ? 0 : errno;
+    struct stat st;
+    const int err = emu_sys_fstat(fd, &st) != 0 ? errno : 0;
+    const bool dead = err == 0 && same(st, at) && !emu_replace_file_held(fd);
+    emu_sys_close(fd);
+    if (!dead) return err;
+  }
+  // Only the file looked at goes: another put at the name meanwhile stays.
+  struct stat now;
+  if (emu_sys_fstatat(r->dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (same(now, at) && emu_sys_unlinkat(r->dir, name, 0) != 0 && errno != ENOENT) return errno;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int emu_replace_clear_dead_sides(emu_replace* r) {
+  char name[NAME_MAX + 1];
+  bool cleared = false;
+  for (const char* suffix : kSides) {
+    emu_replace_side_name(r->name, suffix, name);
+    const int err = clear_side(r, name);
+    if (err == ENOENT) continue;
+    if (err != 0) return err;
+    cleared = true;
+  }
+  // A second name of the target gone, its count of names is read again:
+  // it no longer makes the target be written in place.
+  struct stat st;
+  if (!cleared || r->lock_fd < 0) return 0;
+  if (emu_sys_fstat(r->lock_fd, &st) != 0) return errno;
+  if (same(st, r->target)) r->target = st;
+  return 0;
+}
