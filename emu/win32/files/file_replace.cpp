@@ -598,7 +598,7 @@ DWORD begin_through_link(const emu_replace* r, const char* linux_path, const cha
   // Linux allows 40 links on one lookup.
   if (links >= 40) return emu_win32_error_from_errno(ELOOP);
   char text[PATH_MAX];
-  const ssize_t n = readlinkat(r->dir, r->name, text, sizeof text - 1);
+  const ssize_t n = emu_sys_readlinkat(r->dir, r->name, text, sizeof text - 1);
   if (n < 0) return emu_win32_error_from_errno(errno);
   text[n] = '\0';
   std::string next;
