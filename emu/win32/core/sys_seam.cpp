@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -198,7 +199,7 @@ int emu_sys_openat(int dirfd, const char* path, int flags, ...) {
 }
 
 int emu_sys_openat2(int dirfd, const char* path, const struct open_how* how, size_t size) {
-  if (fault(__func__)) return -1;
+  if (fault(__func__)) return read_only_open(static_cast<int>(how->flags), "emu_sys_openat2 for reading");
   return static_cast<int>(syscall(SYS_openat2, dirfd, path, how, size));
 }
 
