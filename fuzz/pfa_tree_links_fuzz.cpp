@@ -230,9 +230,9 @@ bool is_write_probe(const std::string& rel) {
 // folder it may not change as it stands.
 bool may_leave_whole(const char* call, int err, bool copies) {
   if (call == nullptr) return false;
-  for (const char* read_side :
-       {"emu_sys_open for reading", "emu_sys_openat for reading", "emu_sys_opendir", "emu_sys_fdopendir",
-        "emu_sys_readdir", "emu_sys_read", "emu_sys_pread", "emu_sys_lseek", "emu_sys_close of a read-only descriptor"})
+  for (const char* read_side : {"emu_sys_open for reading", "emu_sys_openat for reading", "emu_sys_openat2 for reading",
+                                "emu_sys_opendir", "emu_sys_fdopendir", "emu_sys_readdir", "emu_sys_read",
+                                "emu_sys_pread", "emu_sys_lseek", "emu_sys_close of a read-only descriptor"})
     if (strcmp(call, read_side) == 0) return true;
   if (strcmp(call, "emu_sys_fchown") == 0 && err == EPERM) return true;
   // A folder's write test sets the folder's times back after its probe:

@@ -5,9 +5,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -196,6 +198,11 @@ int emu_sys_openat(int dirfd, const char* path, int flags, ...) {
   return openat(dirfd, path, flags, mode);
 }
 
+int emu_sys_openat2(int dirfd, const char* path, const struct open_how* how, size_t size) {
+  if (fault(__func__)) return read_only_open(static_cast<int>(how->flags), "emu_sys_openat2 for reading");
+  return static_cast<int>(syscall(SYS_openat2, dirfd, path, how, size));
+}
+
 ssize_t emu_sys_read(int fd, void* buffer, size_t count) { return fault(__func__) ? -1 : read(fd, buffer, count); }
 
 ssize_t emu_sys_pread(int fd, void* buffer, size_t count, off_t offset) {
@@ -276,6 +283,10 @@ int emu_sys_linkat(int from_dir, const char* from, int to_dir, const char* to, i
 }
 
 int emu_sys_symlink(const char* target, const char* path) { return fault(__func__) ? -1 : symlink(target, path); }
+
+ssize_t emu_sys_readlinkat(int dirfd, const char* path, char* buffer, size_t size) {
+  return fault(__func__) ? -1 : readlinkat(dirfd, path, buffer, size);
+}
 
 int emu_sys_unlink(const char* path) { return fault(__func__) ? -1 : unlink(path); }
 

@@ -19,8 +19,11 @@
 extern "C" {
 #endif
 
+struct open_how;
+
 int emu_sys_open(const char* path, int flags, ...);
 int emu_sys_openat(int dirfd, const char* path, int flags, ...);
+int emu_sys_openat2(int dirfd, const char* path, const struct open_how* how, size_t size);
 ssize_t emu_sys_read(int fd, void* buffer, size_t count);
 ssize_t emu_sys_pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t emu_sys_write(int fd, const void* buffer, size_t count);
@@ -48,6 +51,7 @@ int emu_sys_renameat2(int from_dir, const char* from, int to_dir, const char* to
 int emu_sys_link(const char* from, const char* to);
 int emu_sys_linkat(int from_dir, const char* from, int to_dir, const char* to, int flags);
 int emu_sys_symlink(const char* target, const char* path);
+ssize_t emu_sys_readlinkat(int dirfd, const char* path, char* buffer, size_t size);
 int emu_sys_unlink(const char* path);
 int emu_sys_unlinkat(int dirfd, const char* path, int flags);
 int emu_sys_mkdir(const char* path, mode_t mode);

@@ -21,6 +21,7 @@
 #include "emu/win32/files/walk_folder.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/file_replace_internal.h"
+#include "emu/win32/files/trusted_links_internal.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ void fd_path(int fd, char* out, size_t size) { snprintf(out, size, "/proc/self/f
 // it can be synced, else only as a place (O_PATH). A folder named through
 // a link (a share's root, a drive's folder) is the folder it resolves to:
 // the caller chose that name, and holding it keeps every later step there
-// whatever happens to the link. -1 with errno.
-int hold_folder(const char* linux_path, const char* slash, int* readable) {
+// whatever happens to the link. Only links no other user could have put
+// on the way are followed (trusted_links_internal.h); *links counts them.
+// -1 with errno.
+int hold_folder(const char* linux_path, const char* slash, int* readable, int* links) {
   const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
   // A folder a walk holds is that one, reopened through its descriptor:
   // its name may lead through a link put in place of a folder above.
@@ -48,13 +51,15 @@ int hold_folder(const char* linux_path, const char* slash, int* readable) {
     errno = ENOMEM;
     return -1;
   }
-  constexpr int kFlags = O_DIRECTORY | O_CLOEXEC;
-  const auto open = [held, folder](int flags) {
-    return held >= 0 ? emu_sys_openat(held, folder, flags) : emu_sys_open(folder, flags);
-  };
-  int fd = open(O_RDONLY | kFlags);
-  *readable = fd >= 0;
-  if (fd < 0 && errno == EACCES) fd = open(O_PATH | kFlags);
+  int fd;
+  if (held >= 0) {
+    constexpr int kFlags = O_DIRECTORY | O_CLOEXEC;
+    fd = emu_sys_openat(held, folder, O_RDONLY | kFlags);
+    *readable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = emu_sys_openat(held, folder, O_PATH | kFlags);
+  } else {
+    fd = emu_open_folder_trusting_links(folder, readable, links);
+  }
   const int err = errno;
   free(folder);
   errno = err;
@@ -611,22 +616,24 @@ namespace {
 DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, emu_replace** out, int links);
 
 // The target's name is a link: the replace writes the file it names, in
-// that file's folder, as a copy through the link would. A link owned by
-// neither the caller nor the folder's owner, in a folder a group or others
-// may write (sticky or not), may have been put there by anyone who may
-// write the folder: it is refused. ERROR_SUCCESS with *out, or the error.
+// that file's folder, as a copy through the link would, unless the link
+// is one another user could have put there (emu_trusted_link_text). The
+// link is read from one descriptor of it; a file put at its name since
+// its status was read is begun again. ERROR_SUCCESS with *out, or the
+// error.
 DWORD begin_through_link(const emu_replace* r, const char* linux_path, const char* slash, uint32_t flags,
                          int64_t expected_size, emu_replace** out, int links) {
-  struct stat folder;
-  if (emu_sys_fstat(r->dir, &folder) != 0) return emu_win32_error_from_errno(errno);
-  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && r->target.st_uid != geteuid() && r->target.st_uid != folder.st_uid)
-    return ERROR_ACCESS_DENIED;
-  // Linux allows 40 links on one lookup.
-  if (links >= 40) return emu_win32_error_from_errno(ELOOP);
+  if (links >= EMU_LINKS_MAX) return emu_win32_error_from_errno(ELOOP);
+  const int link = emu_sys_openat(r->dir, r->name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (link < 0) return emu_path_errno_error(errno, linux_path);
+  struct stat st;
   char text[PATH_MAX];
-  const ssize_t n = readlinkat(r->dir, r->name, text, sizeof text - 1);
-  if (n < 0) return emu_win32_error_from_errno(errno);
-  text[n] = '\0';
+  ssize_t n = emu_sys_fstat(link, &st) == 0 ? 0 : -1;
+  if (n == 0 && S_ISLNK(st.st_mode)) n = emu_trusted_link_text(r->dir, link, &st, text, sizeof text);
+  const int err = errno;
+  emu_sys_close(link);
+  if (n < 0) return emu_path_errno_error(err, linux_path);
+  if (n == 0) return begin_at(linux_path, flags, expected_size, out, links + 1);
   std::string next;
   try {
     next = text[0] == '/' ? std::string(text)
@@ -652,7 +659,7 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   r->flags = flags;
   r->fd = r->journal = r->watch_fd = r->lock_fd = -1;
   r->folder_private = -1;
-  r->dir = hold_folder(linux_path, slash, &r->dir_readable);
+  r->dir = hold_folder(linux_path, slash, &r->dir_readable, &links);
   if (r->dir < 0) {
     const DWORD error = emu_path_errno_error(errno == ELOOP ? ENOTDIR : errno, linux_path);
     free(r->name);

@@ -36,9 +36,12 @@
 
    A link at the target's name is followed: the file it names takes the
    new bytes, in its own folder, whatever its count of names, and the link
-   stays. A link owned by neither the caller nor the folder's owner, in a
-   folder a group or others may write (sticky or not), is refused: another
-   user may have put it there.
+   stays. A link owned by neither the caller nor its folder's owner, in a
+   folder a group or others may write (sticky or not), is refused
+   (ERROR_ACCESS_DENIED, nothing changed): another user may have put it
+   there. The same holds at every folder of the path; a link's owner and
+   its text are read from one descriptor of it. A folder a tree walk holds
+   is taken as held.
 
    Where the target must be written in place (it has other names, its
    folder takes no new file, or the new file cannot be given the target's

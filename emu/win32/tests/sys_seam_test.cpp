@@ -3,6 +3,7 @@
 // several threads armed at once; one failure disarms it.
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ TEST_F(SysSeam, AFailedCloseReleasesTheDescriptorAFailedFolderReadEndsWithErrno)
 TEST_F(SysSeam, EveryKindOfCallCanBeArmed) {
   ASSERT_TRUE(tmp.touch("f", 0644, "data"));
   const std::string f = tmp / "f", g = tmp / "g";
+  ASSERT_EQ(symlink("f", (f + "_link").c_str()), 0);
   const int fd = open(f.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   char byte;
@@ -173,6 +175,14 @@ TEST_F(SysSeam, EveryKindOfCallCanBeArmed) {
   } kCases[] = {
       {"open", [](int, auto& f, auto&, char*, auto*) { return emu_sys_open(f.c_str(), O_RDONLY) >= 0; }},
       {"openat", [](int, auto& f, auto&, char*, auto*) { return emu_sys_openat(AT_FDCWD, f.c_str(), O_RDONLY) >= 0; }},
+      {"openat2",
+       [](int, auto& f, auto&, char*, auto*) {
+         struct open_how how = {};
+         how.resolve = RESOLVE_NO_SYMLINKS;
+         return emu_sys_openat2(AT_FDCWD, f.c_str(), &how, sizeof how) >= 0;
+       }},
+      {"readlinkat", [](int, auto& f, auto&, char* b,
+                        auto*) { return emu_sys_readlinkat(AT_FDCWD, (f + "_link").c_str(), b, 1) == 1; }},
       {"read", [](int fd, auto&, auto&, char* b, auto*) { return emu_sys_pread(fd, b, 1, 0) == 1; }},
       {"pwrite", [](int fd, auto&, auto&, char*, auto*) { return emu_sys_pwrite(fd, "X", 1, 0) == 1; }},
       {"fsync", [](int fd, auto&, auto&, char*, auto*) { return emu_sys_fsync(fd) == 0; }},

@@ -618,9 +618,9 @@ inline std::string operation_test_name(const ::testing::TestParamInfo<size_t>& i
 // finished operation's result.
 inline bool may_leave_whole(const char* call, int err) {
   if (call == nullptr) return false;
-  for (const char* read_side :
-       {"emu_sys_open for reading", "emu_sys_openat for reading", "emu_sys_opendir", "emu_sys_fdopendir",
-        "emu_sys_readdir", "emu_sys_read", "emu_sys_pread", "emu_sys_lseek", "emu_sys_close of a read-only descriptor"})
+  for (const char* read_side : {"emu_sys_open for reading", "emu_sys_openat for reading", "emu_sys_openat2 for reading",
+                                "emu_sys_opendir", "emu_sys_fdopendir", "emu_sys_readdir", "emu_sys_read",
+                                "emu_sys_pread", "emu_sys_lseek", "emu_sys_close of a read-only descriptor"})
     if (strcmp(call, read_side) == 0) return true;
   // The owner is carried over only where the caller may set it.
   if ((strcmp(call, "emu_sys_fchown") == 0 || strcmp(call, "emu_sys_lchown") == 0) && err == EPERM) return true;
