@@ -1,10 +1,12 @@
 // Names a caller gives are looked up without regard to letter case while
 // the caller's own walks hold folders: the moves that hold the target's
 // folder, and the calls a walk's callback makes inside the folders the
-// walk holds.
+// walk holds; and where two entries differ only in case, the exact
+// spelling is the one a call acts on, inside a walk as outside.
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "emu/win32/files/fileattr.h"
+#include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/files.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/platform/paths/pfu_path.h"
@@ -159,6 +162,103 @@ TEST(WalkCase, TheCallersExactSpellingWinsOverAHeldFolderOfAnotherCase) {
   };
   ASSERT_EQ(pfu_walk_tree(state.root.c_str(), callback, &state), PF_OK);
   EXPECT_EQ(state.wrong, std::vector<std::string>{});
+}
+
+// What stands beside a folder under a name that differs only in case: the
+// twins a user's tree may hold, and none (the control).
+enum class Twin { kNone, kFile, kFolder, kLink };
+
+const char* TwinName(Twin twin) {
+  switch (twin) {
+    case Twin::kNone: return "no twin";
+    case Twin::kFile: return "a file twin";
+    case Twin::kFolder: return "a folder twin";
+    case Twin::kLink: return "a link twin";
+  }
+  return "";
+}
+
+// Puts the twin at rel, a link pointing at the folder it twins (target).
+void MakeTwin(const TempDir& dir, Twin twin, const std::string& rel, const std::string& target) {
+  switch (twin) {
+    case Twin::kNone: break;
+    case Twin::kFile: dir.write(rel, "twin"); break;
+    case Twin::kFolder:
+      dir.mkdir(rel);
+      dir.write(rel + "/t.txt", "twin");
+      break;
+    case Twin::kLink: ASSERT_EQ(symlink(target.c_str(), (dir / rel).c_str()), 0); break;
+  }
+}
+
+// Runs act once from a pfu_walk_tree callback of root, in the callback of
+// the first path that ends with at (when the walk holds that path's
+// folder and every folder above it up to root); the act's answer, or -1
+// when no callback reached it.
+int FromWalk(const std::string& root, const std::string& at, const std::function<int()>& act) {
+  struct State {
+    const std::string* at;
+    const std::function<int()>* act;
+    int answer = -1;
+    bool done = false;
+  } state{&at, &act};
+  const auto callback = [](void* user, const char* path, PF_Stat*, int32_t) -> int32_t {
+    auto* s = static_cast<State*>(user);
+    const std::string p = path;
+    if (!s->done && p.size() >= s->at->size() && p.compare(p.size() - s->at->size(), s->at->size(), *s->at) == 0) {
+      s->done = true;
+      s->answer = (*s->act)();
+    }
+    return 0;
+  };
+  pfu_walk_tree(root.c_str(), callback, &state);
+  return state.answer;
+}
+
+int Win32Answer(BOOL ok) { return ok ? 0 : static_cast<int>(GetLastError()); }
+
+// A name spelled exactly as a file or a link is that entry, though a walk
+// holds a folder whose name differs from it only in case: each call from a
+// walk's callback answers and acts as the same call outside any walk, and
+// the folder is untouched. The tree: tree/{e/f.txt, E}, E a file, a link
+// to e, or missing (the control: then tree\E is the folder e, held or not).
+// The walk holds tree/e below its root tree, or at its root.
+TEST(WalkCase, AnExactSpellingOfAnyEntryWinsOverAHeldFolderOfAnotherCase) {
+  struct Call {
+    const char* what;
+    std::function<int(const std::string& tree)> act;
+  };
+  const std::vector<Call> calls = {
+      {"pfu_remove_tree", [](const std::string& tree) { return pfu_remove_tree((tree + "\\E").c_str(), 1, 0); }},
+      {"MoveFileExW",
+       [](const std::string& tree) {
+         return Win32Answer(MoveFileExW(Wide(tree + "\\E").c_str(), Wide(tree + "\\moved").c_str(), 0));
+       }},
+      {"DeleteFileW", [](const std::string& tree) { return Win32Answer(DeleteFileW(Wide(tree + "\\E").c_str())); }},
+  };
+  struct Walk {
+    const char* what;
+    const char* root;  // below the test's folder
+  };
+  constexpr Walk kWalks[] = {{"below the walk's root", "tree"}, {"at the walk's root", "tree/e"}};
+  for (const Twin twin : {Twin::kNone, Twin::kFile, Twin::kLink})
+    for (const Call& call : calls)
+      for (const Walk& walk : kWalks) {
+        SCOPED_TRACE(std::string(call.what) + " with " + TwinName(twin) + ", " + walk.what);
+        TempDir outside, inside;
+        for (const TempDir* dir : {&outside, &inside}) {
+          dir->mkdir("tree");
+          dir->mkdir("tree/e");
+          dir->write("tree/e/f.txt", "f");
+          MakeTwin(*dir, twin, "tree/E", "e");
+        }
+        const int alone = call.act("c:" + outside / "tree");
+        const int walked =
+            FromWalk("c:" + inside / walk.root, "f.txt", [&] { return call.act("c:" + inside / "tree"); });
+        EXPECT_EQ(walked, alone);
+        EXPECT_EQ(TreeContents(inside.path()), TreeContents(outside.path()));
+        if (twin != Twin::kNone) EXPECT_EQ(inside.read("tree/e/f.txt"), "f");
+      }
 }
 
 }  // namespace
