@@ -76,9 +76,9 @@ TEST(WalkCase, FolderMovesOverAFolderFindBothNamesInAnyCase) {
       dir.mkdir("live");
       dir.write("live/l.txt", "live");
       EXPECT_TRUE(op.move("c:" + dir / s.source, "c:" + dir / s.target));
-      // The target's name is free when the source takes it: it takes the
-      // caller's spelling, as a rename to a free name does.
-      const std::string target = s.target;
+      // The source takes the target's entry, under its name on disk, as a
+      // file replacing a file does.
+      const std::string target = "live";
       EXPECT_EQ(TreeContents(dir.path()),
                 (std::map<std::string, std::string>{{target, "<dir>"}, {target + "/n.txt", "new"}}));
     }
@@ -259,6 +259,118 @@ TEST(WalkCase, AnExactSpellingOfAnyEntryWinsOverAHeldFolderOfAnotherCase) {
         EXPECT_EQ(TreeContents(inside.path()), TreeContents(outside.path()));
         if (twin != Twin::kNone) EXPECT_EQ(inside.read("tree/e/f.txt"), "f");
       }
+}
+
+// A folder replaced or moved over where the target's name has a twin of
+// another case: the source ends at the entry the caller named (an exact
+// spelling, or the smallest by byte order of those a third spelling
+// matches), under its name on disk, and the twin is untouched; from a
+// walk's callback that holds the target's folder (in the callback of
+// dst/Tree, before the walk enters it) as outside any walk.
+// The tree: src/n.txt, dst/Tree/l.txt and the twin dst/tree.
+TEST(WalkCase, AFolderReplaceOrMoveEndsAtTheNamedEntryBesideItsTwin) {
+  struct Row {
+    Twin twin;
+    const char* named;
+    const char* lands;  // the entry replaced, below dst
+  };
+  constexpr Row kRows[] = {
+      {Twin::kNone, "Tree", "Tree"},   {Twin::kNone, "tree", "Tree"},   {Twin::kNone, "TREE", "Tree"},
+      {Twin::kFolder, "Tree", "Tree"}, {Twin::kFolder, "tree", "tree"}, {Twin::kFolder, "TREE", "Tree"},
+      {Twin::kFile, "Tree", "Tree"},   {Twin::kFile, "TREE", "Tree"},   {Twin::kLink, "Tree", "Tree"},
+      {Twin::kLink, "TREE", "Tree"},
+  };
+  // Each answers 0 for success, else its status.
+  struct Op {
+    const char* what;
+    std::function<int(const std::string& from, const std::string& to)> move;
+  };
+  const std::vector<Op> ops = {
+      {"dir_replace_by_name",
+       [](const std::string& from, const std::string& to) { return dir_replace_by_name(from.c_str(), to.c_str()); }},
+      {"pfu_move",
+       [](const std::string& from, const std::string& to) {
+         const PF_Status status = pfu_move(from.c_str(), to.c_str(), 0, 1);
+         return status == PF_OK ? 0 : static_cast<int>(status);
+       }},
+  };
+  for (const Op& op : ops)
+    for (const Row& row : kRows)
+      for (const bool walked : {false, true}) {
+        SCOPED_TRACE(std::string(op.what) + " to dst\\" + row.named + " with " + TwinName(row.twin) +
+                     (walked ? ", from a walk's callback" : ", outside any walk"));
+        TempDir dir;
+        dir.mkdir("src");
+        dir.write("src/n.txt", "new");
+        dir.mkdir("dst");
+        dir.mkdir("dst/Tree");
+        dir.write("dst/Tree/l.txt", "old");
+        MakeTwin(dir, row.twin, "dst/tree", "Tree");
+        std::map<std::string, std::string> expected = TreeContents(dir.path());
+        const std::string lands = std::string("dst/") + row.lands;
+        for (auto it = expected.begin(); it != expected.end();)
+          it = it->first.rfind("src", 0) == 0 || it->first.rfind(lands + "/", 0) == 0 ? expected.erase(it) : ++it;
+        expected[lands] = "<dir>";
+        expected[lands + "/n.txt"] = "new";
+        const auto act = [&] { return op.move("c:" + dir / "src", "c:" + dir / "dst" + "\\" + row.named); };
+        EXPECT_EQ(walked ? FromWalk("c:" + dir / "dst", "Tree", act) : act(), 0);
+        EXPECT_EQ(TreeContents(dir.path()), expected);
+      }
+}
+
+// pfu_move to a spelling of the same name in another case renames the
+// entry itself, a folder or a file, as the lookup folds letters (accented
+// Latin and Greek as well as ASCII).
+// Where the new spelling matches a twin instead, the twin is what it names
+// and is replaced. From a walk's callback that holds the folder as outside
+// any walk.
+TEST(WalkCase, AMoveToAnotherCaseOfItsOwnNameRenamesTheEntry) {
+  struct Row {
+    const char* disk;
+    bool folder;  // else a file
+    Twin twin;    // none, or a file beside it
+    const char* twin_name;
+    const char* named;
+    const char* lands;
+  };
+  constexpr Row kRows[] = {
+      {"tree", true, Twin::kNone, "", "TREE", "TREE"},
+      {"über", true, Twin::kNone, "", "ÜBER", "ÜBER"},
+      {"σοφία", true, Twin::kNone, "", "ΣΟΦΊΑ", "ΣΟΦΊΑ"},
+      {"σοφία.txt", false, Twin::kNone, "", "ΣΟΦΊΑ.txt", "ΣΟΦΊΑ.txt"},
+      // "Über" sorts before "über": the third spelling names the twin.
+      {"über", true, Twin::kFile, "Über", "ÜBER", "Über"},
+      {"über.txt", false, Twin::kFile, "Über.txt", "ÜBER.txt", "Über.txt"},
+  };
+  for (const Row& row : kRows)
+    for (const bool walked : {false, true}) {
+      SCOPED_TRACE(std::string(row.disk) + (row.folder ? " (folder)" : " (file)") + " to " + row.named + " with " +
+                   TwinName(row.twin) + (walked ? ", from a walk's callback" : ", outside any walk"));
+      TempDir dir;
+      dir.mkdir("w");
+      dir.write("w/a.txt", "a");
+      const std::string disk = std::string("w/") + row.disk;
+      if (row.folder) {
+        dir.mkdir(disk);
+        dir.write(disk + "/n.txt", "n");
+      } else {
+        dir.write(disk, "n");
+      }
+      MakeTwin(dir, row.twin, std::string("w/") + row.twin_name, row.disk);
+      const auto act = [&] {
+        return pfu_move(("c:" + dir / disk).c_str(), ("c:" + dir / "w/" + row.named).c_str(), 0, 1) == PF_OK ? 0 : 1;
+      };
+      EXPECT_EQ(walked ? FromWalk("c:" + dir / "w", "a.txt", act) : act(), 0);
+      const std::string lands = std::string("w/") + row.lands;
+      std::map<std::string, std::string> expected = {{"w", "<dir>"}, {"w/a.txt", "a"}};
+      if (row.folder) {
+        expected[lands] = "<dir>";
+        expected[lands + "/n.txt"] = "n";
+      } else {
+        expected[lands] = "n";
+      }
+      EXPECT_EQ(TreeContents(dir.path()), expected);
+    }
 }
 
 }  // namespace
