@@ -318,6 +318,33 @@ TEST(WalkCase, AFolderReplaceOrMoveEndsAtTheNamedEntryBesideItsTwin) {
       }
 }
 
+// A folder move that fails once the target is aside puts the target back
+// at the name it came from, not into a twin of another case: pfu_move of a
+// source on another file system (the rename cannot cross it) over
+// dst\Tree leaves dst as it was, twin and all, and the source whole.
+TEST(WalkCase, AFailedFolderMoveGoesBackToTheNameItCameFrom) {
+  const std::string memory = MemoryFolder();
+  if (memory.empty()) GTEST_SKIP() << "no folder in memory";
+  for (const Twin twin : {Twin::kNone, Twin::kFolder, Twin::kFile, Twin::kLink}) {
+    SCOPED_TRACE(TwinName(twin));
+    TempDir source("qev_test_", memory), dir;
+    struct stat a, b;
+    ASSERT_EQ(stat(source.path().c_str(), &a), 0);
+    ASSERT_EQ(stat(dir.path().c_str(), &b), 0);
+    if (a.st_dev == b.st_dev) GTEST_SKIP() << "the folder in memory is on the temporary folder's file system";
+    source.mkdir("src");
+    source.write("src/n.txt", "new");
+    dir.mkdir("dst");
+    dir.mkdir("dst/Tree");
+    dir.write("dst/Tree/l.txt", "old");
+    MakeTwin(dir, twin, "dst/tree", "Tree");
+    const auto before = TreeContents(dir.path());
+    EXPECT_NE(pfu_move(("c:" + source / "src").c_str(), ("c:" + dir / "dst\\Tree").c_str(), 0, 1), PF_OK);
+    EXPECT_EQ(TreeContents(dir.path()), before);
+    EXPECT_EQ(source.read("src/n.txt"), "new");
+  }
+}
+
 // pfu_move to a spelling of the same name in another case renames the
 // entry itself, a folder or a file, as the lookup folds letters (accented
 // Latin and Greek as well as ASCII).
