@@ -192,7 +192,8 @@ void MakeTwin(const TempDir& dir, Twin twin, const std::string& rel, const std::
 }
 
 // Runs act once from a pfu_walk_tree callback of root, in the callback of
-// the first path that ends with at (when the walk holds that path's
+// the first path that ends with at, '/' between folders whatever
+// separator the walk joins them with (when the walk holds that path's
 // folder and every folder above it up to root); the act's answer, or -1
 // when no callback reached it.
 int FromWalk(const std::string& root, const std::string& at, const std::function<int()>& act) {
@@ -204,7 +205,9 @@ int FromWalk(const std::string& root, const std::string& at, const std::function
   } state{&at, &act};
   const auto callback = [](void* user, const char* path, PF_Stat*, int32_t) -> int32_t {
     auto* s = static_cast<State*>(user);
-    const std::string p = path;
+    std::string p = path;
+    for (char& c : p)
+      if (c == '|' || c == '\\') c = '/';
     if (!s->done && p.size() >= s->at->size() && p.compare(p.size() - s->at->size(), s->at->size(), *s->at) == 0) {
       s->done = true;
       s->answer = (*s->act)();
@@ -259,6 +262,28 @@ TEST(WalkCase, AnExactSpellingOfAnyEntryWinsOverAHeldFolderOfAnotherCase) {
         EXPECT_EQ(TreeContents(inside.path()), TreeContents(outside.path()));
         if (twin != Twin::kNone) EXPECT_EQ(inside.read("tree/e/f.txt"), "f");
       }
+}
+
+// A third spelling that matches two twins is the smallest of them by byte
+// order inside a walk as outside, though the walk holds the other: the
+// tree tree/{ab/f.txt, Ab/f.txt}, a walk holding tree/ab (below its root
+// or at it), and DeleteFileW of tree\AB\f.txt removes Ab/f.txt.
+TEST(WalkCase, AThirdSpellingPicksTheSameTwinInsideAWalkAsOutside) {
+  constexpr const char* kRoots[] = {"tree", "tree/ab"};
+  for (const char* root : kRoots) {
+    SCOPED_TRACE(std::string("a walk of ") + root);
+    TempDir dir;
+    dir.mkdir("tree");
+    for (const char* twin : {"ab", "Ab"}) {
+      dir.mkdir(std::string("tree/") + twin);
+      dir.write(std::string("tree/") + twin + "/f.txt", twin);
+    }
+    const int answer = FromWalk("c:" + dir / root, "ab/f.txt",
+                                [&] { return Win32Answer(DeleteFileW(Wide("c:" + dir / "tree\\AB\\f.txt").c_str())); });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(TreeContents(dir / "tree"),
+              (std::map<std::string, std::string>{{"Ab", "<dir>"}, {"ab", "<dir>"}, {"ab/f.txt", "ab"}}));
+  }
 }
 
 // A folder replaced or moved over where the target's name has a twin of
