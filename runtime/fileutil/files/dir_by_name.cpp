@@ -25,8 +25,10 @@ bool is_delim(char c) { return c == '\\' || c == '/'; }
 
 // PFA_E_NOT_ALLOWED when the two directories are one, or one holds the
 // other: by identity first (a link in a parent, a share spelling of a
-// drive folder), then by their absolute names (letter case ignored where
-// the location ignores it); PFA_E_NO_ERROR when neither holds the other.
+// drive folder), then by their absolute names (on the Windows location as
+// its lookup finds them, so that twins whose names differ only in case
+// are two folders; elsewhere letter case ignored where the location
+// ignores it); PFA_E_NO_ERROR when neither holds the other.
 int32_t nesting_status(pfa* a, pfa* b) {
   char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
   // A name that cannot be made absolute or built cannot be told apart.
@@ -39,6 +41,11 @@ int32_t nesting_status(pfa* a, pfa* b) {
   if (nested == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
   if (nested == 1) return PFA_E_NOT_ALLOWED;
   if (a->loc_type != b->loc_type) return PFA_E_NO_ERROR;
+  if (a->loc_type == PfaStdFilesystem) {
+    const int32_t named = pfu_nested_names(x, y);
+    if (named == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+    return named == 0 ? PFA_E_NO_ERROR : PFA_E_NOT_ALLOWED;
+  }
   const char* shorter = strlen(x) <= strlen(y) ? x : y;
   const char* longer = shorter == x ? y : x;
   const size_t n = strlen(shorter);

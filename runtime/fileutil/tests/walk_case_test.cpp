@@ -18,6 +18,7 @@
 #include "emu/win32/files/fileattr.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/files.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/platform/paths/pfu_path.h"
 #include "tests/support/temp_dir.h"
@@ -423,6 +424,60 @@ TEST(WalkCase, AMoveToAnotherCaseOfItsOwnNameRenamesTheEntry) {
       }
       EXPECT_EQ(TreeContents(dir.path()), expected);
     }
+}
+
+// dir_replace_by_name refuses a folder that would replace itself or a
+// folder above it by the names as the lookup finds them: a twin whose name
+// differs only in case is another folder, neither the source nor above
+// it, and is moved into or replaced; another case of the source's own
+// name (accented letters too) is the source. The tree: each row's folders,
+// each with a file named after it.
+TEST(WalkCase, ATwinOfAnotherCaseIsNeitherTheFolderMovedNorAFolderAboveIt) {
+  struct Row {
+    std::vector<std::string> folders;
+    const char* from;
+    const char* to;
+    int status;
+    std::map<std::string, std::string> after;  // when it moves
+  };
+  const auto file = [](const std::string& folder) { return folder + "/" + folder.substr(folder.rfind('/') + 1); };
+  const std::vector<Row> rows = {
+      {{"tree", "Tree"},
+       "tree",
+       "Tree\\sub",
+       PFA_E_NO_ERROR,
+       {{"Tree", "<dir>"}, {"Tree/Tree", "Tree"}, {"Tree/sub", "<dir>"}, {"Tree/sub/tree", "tree"}}},
+      {{"tree", "Tree", "Tree/x"},
+       "Tree\\x",
+       "tree",
+       PFA_E_NO_ERROR,
+       {{"Tree", "<dir>"}, {"Tree/Tree", "Tree"}, {"tree", "<dir>"}, {"tree/x", "Tree/x"}}},
+      {{"über", "Über"},
+       "über",
+       "Über\\sub",
+       PFA_E_NO_ERROR,
+       {{"Über", "<dir>"}, {"Über/Über", "Über"}, {"Über/sub", "<dir>"}, {"Über/sub/über", "über"}}},
+      // A third spelling is the smaller twin by byte order, "Über".
+      {{"über", "Über"},
+       "über",
+       "ÜBER\\sub",
+       PFA_E_NO_ERROR,
+       {{"Über", "<dir>"}, {"Über/Über", "Über"}, {"Über/sub", "<dir>"}, {"Über/sub/über", "über"}}},
+      {{"tree"}, "tree", "TREE\\sub", PFA_E_NOT_ALLOWED, {}},
+      {{"über"}, "über", "ÜBER\\sub", PFA_E_NOT_ALLOWED, {}},
+      {{"über", "über/sub"}, "ÜBER\\SUB", "über", PFA_E_NOT_ALLOWED, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.from) + " to " + row.to);
+    TempDir dir;
+    for (const std::string& folder : row.folders) {
+      dir.mkdir(folder);
+      dir.write(file(folder), folder);
+    }
+    const auto before = TreeContents(dir.path());
+    EXPECT_EQ(dir_replace_by_name(("c:" + dir / row.from).c_str(), ("c:" + dir / row.to).c_str()), row.status);
+    EXPECT_EQ(TreeContents(dir.path()), row.status == PFA_E_NO_ERROR ? row.after : before);
+  }
 }
 
 }  // namespace
