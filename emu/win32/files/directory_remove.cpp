@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +19,26 @@
 
 namespace {
 
-bool is_current_directory(const char* full) {
+// The length of a Linux path without its closing separators.
+size_t trimmed_length(const char* path) {
+  size_t n = strlen(path);
+  while (n > 1 && path[n - 1] == '/') --n;
+  return n;
+}
+
+// Whether linux_path is the current directory as the lookup finds its
+// name: another case of the name is the folder, a twin whose name differs
+// from it only in case is another one.
+bool is_current_directory(const char* linux_path) {
   DWORD error = ERROR_SUCCESS;
   char* cwd = emu_path_state_cwd(0, &error);
-  const bool same = cwd != nullptr && emu_name_compare_nocase(cwd, full) == 0;
+  emu_file_name current;
+  bool same = false;
+  if (cwd != nullptr && emu_file_name_resolve(cwd, &current) == ERROR_SUCCESS) {
+    const size_t n = trimmed_length(current.linux_path);
+    same = n == trimmed_length(linux_path) && memcmp(current.linux_path, linux_path, n) == 0;
+    emu_file_name_free(&current);
+  }
   free(cwd);
   return same;
 }
@@ -61,7 +78,7 @@ BOOL remove_directory(const char* name, BOOL no_link) {
     error = ERROR_DIRECTORY;
   } else if (file.is_root || (st.st_mode & S_IWUSR) == 0) {
     error = ERROR_ACCESS_DENIED;
-  } else if (is_current_directory(file.full)) {
+  } else if (is_current_directory(file.linux_path)) {
     error = ERROR_SHARING_VIOLATION;
   } else if ((dir != AT_FDCWD ? emu_sys_unlinkat(dir, entry, AT_REMOVEDIR) : emu_sys_rmdir(file.linux_path)) != 0) {
     error = errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : emu_path_errno_error(errno, file.linux_path);

@@ -35,6 +35,15 @@ void emu_close_parent_no_link(int fd);
 void* emu_walk_folder_enter_w(LPCWSTR folder);
 void* emu_walk_folder_enter_a(LPCSTR folder);
 void emu_walk_folder_leave(void* walk);
+/* Keeps name (a caller's name of an entry of the folder walk holds) for
+   the rest of the walk: it is looked up there once now, the exact spelling
+   first, else without regard to case, and from then on the name is that
+   entry, taken as written. A call that moves the entry aside, removes it or
+   makes it anew thus acts at the name it started with, never at a twin
+   whose name differs only in case. FALSE with the last error
+   (ERROR_INVALID_PARAMETER for a name outside the held folder). */
+BOOL emu_walk_folder_keep_w(void* walk, LPCWSTR name);
+BOOL emu_walk_folder_keep_a(void* walk, LPCSTR name);
 /* The device and inode of the folder a walk holds; FALSE when it holds
    none. */
 BOOL emu_walk_folder_identity(void* walk, uint64_t* device, uint64_t* inode);

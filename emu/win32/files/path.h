@@ -21,9 +21,13 @@
      that Windows keeps for devices (CON, PRN, AUX, NUL, COM1-9, LPT1-9,
      CONIN$, CONOUT$, also with an extension: "nul.txt").
    - Each component is looked up ignoring letter case: an exact match first,
-     otherwise a case-free scan of the directory (ASCII, Latin-1, Latin
-     Extended-A, Greek and Cyrillic letters fold; among several candidates the
-     smallest by byte order wins). From the first component that does not
+     of any kind of entry (a file named as written wins over a folder whose
+     name differs only in case), otherwise a case-free scan of the directory
+     (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters fold;
+     among several candidates the smallest by byte order wins, "Tree" before
+     "tree"). Inside a folder a walk holds the lookup finds the same entry
+     as outside, and a name a call kept there (emu_walk_folder_keep_w)
+     stays the entry it was looked up to. From the first component that does not
      exist on, the rest is kept as written, so names of files about to be
      created translate too.
    All functions are thread-safe. Functions returning int give 0 or a Windows
@@ -62,6 +66,12 @@ char* emu_path_full_dup(const char* winname, DWORD* error);
    ERROR_INVALID_NAME. */
 char* emu_path_to_linux_dup(const char* winname, DWORD* error);
 char* emu_path_to_linux_wdup(const char16_t* winname, DWORD* error);
+/* Sets *same to TRUE when the two names are one entry of one folder as the
+   lookup finds them (spellings that differ only in case, where no entry is
+   spelled as one of them exactly), else FALSE; FALSE with the last error
+   when either name cannot be translated. */
+BOOL emu_same_entry_w(LPCWSTR a, LPCWSTR b, BOOL* same);
+BOOL emu_same_entry_a(LPCSTR a, LPCSTR b, BOOL* same);
 
 /* What the translation learnt of the path it made, so that the call that
    asked need not ask the disk again: lstat_state 1 when lstat of the path

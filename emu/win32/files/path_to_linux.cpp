@@ -146,10 +146,12 @@ std::string resolve_below(int held, void* held_walk, const char* linux_path, con
   for (; dir >= 0 && i < rest.size(); ++i) {
     const bool last = i + 1 == rest.size();
     struct stat st;
-    std::string name = rest[i];
+    // A name a call kept here is the entry it was looked up to then.
+    const char* kept = emu_walk_folder_kept(walk, rest[i].c_str());
+    std::string name = kept != nullptr ? kept : rest[i];
     // A name the walk listed in its own folder is the walk's: taken as
     // written, with no status read (an act on it reads its own).
-    const bool listed = emu_walk_folder_lists(walk, name.c_str()) != 0;
+    const bool listed = kept != nullptr || emu_walk_folder_lists(walk, name.c_str()) != 0;
     if (last && listed) {
       path += '/' + name;
       ++i;
@@ -209,34 +211,32 @@ char* below_made(const char* linux_path, const char* rest, DWORD* error) {
   return out;
 }
 
-// Whether the components of full from byte from to byte to, as written,
-// name a folder other than the one a walk holds (held): looked up from
-// dir, a held folder's descriptor, no link gone through, or (dir
-// AT_FDCWD) by the path base as any name outside a walk. A caller's name
-// that matches a held folder only without regard to case is that folder
-// unless its own spelling stands for another.
-bool spelled_elsewhere(int dir, const std::string& base, const char* from, const char* to, int held) {
-  std::vector<std::string> names;
+// Whether the components of full from byte from to byte to name the folder
+// a walk holds (held) when they are looked up as any caller's name is (an
+// exact spelling first, of any kind of entry, else without regard to case):
+// from dir, a held folder's descriptor (of the walk walk at linux_path), or
+// (dir AT_FDCWD) by the path base outside a walk. A caller's name that
+// matches a held folder only without regard to case is that folder only
+// where the lookup finds that folder itself.
+bool names_held(int dir, void* walk, const char* linux_path, const std::string& base, const char* from, const char* to,
+                int held) {
+  struct stat own;
+  if (held < 0 || fstat(held, &own) != 0) return false;
   const std::string part(from, static_cast<size_t>(to - from));
-  struct stat there, own;
-  if (held < 0 || fstat(held, &own) != 0 || !split_components(part.c_str(), &names)) return false;
+  emu_path_probe probe{};
   if (dir == AT_FDCWD) {
     std::string path = base == "/" ? std::string() : base;
-    append_rest(&path, names, 0);
-    if (stat(path.c_str(), &there) != 0) return false;
+    const size_t base_len = path.size();
+    std::vector<size_t> ends;
+    if (!append_components(&path, &ends, part.c_str()) || ends.empty()) return false;
+    resolve_case(&path, &ends, base_len, &probe);
   } else {
-    int at = dir;
-    for (const std::string& name : names) {
-      const int next = openat(at, name.c_str(), kFolderFlags);
-      if (at != dir) close(at);
-      if (next < 0) return false;
-      at = next;
-    }
-    const bool read = fstat(at, &there) == 0;
-    if (at != dir) close(at);
-    if (!read) return false;
+    std::vector<std::string> names;
+    if (!split_components(part.c_str(), &names)) return false;
+    resolve_below(dir, walk, linux_path, names, &probe);
   }
-  return S_ISDIR(there.st_mode) && (there.st_dev != own.st_dev || there.st_ino != own.st_ino);
+  return probe.lstat_state == 1 && S_ISDIR(probe.lst.st_mode) && probe.lst.st_dev == own.st_dev &&
+         probe.lst.st_ino == own.st_ino;
 }
 
 }  // namespace
@@ -259,8 +259,10 @@ extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, 
     if (held != EMU_WALK_FOLDER_NOT_HELD) {
       bool from_top = false;
       if (exact.length != length) {
-        // Matched only without regard to case: the caller's own spelling
-        // wins where it names another folder.
+        // Matched only without regard to case: the held folder only where
+        // the lookup finds it, so that an exact spelling of another entry
+        // wins, and of two twins a third spelling picks the same one inside
+        // a walk as outside.
         std::string base;
         if (exact.fd == EMU_WALK_FOLDER_NOT_HELD) {
           char* dir = base_dir(full, error);
@@ -268,9 +270,9 @@ extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, 
           base = dir;
           free(dir);
         }
-        const int from = exact.fd == EMU_WALK_FOLDER_NOT_HELD ? AT_FDCWD : exact.fd;
-        if (spelled_elsewhere(from, base, full + (exact.fd == EMU_WALK_FOLDER_NOT_HELD ? 2 : exact.length),
-                              full + length, held)) {
+        const bool top = exact.fd == EMU_WALK_FOLDER_NOT_HELD;
+        if (!names_held(top ? AT_FDCWD : exact.fd, exact.walk, exact.linux_path, base, full + (top ? 2 : exact.length),
+                        full + length, held)) {
           from_top = exact.fd == EMU_WALK_FOLDER_NOT_HELD;
           held = exact.fd;
           length = exact.length;

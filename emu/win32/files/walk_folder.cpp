@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "emu/win32/core/names.h"
 #include "emu/win32/core/sys_seam.h"
@@ -37,11 +40,16 @@ struct WalkFolder {
   // The names its listings read, null before the first: the walk's own
   // names, taken as written.
   ListedNames* listed;
+  // The names a call kept in it (emu_walk_folder_keep_w): the caller's
+  // spelling, then the entry's name it was looked up to.
+  std::vector<std::pair<std::string, std::string>>* kept;
 };
 
 // The walks of one thread nest: a sub-folder's walk inside its folder's,
 // the clean-up of a copy beside the copy's source walk.
 thread_local WalkFolder* current = nullptr;
+// How many of them keep names: none, and a lookup asks no walk for them.
+thread_local int keeping = 0;
 
 // The innermost held folder named by the first length bytes of path.
 WalkFolder* held_at(const char* path, size_t length) {
@@ -100,7 +108,7 @@ void* enter(const char* name) {
     return nullptr;
   }
   const int fd = open_walk_folder(path, length);
-  *walk = WalkFolder{full, strlen(full), path, fd, fd < 0 ? errno : 0, current, false, nullptr};
+  *walk = WalkFolder{full, strlen(full), path, fd, fd < 0 ? errno : 0, current, false, nullptr, nullptr};
   current = walk;
   return walk;
 }
@@ -120,6 +128,8 @@ extern "C" void emu_walk_folder_leave(void* scope) {
   if (walk == nullptr) return;
   if (walk->fd >= 0) close(walk->fd);
   current = walk->outer;
+  if (walk->kept != nullptr) --keeping;
+  delete walk->kept;
   delete walk->listed;
   free(walk->full);
   free(walk->linux_path);
@@ -221,6 +231,77 @@ extern "C" void emu_walk_folder_listed(void* held, const char* name) {
 extern "C" int emu_walk_folder_lists(const void* held, const char* name) {
   const auto* walk = static_cast<const WalkFolder*>(held);
   return walk != nullptr && walk->listed != nullptr && walk->listed->has(name) ? 1 : 0;
+}
+
+extern "C" const char* emu_walk_folder_kept(const void* held, const char* name) {
+  const auto* walk = static_cast<const WalkFolder*>(held);
+  if (keeping == 0 || walk == nullptr) return nullptr;
+  // Another walk of the same folder (a move holding its source's folder
+  // and its target's) keeps names there too.
+  for (const WalkFolder* w = current; w != nullptr; w = w->outer) {
+    if (w->kept == nullptr || strcmp(w->linux_path, walk->linux_path) != 0) continue;
+    for (const auto& [spelling, entry] : *w->kept)
+      if (spelling == name) return entry.c_str();
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The last component of a full form or a Linux path, a closing separator
+// left out.
+std::string last_of(const char* path, char separator) {
+  size_t end = strlen(path);
+  while (end > 1 && path[end - 1] == separator) --end;
+  size_t start = end;
+  while (start > 0 && path[start - 1] != separator) --start;
+  return std::string(path + start, end - start);
+}
+
+BOOL keep(WalkFolder* walk, const char* name) {
+  emu_file_name file;
+  DWORD error = emu_file_name_resolve(name, &file);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return FALSE;
+  }
+  try {
+    // Only an entry of the held folder itself is kept there.
+    const std::string entry = last_of(file.linux_path, '/');
+    size_t folder = strlen(file.linux_path);
+    while (folder > 1 && file.linux_path[folder - 1] == '/') --folder;
+    folder -= entry.size();
+    if (folder > 1) --folder;  // its separator
+    if (entry.empty() || strlen(walk->linux_path) != folder ||
+        strncmp(walk->linux_path, file.linux_path, folder) != 0) {
+      error = ERROR_INVALID_PARAMETER;
+    } else {
+      if (walk->kept == nullptr) {
+        walk->kept = new std::vector<std::pair<std::string, std::string>>;
+        ++keeping;
+      }
+      walk->kept->emplace_back(last_of(file.full, '\\'), entry);
+    }
+  } catch (...) {
+    error = ERROR_NOT_ENOUGH_MEMORY;
+  }
+  emu_file_name_free(&file);
+  if (error != ERROR_SUCCESS) SetLastError(error);
+  return error == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+}  // namespace
+
+extern "C" BOOL emu_walk_folder_keep_w(void* walk, LPCWSTR name) {
+  if (walk == nullptr) return FALSE;
+  return emu_through_narrow_name(name, FALSE,
+                                 [walk](const char* name8) { return keep(static_cast<WalkFolder*>(walk), name8); });
+}
+
+extern "C" BOOL emu_walk_folder_keep_a(void* walk, LPCSTR name) {
+  if (walk == nullptr) return FALSE;
+  return emu_through_acp_name(name, FALSE,
+                              [walk](const char* name8) { return keep(static_cast<WalkFolder*>(walk), name8); });
 }
 
 extern "C" int emu_walk_folder_of(const char* linux_path, char* name) {

@@ -51,6 +51,10 @@ void emu_walk_folder_listed(void* walk, const char* name);
    looked up again without regard to case (a link of another spelling put
    in its place since is not what it names). Else 0. */
 int emu_walk_folder_lists(const void* walk, const char* name);
+/* The name of the entry that name, as a call spelled it, was kept for in
+   the folder that walk holds (emu_walk_folder_keep_w, by any walk of this
+   thread holding that folder), taken as written; else null. */
+const char* emu_walk_folder_kept(const void* walk, const char* name);
 /* When the folder of linux_path is one this thread's walks hold: its
    descriptor, with the last component (separators dropped) in name (room
    for NAME_MAX + 1 bytes); -1 with errno when the walk could not hold it

@@ -629,6 +629,42 @@ TEST_F(Files, DirectoriesMadeAndRemoved) {
   EXPECT_EQ(Names(), (std::set<std::string>{"one", "ro", "tpl"}));
 }
 
+// The current directory is not removed under any name the lookup takes for
+// it (accented letters folded too); a twin whose name differs from it only
+// in case is another folder, and is.
+TEST_F(Files, RemoveDirectoryTellsTheCurrentDirectoryFromItsTwin) {
+  struct Row {
+    const char* current;  // on disk, as UTF-8
+    const char16_t* current_w;
+    const char* twin;  // beside it, or null
+    const char16_t* named;
+    DWORD error;  // ERROR_SUCCESS: removed
+  };
+  const Row rows[] = {
+      {"Tree", u"Tree", nullptr, u"TREE", ERROR_SHARING_VIOLATION},
+      {"\u00fcber", u"\u00fcber", nullptr, u"\u00dcBER", ERROR_SHARING_VIOLATION},
+      {"Tree", u"Tree", "tree", u"tree", ERROR_SUCCESS},
+      {"\u00fcber", u"\u00fcber", "\u00dcber", u"\u00dcber", ERROR_SUCCESS},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.current) + (row.twin != nullptr ? std::string(" beside ") + row.twin : ""));
+    const std::string at = "r" + std::to_string(n++);
+    ASSERT_TRUE(tmp.mkdir(at));
+    ASSERT_TRUE(tmp.mkdir(at + "/" + row.current));
+    if (row.twin != nullptr) ASSERT_TRUE(tmp.mkdir(at + "/" + row.twin));
+    const std::u16string parent = u"T:\\" + std::u16string(at.begin(), at.end()) + u"\\";
+    ASSERT_TRUE(SetCurrentDirectoryW((parent + row.current_w).c_str()));
+    const BOOL removed = RemoveDirectoryW((parent + row.named).c_str());
+    const DWORD error = removed ? ERROR_SUCCESS : GetLastError();
+    ASSERT_TRUE(SetCurrentDirectoryA("T:\\"));
+    EXPECT_EQ(error, row.error);
+    struct stat st;
+    EXPECT_EQ(stat((tmp / (at + "/" + row.current)).c_str(), &st), 0);
+    if (row.twin != nullptr) EXPECT_NE(stat((tmp / (at + "/" + row.twin)).c_str(), &st), 0);
+  }
+}
+
 // What is put at the new directory's name before any call of
 // CreateDirectoryEx (the directory made so far moved aside): the
 // template's mode and stored attributes go to the directory made, never

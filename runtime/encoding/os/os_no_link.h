@@ -21,6 +21,14 @@ BOOL btk_remove_directory_no_link(LPCSTR name);
 // Null when the name cannot be read; leave takes null too.
 void* btk_walk_folder_enter(LPCSTR folder);
 void btk_walk_folder_leave(void* walk);
+// Keeps name, an entry of the folder walk holds, for the rest of the walk
+// as the entry it names now (emu_walk_folder_keep_w): a call that moves it
+// aside or removes it acts at that name again, never at a twin whose name
+// differs only in case. FALSE when it cannot be kept.
+BOOL btk_walk_folder_keep(void* walk, LPCSTR name);
+// Sets *same to whether the two names are one entry of one folder as the
+// lookup finds them (emu_same_entry_w); FALSE when either cannot be read.
+BOOL btk_same_entry(LPCSTR a, LPCSTR b, BOOL* same);
 
 #ifdef __cplusplus
 }

@@ -28,6 +28,7 @@
 #include "runtime/fileaccess/versions/pfa_version.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/fileutil/dir_paths.h"
+#include "runtime/platform/paths/pfu_identity.h"
 
 namespace {
 
@@ -89,14 +90,18 @@ int32_t delete_tree(pfa* dir, bool itself) {
   return result;
 }
 
-// The same directory by full name, letter case ignored where the location
-// ignores it.
+// The same directory by full name: on the Windows location as its lookup
+// finds the names (another case of the name, folded as the lookup folds, is
+// the directory; a twin whose name differs only in case is another one);
+// elsewhere letter case ignored where the location ignores it. A name the
+// lookup cannot read is taken as the same: the delete is refused.
 bool same_directory(pfa* a, pfa* b) {
   if (a->loc_type != b->loc_type) return false;
   char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
   if (pfa_get_full_name(a, x) != PFA_E_NO_ERROR || pfa_get_full_name(b, y) != PFA_E_NO_ERROR) return false;
   remove_dir_delim(x, 1);
   remove_dir_delim(y, 1);
+  if (a->loc_type == PfaStdFilesystem) return pfu_same_entry(x, y) != 0;
   return pfa_loc_is_case_sensitive(a) != 0 ? strcmp(x, y) == 0 : btk_stricmp(x, y) == 0;
 }
 

@@ -1,6 +1,5 @@
 // Moving a file: a rename inside one location, else (or across devices) a
 // copy and a delete; the "ctpfa" move callbacks told after a success.
-#include "basictk/baselib/srcrtl/btk_port.h"
 #include "binding/startup/report/tk_dbg.h"
 #include "runtime/fileaccess/record/ctpfa_walk.h"
 #include "runtime/fileaccess/record/pfa.h"
@@ -19,13 +18,19 @@
 
 namespace {
 
-// 1 when the target is the source itself under another name (a change of
-// letter case only inside one location is a rename of the file, not a
-// copy), 0 when not, PFU_IDENTITY_NO_MEMORY when it could not be asked.
+// 1 when the target is the source itself under another name, 0 when not,
+// PFU_IDENTITY_NO_MEMORY when it could not be asked. A change of letter
+// case only inside one location, as the lookup finds the names, is a
+// rename of the file, not a copy; a hard link of the file whose name is a
+// twin of the source's (differing only in case) is another name of it,
+// which a rename would not free.
 int32_t is_itself(pfa* source, pfa* target, const char* from, const char* to) {
   const int32_t same = pfu_same_object(from, to);
   if (same != 1) return same == PFU_IDENTITY_NO_MEMORY ? same : 0;
-  return source->loc_type != target->loc_type || btk_stricmp(from, to) != 0 ? 1 : 0;
+  if (source->loc_type != target->loc_type) return 1;
+  const int32_t entry = pfu_same_entry(from, to);
+  if (entry == PFU_IDENTITY_NO_MEMORY) return entry;
+  return entry == 1 ? 0 : 1;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // and moved by version, with the "ctpfa" move and copy callbacks.
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "emu/win32/files/path.h"
@@ -175,6 +177,58 @@ TEST(PfaDeleteDirOp, RefusesTheWorkingDirectory) {
   EXPECT_EQ(reports.take(), serious("pfa_delete_dir_low", "refusing to delete the working directory"));
 }
 
+// The working directory is refused under any spelling the lookup takes for
+// it (accented and Greek letters folded too), and only under those: a twin
+// whose name differs from it only in case is another folder, and goes.
+TEST(PfaDeleteDirOp, RefusesTheWorkingDirectoryAsTheLookupFindsIt) {
+  struct Row {
+    const char* cwd;
+    const char* twin;  // beside it, or null
+    const char* named;
+    const char* gone;  // null: refused
+  };
+  constexpr Row kRows[] = {
+      {"Tree", nullptr, "TREE", nullptr},
+      {"über", nullptr, "ÜBER", nullptr},
+      {"σοφία", nullptr, "ΣΟΦΊΑ", nullptr},
+      {"Tree", "tree", "tree", "tree"},
+      {"über", "Über", "Über", "Über"},
+      // A third spelling names the smaller twin by byte order, "Über".
+      {"über", "Über", "ÜBER", "Über"},
+  };
+  pfa* cur = pfa_get_cur_dir();
+  if (cur == nullptr) GTEST_SKIP() << "no current-directory handle yet";
+  pfa* saved = nullptr;
+  ASSERT_EQ(pfa_alloc_pro_file(&saved), PFA_E_NO_ERROR);
+  ASSERT_EQ(pfa_copy_pro_file(cur, saved), PFA_E_NO_ERROR);
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.named) + " with the working directory " + row.cwd +
+                 (row.twin != nullptr ? std::string(" beside ") + row.twin : std::string()));
+    TempDir dir;
+    for (const char* folder : {row.cwd, row.twin}) {
+      if (folder == nullptr) continue;
+      dir.mkdir(folder);
+      dir.touch(std::string(folder) + "/f.txt", 0644, folder);
+    }
+    auto expected = TreeContents(dir.path());
+    if (row.gone != nullptr) {
+      expected.erase(row.gone);
+      expected.erase(std::string(row.gone) + "/f.txt");
+    }
+    ClosingHandle cwd(c(dir, std::string(row.cwd) + "/")), named(c(dir, std::string(row.named) + "/"));
+    ASSERT_EQ(pfa_chdir(cwd), PFA_E_NO_ERROR);
+    PfaReports reports(1);
+    const int32_t status = pfa_remove_dir(named, 1, 0);
+    const std::string said = reports.take();
+    ASSERT_EQ(pfa_chdir(saved), PFA_E_NO_ERROR);
+    EXPECT_EQ(status, row.gone != nullptr ? PFA_E_NO_ERROR : PFA_E_NOT_ALLOWED);
+    EXPECT_EQ(said,
+              row.gone != nullptr ? "" : serious("pfa_delete_dir_low", "refusing to delete the working directory"));
+    EXPECT_EQ(TreeContents(dir.path()), expected);
+  }
+  pfa_free_pro_file(&saved);
+}
+
 TEST(PfaRenameFileOp, NextFreeVersionAndEveryVersion) {
   TempDir dir;
   dir.touch("a.prt.3", 0644, "3");
@@ -243,6 +297,46 @@ TEST(PfaMoveFileOp, IntoAFolderOntoItselfAndTheCallbacks) {
   EXPECT_EQ(moves, 1);
   pfa_ctpfa_remove_id(PFA_CTPFA_MOVE, move_id);
   pfa_ctpfa_remove_id(PFA_CTPFA_COPY, copy_id);
+}
+
+// A file moved to another case of its own name, as the lookup folds
+// letters (accented and Greek too), is renamed. A twin whose name differs
+// from it only in case is another entry: a hard link to the file there is
+// the file under another name, refused with both names kept (a rename
+// would free neither); another file there is replaced.
+TEST(PfaMoveFileOp, AnotherCaseOfItsOwnNameRenamesTheFile) {
+  enum class Twin { kNone, kFile, kHardLink };
+  struct Row {
+    const char* from;
+    Twin twin;
+    const char* twin_name;
+    const char* to;
+    const char* lands;  // null: refused
+  };
+  constexpr Row kRows[] = {
+      {"m.txt", Twin::kNone, "", "M.TXT", "M.TXT"},
+      {"über.txt", Twin::kNone, "", "ÜBER.txt", "ÜBER.txt"},
+      {"σοφία.txt", Twin::kNone, "", "ΣΟΦΊΑ.txt", "ΣΟΦΊΑ.txt"},
+      {"m.txt", Twin::kHardLink, "M.txt", "M.txt", nullptr},
+      {"über.txt", Twin::kHardLink, "Über.txt", "Über.txt", nullptr},
+      {"m.txt", Twin::kFile, "M.txt", "M.txt", "M.txt"},
+      // A third spelling names the smaller twin by byte order, "Über.txt".
+      {"über.txt", Twin::kFile, "Über.txt", "ÜBER.txt", "Über.txt"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.from) + " to " + row.to + " beside " + row.twin_name);
+    TempDir dir;
+    dir.touch(row.from, 0644, "m");
+    if (row.twin == Twin::kFile) dir.touch(row.twin_name, 0644, "t");
+    if (row.twin == Twin::kHardLink) ASSERT_EQ(link((dir / row.from).c_str(), (dir / row.twin_name).c_str()), 0);
+    const auto before = TreeContents(dir.path());
+    ClosingHandle from(c(dir, row.from)), to(c(dir, row.to));
+    PfaReports reports(1);
+    EXPECT_EQ(pfa_move_file(from, to), row.lands != nullptr ? PFA_E_NO_ERROR : PFA_E_NOT_ALLOWED);
+    EXPECT_EQ(reports.take(), row.lands != nullptr ? "" : info("pfa_move_file", "can't copy to itself"));
+    EXPECT_EQ(TreeContents(dir.path()),
+              (row.lands != nullptr ? std::map<std::string, std::string>{{row.lands, "m"}} : before));
+  }
 }
 
 TEST(PfaCopyStreamOp, SmallAndLargeFilesCopyEveryByte) {

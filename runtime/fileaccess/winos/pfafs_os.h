@@ -35,6 +35,10 @@ int32_t pfafs_delete_file_no_link_w(const char* name);
 void* pfafs_walk_folder_enter(const char* dir);
 void pfafs_walk_folder_leave(void* walk);
 int32_t pfafs_walk_folder_identity(void* walk, uint64_t* device, uint64_t* inode);
+// Keeps name, an entry of the folder walk holds, as the entry it names now
+// until the walk leaves (emu_walk_folder_keep_w): the steps of a call then
+// act at that name whatever they moved aside. 1, or 0 when it cannot.
+int32_t pfafs_walk_folder_keep(void* walk, const char* name);
 // The device and inode of an entry of a held folder (a link itself): 1, or
 // 0 when it cannot be read.
 int32_t pfafs_entry_identity(const char* name, uint64_t* device, uint64_t* inode);

@@ -99,6 +99,11 @@ extern "C" int32_t pfafs_walk_folder_identity(void* walk, uint64_t* device, uint
   return emu_walk_folder_identity(walk, device, inode) ? 1 : 0;
 }
 
+extern "C" int32_t pfafs_walk_folder_keep(void* walk, const char* name) {
+  Wide wide(name);
+  return walk != nullptr && wide.get() != nullptr && emu_walk_folder_keep_w(walk, wide.get()) ? 1 : 0;
+}
+
 extern "C" int32_t pfafs_entry_identity(const char* name, uint64_t* device, uint64_t* inode) {
   Wide wide(name);
   return wide.get() != nullptr && emu_entry_identity_no_link_w(wide.get(), device, inode) ? 1 : 0;

@@ -25,8 +25,10 @@ bool is_delim(char c) { return c == '\\' || c == '/'; }
 
 // PFA_E_NOT_ALLOWED when the two directories are one, or one holds the
 // other: by identity first (a link in a parent, a share spelling of a
-// drive folder), then by their absolute names (letter case ignored where
-// the location ignores it); PFA_E_NO_ERROR when neither holds the other.
+// drive folder), then by their absolute names (on the Windows location as
+// its lookup finds them, so that twins whose names differ only in case
+// are two folders; elsewhere letter case ignored where the location
+// ignores it); PFA_E_NO_ERROR when neither holds the other.
 int32_t nesting_status(pfa* a, pfa* b) {
   char x[PFA_NAME_SIZE + 8], y[PFA_NAME_SIZE + 8];
   // A name that cannot be made absolute or built cannot be told apart.
@@ -39,6 +41,11 @@ int32_t nesting_status(pfa* a, pfa* b) {
   if (nested == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
   if (nested == 1) return PFA_E_NOT_ALLOWED;
   if (a->loc_type != b->loc_type) return PFA_E_NO_ERROR;
+  if (a->loc_type == PfaStdFilesystem) {
+    const int32_t named = pfu_nested_names(x, y);
+    if (named == PFU_IDENTITY_NO_MEMORY) return PFA_E_OUT_OF_MEMORY;
+    return named == 0 ? PFA_E_NO_ERROR : PFA_E_NOT_ALLOWED;
+  }
   const char* shorter = strlen(x) <= strlen(y) ? x : y;
   const char* longer = shorter == x ? y : x;
   const size_t n = strlen(shorter);
@@ -69,14 +76,17 @@ void report_left(pfa* what, pfa* where) {
 
 // The folder that holds h, held open (pfafs_walk_folder_enter) while the
 // steps of a replace act in it: each move and the removal of the aside
-// then work in that folder, whatever is renamed above it meanwhile. Null
-// when it cannot be held; the steps then go by name.
+// then work in that folder, whatever is renamed above it meanwhile. h's
+// name is kept there as the entry it names now, so that once that entry
+// is aside or gone the name finds no twin of another case. Null when it
+// cannot be held; the steps then go by name.
 void* hold_parent(pfa* h) {
   pfa* parent = pfa_new_parent_dir(h);
   char name[PFA_NAME_SIZE + 8];
   void* held =
       parent != nullptr && pfa_get_full_name(parent, name) == PFA_E_NO_ERROR ? pfafs_walk_folder_enter(name) : nullptr;
   if (parent != nullptr) pfa_free_pro_file(&parent);
+  if (held != nullptr && pfa_get_full_name(h, name) == PFA_E_NO_ERROR) pfafs_walk_folder_keep(held, name);
   return held;
 }
 
@@ -93,6 +103,7 @@ int32_t replace_existing(pfa* from, pfa* to) {
   pfa* aside = aside_of(to);
   if (aside == nullptr) return PFA_E_ERROR;
   void* held = hold_parent(to);
+  void* source_held = hold_parent(from);
   int32_t status = pfa_rename_dir(to, aside);
   if (status == PFA_E_NO_ERROR) {
     status = pfa_move_dir(from, to);
@@ -106,6 +117,7 @@ int32_t replace_existing(pfa* from, pfa* to) {
       if (back != PFA_E_NO_ERROR || pfa_rename_dir(aside, to) != PFA_E_NO_ERROR) report_left(to, aside);
     }
   }
+  pfafs_walk_folder_leave(source_held);
   pfafs_walk_folder_leave(held);
   pfa_free_pro_file(&aside);
   return status;

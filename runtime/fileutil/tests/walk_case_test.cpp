@@ -1,10 +1,12 @@
 // Names a caller gives are looked up without regard to letter case while
 // the caller's own walks hold folders: the moves that hold the target's
 // folder, and the calls a walk's callback makes inside the folders the
-// walk holds.
+// walk holds; and where two entries differ only in case, the exact
+// spelling is the one a call acts on, inside a walk as outside.
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "emu/win32/files/fileattr.h"
+#include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/files.h"
+#include "runtime/fileaccess/pfa.h"
 #include "runtime/fileutil/files/file_ops.h"
 #include "runtime/platform/paths/pfu_path.h"
 #include "tests/support/temp_dir.h"
@@ -73,9 +77,9 @@ TEST(WalkCase, FolderMovesOverAFolderFindBothNamesInAnyCase) {
       dir.mkdir("live");
       dir.write("live/l.txt", "live");
       EXPECT_TRUE(op.move("c:" + dir / s.source, "c:" + dir / s.target));
-      // The target's name is free when the source takes it: it takes the
-      // caller's spelling, as a rename to a free name does.
-      const std::string target = s.target;
+      // The source takes the target's entry, under its name on disk, as a
+      // file replacing a file does.
+      const std::string target = "live";
       EXPECT_EQ(TreeContents(dir.path()),
                 (std::map<std::string, std::string>{{target, "<dir>"}, {target + "/n.txt", "new"}}));
     }
@@ -159,6 +163,321 @@ TEST(WalkCase, TheCallersExactSpellingWinsOverAHeldFolderOfAnotherCase) {
   };
   ASSERT_EQ(pfu_walk_tree(state.root.c_str(), callback, &state), PF_OK);
   EXPECT_EQ(state.wrong, std::vector<std::string>{});
+}
+
+// What stands beside a folder under a name that differs only in case: the
+// twins a user's tree may hold, and none (the control).
+enum class Twin { kNone, kFile, kFolder, kLink };
+
+const char* TwinName(Twin twin) {
+  switch (twin) {
+    case Twin::kNone: return "no twin";
+    case Twin::kFile: return "a file twin";
+    case Twin::kFolder: return "a folder twin";
+    case Twin::kLink: return "a link twin";
+  }
+  return "";
+}
+
+// Puts the twin at rel, a link pointing at the folder it twins (target).
+void MakeTwin(const TempDir& dir, Twin twin, const std::string& rel, const std::string& target) {
+  switch (twin) {
+    case Twin::kNone: break;
+    case Twin::kFile: dir.write(rel, "twin"); break;
+    case Twin::kFolder:
+      dir.mkdir(rel);
+      dir.write(rel + "/t.txt", "twin");
+      break;
+    case Twin::kLink: ASSERT_EQ(symlink(target.c_str(), (dir / rel).c_str()), 0); break;
+  }
+}
+
+// Runs act once from a pfu_walk_tree callback of root, in the callback of
+// the first path that ends with at, '/' between folders whatever
+// separator the walk joins them with (when the walk holds that path's
+// folder and every folder above it up to root); the act's answer, or -1
+// when no callback reached it.
+int FromWalk(const std::string& root, const std::string& at, const std::function<int()>& act) {
+  struct State {
+    const std::string* at;
+    const std::function<int()>* act;
+    int answer = -1;
+    bool done = false;
+  } state{&at, &act};
+  const auto callback = [](void* user, const char* path, PF_Stat*, int32_t) -> int32_t {
+    auto* s = static_cast<State*>(user);
+    std::string p = path;
+    for (char& c : p)
+      if (c == '|' || c == '\\') c = '/';
+    if (!s->done && p.size() >= s->at->size() && p.compare(p.size() - s->at->size(), s->at->size(), *s->at) == 0) {
+      s->done = true;
+      s->answer = (*s->act)();
+    }
+    return 0;
+  };
+  pfu_walk_tree(root.c_str(), callback, &state);
+  return state.answer;
+}
+
+int Win32Answer(BOOL ok) { return ok ? 0 : static_cast<int>(GetLastError()); }
+
+// A name spelled exactly as a file or a link is that entry, though a walk
+// holds a folder whose name differs from it only in case: each call from a
+// walk's callback answers and acts as the same call outside any walk, and
+// the folder is untouched. The tree: tree/{e/f.txt, E}, E a file, a link
+// to e, or missing (the control: then tree\E is the folder e, held or not).
+// The walk holds tree/e below its root tree, or at its root.
+TEST(WalkCase, AnExactSpellingOfAnyEntryWinsOverAHeldFolderOfAnotherCase) {
+  struct Call {
+    const char* what;
+    std::function<int(const std::string& tree)> act;
+  };
+  const std::vector<Call> calls = {
+      {"pfu_remove_tree", [](const std::string& tree) { return pfu_remove_tree((tree + "\\E").c_str(), 1, 0); }},
+      {"MoveFileExW",
+       [](const std::string& tree) {
+         return Win32Answer(MoveFileExW(Wide(tree + "\\E").c_str(), Wide(tree + "\\moved").c_str(), 0));
+       }},
+      {"DeleteFileW", [](const std::string& tree) { return Win32Answer(DeleteFileW(Wide(tree + "\\E").c_str())); }},
+  };
+  struct Walk {
+    const char* what;
+    const char* root;  // below the test's folder
+  };
+  constexpr Walk kWalks[] = {{"below the walk's root", "tree"}, {"at the walk's root", "tree/e"}};
+  for (const Twin twin : {Twin::kNone, Twin::kFile, Twin::kLink})
+    for (const Call& call : calls)
+      for (const Walk& walk : kWalks) {
+        SCOPED_TRACE(std::string(call.what) + " with " + TwinName(twin) + ", " + walk.what);
+        TempDir outside, inside;
+        for (const TempDir* dir : {&outside, &inside}) {
+          dir->mkdir("tree");
+          dir->mkdir("tree/e");
+          dir->write("tree/e/f.txt", "f");
+          MakeTwin(*dir, twin, "tree/E", "e");
+        }
+        const int alone = call.act("c:" + outside / "tree");
+        const int walked =
+            FromWalk("c:" + inside / walk.root, "f.txt", [&] { return call.act("c:" + inside / "tree"); });
+        EXPECT_EQ(walked, alone);
+        EXPECT_EQ(TreeContents(inside.path()), TreeContents(outside.path()));
+        if (twin != Twin::kNone) EXPECT_EQ(inside.read("tree/e/f.txt"), "f");
+      }
+}
+
+// A third spelling that matches two twins is the smallest of them by byte
+// order inside a walk as outside, though the walk holds the other: the
+// tree tree/{ab/f.txt, Ab/f.txt}, a walk holding tree/ab (below its root
+// or at it), and DeleteFileW of tree\AB\f.txt removes Ab/f.txt.
+TEST(WalkCase, AThirdSpellingPicksTheSameTwinInsideAWalkAsOutside) {
+  constexpr const char* kRoots[] = {"tree", "tree/ab"};
+  for (const char* root : kRoots) {
+    SCOPED_TRACE(std::string("a walk of ") + root);
+    TempDir dir;
+    dir.mkdir("tree");
+    for (const char* twin : {"ab", "Ab"}) {
+      dir.mkdir(std::string("tree/") + twin);
+      dir.write(std::string("tree/") + twin + "/f.txt", twin);
+    }
+    const int answer = FromWalk("c:" + dir / root, "ab/f.txt",
+                                [&] { return Win32Answer(DeleteFileW(Wide("c:" + dir / "tree\\AB\\f.txt").c_str())); });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(TreeContents(dir / "tree"),
+              (std::map<std::string, std::string>{{"Ab", "<dir>"}, {"ab", "<dir>"}, {"ab/f.txt", "ab"}}));
+  }
+}
+
+// A folder replaced or moved over where the target's name has a twin of
+// another case: the source ends at the entry the caller named (an exact
+// spelling, or the smallest by byte order of those a third spelling
+// matches), under its name on disk, and the twin is untouched; from a
+// walk's callback that holds the target's folder (in the callback of
+// dst/Tree, before the walk enters it) as outside any walk.
+// The tree: src/n.txt, dst/Tree/l.txt and the twin dst/tree.
+TEST(WalkCase, AFolderReplaceOrMoveEndsAtTheNamedEntryBesideItsTwin) {
+  struct Row {
+    Twin twin;
+    const char* named;
+    const char* lands;  // the entry replaced, below dst
+  };
+  constexpr Row kRows[] = {
+      {Twin::kNone, "Tree", "Tree"},   {Twin::kNone, "tree", "Tree"},   {Twin::kNone, "TREE", "Tree"},
+      {Twin::kFolder, "Tree", "Tree"}, {Twin::kFolder, "tree", "tree"}, {Twin::kFolder, "TREE", "Tree"},
+      {Twin::kFile, "Tree", "Tree"},   {Twin::kFile, "TREE", "Tree"},   {Twin::kLink, "Tree", "Tree"},
+      {Twin::kLink, "TREE", "Tree"},
+  };
+  // Each answers 0 for success, else its status.
+  struct Op {
+    const char* what;
+    std::function<int(const std::string& from, const std::string& to)> move;
+  };
+  const std::vector<Op> ops = {
+      {"dir_replace_by_name",
+       [](const std::string& from, const std::string& to) { return dir_replace_by_name(from.c_str(), to.c_str()); }},
+      {"pfu_move",
+       [](const std::string& from, const std::string& to) {
+         const PF_Status status = pfu_move(from.c_str(), to.c_str(), 0, 1);
+         return status == PF_OK ? 0 : static_cast<int>(status);
+       }},
+  };
+  for (const Op& op : ops)
+    for (const Row& row : kRows)
+      for (const bool walked : {false, true}) {
+        SCOPED_TRACE(std::string(op.what) + " to dst\\" + row.named + " with " + TwinName(row.twin) +
+                     (walked ? ", from a walk's callback" : ", outside any walk"));
+        TempDir dir;
+        dir.mkdir("src");
+        dir.write("src/n.txt", "new");
+        dir.mkdir("dst");
+        dir.mkdir("dst/Tree");
+        dir.write("dst/Tree/l.txt", "old");
+        MakeTwin(dir, row.twin, "dst/tree", "Tree");
+        std::map<std::string, std::string> expected = TreeContents(dir.path());
+        const std::string lands = std::string("dst/") + row.lands;
+        for (auto it = expected.begin(); it != expected.end();)
+          it = it->first.rfind("src", 0) == 0 || it->first.rfind(lands + "/", 0) == 0 ? expected.erase(it) : ++it;
+        expected[lands] = "<dir>";
+        expected[lands + "/n.txt"] = "new";
+        const auto act = [&] { return op.move("c:" + dir / "src", "c:" + dir / "dst" + "\\" + row.named); };
+        EXPECT_EQ(walked ? FromWalk("c:" + dir / "dst", "Tree", act) : act(), 0);
+        EXPECT_EQ(TreeContents(dir.path()), expected);
+      }
+}
+
+// A folder move that fails once the target is aside puts the target back
+// at the name it came from, not into a twin of another case: pfu_move of a
+// source on another file system (the rename cannot cross it) over
+// dst\Tree leaves dst as it was, twin and all, and the source whole.
+TEST(WalkCase, AFailedFolderMoveGoesBackToTheNameItCameFrom) {
+  const std::string memory = MemoryFolder();
+  if (memory.empty()) GTEST_SKIP() << "no folder in memory";
+  for (const Twin twin : {Twin::kNone, Twin::kFolder, Twin::kFile, Twin::kLink}) {
+    SCOPED_TRACE(TwinName(twin));
+    TempDir source("qev_test_", memory), dir;
+    struct stat a, b;
+    ASSERT_EQ(stat(source.path().c_str(), &a), 0);
+    ASSERT_EQ(stat(dir.path().c_str(), &b), 0);
+    if (a.st_dev == b.st_dev) GTEST_SKIP() << "the folder in memory is on the temporary folder's file system";
+    source.mkdir("src");
+    source.write("src/n.txt", "new");
+    dir.mkdir("dst");
+    dir.mkdir("dst/Tree");
+    dir.write("dst/Tree/l.txt", "old");
+    MakeTwin(dir, twin, "dst/tree", "Tree");
+    const auto before = TreeContents(dir.path());
+    EXPECT_NE(pfu_move(("c:" + source / "src").c_str(), ("c:" + dir / "dst\\Tree").c_str(), 0, 1), PF_OK);
+    EXPECT_EQ(TreeContents(dir.path()), before);
+    EXPECT_EQ(source.read("src/n.txt"), "new");
+  }
+}
+
+// pfu_move to a spelling of the same name in another case renames the
+// entry itself, a folder or a file, as the lookup folds letters (accented
+// Latin and Greek as well as ASCII).
+// Where the new spelling matches a twin instead, the twin is what it names
+// and is replaced. From a walk's callback that holds the folder as outside
+// any walk.
+TEST(WalkCase, AMoveToAnotherCaseOfItsOwnNameRenamesTheEntry) {
+  struct Row {
+    const char* disk;
+    bool folder;  // else a file
+    Twin twin;    // none, or a file beside it
+    const char* twin_name;
+    const char* named;
+    const char* lands;
+  };
+  constexpr Row kRows[] = {
+      {"tree", true, Twin::kNone, "", "TREE", "TREE"},
+      {"über", true, Twin::kNone, "", "ÜBER", "ÜBER"},
+      {"σοφία", true, Twin::kNone, "", "ΣΟΦΊΑ", "ΣΟΦΊΑ"},
+      {"σοφία.txt", false, Twin::kNone, "", "ΣΟΦΊΑ.txt", "ΣΟΦΊΑ.txt"},
+      // "Über" sorts before "über": the third spelling names the twin.
+      {"über", true, Twin::kFile, "Über", "ÜBER", "Über"},
+      {"über.txt", false, Twin::kFile, "Über.txt", "ÜBER.txt", "Über.txt"},
+  };
+  for (const Row& row : kRows)
+    for (const bool walked : {false, true}) {
+      SCOPED_TRACE(std::string(row.disk) + (row.folder ? " (folder)" : " (file)") + " to " + row.named + " with " +
+                   TwinName(row.twin) + (walked ? ", from a walk's callback" : ", outside any walk"));
+      TempDir dir;
+      dir.mkdir("w");
+      dir.write("w/a.txt", "a");
+      const std::string disk = std::string("w/") + row.disk;
+      if (row.folder) {
+        dir.mkdir(disk);
+        dir.write(disk + "/n.txt", "n");
+      } else {
+        dir.write(disk, "n");
+      }
+      MakeTwin(dir, row.twin, std::string("w/") + row.twin_name, row.disk);
+      const auto act = [&] {
+        return pfu_move(("c:" + dir / disk).c_str(), ("c:" + dir / "w/" + row.named).c_str(), 0, 1) == PF_OK ? 0 : 1;
+      };
+      EXPECT_EQ(walked ? FromWalk("c:" + dir / "w", "a.txt", act) : act(), 0);
+      const std::string lands = std::string("w/") + row.lands;
+      std::map<std::string, std::string> expected = {{"w", "<dir>"}, {"w/a.txt", "a"}};
+      if (row.folder) {
+        expected[lands] = "<dir>";
+        expected[lands + "/n.txt"] = "n";
+      } else {
+        expected[lands] = "n";
+      }
+      EXPECT_EQ(TreeContents(dir.path()), expected);
+    }
+}
+
+// dir_replace_by_name refuses a folder that would replace itself or a
+// folder above it by the names as the lookup finds them: a twin whose name
+// differs only in case is another folder, neither the source nor above
+// it, and is moved into or replaced; another case of the source's own
+// name (accented letters too) is the source. The tree: each row's folders,
+// each with a file named after it.
+TEST(WalkCase, ATwinOfAnotherCaseIsNeitherTheFolderMovedNorAFolderAboveIt) {
+  struct Row {
+    std::vector<std::string> folders;
+    const char* from;
+    const char* to;
+    int status;
+    std::map<std::string, std::string> after;  // when it moves
+  };
+  const auto file = [](const std::string& folder) { return folder + "/" + folder.substr(folder.rfind('/') + 1); };
+  const std::vector<Row> rows = {
+      {{"tree", "Tree"},
+       "tree",
+       "Tree\\sub",
+       PFA_E_NO_ERROR,
+       {{"Tree", "<dir>"}, {"Tree/Tree", "Tree"}, {"Tree/sub", "<dir>"}, {"Tree/sub/tree", "tree"}}},
+      {{"tree", "Tree", "Tree/x"},
+       "Tree\\x",
+       "tree",
+       PFA_E_NO_ERROR,
+       {{"Tree", "<dir>"}, {"Tree/Tree", "Tree"}, {"tree", "<dir>"}, {"tree/x", "Tree/x"}}},
+      {{"über", "Über"},
+       "über",
+       "Über\\sub",
+       PFA_E_NO_ERROR,
+       {{"Über", "<dir>"}, {"Über/Über", "Über"}, {"Über/sub", "<dir>"}, {"Über/sub/über", "über"}}},
+      // A third spelling is the smaller twin by byte order, "Über".
+      {{"über", "Über"},
+       "über",
+       "ÜBER\\sub",
+       PFA_E_NO_ERROR,
+       {{"Über", "<dir>"}, {"Über/Über", "Über"}, {"Über/sub", "<dir>"}, {"Über/sub/über", "über"}}},
+      {{"tree"}, "tree", "TREE\\sub", PFA_E_NOT_ALLOWED, {}},
+      {{"über"}, "über", "ÜBER\\sub", PFA_E_NOT_ALLOWED, {}},
+      {{"über", "über/sub"}, "ÜBER\\SUB", "über", PFA_E_NOT_ALLOWED, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.from) + " to " + row.to);
+    TempDir dir;
+    for (const std::string& folder : row.folders) {
+      dir.mkdir(folder);
+      dir.write(file(folder), folder);
+    }
+    const auto before = TreeContents(dir.path());
+    EXPECT_EQ(dir_replace_by_name(("c:" + dir / row.from).c_str(), ("c:" + dir / row.to).c_str()), row.status);
+    EXPECT_EQ(TreeContents(dir.path()), row.status == PFA_E_NO_ERROR ? row.after : before);
+  }
 }
 
 }  // namespace

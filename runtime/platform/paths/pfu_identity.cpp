@@ -2,11 +2,13 @@
 // reports it for an open handle: two spellings of one object compare equal.
 #include <string.h>
 
+#include <new>
 #include <string>
 
 #include "emu/win32/core/handle.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/file_identity.h"
+#include "runtime/encoding/os/os_no_link.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_identity.h"
 
@@ -67,7 +69,35 @@ int32_t in_chain(std::string name, const PF_Identity& id) {
   return 0;
 }
 
+// 1 when name or one of its parents is the entry of folder, 0 when none,
+// -1 when a name cannot be read, or PFU_IDENTITY_NO_MEMORY.
+int32_t in_names(std::string name, const char* folder) {
+  do {
+    const int32_t same = pfu_same_entry(name.c_str(), folder);
+    if (same != 0) return same;
+  } while (to_parent(name));
+  return 0;
+}
+
 }  // namespace
+
+extern "C" int32_t pfu_same_entry(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return -1;
+  BOOL same = FALSE;
+  if (!btk_same_entry(a, b, &same)) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? PFU_IDENTITY_NO_MEMORY : -1;
+  return same ? 1 : 0;
+}
+
+extern "C" int32_t pfu_nested_names(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return -1;
+  try {
+    const int32_t b_holds_a = in_names(a, b);
+    if (b_holds_a != 0) return b_holds_a;
+    return in_names(b, a);
+  } catch (const std::bad_alloc&) {
+    return PFU_IDENTITY_NO_MEMORY;
+  }
+}
 
 extern "C" int32_t pfu_identity_of(const char* name, PF_Identity* out) {
   if (name == nullptr || name[0] == '\0' || out == nullptr) return 0;

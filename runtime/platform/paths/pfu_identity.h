@@ -48,6 +48,18 @@ int32_t pfu_same_object(const char* a, const char* b);
 // PFU_IDENTITY_NO_MEMORY.
 int32_t pfu_nested_dirs(const char* a, const char* b);
 
+// 1 when the two names are one entry of one folder as the lookup finds
+// them (a change of letter case only, folded as the lookup folds, where no
+// entry is spelled as either exactly: twins are two entries), 0 when not,
+// -1 when either cannot be read, or PFU_IDENTITY_NO_MEMORY. Names of
+// objects not made yet compare too: the part not there is taken as written.
+int32_t pfu_same_entry(const char* a, const char* b);
+// 1 when a names the same entry as b or one of its parent folders, or b the
+// same as a or one of a's (pfu_same_entry, by name alone: no link is
+// followed), 0 when neither, -1 when a name cannot be read, or
+// PFU_IDENTITY_NO_MEMORY.
+int32_t pfu_nested_names(const char* a, const char* b);
+
 // A new name in the folder of `name` (a Windows name or a portable path)
 // whose last part has random bits
 // nobody can predict ("~qev<16 hex digits>.tmp"). 1 when it fits in size

@@ -50,3 +50,8 @@ extern "C" void* pfu_walk_folder_enter(const char* path) {
 }
 
 extern "C" void pfu_walk_folder_leave(void* walk) { btk_walk_folder_leave(walk); }
+
+extern "C" int32_t pfu_walk_folder_keep(void* walk, const char* path) {
+  char native[PFU_PATH_SIZE];
+  return walk != nullptr && pfu_native_path(native, path) == PF_OK && btk_walk_folder_keep(walk, native) ? 1 : 0;
+}

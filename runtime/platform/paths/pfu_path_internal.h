@@ -39,6 +39,9 @@ PF_Status pfu_remove_file_no_link(const char* path);
 // cannot be read; leave takes null too.
 void* pfu_walk_folder_enter(const char* path);
 void pfu_walk_folder_leave(void* walk);
+// Keeps path, an entry of the folder walk holds, as the entry it names now
+// until the walk leaves (btk_walk_folder_keep); 0 when it cannot.
+int32_t pfu_walk_folder_keep(void* walk, const char* path);
 // pfu_remove_tree of a folder the caller just put at path in a folder it
 // holds (pfu_walk_folder_enter): the folder is entered through the held
 // one, its name not asked again, and it goes only while its name still

@@ -1,8 +1,8 @@
 // Renaming, and moving over an existing target without removing it first.
-#include <ctype.h>
 #include <string.h>
 
 #include "binding/startup/report/tk_msg.h"
+#include "runtime/encoding/os/os_no_link.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_identity.h"
 #include "runtime/platform/paths/pfu_path_internal.h"
@@ -16,17 +16,27 @@ extern "C" PF_Status pfu_rename(const char* old_path, const char* new_path, int3
 }
 
 // The absolute form with every separator '|' (normalising stops at a
-// blank) and ASCII letters in lower case: names on this file system
-// compare without case.
-static PF_Status folded_abs_path(const char* path, char* out) {
+// blank).
+static PF_Status abs_path_form(const char* path, char* out) {
   PF_Status status = pfu_make_abs_path(path, out);
-  for (char* p = out; *p; ++p) *p = *p == '/' || *p == '\\' ? '|' : (char)tolower((unsigned char)*p);
+  for (char* p = out; *p; ++p)
+    if (*p == '/' || *p == '\\') *p = '|';
   return status;
+}
+
+// 1 when the two paths name one entry as the lookup finds them, letter case
+// aside: a rename that changes the case only. 0 when not (twins whose names
+// differ only in case are two entries), -1 when it could not be asked.
+static int32_t same_entry(const char* from, const char* to) {
+  char a[PFU_PATH_SIZE], b[PFU_PATH_SIZE];
+  BOOL same = FALSE;
+  if (pfu_native_path(a, from) != PF_OK || pfu_native_path(b, to) != PF_OK || !btk_same_entry(a, b, &same)) return -1;
+  return same ? 1 : 0;
 }
 
 // 1 when the two names are one object, or one folder holds the other, by
 // identity (a link in a parent, a hard link, another spelling) or by their
-// folded names; 0 when not; PFU_IDENTITY_NO_MEMORY when it could not be
+// names as written; 0 when not; PFU_IDENTITY_NO_MEMORY when it could not be
 // asked.
 static int32_t overlapping(const char* from, const char* to, const char* from_abs, const char* to_abs) {
   char a[PFU_PATH_SIZE], b[PFU_PATH_SIZE], x[PFU_PATH_SIZE], y[PFU_PATH_SIZE];
@@ -91,7 +101,12 @@ static PF_Status rename_over_aside(const char* from, const char* to, const PF_St
   char aside[PFU_PATH_SIZE];
   const int32_t named = pfu_temp_sibling(to, aside, sizeof aside);
   if (named != 1) return named < 0 ? PF_IO_ERROR : PF_NAME_TOO_LONG;
+  // Each name stays the entry it names now: once the target is aside, or
+  // the source has moved, its name finds no twin of another case.
   void* held = hold_folder_of(to);
+  pfu_walk_folder_keep(held, to);
+  void* source_held = hold_folder_of(from);
+  pfu_walk_folder_keep(source_held, from);
   PF_Status status = rename_new(to, aside);
   if (status == PF_OK && (status = rename_new(from, to)) != PF_OK) {
     if (rename_new(aside, to) != PF_OK) report_left(to, aside);
@@ -104,6 +119,7 @@ static PF_Status rename_over_aside(const char* from, const char* to, const PF_St
     if (status != PF_OK && (folder || rename_new(to, from) != PF_OK || rename_new(aside, to) != PF_OK))
       report_left(to, aside);
   }
+  pfu_walk_folder_leave(source_held);
   pfu_walk_folder_leave(held);
   return status;
 }
@@ -124,10 +140,11 @@ extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_
   if ((status = pfu_stat(from, &source)) != PF_OK) return status;
   if (pfu_stat(to, &target) != PF_OK) return pfu_rename(from, to, rename_arg);
   // A change of letter case only renames the object itself.
+  const int32_t same = same_entry(from, to);
+  if (same == -1) return pfu_os_failure_status();
+  if (same == 1) return pfu_rename(from, to, rename_arg);
   char from_abs[PFU_PATH_SIZE], to_abs[PFU_PATH_SIZE];
-  if ((status = folded_abs_path(from, from_abs)) != PF_OK || (status = folded_abs_path(to, to_abs)) != PF_OK)
-    return status;
-  if (strcmp(from_abs, to_abs) == 0) return pfu_rename(from, to, rename_arg);
+  if ((status = abs_path_form(from, from_abs)) != PF_OK || (status = abs_path_form(to, to_abs)) != PF_OK) return status;
   // One object under two names, or a folder holding the other: replacing
   // would lose what is being moved.
   const int32_t overlap = overlapping(from, to, from_abs, to_abs);
