@@ -44,7 +44,17 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 # that a failing program's output is short enough to be read whole.
 export GTEST_BRIEF="${GTEST_BRIEF:-1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The whole-object operations also run on exFAT and FAT volumes mounted
+# for real (file systems without hard links, nameless files or rename
+# flags); the run fails when they cannot be mounted.
+mounts=build/test/linkless
+# (an assignment first: a failure inside eval's argument would pass unseen)
+assignments=$(sh scripts/linkless_mounts.sh up "$mounts")
+eval "$assignments"
+trap 'sh scripts/linkless_mounts.sh down "$mounts"' EXIT
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+sh scripts/linkless_mounts.sh down "$mounts"
+trap - EXIT
 phase "sanitized tests"
 # g++ warns of some things (a value that may be used uninitialised, a
 # buffer that may overflow) only when it optimises: the main job's module

@@ -2,6 +2,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <utility>
@@ -60,8 +61,9 @@ bool TempDir::touch(const std::string& rel, mode_t mode, const std::string& cont
     ok = n > 0;
     if (ok) done += static_cast<size_t>(n);
   }
-  // The umask may have taken bits of the mode away.
-  return close(fd) == 0 && ok && chmod(name.c_str(), mode) == 0;
+  // The umask may have taken bits of the mode away; a file system that
+  // keeps no modes (FAT) refuses them all.
+  return close(fd) == 0 && ok && (chmod(name.c_str(), mode) == 0 || errno == ENOSYS);
 }
 
 std::string TempDir::read(const std::string& rel) const {

@@ -11,7 +11,9 @@ extern "C" {
    with EEXIST and nothing changed. Where the file system has no no-replace
    rename, a file gets a new link (which cannot replace either) and loses
    its old name; a folder is renamed over an empty folder made at `to` for
-   it. Otherwise 0, or -1 with errno as rename sets it. */
+   it; where the file system has neither (exFAT, FAT), the name is seen
+   free, then renamed onto: another process that makes an entry there in
+   between loses it. Otherwise 0, or -1 with errno as rename sets it. */
 int emu_rename_no_replace(const char* from, const char* to);
 /* The same with each name relative to its folder's descriptor (AT_FDCWD
    for a name resolved from the process's directory). */

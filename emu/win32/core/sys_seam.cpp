@@ -170,6 +170,8 @@ void emu_sys_refuse_nameless(int refuse) { t_refuse_nameless = refuse != 0; }
 
 void emu_sys_refuse_exchange(int refuse) { t_refuse_exchange = refuse != 0; }
 
+int emu_sys_test_plan(void) { return t_refuse_nameless || t_refuse_exchange || t_armed.counted ? 1 : 0; }
+
 int emu_sys_fault_fired_on_folder(void) { return t_armed.fired != 0 && t_fired_on_folder ? 1 : 0; }
 
 int64_t emu_sys_fault_calls(void) { return t_armed.calls; }

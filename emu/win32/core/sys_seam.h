@@ -103,6 +103,10 @@ void emu_sys_refuse_nameless(int refuse);
    a rename that replaces nothing) fail with EINVAL, as on a file system
    that has only the plain rename, until it calls again with 0. */
 void emu_sys_refuse_exchange(int refuse);
+/* 1 while a test has a plan for the calling thread's calls (armed,
+   counting, or refusing nameless files or rename flags): what a call
+   then meets may be the test's, not the file system's. */
+int emu_sys_test_plan(void);
 /* 1 when the armed failure was a sync of a folder (the commit point of a
    replace), 0 else. */
 int emu_sys_fault_fired_on_folder(void);

@@ -15,8 +15,10 @@
 #include <atomic>
 #include <string>
 
+#include "emu/win32/core/fs_refusals.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/random.h"
+#include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/walk_folder.h"
 #include "emu/win32/files/file_internal.h"
@@ -73,12 +75,32 @@ std::atomic<bool> g_link_by_fd_refused{false};
 
 int link_by_copy(emu_replace* r, const char* name);
 
+// A file system without links (exFAT, FAT) has no nameless files either:
+// the new file has its temporary name, which it gives up for name where
+// nothing is (the name is seen free, then renamed onto). 0, or -1 with
+// errno (EEXIST when name is taken).
+int rename_new_file(emu_replace* r, const char* name) {
+  if (r->temp[0] == '\0') {
+    errno = EPERM;
+    return -1;
+  }
+  if (emu_rename_no_replace_at(r->dir, r->temp, r->dir, name) != 0) return -1;
+  r->temp[0] = '\0';
+  return 0;
+}
+
 // Links the file open as r->fd at name in the folder: through the
 // descriptor itself, which costs no lookup, else through its /proc name,
-// else (no /proc) as a named copy. 0, or -1 with errno.
+// else (no /proc) as a named copy; where the file system has no links, by
+// its temporary name. 0, or -1 with errno.
 int link_new_file(emu_replace* r, const char* name) {
+  if (emu_fs_refuses(r->made_dev, EMU_FS_NO_LINKS)) return rename_new_file(r, name);
   if (!g_link_by_fd_refused.load(std::memory_order_relaxed)) {
     if (emu_sys_linkat(r->fd, "", r->dir, name, AT_EMPTY_PATH) == 0) return 0;
+    if (emu_fs_link_refused(errno) && r->temp[0] != '\0') {
+      emu_fs_note_refusal(r->made_dev, EMU_FS_NO_LINKS);
+      return rename_new_file(r, name);
+    }
     // A refusal reads as a missing file; any other error is the link's.
     if (errno != ENOENT) return -1;
   }
@@ -293,10 +315,17 @@ int give_mode(emu_replace* r) {
     mode &= group_kept ? 01777 : 01707;
   }
   if (emu_sys_fchmod(r->fd, mode) == 0) return 0;
-  // A file system that keeps no modes refuses them all; a new file serves
-  // when it is no more open than asked.
-  if (errno != EPERM || r->existed || fstat(r->fd, &own) != 0) return errno;
-  return (own.st_mode & 07777 & ~mode) == 0 ? 0 : EPERM;
+  // A file system that keeps no modes refuses them all: a new file serves
+  // when it is no more open than asked. Where no mode can be set at all
+  // (FAT: ENOSYS), every file shows the mount's one mode, and the file that
+  // replaces another serves too, its owner's bits aside, when it opens
+  // nothing more to others.
+  const int refused = errno;
+  const bool keeps_none = refused == ENOSYS || refused == EOPNOTSUPP;
+  if ((refused != EPERM && !keeps_none) || (r->existed && !keeps_none)) return refused;
+  if (fstat(r->fd, &own) != 0) return errno;
+  const mode_t wider = own.st_mode & 07777 & ~mode;
+  return (keeps_none ? wider & 077 : wider) == 0 ? 0 : refused;
 }
 
 // The watched source is as it was when the watch began, and is not the
@@ -378,9 +407,9 @@ DWORD exchange_back(emu_replace* r, int err, const TakenOut& out) {
 
 // Gives the file at from the target's name unless another file takes the
 // name first: a link and then the removal of from where the file system
-// has links, else a rename that replaces nothing, else (a file system with
-// neither) a plain rename. 0, or an errno value (EEXIST: the name was
-// taken).
+// has links, else a rename that replaces nothing (on a file system with
+// neither, a plain rename once the name is seen free). 0, or an errno value
+// (EEXIST: the name was taken).
 int name_unless_taken(const emu_replace* r, const char* from, bool links) {
   if (links) {
     struct stat st;
@@ -389,9 +418,7 @@ int name_unless_taken(const emu_replace* r, const char* from, bool links) {
     remove_if_holds(r, from, st.st_dev, st.st_ino);
     return 0;
   }
-  if (emu_sys_renameat2(r->dir, from, r->dir, r->name, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  return emu_sys_renameat2(r->dir, from, r->dir, r->name, 0) == 0 ? 0 : errno;
+  return emu_rename_no_replace_at(r->dir, from, r->dir, r->name) == 0 ? 0 : errno;
 }
 
 // Moves what holds the target's name to a fresh name, in moved (NAME_MAX +
@@ -450,6 +477,7 @@ DWORD rename_over(emu_replace* r) {
   int err = EEXIST;
   for (int i = 0; i < kTries && err == EEXIST; ++i) {
     err = draw_name_into(r, kept, ".emu_old", i);
+    if (err == 0 && emu_fs_refuses(r->made_dev, EMU_FS_NO_LINKS)) err = EPERM;
     if (err == 0 && emu_sys_linkat(r->dir, r->name, r->dir, kept, 0) != 0) err = errno;
     if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
       aside = true;
@@ -504,10 +532,12 @@ DWORD put_in_place(emu_replace* r) {
     r->temp[0] = '\0';
     return ERROR_SHARING_VIOLATION;
   }
+  if (emu_fs_refuses(r->made_dev, EMU_FS_NO_RENAME_FLAGS)) return rename_over(r);
   if (emu_sys_renameat2(r->dir, r->temp, r->dir, r->name, RENAME_EXCHANGE) != 0) {
     // The target went: the new file is a new target's.
     if (errno == ENOENT) return link_in_and_close(r, true);
     if (errno != EINVAL && errno != ENOSYS) return emu_win32_error_from_errno(errno);
+    emu_fs_note_refusal(r->made_dev, EMU_FS_NO_RENAME_FLAGS);
     return rename_over(r);
   }
   // What the exchange took out: the target, or a file another process put
