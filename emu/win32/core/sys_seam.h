@@ -103,6 +103,9 @@ void emu_sys_refuse_nameless(int refuse);
    a rename that replaces nothing) fail with EINVAL, as on a file system
    that has only the plain rename, until it calls again with 0. */
 void emu_sys_refuse_exchange(int refuse);
+/* From this call, the calling thread's hard links fail with EPERM, as on a
+   file system without them, until it calls again with 0. */
+void emu_sys_refuse_links(int refuse);
 /* 1 when the armed failure was a sync of a folder (the commit point of a
    replace), 0 else. */
 int emu_sys_fault_fired_on_folder(void);
