@@ -10,8 +10,10 @@
 #include "emu/crt/crt_errno.h"
 #include "emu/crt/crt_internal.h"
 #include "emu/crt/crt_io.h"
+#include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/settle_name.h"
 
 namespace {
 
@@ -42,11 +44,29 @@ int rmdir_path(const char* path) {
   return emu_sys_rmdir(path) == 0 ? 0 : crt_fail_from_linux();
 }
 
+// A torn file's name settled (settle_name.h) and held: 0, or -1 with the
+// C library's errno (EACCES for a live writer of the file).
+int settle_path(const char* path, emu_settled** settled) {
+  const DWORD error = emu_settle_name(path, settled);
+  if (error == ERROR_SUCCESS) return 0;
+  return crt_fail(error == ERROR_NOT_ENOUGH_MEMORY ? CRT_ENOMEM : CRT_EACCES);
+}
+
 int unlink_path(const char* path) {
+  emu_settled* settled = nullptr;
+  if (settle_path(path, &settled) != 0) return -1;
   struct stat st;
-  if (lstat(path, &st) != 0) return crt_fail_from_linux();
-  if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && crt_mode_is_readonly(st.st_mode))) return crt_fail(CRT_EACCES);
-  return emu_sys_unlink(path) == 0 ? 0 : crt_fail_from_linux();
+  int rc = 0;
+  if (lstat(path, &st) != 0)
+    rc = crt_fail_from_linux();
+  else if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && crt_mode_is_readonly(st.st_mode)))
+    rc = crt_fail(CRT_EACCES);
+  else if (emu_sys_unlink(path) != 0)
+    rc = crt_fail_from_linux();
+  const int err = errno;
+  emu_settle_end(settled);
+  errno = err;
+  return rc;
 }
 
 // The last component of a Windows name as written.
@@ -92,7 +112,11 @@ int rename_names(const char* from, const char* to) {
   }
   int rc = 0;
   struct stat from_st, to_st;
-  if (lstat(from_path, &from_st) != 0) {
+  // A torn source moved away would stay torn under its other names.
+  emu_settled* settled = nullptr;
+  if (settle_path(from_path, &settled) != 0) {
+    rc = -1;
+  } else if (lstat(from_path, &from_st) != 0) {
     rc = crt_fail_from_linux();
   } else if (emu_rename_no_replace(from_path, to_path) == 0) {
     rc = 0;
@@ -104,6 +128,7 @@ int rename_names(const char* from, const char* to) {
     rc = respell(from_path, to_path, to);
   }
   int err = errno;
+  emu_settle_end(settled);
   free(from_path);
   free(to_path);
   errno = err;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_replace.h"
@@ -194,6 +196,44 @@ class JournalFolders : public ::testing::Test {
         }
         EXPECT_TRUE(ended);
       }
+    }
+  }
+
+  // A file with a second name t2 (and b beside it), torn under t by a
+  // replace killed half-way through a write in place: each of ops (a name
+  // and a call answering success) renames over t, moves t away or removes
+  // it, and succeeds, and t2 holds the old bytes again, no journal left.
+  void ExpectTornFileRenamedOrRemovedGetsItsOldBytesBack(
+      const std::vector<std::pair<std::string, std::function<bool()>>>& ops) {
+    const std::string old_bytes = FilePattern(300000, '!'), new_bytes = FilePattern(500000, 'A');
+    for (const auto& [what, op] : ops) {
+      SCOPED_TRACE(what);
+      for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
+      ASSERT_TRUE(dir.touch("t", 0644, old_bytes));
+      ASSERT_TRUE(dir.touch("b", 0644, "b's bytes"));
+      ASSERT_EQ(link((dir / "t").c_str(), (dir / "t2").c_str()), 0);
+      int status = -1;
+      ASSERT_TRUE(KilledInChild(
+          [&] {
+            emu_replace* r = nullptr;
+            const std::string path = dir / "t";
+            if (emu_replace_begin_path(path.c_str(), EMU_REPLACE_IN_PLACE, static_cast<int64_t>(new_bytes.size()),
+                                       &r) != ERROR_SUCCESS)
+              return 1;
+            const size_t half = new_bytes.size() / 2;
+            if (write(emu_replace_fd(r), new_bytes.data(), half) != static_cast<ssize_t>(half)) return 1;
+            raise(SIGKILL);
+            return 0;
+          },
+          &status))
+          << "the writer ended with " << status;
+      ASSERT_TRUE(FileBytes(dir / "t2") != old_bytes) << "the kill left the file whole";
+      EXPECT_TRUE(op());
+      EXPECT_TRUE(FileBytes(dir / "t2") == old_bytes) << "t2 holds " << FileBytes(dir / "t2").size() << " bytes";
+      std::set<std::string> left = FolderNames(dir.path());
+      for (const char* name : {"b", "t", "t2", "x"}) left.erase(name);
+      EXPECT_EQ(left, std::set<std::string>{}) << "the journal stays";
+      EXPECT_EQ(FolderNames(own(geteuid())), std::set<std::string>{});
     }
   }
 

@@ -56,6 +56,10 @@ bool nameless_refused(int flags) { return (flags & O_TMPFILE) == O_TMPFILE && t_
 // with the plain rename only).
 thread_local bool t_refuse_exchange = false;
 
+// Whether this thread's hard links are refused (a file system without
+// them, as exFAT).
+thread_local bool t_refuse_links = false;
+
 // Whether the armed failure was a sync of a folder.
 thread_local bool t_fired_on_folder = false;
 
@@ -170,7 +174,10 @@ void emu_sys_refuse_nameless(int refuse) { t_refuse_nameless = refuse != 0; }
 
 void emu_sys_refuse_exchange(int refuse) { t_refuse_exchange = refuse != 0; }
 
-int emu_sys_test_plan(void) { return t_refuse_nameless || t_refuse_exchange || t_armed.counted ? 1 : 0; }
+void emu_sys_refuse_links(int refuse) { t_refuse_links = refuse != 0; }
+int emu_sys_test_plan(void) {
+  return t_refuse_nameless || t_refuse_exchange || t_refuse_links || t_armed.counted ? 1 : 0;
+}
 
 int emu_sys_fault_fired_on_folder(void) { return t_armed.fired != 0 && t_fired_on_folder ? 1 : 0; }
 
@@ -278,10 +285,16 @@ int emu_sys_renameat2(int from_dir, const char* from, int to_dir, const char* to
   return renameat2(from_dir, from, to_dir, to, flags);
 }
 
-int emu_sys_link(const char* from, const char* to) { return fault(__func__) ? -1 : link(from, to); }
+int emu_sys_link(const char* from, const char* to) {
+  if (fault(__func__)) return -1;
+  if (t_refuse_links) return errno = EPERM, -1;
+  return link(from, to);
+}
 
 int emu_sys_linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
-  return fault(__func__) ? -1 : linkat(from_dir, from, to_dir, to, flags);
+  if (fault(__func__)) return -1;
+  if (t_refuse_links) return errno = EPERM, -1;
+  return linkat(from_dir, from, to_dir, to, flags);
 }
 
 int emu_sys_symlink(const char* target, const char* path) { return fault(__func__) ? -1 : symlink(target, path); }

@@ -103,8 +103,11 @@ void emu_sys_refuse_nameless(int refuse);
    a rename that replaces nothing) fail with EINVAL, as on a file system
    that has only the plain rename, until it calls again with 0. */
 void emu_sys_refuse_exchange(int refuse);
+/* From this call, the calling thread's hard links fail with EPERM, as on a
+   file system without them, until it calls again with 0. */
+void emu_sys_refuse_links(int refuse);
 /* 1 while a test has a plan for the calling thread's calls (armed,
-   counting, or refusing nameless files or rename flags): what a call
+   counting, or refusing nameless files, rename flags or links): what a call
    then meets may be the test's, not the file system's. */
 int emu_sys_test_plan(void);
 /* 1 when the armed failure was a sync of a folder (the commit point of a

@@ -9,6 +9,7 @@
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
 #include "emu/win32/files/no_link.h"
+#include "emu/win32/files/settle_name.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
@@ -29,10 +30,15 @@ BOOL delete_file(const char* name, BOOL no_link) {
   int dir = AT_FDCWD;
   const char* entry = nullptr;
   struct stat st;
+  // A torn file removed under one name would stay torn under its others;
+  // it is held until it is gone.
+  emu_settled* settled = nullptr;
   if (error != ERROR_SUCCESS) {
     // the translation's error
   } else if ((error = folder_of(file.linux_path, no_link, &dir, &entry)) != ERROR_SUCCESS) {
     // a link where the file's folder was
+  } else if (!file.dir_syntax && (error = emu_settle_name(file.linux_path, &settled)) != ERROR_SUCCESS) {
+    // a live writer, or a journal that could not be written back
   } else if (fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
   } else if (S_ISDIR(st.st_mode)) {
@@ -44,6 +50,7 @@ BOOL delete_file(const char* name, BOOL no_link) {
   } else if ((no_link ? emu_sys_unlinkat(dir, entry, 0) : emu_sys_unlink(file.linux_path)) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
   }
+  emu_settle_end(settled);
   emu_close_parent_no_link(dir);
   emu_file_name_free(&file);
   SetLastError(error);

@@ -14,6 +14,7 @@
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/settle_name.h"
 #include "emu/win32/files/walk_folder.h"
 
 namespace {
@@ -110,7 +111,9 @@ struct At {
   char buffer[NAME_MAX + 1];
 };
 
-DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
+// The rename itself, with both names settled (settle_name.h); a move by
+// copy gives the target's lock back first, since its replace takes it.
+DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags, emu_settled** target) {
   At a, b;
   if ((a.dir = emu_walk_parent(from.linux_path, a.buffer, &a.entry)) == -1)
     return emu_path_errno_error(errno, from.linux_path);
@@ -144,15 +147,41 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
     // No target was there: one made meanwhile is not replaced.
     return ERROR_SUCCESS;
   }
-  if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) return move_by_copy(from, src, to, flags);
+  if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) {
+    emu_settle_end(*target);
+    *target = nullptr;
+    return move_by_copy(from, src, to, flags);
+  }
   return errno == EXDEV ? ERROR_NOT_SAME_DEVICE : rename_error(errno, to.linux_path);
+}
+
+// Whether the two names hold one file (a rename between them changes
+// nothing, and its lock is held once).
+bool one_file(const char* a, const char* b) {
+  struct stat x, y;
+  return lstat(a, &x) == 0 && lstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// A torn source moved away, or a torn target renamed over, would stay torn
+// under its other names for good: both are settled first, and held until
+// the rename is done.
+DWORD settled_move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
+  emu_settled* source = nullptr;
+  emu_settled* target = nullptr;
+  DWORD error = emu_settle_name(from.linux_path, &source);
+  if (error == ERROR_SUCCESS && !one_file(from.linux_path, to.linux_path))
+    error = emu_settle_name(to.linux_path, &target);
+  if (error == ERROR_SUCCESS) error = move(from, to, flags, &target);
+  emu_settle_end(target);
+  emu_settle_end(source);
+  return error;
 }
 
 BOOL move_file(const char* existing, const char* new_name, DWORD flags) {
   emu_file_name from = {nullptr, nullptr, 0, 0}, to = {nullptr, nullptr, 0, 0};
   DWORD error = emu_file_name_resolve(existing, &from);
   if (error == ERROR_SUCCESS) error = emu_file_name_resolve(new_name, &to);
-  if (error == ERROR_SUCCESS) error = move(from, to, flags);
+  if (error == ERROR_SUCCESS) error = settled_move(from, to, flags);
   emu_file_name_free(&from);
   emu_file_name_free(&to);
   SetLastError(error);

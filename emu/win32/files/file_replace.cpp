@@ -35,39 +35,6 @@ constexpr int kOwnerNotKept = -1;
 // "/proc/self/fd/N" of a descriptor: a nameless file is linked through it.
 void fd_path(int fd, char* out, size_t size) { snprintf(out, size, "/proc/self/fd/%d", fd); }
 
-// The folder of linux_path held: for reading where the user may, so that
-// it can be synced, else only as a place (O_PATH). A folder named through
-// a link (a share's root, a drive's folder) is the folder it resolves to:
-// the caller chose that name, and holding it keeps every later step there
-// whatever happens to the link. Only links no other user could have put
-// on the way are followed (trusted_links_internal.h); *links counts them.
-// -1 with errno.
-int hold_folder(const char* linux_path, const char* slash, int* readable, int* links) {
-  const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
-  // A folder a walk holds is that one, reopened through its descriptor:
-  // its name may lead through a link put in place of a folder above.
-  const int held = emu_walk_folder_held(linux_path, length, nullptr);
-  if (held == -1) return -1;
-  char* folder = held >= 0 ? strdup(".") : strndup(linux_path, length);
-  if (folder == nullptr) {
-    errno = ENOMEM;
-    return -1;
-  }
-  int fd;
-  if (held >= 0) {
-    constexpr int kFlags = O_DIRECTORY | O_CLOEXEC;
-    fd = emu_sys_openat(held, folder, O_RDONLY | kFlags);
-    *readable = fd >= 0;
-    if (fd < 0 && errno == EACCES) fd = emu_sys_openat(held, folder, O_PATH | kFlags);
-  } else {
-    fd = emu_open_folder_trusting_links(folder, readable, links);
-  }
-  const int err = errno;
-  free(folder);
-  errno = err;
-  return fd;
-}
-
 // Set once the kernel has refused a link of a descriptor itself (it takes
 // one from a caller who may search any folder, and on newer kernels from
 // the file's opener): every later link goes the /proc way at once.
@@ -641,6 +608,39 @@ extern "C" int emu_replace_reopen(int fd, int flags) {
   return emu_sys_open(path, flags);
 }
 
+// The folder of linux_path held: for reading where the user may, so that
+// it can be synced, else only as a place (O_PATH). A folder named through
+// a link (a share's root, a drive's folder) is the folder it resolves to:
+// the caller chose that name, and holding it keeps every later step there
+// whatever happens to the link. Only links no other user could have put
+// on the way are followed (trusted_links_internal.h); *links counts them.
+// -1 with errno.
+extern "C" int emu_replace_hold_folder(const char* linux_path, const char* slash, int* readable, int* links) {
+  const size_t length = slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path);
+  // A folder a walk holds is that one, reopened through its descriptor:
+  // its name may lead through a link put in place of a folder above.
+  const int held = emu_walk_folder_held(linux_path, length, nullptr);
+  if (held == -1) return -1;
+  char* folder = held >= 0 ? strdup(".") : strndup(linux_path, length);
+  if (folder == nullptr) {
+    errno = ENOMEM;
+    return -1;
+  }
+  int fd;
+  if (held >= 0) {
+    constexpr int kFlags = O_DIRECTORY | O_CLOEXEC;
+    fd = emu_sys_openat(held, folder, O_RDONLY | kFlags);
+    *readable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = emu_sys_openat(held, folder, O_PATH | kFlags);
+  } else {
+    fd = emu_open_folder_trusting_links(folder, readable, links);
+  }
+  const int err = errno;
+  free(folder);
+  errno = err;
+  return fd;
+}
+
 namespace {
 
 DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, emu_replace** out, int links);
@@ -689,7 +689,7 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   r->flags = flags;
   r->fd = r->journal = r->watch_fd = r->lock_fd = -1;
   r->folder_private = -1;
-  r->dir = hold_folder(linux_path, slash, &r->dir_readable, &links);
+  r->dir = emu_replace_hold_folder(linux_path, slash, &r->dir_readable, &links);
   if (r->dir < 0) {
     const DWORD error = emu_path_errno_error(errno == ELOOP ? ENOTDIR : errno, linux_path);
     free(r->name);
@@ -701,6 +701,19 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   if (!r->existed && (flags & EMU_REPLACE_SEEN_MISSING) == 0 && errno != ENOENT) {
     // A target whose status cannot be read is not taken for a missing one.
     const DWORD error = emu_path_errno_error(errno, linux_path);
+    release(r);
+    return error;
+  }
+  // A name missing since a killed replace moved its old file aside gets it
+  // back first: the target is then that file.
+  int put_back = 0;
+  const int aside = r->existed ? 0 : emu_replace_put_back_aside(r, &put_back);
+  if (put_back) {
+    r->flags = flags &= ~EMU_REPLACE_SEEN_MISSING;
+    r->existed = emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  if (aside != 0 || (put_back && !r->existed && errno != ENOENT)) {
+    const DWORD error = emu_path_errno_error(aside != 0 ? aside : errno, linux_path);
     release(r);
     return error;
   }

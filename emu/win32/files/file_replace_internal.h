@@ -77,9 +77,21 @@ int emu_replace_file_held(int fd);
 void emu_replace_hold_file(struct emu_replace* r, int fd);
 /* Removes what a replace of r's target that stopped half-way (killed) left
    beside it under the names it takes: the caller's own files that no live
-   replace holds. Runs under the writers' lock. 0, or an errno value when a
-   name cannot be looked at or what is there cannot be removed. */
+   replace holds, of one name unless it is the target's. With the target
+   missing, nothing goes while a moved-aside old file is there. Runs under
+   the writers' lock. 0, or an errno value when a name cannot be looked at
+   or what is there cannot be removed. */
 int emu_replace_clear_dead_sides(struct emu_replace* r);
+/* Puts back at r's name (missing) the old file a replace killed half-way
+   moved aside to its ".emu_old" name, where the file system has no links:
+   the caller's own file of one name that no live replace holds, never over
+   a file made at the name meanwhile. *put_back tells whether it went back.
+   0, or an errno value. */
+int emu_replace_put_back_aside(struct emu_replace* r, int* put_back);
+/* The folder of linux_path (slash: its last '/') held as a replace holds
+   it (file_replace.cpp): *readable tells whether it can be synced, *links
+   counts the links followed. -1 with errno. */
+int emu_replace_hold_folder(const char* linux_path, const char* slash, int* readable, int* links);
 /* Whether r's folder keeps the caller's entries from everyone else: the
    caller's or the super-user's, and writable by no group or other, or
    sticky. Only there does a journal go beside its target. 1, 0, or -1 with

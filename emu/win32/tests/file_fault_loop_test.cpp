@@ -214,12 +214,15 @@ TEST_F(FileFaultLoop, ARenameRefusedAcrossDevicesMovesByCopy) {
         const DWORD error = GetLastError();
         const bool fired = emu_sys_fault_fired() != 0;
         const int64_t calls = emu_sys_fault_calls();
+        const char* failed = emu_sys_fault_fired_call();
+        const bool rename_refused = failed != nullptr && strcmp(failed, "emu_sys_renameat2") == 0;
         emu_sys_fault_arm(0, 0);
         if (ok) {
           EXPECT_TRUE(Disk() == after) << "call " << n;
         } else {
-          ++refusals;
-          EXPECT_EQ(error, static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+          // A look before the rename that fails fails the move as it is.
+          refusals += rename_refused ? 1 : 0;
+          if (rename_refused) EXPECT_EQ(error, static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
           EXPECT_TRUE(Disk() == before) << "call " << n;
         }
         if (!fired) {

@@ -65,4 +65,16 @@ TEST_F(PfuCopyJournal, NothingOfAKilledCopyOutlivesTheNext) {
       [](const std::string& from, const std::string& to) { return copy(from, to) == 1 ? 0 : 1; });
 }
 
+// pfu_move over a file torn by a killed write in place, and of it, writes
+// its old bytes back first: its other name is whole again.
+TEST_F(PfuCopyJournal, AMoveOverOrOfATornFileWritesItsOldBytesBack) {
+  const auto move = [&](const char* from, const char* to) {
+    return pfu_move(("c:" + (dir / from)).c_str(), ("c:" + (dir / to)).c_str(), 0, 0) == PF_OK;
+  };
+  ExpectTornFileRenamedOrRemovedGetsItsOldBytesBack({
+      {"pfu_move of b over t", [&] { return move("b", "t"); }},
+      {"pfu_move of t to x", [&] { return move("t", "x"); }},
+  });
+}
+
 }  // namespace

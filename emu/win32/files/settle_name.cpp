@@ -1,0 +1,84 @@
+// Settling a name before a rename or removal (settle_name.h), with the
+// replace's own steps: its held folder, its writers' lock, the put-back of
+// a moved-aside old file and the write-back of a journal.
+#include "emu/win32/files/settle_name.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emu/win32/core/lasterror.h"
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/file_internal.h"
+#include "emu/win32/files/file_replace_internal.h"
+
+namespace {
+
+void free_settled(emu_replace* r) {
+  emu_replace_unlock_target(r);
+  // Only read through: its close has nothing to report.
+  if (r->dir >= 0) close(r->dir);
+  free(r->name);
+  free(r);
+}
+
+// The steps under the held folder: ERROR_SUCCESS, or the error.
+DWORD settle(emu_replace* r, const char* linux_path) {
+  r->existed = emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!r->existed && errno != ENOENT) return emu_path_errno_error(errno, linux_path);
+  if (!r->existed) {
+    int put_back = 0;
+    const int err = emu_replace_put_back_aside(r, &put_back);
+    if (err != 0) return emu_path_errno_error(err, linux_path);
+    if (!put_back) return ERROR_SUCCESS;
+    r->existed = emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!r->existed) return errno == ENOENT ? ERROR_SUCCESS : emu_path_errno_error(errno, linux_path);
+  }
+  if (!S_ISREG(r->target.st_mode)) return ERROR_SUCCESS;
+  int err = emu_replace_lock_target(r);
+  if (err == 0 && r->lock_fd >= 0) err = emu_replace_clear_dead_sides(r);
+  if (err == EWOULDBLOCK) return ERROR_SHARING_VIOLATION;
+  if (err != 0) return emu_path_errno_error(err, linux_path);
+  err = emu_replace_journal_recover(r);
+  if (err != 0) return err == EIO ? ERROR_WRITE_FAULT : emu_win32_error_from_errno(err);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
+  *out = nullptr;
+  const char* slash = strrchr(linux_path, '/');
+  if (slash == nullptr || slash[1] == '\0') return ERROR_SUCCESS;
+  emu_replace* r = static_cast<emu_replace*>(calloc(1, sizeof(emu_replace)));
+  char* name = strdup(slash + 1);
+  if (r == nullptr || name == nullptr) {
+    free(r);
+    free(name);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  r->name = name;
+  r->fd = r->journal = r->watch_fd = r->lock_fd = -1;
+  r->folder_private = -1;
+  int links = 0;
+  r->dir = emu_replace_hold_folder(linux_path, slash, &r->dir_readable, &links);
+  if (r->dir < 0) {
+    // A folder that cannot be held is for the rename or removal to answer.
+    free_settled(r);
+    return ERROR_SUCCESS;
+  }
+  const DWORD error = settle(r, linux_path);
+  if (error != ERROR_SUCCESS || r->lock_fd < 0) {
+    free_settled(r);
+    return error;
+  }
+  *out = r;
+  return ERROR_SUCCESS;
+}
+
+extern "C" void emu_settle_end(emu_settled* s) {
+  if (s != nullptr) free_settled(s);
+}

@@ -1,0 +1,300 @@
+// A name a killed replace left unsettled: the old file moved aside on a
+// file system without links, or a file torn by a write in place. The next
+// replace, rename or removal of the name puts it right first; a rename or
+// removal meets a live writer as a second writer does; and the clean-up
+// beside a target leaves a second name of another file alone.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emu/win32/core/sys_seam.h"
+#include "emu/win32/core/wait_scale.h"
+#include "emu/win32/files/file_replace.h"
+#include "emu/win32/win32.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/journal_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::u16string wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+
+BOOL copy(const std::string& from, const std::string& to) {
+  return CopyFileW(wide(from).c_str(), wide(to).c_str(), FALSE);
+}
+
+DWORD cancel_at_once(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID) {
+  return PROGRESS_CANCEL;
+}
+
+BOOL copy_cancelled(const std::string& from, const std::string& to) {
+  return CopyFileExW(wide(from).c_str(), wide(to).c_str(), cancel_at_once, nullptr, nullptr, 0);
+}
+
+// This thread's calls as on a file system without hard links, exchanges,
+// renames that replace nothing or nameless files (exFAT, FAT), while it
+// lives.
+class NoLinks {
+ public:
+  NoLinks() { set(1); }
+  ~NoLinks() { set(0); }
+  NoLinks(const NoLinks&) = delete;
+  NoLinks& operator=(const NoLinks&) = delete;
+
+ private:
+  static void set(int refuse) {
+    emu_sys_refuse_links(refuse);
+    emu_sys_refuse_exchange(refuse);
+    emu_sys_refuse_nameless(refuse);
+  }
+};
+
+// Waits of the writers' lock scaled down to 50 ms while it lives.
+class ShortWaits {
+ public:
+  ShortWaits() { emu_wait_set_scale(25); }
+  ~ShortWaits() { emu_wait_set_scale(1000); }
+  ShortWaits(const ShortWaits&) = delete;
+  ShortWaits& operator=(const ShortWaits&) = delete;
+};
+
+// A replace of path begun in a process of its own, in place where the file
+// has other names, half its new bytes written, and stopped there until the
+// object goes (then it gives up). Whether it got there: started().
+class StoppedWriter {
+ public:
+  StoppedWriter(const std::string& path, const std::string& bytes) {
+    int ready[2], go[2];
+    if (pipe(ready) != 0) return;
+    if (pipe(go) != 0) {
+      close(ready[0]);
+      close(ready[1]);
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(go[1]);
+      emu_replace* r = nullptr;
+      if (emu_replace_begin_path(path.c_str(), EMU_REPLACE_IN_PLACE, static_cast<int64_t>(bytes.size()), &r) != 0)
+        _exit(1);
+      const size_t half = bytes.size() / 2;
+      if (write(emu_replace_fd(r), bytes.data(), half) != static_cast<ssize_t>(half)) _exit(1);
+      char c = 'r';
+      if (write(ready[1], &c, 1) != 1) _exit(1);
+      (void)!read(go[0], &c, 1);
+      emu_replace_abort(r);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    go_ = go[1];
+    char c = 0;
+    started_ = pid_ > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+  }
+  ~StoppedWriter() {
+    close(go_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  StoppedWriter(const StoppedWriter&) = delete;
+  StoppedWriter& operator=(const StoppedWriter&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool started_ = false;
+};
+
+// What a rename or removal of the file t does, with b and x beside it.
+struct NameOp {
+  const char* what;
+  std::function<BOOL(const TempDir& dir)> run;
+};
+
+const NameOp kNameOps[] = {
+    {"MoveFileExW renames b over t",
+     [](const TempDir& d) {
+       return MoveFileExW(wide(d / "b").c_str(), wide(d / "t").c_str(), MOVEFILE_REPLACE_EXISTING);
+     }},
+    {"MoveFileW moves t away",
+     [](const TempDir& d) { return MoveFileW(wide(d / "t").c_str(), wide(d / "x").c_str()); }},
+    {"MoveFileExA renames b over t",
+     [](const TempDir& d) { return MoveFileExA((d / "b").c_str(), (d / "t").c_str(), MOVEFILE_REPLACE_EXISTING); }},
+    {"DeleteFileW removes t", [](const TempDir& d) { return DeleteFileW(wide(d / "t").c_str()); }},
+    {"DeleteFileA removes t", [](const TempDir& d) { return DeleteFileA((d / "t").c_str()); }},
+};
+
+class SettleName : public JournalFolders {
+ protected:
+  SettleName() : JournalFolders("emu_settle_") {}
+
+  void clear() {
+    for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
+  }
+};
+
+// A CopyFileW killed before each system call in turn where the file system
+// has no links, so that the old file is moved aside before the new one
+// takes the name; then a CopyFileExW cancelled at once and a whole
+// CopyFileW onto the same name. The name holds the old bytes or the new
+// ones all along, and the whole copy succeeds with nothing left beside.
+TEST_F(SettleName, AKilledWriterWithoutLinksNeverLosesTheOldFile) {
+  const std::string old_bytes = FilePattern(90000, '!'), first_bytes = FilePattern(70000, 'A'),
+                    second_bytes = FilePattern(80000, 'a');
+  bool ended = false;
+  int aside = 0;
+  for (int64_t n = 1; !ended && n < 2000; ++n) {
+    SCOPED_TRACE("killed before call " + std::to_string(n));
+    clear();
+    ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));
+    ASSERT_TRUE(dir.touch("first", 0644, first_bytes));
+    ASSERT_TRUE(dir.touch("second", 0644, second_bytes));
+    int status = -1;
+    ended = !KilledInChild(
+        [&] {
+          NoLinks no_links;
+          emu_sys_before_call(
+              n, [](void*) { raise(SIGKILL); }, nullptr);
+          return copy(dir / "first", dir / "dst") ? 0 : 1;
+        },
+        &status);
+    if (ended) EXPECT_EQ(status, 0) << "the copy that ran through";
+    struct stat st;
+    aside += lstat((dir / "dst").c_str(), &st) != 0 ? 1 : 0;
+    NoLinks no_links;
+    EXPECT_FALSE(copy_cancelled(dir / "second", dir / "dst"));
+    const std::string left = FileBytes(dir / "dst");
+    EXPECT_TRUE(left == old_bytes || left == first_bytes) << "after the cancelled copy: " << left.size() << " bytes";
+    EXPECT_TRUE(copy(dir / "second", dir / "dst")) << GetLastError();
+    EXPECT_TRUE(FileBytes(dir / "dst") == second_bytes);
+    EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"dst", "first", "second"}));
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_GT(aside, 0) << "no kill met the name missing";
+}
+
+// The same kill with no cancelled copy: the first whole copy onto the name
+// finds the old file moved aside, and succeeds.
+TEST_F(SettleName, AWholeCopyAfterAKilledWriterWithoutLinksSucceeds) {
+  const std::string old_bytes = FilePattern(9000, '!'), first_bytes = FilePattern(7000, 'A'),
+                    second_bytes = FilePattern(8000, 'a');
+  bool ended = false;
+  for (int64_t n = 1; !ended && n < 2000; ++n) {
+    SCOPED_TRACE("killed before call " + std::to_string(n));
+    clear();
+    ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));
+    ASSERT_TRUE(dir.touch("first", 0644, first_bytes));
+    ASSERT_TRUE(dir.touch("second", 0644, second_bytes));
+    int status = -1;
+    ended = !KilledInChild(
+        [&] {
+          NoLinks no_links;
+          emu_sys_before_call(
+              n, [](void*) { raise(SIGKILL); }, nullptr);
+          return copy(dir / "first", dir / "dst") ? 0 : 1;
+        },
+        &status);
+    NoLinks no_links;
+    EXPECT_TRUE(copy(dir / "second", dir / "dst")) << GetLastError();
+    EXPECT_TRUE(FileBytes(dir / "dst") == second_bytes);
+    EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"dst", "first", "second"}));
+  }
+  EXPECT_TRUE(ended);
+}
+
+// The old file moved aside by a killed replace, the name missing: a rename
+// or removal of the name acts on that file, put back first.
+TEST_F(SettleName, ARenameOrRemovalOfAMissingNamePutsTheMovedFileBackFirst) {
+  const std::string old_bytes = "the old bytes", b_bytes = "b's bytes";
+  const struct {
+    const NameOp& op;
+    std::set<std::string> names;  // after it
+    const char* t_bytes;          // at t after it, or null when t is gone
+  } rows[] = {
+      {kNameOps[0], {"t"}, "b's bytes"},
+      {kNameOps[1], {"b", "x"}, nullptr},
+      {kNameOps[3], {"b"}, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.op.what);
+    clear();
+    ASSERT_TRUE(dir.touch(".t.emu_old", 0644, old_bytes));
+    ASSERT_TRUE(dir.touch(".t.emu_new", 0644, "the new bytes"));
+    ASSERT_TRUE(dir.touch("b", 0644, b_bytes));
+    EXPECT_TRUE(row.op.run(dir)) << GetLastError();
+    EXPECT_EQ(FolderNames(dir.path()), row.names);
+    if (row.t_bytes != nullptr) EXPECT_EQ(dir.read("t"), row.t_bytes);
+    if (row.names.count("x") != 0) EXPECT_EQ(dir.read("x"), old_bytes);
+  }
+}
+
+// A replace stopped half-way holds the file's writers' lock: a rename over
+// it, a move of it and its removal wait a while, then fail with the
+// sharing violation and leave every name as it was, whether the writer
+// works beside the file (one name) or in place (two).
+TEST_F(SettleName, ARenameOrRemovalMeetingALiveWriterFailsWithNothingChanged) {
+  const std::string old_bytes = FilePattern(30000, '!'), new_bytes = FilePattern(40000, 'A');
+  ShortWaits short_waits;
+  for (const bool two_names : {false, true}) {
+    for (const NameOp& op : kNameOps) {
+      SCOPED_TRACE(std::string(op.what) + (two_names ? ", t with a second name" : ", t of one name"));
+      clear();
+      ASSERT_TRUE(dir.touch("t", 0644, old_bytes));
+      ASSERT_TRUE(dir.touch("b", 0644, "b's bytes"));
+      if (two_names) ASSERT_EQ(link((dir / "t").c_str(), (dir / "t2").c_str()), 0);
+      StoppedWriter writer(dir / "t", new_bytes);
+      ASSERT_TRUE(writer.started());
+      const std::set<std::string> names = FolderNames(dir.path());
+      const std::string t_bytes = dir.read("t");
+      EXPECT_FALSE(op.run(dir));
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      EXPECT_EQ(FolderNames(dir.path()), names);
+      EXPECT_TRUE(dir.read("t") == t_bytes);
+      EXPECT_EQ(dir.read("b"), "b's bytes");
+    }
+  }
+}
+
+// A file with a second name t2, torn under t by a writer killed half-way
+// through a write in place: a rename over t, a move of t and a removal of
+// t write its old bytes back first, so that t2 is whole again.
+TEST_F(SettleName, ARenameOrRemovalOfATornFileWritesItsOldBytesBack) {
+  std::vector<std::pair<std::string, std::function<bool()>>> ops;
+  for (const NameOp& op : kNameOps) ops.emplace_back(op.what, [&] { return op.run(dir) != FALSE; });
+  ExpectTornFileRenamedOrRemovedGetsItsOldBytesBack(ops);
+}
+
+// A second name of another file of the caller's at one of the side names
+// of t is no dead replace's file: a copy onto t leaves it.
+TEST_F(SettleName, ASecondNameOfAnotherFileAtASideNameStays) {
+  for (const char* side : {".t.emu_new", ".t.emu_old", ".t.emu_off"}) {
+    SCOPED_TRACE(side);
+    clear();
+    ASSERT_TRUE(dir.touch("t", 0644, "t's bytes"));
+    ASSERT_TRUE(dir.touch("src", 0644, "the new bytes"));
+    ASSERT_TRUE(dir.touch("notes", 0644, "the notes"));
+    ASSERT_EQ(link((dir / "notes").c_str(), (dir / side).c_str()), 0);
+    EXPECT_TRUE(copy(dir / "src", dir / "t")) << GetLastError();
+    EXPECT_EQ(dir.read("t"), "the new bytes");
+    EXPECT_EQ(dir.read(side), "the notes");
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "notes").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+  }
+}
+
+}  // namespace
