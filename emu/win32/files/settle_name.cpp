@@ -66,9 +66,12 @@ extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
   int links = 0;
   r->dir = emu_replace_hold_folder(linux_path, slash, &r->dir_readable, &links);
   if (r->dir < 0) {
-    // A folder that cannot be held is for the rename or removal to answer.
+    // A folder the caller may not search, or reached through a link another
+    // user could have put there, is for the rename or removal to answer as
+    // it always has; any other failure is the call's.
+    const int err = errno;
     free_settled(r);
-    return ERROR_SUCCESS;
+    return err == EACCES ? ERROR_SUCCESS : emu_path_errno_error(err == ELOOP ? ENOTDIR : err, linux_path);
   }
   const DWORD error = settle(r, linux_path);
   if (error != ERROR_SUCCESS || r->lock_fd < 0) {
