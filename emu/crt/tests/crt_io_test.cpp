@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,38 @@ TEST_F(CrtIoTest, RenameNeverReplaces) {
   EXPECT_FALSE(Exists("c.txt"));
   EXPECT_EQ(crt_rename("U:\\missing", "U:\\d.txt"), -1);
   EXPECT_EQ(errno, CRT_ENOENT);
+}
+
+// A second name of the same file is another entry: the rename refuses it
+// as any existing target, in any letter case and in any folder, and
+// leaves both names as they were.
+TEST_F(CrtIoTest, RenameOntoAnotherNameOfTheSameFileIsRefused) {
+  const struct {
+    const char* link;  // below the folder
+    const char* target;
+  } cases[] = {
+      {"hl.txt", "U:\\hl.txt"},
+      {"hl.txt", "U:\\HL.TXT"},
+      {"sub/hl.txt", "U:\\sub\\hl.txt"},
+      {"sub/hl.txt", "U:\\sub\\HL.TXT"},
+  };
+  for (const auto& c : cases)
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(c.target) + (wide ? ", _wrename" : ", rename"));
+      for (const std::string& name : FolderNames(dir_.path())) ASSERT_TRUE(RemoveTree(dir_ / name));
+      ASSERT_TRUE(dir_.mkdir("sub"));
+      ASSERT_TRUE(dir_.touch("f.txt", 0644, "F"));
+      ASSERT_EQ(link((dir_ / "f.txt").c_str(), (dir_ / c.link).c_str()), 0);
+      const std::u16string target16(c.target, c.target + strlen(c.target));
+      EXPECT_EQ(wide ? _wrename(u"U:\\f.txt", target16.c_str()) : crt_rename("U:\\f.txt", c.target), -1);
+      EXPECT_EQ(errno, CRT_EACCES);
+      const bool beside = std::string(c.link) == "hl.txt";
+      const std::set<std::string> top =
+          beside ? std::set<std::string>{"f.txt", "hl.txt", "sub"} : std::set<std::string>{"f.txt", "sub"};
+      const std::set<std::string> below = beside ? std::set<std::string>{} : std::set<std::string>{"hl.txt"};
+      EXPECT_EQ(FolderNames(dir_.path()), top);
+      EXPECT_EQ(FolderNames(dir_ / "sub"), below);
+    }
 }
 
 TEST_F(CrtIoTest, StatRecordsInTheCRuntimeForm) {

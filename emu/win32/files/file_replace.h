@@ -25,8 +25,15 @@
    fcntl lock through a descriptor open for writing, which only one who may
    write the file can take) before it decides anything, and holds it to
    its end. A second writer waits a while (2 s), then fails with
-   ERROR_SHARING_VIOLATION and the target as it was. A caller who may not
-   write the file takes no lock (it can only replace it beside).
+   ERROR_SHARING_VIOLATION and the target as it was; on the thread that
+   holds the lock it fails at once. A caller who may not write the file
+   takes no lock (it can only replace it beside). The hold is released by
+   whichever thread ends the replace. A reader, even one who may only read
+   the file, holds writers off the same way with a read lock, as a reader
+   who denies writing does on Windows. A child forked without exec during
+   a replace keeps the file held until it exits. A replace drops the
+   calling process's own record locks (fcntl F_SETLK) on the target, as
+   any close of the file does, and those hold it off meanwhile.
 
    The replace's own files beside the target take names made from the
    target's (".<name>.emu_new", ".emu_old", ".emu_off"), so that the next

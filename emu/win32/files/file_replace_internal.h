@@ -7,17 +7,22 @@
 
 #include "emu/win32/files/file_replace.h"
 
+/* A file noted as held by a thread (held_files_internal.h): its identity
+   and the thread's number, 0 while nothing is noted. */
+struct emu_held_note {
+  dev_t dev;
+  ino_t ino;
+  uint64_t thread;
+};
+
 struct emu_replace {
   int dir;          /* the target's folder, held */
   int dir_readable; /* opened for reading, so it can be synced */
   char* name;       /* the target's last component (malloc) */
   uint32_t flags;
-  int fd;             /* the new file, or the target written in place */
-  int fd_closed;      /* the written descriptor is closed (fd: -1 or a place) */
-  int lock_fd;        /* the target open for writing, holding the writers' lock */
-  int new_held;       /* the new file is held (emu_replace_hold_file) */
-  dev_t new_held_dev; /* its identity then */
-  ino_t new_held_ino;
+  int fd;                  /* the new file, or the target written in place */
+  int fd_closed;           /* the written descriptor is closed (fd: -1 or a place) */
+  int lock_fd;             /* the target open for writing, holding the writers' lock */
   char temp[NAME_MAX + 1]; /* the new file's name in dir; "" while it has none */
   dev_t made_dev;          /* the new file's identity, to tell it from what */
   ino_t made_ino;          /* another process puts at its name */
@@ -45,6 +50,12 @@ struct emu_replace {
   /* Whether the folder is private (emu_replace_folder_private): -1 while
      not yet asked. */
   int folder_private;
+  /* The files whose lock this replace holds, each noted for the thread
+     that took it: the target, the new file (emu_replace_hold_file) and
+     the journal. */
+  struct emu_held_note target_held;
+  struct emu_held_note new_held;
+  struct emu_held_note journal_held;
 };
 
 #ifdef __cplusplus

@@ -209,8 +209,13 @@ int open_same(int dir, const char* name, int flags, dev_t dev, ino_t ino) {
 // Whether an error of open_same says the name no longer holds the file.
 bool gone(int err) { return err == ENOENT || err == EBUSY; }
 
-// The journals this thread holds the lock of.
-thread_local HeldFiles t_journals;
+// The journals whose lock a live replace holds, by the thread that took it.
+HeldFiles& held_journals() {
+  // Never destroyed: a thread may still end a replace while the process
+  // exits.
+  static HeldFiles* const held = new HeldFiles;
+  return *held;
+}
 
 // Takes the lock of the journal open as fd (status st), waiting a while
 // for a live writer to end unless wait is false: whether it was taken. A
@@ -222,7 +227,7 @@ bool take_lock(int fd, const struct stat& st, bool wait) {
     if (errno == EINTR) continue;
     // A file system without locks: nobody else's lock can be seen.
     if (errno != EWOULDBLOCK) return true;
-    if (t_journals.Has(st.st_dev, st.st_ino) || step >= steps) return false;
+    if (held_journals().HeldHere(st.st_dev, st.st_ino) || step >= steps) return false;
     usleep(kWaitStep);
   }
 }
@@ -271,7 +276,7 @@ int journal_folder(const emu_replace* r) { return r->journal_own ? r->journal_di
 // Closes r's journal (its lock goes with it) and its own folder.
 void close_journal(emu_replace* r) {
   if (r->journal >= 0) {
-    t_journals.Forget(r->journal_dev, r->journal_ino);
+    held_journals().Forget(&r->journal_held);
     emu_sys_close(r->journal);
   }
   r->journal = -1;
@@ -375,7 +380,7 @@ int place_journal(emu_replace* r, int folder, bool readable, const char* temp, c
   struct stat made = {};
   int err = fstat(fd, &made) == 0 ? 0 : errno;
   if (err == 0 && (!locked || !holds(folder, temp, made.st_dev, made.st_ino))) err = EEXIST;
-  if (err == 0) t_journals.Note(made.st_dev, made.st_ino);
+  if (err == 0) held_journals().Note(&r->journal_held, made.st_dev, made.st_ino);
   // Another writer of the target (one that went on past this one's
   // journal, or any program) may change its size meanwhile: the old
   // bytes are those at the copy, as many as are there then.
@@ -427,7 +432,7 @@ int place_journal(emu_replace* r, int folder, bool readable, const char* temp, c
   if (err == EEXIST) *taken = true;
   if (err != 0) {
     if (locked && made.st_ino != 0) remove_named(folder, temp, made.st_dev, made.st_ino);
-    t_journals.Forget(made.st_dev, made.st_ino);
+    held_journals().Forget(&r->journal_held);
     if (reader >= 0) emu_sys_close(reader);
     return err;
   }

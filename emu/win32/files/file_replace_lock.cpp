@@ -1,10 +1,21 @@
 // One writer of a file at a time: every replace of an existing file takes a
 // write lock on the file itself before it looks for a journal to write
-// back, and holds it to its end. It is an fcntl lock of the open file (a
-// write lock needs a descriptor open for writing, so a reader cannot take
-// it to hold writers off, as it could take flock), whole-file, and dropped
-// by the kernel when its holder dies. A second writer waits a while, then
-// fails with the target untouched.
+// back, and holds it to its end. It is an fcntl lock of the open file,
+// whole-file, and dropped by the kernel when the last descriptor of that
+// open file closes. A second writer waits a while, then fails with the
+// target untouched. What follows from it:
+// - a user who may only read the file can still hold writers off with a
+//   read lock, as a reader who denies writing does on Windows; the writer's
+//   wait stays bounded all the same;
+// - a child forked without exec while a replace runs shares the open file
+//   and so keeps the file held until it exits (the descriptor is closed on
+//   exec);
+// - the calling process's own record locks (fcntl F_SETLK) on the target
+//   hold its replace off as another's would, and the replace drops them,
+//   as any close of the file does.
+// The thread that took the lock notes the file, so that a second writer on
+// it fails at once instead of waiting for itself; whichever thread ends the
+// replace forgets the note.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,8 +39,13 @@ int set_lock(int fd, short type) {
   return fcntl(fd, F_OFD_SETLK, &lock);
 }
 
-// The targets this thread holds the lock of.
-thread_local HeldFiles t_targets;
+// The targets whose lock a live replace holds, by the thread that took it.
+HeldFiles& held_targets() {
+  // Never destroyed: a thread may still end a replace while the process
+  // exits.
+  static HeldFiles* const held = new HeldFiles;
+  return *held;
+}
 
 // Whether the lock cannot be had here at all: a file system without locks,
 // where nobody else's can be seen either.
@@ -60,19 +76,19 @@ extern "C" int emu_replace_lock_target(emu_replace* r) {
         return err;
       }
     }
-    const bool mine = t_targets.Has(st.st_dev, st.st_ino);
+    const bool mine = held_targets().HeldHere(st.st_dev, st.st_ino);
     const int err = mine ? EWOULDBLOCK : set_lock(fd, F_WRLCK) == 0 ? 0 : errno;
     if (err == 0 || no_locks(err)) {
       // Noted at once: a replace on this thread before the next call must
       // not wait for this one.
-      t_targets.Note(st.st_dev, st.st_ino);
+      held_targets().Note(&r->target_held, st.st_dev, st.st_ino);
       // The name must still hold the file locked: a writer that held the
       // lock may have put another file there meanwhile, whose lock is the
       // one to take.
       struct stat at;
       const int looked = emu_sys_fstatat(r->dir, r->name, &at, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
       if (looked == 0 && at.st_dev == st.st_dev && at.st_ino == st.st_ino) break;
-      t_targets.Forget(st.st_dev, st.st_ino);
+      held_targets().Forget(&r->target_held);
       // Nothing was written through it: its close has nothing to report.
       close(fd);
       fd = -1;
@@ -97,10 +113,9 @@ extern "C" int emu_replace_lock_target(emu_replace* r) {
 }
 
 extern "C" void emu_replace_unlock_target(emu_replace* r) {
-  if (r->new_held) t_targets.Forget(r->new_held_dev, r->new_held_ino);
-  r->new_held = 0;
+  held_targets().Forget(&r->new_held);
+  held_targets().Forget(&r->target_held);
   if (r->lock_fd < 0) return;
-  t_targets.Forget(r->target.st_dev, r->target.st_ino);
   // Nothing was written through it: its close has nothing to report.
   close(r->lock_fd);
   r->lock_fd = -1;
@@ -119,9 +134,6 @@ extern "C" void emu_replace_hold_file(emu_replace* r, int fd) {
   // Read outside the seam: a failure would only cost a same-thread writer
   // its wait.
   struct stat st;
-  if (r->new_held || fstat(fd, &st) != 0) return;
-  r->new_held = 1;
-  r->new_held_dev = st.st_dev;
-  r->new_held_ino = st.st_ino;
-  t_targets.Note(st.st_dev, st.st_ino);
+  if (r->new_held.thread != 0 || fstat(fd, &st) != 0) return;
+  held_targets().Note(&r->new_held, st.st_dev, st.st_ino);
 }

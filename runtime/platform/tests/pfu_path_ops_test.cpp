@@ -468,6 +468,29 @@ TEST_F(PfuFiles, RenameReplacesAndMoveNeverLosesTheSource) {
   EXPECT_EQ(dir.read("C"), "A");
 }
 
+// A second name of the same file: the rename drops the source name, as a
+// rename onto any existing file takes its place; the move refuses one
+// object under two names and keeps both.
+TEST_F(PfuFiles, RenameOntoAHardLinkDropsTheSourceAndMoveRefusesIt) {
+  for (const char* target : {"hl.txt", "HL.TXT", "sub/hl.txt"}) {
+    SCOPED_TRACE(target);
+    fs::remove_all(dir.disk("sub"));
+    fs::remove(dir.disk("h.txt"));
+    fs::remove(dir.disk("hl.txt"));
+    const std::string link_at = std::string(target) == "sub/hl.txt" ? "sub/hl.txt" : "hl.txt";
+    dir.write("h.txt", "H");
+    fs::create_directories(fs::path(dir.disk(link_at)).parent_path());
+    ASSERT_EQ(::link(dir.disk("h.txt").c_str(), dir.disk(link_at).c_str()), 0);
+    EXPECT_EQ(pfu_move(dir.at("h.txt").c_str(), dir.at(target).c_str(), 0, 0), 16);
+    EXPECT_TRUE(dir.exists("h.txt"));
+    EXPECT_EQ(fs::hard_link_count(dir.disk(link_at)), 2u);
+    EXPECT_EQ(pfu_rename(dir.at("h.txt").c_str(), dir.at(target).c_str(), 0), 1);
+    EXPECT_FALSE(dir.exists("h.txt"));
+    EXPECT_EQ(dir.read(link_at), "H");
+    EXPECT_EQ(fs::hard_link_count(dir.disk(link_at)), 1u);
+  }
+}
+
 TEST_F(PfuFiles, CurrentDirectoryAndFormat) {
   fs::create_directory(dir.disk("here"));
   EXPECT_EQ(pfu_chdir("here"), 1);
