@@ -31,16 +31,24 @@ BOOL delete_file(const char* name, BOOL no_link) {
   const char* entry = nullptr;
   struct stat st;
   // A torn file removed under one name would stay torn under its others;
-  // it is held until it is gone.
+  // it is held until it is gone. A removal by name waits for a live writer
+  // of the file; one inside a tree walk (no link) settles only a file of
+  // other names, which would stay torn: a tree's removal pays no lock per
+  // file, and a writer that ends after it leaves its file in the folder,
+  // whose removal then fails.
   emu_settled* settled = nullptr;
   if (error != ERROR_SUCCESS) {
     // the translation's error
   } else if ((error = folder_of(file.linux_path, no_link, &dir, &entry)) != ERROR_SUCCESS) {
     // a link where the file's folder was
-  } else if (!file.dir_syntax && (error = emu_settle_name(file.linux_path, &settled)) != ERROR_SUCCESS) {
+  } else if (!file.dir_syntax && !no_link && (error = emu_settle_name(file.linux_path, &settled)) != ERROR_SUCCESS) {
     // a live writer, or a journal that could not be written back
   } else if (fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = emu_path_errno_error(errno, file.linux_path);
+  } else if (no_link && S_ISREG(st.st_mode) && st.st_nlink > 1 && !file.dir_syntax &&
+             ((error = emu_settle_name(file.linux_path, &settled)) != ERROR_SUCCESS ||
+              fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0)) {
+    if (error == ERROR_SUCCESS) error = emu_path_errno_error(errno, file.linux_path);
   } else if (S_ISDIR(st.st_mode)) {
     error = ERROR_ACCESS_DENIED;
   } else if (file.dir_syntax) {
