@@ -6,6 +6,7 @@
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/record/pfa_attach.h"
 #include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
+#include "runtime/fileaccess/objects/pfa_kept_entry.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
 #include "runtime/fileaccess/names/pfa_parsed_form.h"
@@ -41,6 +42,9 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* target) {
   PfaParsedForm parsed_target(target);
   target = parsed_target.h;
   if (!pfa_is_valid(source) || !pfa_is_valid(target) || source->obj_type == PFA_OBJ_DIR) return PFA_E_NOT_VALID;
+  // Each name is looked up once: the checks, the rename or the copy and the
+  // delete all act on the entries found now.
+  const PfaKeptEntry kept_source(source), kept_target(target);
   if (pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
   if ((source->flags & PFA_FLAG_SUBSTITUTE) != 0) {
     dbg_info_msg("pfa_move_file", "substitute stream");

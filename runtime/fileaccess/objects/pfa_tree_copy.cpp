@@ -15,6 +15,7 @@
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
+#include "runtime/fileaccess/objects/pfa_kept_entry.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/handle/pfa_local_handle.h"
 #include "runtime/fileaccess/streams/pfa_open.h"
@@ -211,6 +212,13 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
   if (!pfa_is_valid(source) || source->obj_type != PFA_OBJ_DIR || !pfa_is_valid(target) ||
       (target->obj_type != PFA_OBJ_DIR && target->obj_type != PFA_OBJ_OTHER))
     return PFA_E_NOT_VALID;
+  // A move checks the source and the target, then renames them by name: each
+  // name is looked up once, so that the rename moves the folder checked.
+  std::optional<PfaKeptEntry> kept_source, kept_target;
+  if (mode == kMove) {
+    kept_source.emplace(source);
+    kept_target.emplace(target);
+  }
   if (pfa_access(source, 0) != 1) return PFA_E_NOT_FOUND;
   if ((source->flags & PFA_FLAG_SUBSTITUTE) != 0) {
     dbg_info_msg("pfa_move_or_copy_dir", "substitute stream");

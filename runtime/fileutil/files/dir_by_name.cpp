@@ -9,6 +9,7 @@
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_kept_entry.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/fileutil/dir_paths.h"
@@ -130,6 +131,9 @@ extern "C" int32_t dir_replace_by_name(const char* old_dir, const char* new_dir)
   pfa* to = new_dir != nullptr ? pfa_new_from_name(new_dir) : nullptr;
   int32_t status = kNoHandle;
   if (from != nullptr && to != nullptr) {
+    // Each name is looked up once: the checks and every step act on the
+    // folders found now.
+    const PfaKeptEntry kept_from(from), kept_to(to);
     // The new directory would take the old one with it when they are one
     // or the new one holds it, and the move cannot go into itself:
     // refused. A new directory that stays would take the old one inside:

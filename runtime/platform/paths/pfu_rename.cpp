@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "binding/startup/report/tk_msg.h"
+#include "emu/win32/files/no_link.h"
 #include "runtime/encoding/os/os_no_link.h"
 #include "runtime/encoding/os/os_wrappers.h"
 #include "runtime/platform/paths/pfu_identity.h"
@@ -82,6 +83,22 @@ static void* hold_folder_of(const char* path) {
   return pfu_walk_folder_enter(folder);
 }
 
+// The folder of path held and path kept there as the entry it names now,
+// before the move looks at it: every later step finds that entry, never a
+// twin of another case that another process makes meanwhile. Null where
+// the folder cannot be held (a link in its place): the move then goes by
+// name, and a move that puts a folder aside holds it itself.
+static void* hold_and_keep(const char* path) {
+  void* held = hold_folder_of(path);
+  uint64_t device, inode;
+  if (held != nullptr && !emu_walk_folder_identity(held, &device, &inode)) {
+    pfu_walk_folder_leave(held);
+    return nullptr;
+  }
+  pfu_walk_folder_keep(held, path);
+  return held;
+}
+
 // Renames from over a folder (or over anything, when from is a folder):
 // the target moves aside under a temporary name first, the source takes
 // its name, and only then the aside goes; no step replaces anything, and
@@ -97,16 +114,15 @@ static void* hold_folder_of(const char* path) {
 //   from the whole source and hand it to a half-removed folder. The
 //   source stays in, and what is left of the target stays under the
 //   aside's name, which is told.
-static PF_Status rename_over_aside(const char* from, const char* to, const PF_Stat& target) {
+static PF_Status rename_over_aside(const char* from, const char* to, const PF_Stat& target, bool kept) {
   char aside[PFU_PATH_SIZE];
   const int32_t named = pfu_temp_sibling(to, aside, sizeof aside);
   if (named != 1) return named < 0 ? PF_IO_ERROR : PF_NAME_TOO_LONG;
-  // Each name stays the entry it names now: once the target is aside, or
-  // the source has moved, its name finds no twin of another case.
-  void* held = hold_folder_of(to);
-  pfu_walk_folder_keep(held, to);
-  void* source_held = hold_folder_of(from);
-  pfu_walk_folder_keep(source_held, from);
+  // The steps work in the folders pfu_move holds; a folder it could not
+  // hold is entered here, and every step in it then fails as it cannot be
+  // held.
+  void* held = kept ? nullptr : hold_folder_of(to);
+  void* source_held = kept ? nullptr : hold_folder_of(from);
   PF_Status status = rename_new(to, aside);
   if (status == PF_OK && (status = rename_new(from, to)) != PF_OK) {
     if (rename_new(aside, to) != PF_OK) report_left(to, aside);
@@ -124,20 +140,12 @@ static PF_Status rename_over_aside(const char* from, const char* to, const PF_St
   return status;
 }
 
-extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_t rename_arg, int32_t check) {
-  char from[PFU_PATH_SIZE], to[PFU_PATH_SIZE];
-  PF_Status status = pfu_checked_path(from, old_path);
-  if (status == PF_OK) status = pfu_checked_path(to, new_path);
-  if (status != PF_OK) return status;
-  if (check) {
-    char parent[PFU_PATH_SIZE];
-    int32_t mode, saved_mode, changed;
-    pfu_get_default_dir_mode(&mode);
-    if ((status = pfu_check_parent(from, mode, parent, &saved_mode, &changed)) != PF_OK) return status;
-    if ((status = pfu_check_parent(to, mode, parent, &saved_mode, &changed)) != PF_OK) return status;
-  }
+// pfu_move once the names are kept: the checks, then one rename or the
+// steps through an aside.
+static PF_Status checked_move(const char* from, const char* to, int32_t rename_arg, bool kept) {
   PF_Stat source, target;
-  if ((status = pfu_stat(from, &source)) != PF_OK) return status;
+  PF_Status status = pfu_stat(from, &source);
+  if (status != PF_OK) return status;
   if (pfu_stat(to, &target) != PF_OK) return pfu_rename(from, to, rename_arg);
   // A change of letter case only renames the object itself.
   const int32_t same = same_entry(from, to);
@@ -153,5 +161,27 @@ extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_
   // whole until the source takes its name, and a failed rename changes
   // nothing. A folder on either side cannot be renamed over: it goes aside.
   if (!source.is_dir && !(target.is_dir && !target.is_link)) return pfu_rename(from, to, rename_arg);
-  return rename_over_aside(from, to, target);
+  return rename_over_aside(from, to, target, kept);
+}
+
+extern "C" PF_Status pfu_move(const char* old_path, const char* new_path, int32_t rename_arg, int32_t check) {
+  char from[PFU_PATH_SIZE], to[PFU_PATH_SIZE];
+  PF_Status status = pfu_checked_path(from, old_path);
+  if (status == PF_OK) status = pfu_checked_path(to, new_path);
+  if (status != PF_OK) return status;
+  if (check) {
+    char parent[PFU_PATH_SIZE];
+    int32_t mode, saved_mode, changed;
+    pfu_get_default_dir_mode(&mode);
+    if ((status = pfu_check_parent(from, mode, parent, &saved_mode, &changed)) != PF_OK) return status;
+    if ((status = pfu_check_parent(to, mode, parent, &saved_mode, &changed)) != PF_OK) return status;
+  }
+  // Each name is looked up once: the checks and every step act on the
+  // entries found now.
+  void* held = hold_and_keep(to);
+  void* source_held = hold_and_keep(from);
+  status = checked_move(from, to, rename_arg, held != nullptr && source_held != nullptr);
+  pfu_walk_folder_leave(source_held);
+  pfu_walk_folder_leave(held);
+  return status;
 }
