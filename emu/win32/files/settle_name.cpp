@@ -25,25 +25,32 @@ void free_settled(emu_replace* r) {
   free(r);
 }
 
+// A step's error as the call's answer. No step here crosses devices: a
+// rename's caller must not take its failure for a rename across devices,
+// which it would meet by copying.
+DWORD step_error(int err, const char* linux_path) {
+  return err == EXDEV ? ERROR_GEN_FAILURE : emu_path_errno_error(err, linux_path);
+}
+
 // The steps under the held folder: ERROR_SUCCESS, or the error.
 DWORD settle(emu_replace* r, const char* linux_path) {
   r->existed = emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!r->existed && errno != ENOENT) return emu_path_errno_error(errno, linux_path);
+  if (!r->existed && errno != ENOENT) return step_error(errno, linux_path);
   if (!r->existed) {
     int put_back = 0;
     const int err = emu_replace_put_back_aside(r, &put_back);
-    if (err != 0) return emu_path_errno_error(err, linux_path);
+    if (err != 0) return step_error(err, linux_path);
     if (!put_back) return ERROR_SUCCESS;
     r->existed = emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!r->existed) return errno == ENOENT ? ERROR_SUCCESS : emu_path_errno_error(errno, linux_path);
+    if (!r->existed) return errno == ENOENT ? ERROR_SUCCESS : step_error(errno, linux_path);
   }
   if (!S_ISREG(r->target.st_mode)) return ERROR_SUCCESS;
   int err = emu_replace_lock_target(r);
   if (err == 0 && r->lock_fd >= 0) err = emu_replace_clear_dead_sides(r);
   if (err == EWOULDBLOCK) return ERROR_SHARING_VIOLATION;
-  if (err != 0) return emu_path_errno_error(err, linux_path);
+  if (err != 0) return step_error(err, linux_path);
   err = emu_replace_journal_recover(r);
-  if (err != 0) return err == EIO ? ERROR_WRITE_FAULT : emu_win32_error_from_errno(err);
+  if (err != 0) return err == EIO ? ERROR_WRITE_FAULT : step_error(err, linux_path);
   return ERROR_SUCCESS;
 }
 
@@ -71,7 +78,7 @@ extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
     // it always has; any other failure is the call's.
     const int err = errno;
     free_settled(r);
-    return err == EACCES ? ERROR_SUCCESS : emu_path_errno_error(err == ELOOP ? ENOTDIR : err, linux_path);
+    return err == EACCES ? ERROR_SUCCESS : step_error(err == ELOOP ? ENOTDIR : err, linux_path);
   }
   const DWORD error = settle(r, linux_path);
   if (error != ERROR_SUCCESS || r->lock_fd < 0) {

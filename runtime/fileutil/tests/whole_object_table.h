@@ -403,10 +403,7 @@ inline const std::vector<FallBack> kLetsItselfIn = {{"emu_sys_removexattr", 0}, 
 
 // A folder or file that cannot be renamed onto another device is copied
 // whole and then removed.
-// (A rename first takes the writers' lock of its names, opening them: an
-// open failed with EXDEV reads as the rename's own answer.)
-inline const std::vector<FallBack> kCopiesAcrossDevices = {
-    {"emu_sys_rename", EXDEV}, {"emu_sys_renameat2", EXDEV}, {"emu_sys_openat", EXDEV}};
+inline const std::vector<FallBack> kCopiesAcrossDevices = {{"emu_sys_rename", EXDEV}, {"emu_sys_renameat2", EXDEV}};
 
 // The operations, each with what another process may act on.
 inline std::vector<Operation> operations() {
@@ -576,8 +573,9 @@ inline std::vector<Operation> operations() {
       // that fails, at its removal or at the writers' lock it takes first,
       // leaves it, older than the repair, and loses nothing.
       [] {
-        Operation op{"the header repair", repaired, {{"emu_sys_unlink", 0}, {"emu_sys_openat", 0}}, {}, {},
-                     {"d:part.prt.3"}};
+        Operation op{
+            "the header repair", repaired, {{"emu_sys_unlink", 0}, {"emu_sys_openat", 0}, {"emu_sys_fstat", 0}}, {}, {},
+            {"d:part.prt.3"}};
         op.replaced = "d:part.prt.4";
         op.replaced_from = "d:part.prt.3";
         return op;
