@@ -4,6 +4,7 @@
 // removal meets a live writer as a second writer does; and the clean-up
 // beside a target leaves a second name of another file alone.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -152,21 +154,23 @@ class SettleName : public JournalFolders {
 // takes the name; then a CopyFileExW cancelled at once and a whole
 // CopyFileW onto the same name. The name holds the old bytes or the new
 // ones all along, and the whole copy succeeds with nothing left beside.
-TEST_F(SettleName, AKilledWriterWithoutLinksNeverLosesTheOldFile) {
+// seamed: the seam plays such a file system (else dir is on one).
+void KillEachCallThenCopyAgain(const TempDir& dir, bool seamed) {
   const std::string old_bytes = FilePattern(90000, '!'), first_bytes = FilePattern(70000, 'A'),
                     second_bytes = FilePattern(80000, 'a');
   bool ended = false;
   int aside = 0;
   for (int64_t n = 1; !ended && n < 2000; ++n) {
     SCOPED_TRACE("killed before call " + std::to_string(n));
-    clear();
+    for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
     ASSERT_TRUE(dir.touch("dst", 0644, old_bytes));
     ASSERT_TRUE(dir.touch("first", 0644, first_bytes));
     ASSERT_TRUE(dir.touch("second", 0644, second_bytes));
     int status = -1;
     ended = !KilledInChild(
         [&] {
-          NoLinks no_links;
+          std::optional<NoLinks> no_links;
+          if (seamed) no_links.emplace();
           emu_sys_before_call(
               n, [](void*) { raise(SIGKILL); }, nullptr);
           return copy(dir / "first", dir / "dst") ? 0 : 1;
@@ -175,7 +179,8 @@ TEST_F(SettleName, AKilledWriterWithoutLinksNeverLosesTheOldFile) {
     if (ended) EXPECT_EQ(status, 0) << "the copy that ran through";
     struct stat st;
     aside += lstat((dir / "dst").c_str(), &st) != 0 ? 1 : 0;
-    NoLinks no_links;
+    std::optional<NoLinks> no_links;
+    if (seamed) no_links.emplace();
     EXPECT_FALSE(copy_cancelled(dir / "second", dir / "dst"));
     const std::string left = FileBytes(dir / "dst");
     EXPECT_TRUE(left == old_bytes || left == first_bytes) << "after the cancelled copy: " << left.size() << " bytes";
@@ -185,6 +190,19 @@ TEST_F(SettleName, AKilledWriterWithoutLinksNeverLosesTheOldFile) {
   }
   EXPECT_TRUE(ended);
   EXPECT_GT(aside, 0) << "no kill met the name missing";
+}
+
+TEST_F(SettleName, AKilledWriterWithoutLinksNeverLosesTheOldFile) { KillEachCallThenCopyAgain(dir, true); }
+
+// The same on an exFAT volume mounted for real (the test command mounts
+// one and names its folder in QEV_EXFAT_DIR).
+TEST_F(SettleName, AKilledWriterOnAnExfatVolumeNeverLosesTheOldFile) {
+  const char* mounted = getenv("QEV_EXFAT_DIR");
+  ASSERT_TRUE(mounted != nullptr && *mounted != '\0')
+      << "QEV_EXFAT_DIR names no mounted exFAT folder (scripts/linkless_mounts.sh)";
+  const TempDir there("emu_settle_", mounted);
+  ASSERT_FALSE(there.path().empty());
+  KillEachCallThenCopyAgain(there, false);
 }
 
 // The same kill with no cancelled copy: the first whole copy onto the name
