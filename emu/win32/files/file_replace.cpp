@@ -602,6 +602,21 @@ DWORD commit_in_place(emu_replace* r, DWORD error) {
 
 }  // namespace
 
+extern "C" emu_replace* emu_replace_new(const char* name, uint32_t flags) {
+  emu_replace* r = static_cast<emu_replace*>(calloc(1, sizeof(emu_replace)));
+  char* copy = strdup(name);
+  if (r == nullptr || copy == nullptr) {
+    free(r);
+    free(copy);
+    return nullptr;
+  }
+  r->name = copy;
+  r->flags = flags;
+  r->fd = r->journal = r->watch_fd = r->lock_fd = r->dir = -1;
+  r->folder_private = -1;
+  return r;
+}
+
 extern "C" int emu_replace_reopen(int fd, int flags) {
   char path[40];
   fd_path(fd, path, sizeof path);
@@ -678,17 +693,8 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   *out = nullptr;
   const char* slash = strrchr(linux_path, '/');
   if (slash == nullptr || slash[1] == '\0') return ERROR_INVALID_NAME;
-  emu_replace* r = static_cast<emu_replace*>(calloc(1, sizeof(emu_replace)));
-  char* name = strdup(slash + 1);
-  if (r == nullptr || name == nullptr) {
-    free(r);
-    free(name);
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
-  r->name = name;
-  r->flags = flags;
-  r->fd = r->journal = r->watch_fd = r->lock_fd = -1;
-  r->folder_private = -1;
+  emu_replace* r = emu_replace_new(slash + 1, flags);
+  if (r == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
   r->dir = emu_replace_hold_folder(linux_path, slash, &r->dir_readable, &links);
   if (r->dir < 0) {
     const DWORD error = emu_path_errno_error(errno == ELOOP ? ENOTDIR : errno, linux_path);

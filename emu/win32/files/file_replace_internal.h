@@ -109,6 +109,9 @@ int emu_replace_hold_folder(const char* linux_path, const char* slash, int* read
    errno when its status cannot be read. */
 int emu_replace_folder_private(struct emu_replace* r);
 
+/* A replace of the entry name (its last component) with flags, nothing
+   opened yet (every descriptor -1): null when memory is short. */
+emu_replace* emu_replace_new(const char* name, uint32_t flags);
 /* The file open as fd opened anew with flags: -1 with errno. */
 int emu_replace_reopen(int fd, int flags);
 /* Copies size bytes of in from in_at to out at out_at: 0, or an errno

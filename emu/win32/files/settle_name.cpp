@@ -60,16 +60,8 @@ extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
   *out = nullptr;
   const char* slash = strrchr(linux_path, '/');
   if (slash == nullptr || slash[1] == '\0') return ERROR_SUCCESS;
-  emu_replace* r = static_cast<emu_replace*>(calloc(1, sizeof(emu_replace)));
-  char* name = strdup(slash + 1);
-  if (r == nullptr || name == nullptr) {
-    free(r);
-    free(name);
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
-  r->name = name;
-  r->fd = r->journal = r->watch_fd = r->lock_fd = -1;
-  r->folder_private = -1;
+  emu_replace* r = emu_replace_new(slash + 1, 0);
+  if (r == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
   int links = 0;
   r->dir = emu_replace_hold_folder(linux_path, slash, &r->dir_readable, &links);
   if (r->dir < 0) {

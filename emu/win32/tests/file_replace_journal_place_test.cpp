@@ -28,6 +28,7 @@
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/tests/copy_writers.h"
 #include "emu/win32/win32.h"
+#include "tests/support/copy_calls.h"
 #include "tests/support/fd_capture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/journal_fixture.h"
@@ -39,15 +40,9 @@
 namespace journal_place {
 namespace {
 
-std::u16string wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
-
-BOOL copy(const std::string& from, const std::string& to) {
-  return CopyFileW(wide(from).c_str(), wide(to).c_str(), FALSE);
-}
-
-DWORD cancel_at_once(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID) {
-  return PROGRESS_CANCEL;
-}
+using copy_calls::cancel_at_once;
+using copy_calls::copy;
+using copy_calls::wide;
 
 // A CopyFileExW cancelled before its first byte: its last error.
 DWORD copy_cancelled(const std::string& from, const std::string& to) {

@@ -25,25 +25,16 @@
 #include "emu/win32/core/wait_scale.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/win32.h"
+#include "tests/support/copy_calls.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/journal_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::u16string wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
-
-BOOL copy(const std::string& from, const std::string& to) {
-  return CopyFileW(wide(from).c_str(), wide(to).c_str(), FALSE);
-}
-
-DWORD cancel_at_once(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID) {
-  return PROGRESS_CANCEL;
-}
-
-BOOL copy_cancelled(const std::string& from, const std::string& to) {
-  return CopyFileExW(wide(from).c_str(), wide(to).c_str(), cancel_at_once, nullptr, nullptr, 0);
-}
+using copy_calls::copy;
+using copy_calls::copy_cancelled;
+using copy_calls::wide;
 
 // This thread's calls as on a file system without hard links, exchanges,
 // renames that replace nothing or nameless files (exFAT, FAT), while it
