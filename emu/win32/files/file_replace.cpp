@@ -691,6 +691,7 @@ DWORD begin_through_link(const emu_replace* r, const char* linux_path, const cha
 
 DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, emu_replace** out, int links) {
   *out = nullptr;
+  const int links_given = links;
   const char* slash = strrchr(linux_path, '/');
   if (slash == nullptr || slash[1] == '\0') return ERROR_INVALID_NAME;
   emu_replace* r = emu_replace_new(slash + 1, flags);
@@ -707,19 +708,6 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   if (!r->existed && (flags & EMU_REPLACE_SEEN_MISSING) == 0 && errno != ENOENT) {
     // A target whose status cannot be read is not taken for a missing one.
     const DWORD error = emu_path_errno_error(errno, linux_path);
-    release(r);
-    return error;
-  }
-  // A name missing since a killed replace moved its old file aside gets it
-  // back first: the target is then that file.
-  int put_back = 0;
-  const int aside = r->existed ? 0 : emu_replace_put_back_aside(r, &put_back);
-  if (put_back) {
-    r->flags = flags &= ~EMU_REPLACE_SEEN_MISSING;
-    r->existed = emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
-  }
-  if (aside != 0 || (put_back && !r->existed && errno != ENOENT)) {
-    const DWORD error = emu_path_errno_error(aside != 0 ? aside : errno, linux_path);
     release(r);
     return error;
   }
@@ -774,6 +762,18 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   if (error != ERROR_SUCCESS) {
     release(r);
     return error;
+  }
+  // A name missing since a killed replace moved its old file aside gets it
+  // back first, and the replace begins again with that file as its target.
+  // Only a file system without links moves a file aside, and one that makes
+  // a nameless file has them: a new target there costs no look.
+  int put_back = 0;
+  const bool may_be_aside = !r->existed && (r->temp[0] != '\0' || emu_fs_refuses(r->made_dev, EMU_FS_NO_LINKS));
+  const int aside = may_be_aside ? emu_replace_put_back_aside(r, &put_back) : 0;
+  if (aside != 0 || put_back) {
+    release(r);
+    if (aside != 0) return emu_path_errno_error(aside, linux_path);
+    return begin_at(linux_path, flags & ~EMU_REPLACE_SEEN_MISSING, expected_size, out, links_given);
   }
   *out = r;
   return ERROR_SUCCESS;
