@@ -38,8 +38,12 @@
    The replace's own files beside the target take names made from the
    target's (".<name>.emu_new", ".emu_old", ".emu_off"), so that the next
    replace of it removes what a killed one left there: the caller's own
-   files that no live replace holds. Another user's entry at such a name
-   blocks nothing and stays; the replace then takes unpredictable names.
+   files that no live replace holds, and of those with other names only a
+   second name of the target itself. An old file a killed replace moved
+   aside while the target's name is missing (a file system without links)
+   goes back to the name first, and the replace then has it as its target.
+   Another user's entry at such a name blocks nothing and stays; the
+   replace then takes unpredictable names.
 
    A link at the target's name is followed: the file it names takes the
    new bytes, in its own folder, whatever its count of names, and the link
@@ -48,7 +52,14 @@
    (ERROR_ACCESS_DENIED, nothing changed): another user may have put it
    there. The same holds at every folder of the path; a link's owner and
    its text are read from one descriptor of it. A folder a tree walk holds
-   is taken as held.
+   is taken as held. A caller who writes into a folder another user may
+   write, or through a folder another user owns, trusts that user: what
+   that user puts there, their folders and the links in them, is followed
+   as the kernel follows it.
+
+   On a file system without links, nameless files or rename flags (exFAT,
+   FAT), a new file takes its name by a plain rename once the name is seen
+   free: an entry another process makes there in between is replaced.
 
    Where the target must be written in place (it has other names, its
    folder takes no new file, or the new file cannot be given the target's
