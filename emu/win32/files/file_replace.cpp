@@ -62,12 +62,15 @@ int rename_new_file(emu_replace* r, const char* name) {
 // its temporary name. 0, or -1 with errno.
 int link_new_file(emu_replace* r, const char* name) {
   if (emu_fs_refuses(r->made_dev, EMU_FS_NO_LINKS)) return rename_new_file(r, name);
+  // The file system refused the link itself (either way of linking meets
+  // that): the temporary name goes over instead.
+  const auto linkless = [r, name] {
+    emu_fs_note_refusal(r->made_dev, EMU_FS_NO_LINKS);
+    return rename_new_file(r, name);
+  };
   if (!g_link_by_fd_refused.load(std::memory_order_relaxed)) {
     if (emu_sys_linkat(r->fd, "", r->dir, name, AT_EMPTY_PATH) == 0) return 0;
-    if (emu_fs_link_refused(errno) && r->temp[0] != '\0') {
-      emu_fs_note_refusal(r->made_dev, EMU_FS_NO_LINKS);
-      return rename_new_file(r, name);
-    }
+    if (emu_fs_link_refused(errno) && r->temp[0] != '\0') return linkless();
     // A refusal reads as a missing file; any other error is the link's.
     if (errno != ENOENT) return -1;
   }
@@ -77,6 +80,7 @@ int link_new_file(emu_replace* r, const char* name) {
     g_link_by_fd_refused.store(true, std::memory_order_relaxed);
     return 0;
   }
+  if (emu_fs_link_refused(errno) && r->temp[0] != '\0') return linkless();
   return errno == ENOENT ? link_by_copy(r, name) : -1;
 }
 
