@@ -1,6 +1,7 @@
 // _access, _chmod, _mkdir, _rmdir, _unlink, remove and rename over Windows
 // names, narrow and wide.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/path.h"
 #include "emu/win32/files/settle_name.h"
 
 namespace {
@@ -98,24 +100,6 @@ int respell(const char* from_path, const char* to_path, const char* to) {
   return rc;
 }
 
-// Whether two Linux paths of existing entries are one entry: the same
-// folder (links followed) and the same last component. A hard link is
-// another entry, wherever and however spelled.
-bool one_entry(const char* a, const char* b) {
-  if (strcmp(a, b) == 0) return true;
-  const char* last_a = strrchr(a, '/');
-  const char* last_b = strrchr(b, '/');
-  if (last_a == nullptr || last_b == nullptr || strcmp(last_a, last_b) != 0) return false;
-  char* folder_a = strndup(a, last_a == a ? 1 : static_cast<size_t>(last_a - a));
-  char* folder_b = strndup(b, last_b == b ? 1 : static_cast<size_t>(last_b - b));
-  struct stat x, y;
-  const bool same = folder_a != nullptr && folder_b != nullptr && stat(folder_a, &x) == 0 && stat(folder_b, &y) == 0 &&
-                    x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-  free(folder_a);
-  free(folder_b);
-  return same;
-}
-
 // Windows never replaces an existing target: the rename itself refuses
 // one, so a target made after any check is kept too.
 int rename_names(const char* from, const char* to) {
@@ -141,7 +125,7 @@ int rename_names(const char* from, const char* to) {
   } else if (errno != EEXIST) {
     rc = crt_fail_from_linux();
   } else if (lstat(to_path, &to_st) != 0 || from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino ||
-             !one_entry(from_path, to_path)) {
+             emu_one_entry_at(AT_FDCWD, from_path, AT_FDCWD, to_path) != 1) {
     rc = crt_fail(CRT_EACCES);
   } else {
     rc = respell(from_path, to_path, to);

@@ -22,7 +22,7 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 int list_names(int dir, std::vector<std::string>* names) {
   const int fd = emu_sys_openat(dir, ".", kFolderFlags);
   if (fd < 0) return errno;
-  DIR* listing = fdopendir(fd);
+  DIR* listing = emu_sys_fdopendir(fd);
   if (listing == nullptr) {
     const int err = errno;
     emu_sys_close(fd);
@@ -30,7 +30,7 @@ int list_names(int dir, std::vector<std::string>* names) {
   }
   try {
     errno = 0;
-    for (const dirent* entry; (entry = readdir(listing)) != nullptr; errno = 0) {
+    for (const dirent* entry; (entry = emu_sys_readdir(listing)) != nullptr; errno = 0) {
       const std::string name = entry->d_name;
       if (name != "." && name != "..") names->push_back(name);
     }

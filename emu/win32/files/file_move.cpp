@@ -14,6 +14,7 @@
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/files/path.h"
 #include "emu/win32/files/settle_name.h"
 #include "emu/win32/files/walk_folder.h"
 
@@ -111,34 +112,14 @@ struct At {
   char buffer[NAME_MAX + 1];
 };
 
-// The entry's folder (links followed) and its last component: 0, or -1
-// with errno.
-int folder_of(const At& at, struct stat* folder, const char** last) {
-  const char* slash = strrchr(at.entry, '/');
-  *last = slash != nullptr ? slash + 1 : at.entry;
-  if (slash == nullptr) return fstat(at.dir, folder);
-  const size_t length = slash == at.entry ? 1 : static_cast<size_t>(slash - at.entry);
-  char* path = strndup(at.entry, length);
-  if (path == nullptr) return -1;
-  const int rc = fstatat(at.dir, path, folder, 0);
-  const int err = errno;
-  free(path);
-  errno = err;
-  return rc;
-}
-
 // A rename onto another name of the same file (a hard link) does nothing
 // on Linux; Windows removes the source name. The source goes only while
 // it is still that file, looked at right before: a file another process
 // puts at its name between that look and the removal goes instead. The
 // same entry reached through a linked folder is left as it is.
 DWORD drop_other_name(const At& a, const struct stat& file, const At& b) {
-  struct stat folder_a, folder_b;
-  const char *last_a, *last_b;
-  if (folder_of(a, &folder_a, &last_a) != 0 || folder_of(b, &folder_b, &last_b) != 0)
-    return emu_win32_error_from_errno(errno);
-  if (folder_a.st_dev == folder_b.st_dev && folder_a.st_ino == folder_b.st_ino && strcmp(last_a, last_b) == 0)
-    return ERROR_SUCCESS;
+  const int one = emu_one_entry_at(a.dir, a.entry, b.dir, b.entry);
+  if (one != 0) return one == 1 ? ERROR_SUCCESS : emu_win32_error_from_errno(errno);
   struct stat now;
   if (fstatat(a.dir, a.entry, &now, AT_SYMLINK_NOFOLLOW) != 0) return emu_win32_error_from_errno(errno);
   if (now.st_dev != file.st_dev || now.st_ino != file.st_ino) return ERROR_SHARING_VIOLATION;

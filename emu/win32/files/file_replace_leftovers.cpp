@@ -15,10 +15,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_replace_internal.h"
 
@@ -81,17 +81,9 @@ extern "C" int emu_replace_put_back_aside(emu_replace* r, int* put_back) {
   emu_sys_close(fd);
   if (!dead) return err;
   // Nothing taken: a file made at the name meanwhile stands.
-  if (emu_sys_renameat2(r->dir, name, r->dir, r->name, RENAME_NOREPLACE) == 0) {
-    *put_back = 1;
-  } else if (errno == EINVAL || errno == ENOSYS) {
-    struct stat now;
-    if (emu_sys_fstatat(r->dir, r->name, &now, AT_SYMLINK_NOFOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
-    if (emu_sys_renameat2(r->dir, name, r->dir, r->name, 0) != 0) return errno == ENOENT ? 0 : errno;
-    *put_back = 1;
-  } else {
+  if (emu_rename_no_replace_at(r->dir, name, r->dir, r->name) != 0)
     return errno == EEXIST || errno == ENOENT ? 0 : errno;
-  }
+  *put_back = 1;
   // The old file at its name must outlive a crash as the move aside did.
   if (r->dir_readable && emu_sys_fsync(r->dir) != 0) return errno;
   return 0;

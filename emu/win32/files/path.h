@@ -72,6 +72,12 @@ char* emu_path_to_linux_wdup(const char16_t* winname, DWORD* error);
    when either name cannot be translated. */
 BOOL emu_same_entry_w(LPCWSTR a, LPCWSTR b, BOOL* same);
 BOOL emu_same_entry_a(LPCSTR a, LPCSTR b, BOOL* same);
+/* For the stand-ins inside emu/: whether two existing entries, each a
+   Linux name relative to a folder's descriptor (AT_FDCWD for a whole
+   path), are one entry: the same folder, links followed, and the same last
+   component. A hard link is another entry, wherever and however spelled.
+   1, 0, or -1 with errno. */
+int emu_one_entry_at(int dir_a, const char* a, int dir_b, const char* b);
 
 /* What the translation learnt of the path it made, so that the call that
    asked need not ask the disk again: lstat_state 1 when lstat of the path

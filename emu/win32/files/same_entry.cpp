@@ -1,7 +1,11 @@
 // Whether two names are one entry of one folder as the lookup finds them:
 // the test of a rename that changes letter case only, made by the lookup
 // itself so that it folds as the lookup folds and tells twins apart.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/path.h"
@@ -32,7 +36,30 @@ BOOL same_entry(const char* a, const char* b, BOOL* same) {
   return FALSE;
 }
 
+// The folder of name (relative to dir), links followed, and name's last
+// component: 0, or -1 with errno.
+int folder_of(int dir, const char* name, struct stat* folder, const char** last) {
+  const char* slash = strrchr(name, '/');
+  *last = slash != nullptr ? slash + 1 : name;
+  if (slash == nullptr) return fstat(dir, folder);
+  char* path = strndup(name, slash == name ? 1 : static_cast<size_t>(slash - name));
+  if (path == nullptr) return -1;
+  const int rc = fstatat(dir, path, folder, 0);
+  const int err = errno;
+  free(path);
+  errno = err;
+  return rc;
+}
+
 }  // namespace
+
+extern "C" int emu_one_entry_at(int dir_a, const char* a, int dir_b, const char* b) {
+  if (dir_a == dir_b && strcmp(a, b) == 0) return 1;
+  struct stat x, y;
+  const char *last_a, *last_b;
+  if (folder_of(dir_a, a, &x, &last_a) != 0 || folder_of(dir_b, b, &y, &last_b) != 0) return -1;
+  return x.st_dev == y.st_dev && x.st_ino == y.st_ino && strcmp(last_a, last_b) == 0 ? 1 : 0;
+}
 
 extern "C" BOOL emu_same_entry_w(LPCWSTR a, LPCWSTR b, BOOL* same) {
   return emu_through_wide_names(a, b, FALSE, [same](const char* x, const char* y) { return same_entry(x, y, same); });
