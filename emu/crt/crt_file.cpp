@@ -13,6 +13,7 @@
 #include "emu/crt/crt_io.h"
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/rename_no_replace.h"
+#include "emu/win32/core/rename_respell.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/files/settle_name.h"
@@ -92,7 +93,7 @@ int respell(const char* from_path, const char* to_path, const char* to) {
   memcpy(target, to_path, dir_len);
   strcpy(target + dir_len, written);
   int rc = 0;
-  if (strcmp(target, from_path) != 0 && emu_rename_no_replace(from_path, target) != 0)
+  if (strcmp(target, from_path) != 0 && emu_rename_respell_at(AT_FDCWD, from_path, target) != 0)
     rc = errno == EEXIST ? crt_fail(CRT_EACCES) : crt_fail_from_linux();
   const int err = errno;
   free(target);
@@ -124,8 +125,9 @@ int rename_names(const char* from, const char* to) {
     rc = 0;
   } else if (errno != EEXIST) {
     rc = crt_fail_from_linux();
-  } else if (lstat(to_path, &to_st) != 0 || from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino ||
-             emu_one_entry_at(AT_FDCWD, from_path, AT_FDCWD, to_path) != 1) {
+  } else if ((lstat(to_path, &to_st) != 0 || from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino ||
+              emu_one_entry_at(AT_FDCWD, from_path, AT_FDCWD, to_path) != 1) &&
+             emu_spellings_of_one_entry(from_path, to_path) != 1) {
     rc = crt_fail(CRT_EACCES);
   } else {
     rc = respell(from_path, to_path, to);

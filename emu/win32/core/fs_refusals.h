@@ -1,7 +1,8 @@
 /* What a file system was seen to refuse, learned once per mounted device,
    so that later calls there go the way that works at once: exFAT and FAT
    volumes, and many network shares, have no hard links, no rename flags
-   (no-replace, exchange) and no rename of a folder over another. */
+   (no-replace, exchange) and no rename of a folder over another, and
+   they find a name in any letter case. */
 #ifndef EMU_WIN32_FS_REFUSALS_H
 #define EMU_WIN32_FS_REFUSALS_H
 
@@ -14,6 +15,10 @@ extern "C" {
 #define EMU_FS_NO_LINKS 0x1u        /* link() answers EPERM or EOPNOTSUPP */
 #define EMU_FS_NO_RENAME_FLAGS 0x2u /* renameat2 with a flag answers EINVAL */
 #define EMU_FS_NO_FOLDER_OVER 0x4u  /* a folder renamed over an empty one: EPERM */
+/* Whether the file system finds a name in any letter case itself (holds no
+   twins whose names differ only in case), or tells such names apart. */
+#define EMU_FS_FOLDS_CASE 0x8u
+#define EMU_FS_KEEPS_CASE 0x10u
 
 /* Whether the device was seen to refuse what the bit names. */
 int emu_fs_refuses(dev_t dev, unsigned what);

@@ -1,7 +1,9 @@
 // Full Windows form -> Linux path, looking each component up without regard
 // to letter case: the path as written is tried first, and only the
 // components that do not exist as written are searched for in their folder
-// (emu_folder_spelling).
+// (emu_folder_spelling); on a file system that finds names in any case
+// itself, every component takes its spelling on disk.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/win32/core/fs_refusals.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/folder_spellings.h"
 #include "emu/win32/files/path_state.h"
@@ -36,6 +39,66 @@ void respell(std::string* path, std::vector<size_t>* ends, size_t base_len, size
   for (size_t k = i; k < ends->size(); ++k) (*ends)[k] = (*ends)[k] - old_len + new_len;
 }
 
+// Learns whether the file system of dev, that of entry (an existing name
+// whose last component starts at name_start), finds a name in any letter
+// case itself: the name with the case of its letters turned is looked up,
+// and where it exists, the folder is read for the two spellings (twins
+// are both listed). A name without letters tells nothing.
+void learn_folding(const std::string& entry, size_t name_start, dev_t dev) {
+  std::string turned = entry;
+  bool letters = false;
+  for (size_t i = name_start; i < turned.size(); ++i) {
+    char& c = turned[i];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      c = static_cast<char>(c ^ 0x20);
+      letters = true;
+    }
+  }
+  if (!letters) return;
+  // A mount point's name is its outer file system's.
+  const std::string dir = name_start > 1 ? entry.substr(0, name_start - 1) : "/";
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || st.st_dev != dev) return;
+  if (lstat(turned.c_str(), &st) != 0) {
+    if (errno == ENOENT) emu_fs_note_refusal(dev, EMU_FS_KEEPS_CASE);
+    return;
+  }
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return;
+  bool as_written = false, as_turned = false;
+  while (const dirent* e = readdir(folder)) {
+    as_written = as_written || strcmp(e->d_name, entry.c_str() + name_start) == 0;
+    as_turned = as_turned || strcmp(e->d_name, turned.c_str() + name_start) == 0;
+  }
+  closedir(folder);
+  emu_fs_note_refusal(dev, as_written && as_turned ? EMU_FS_KEEPS_CASE : EMU_FS_FOLDS_CASE);
+}
+
+// On a file system that finds a name in any letter case itself (exFAT,
+// FAT), a name found as written may be spelled otherwise on disk, and a
+// user-space driver of it gives each spelling a file of its own (its own
+// inode number, its own locks): components 0 to count - 1, each existing,
+// the last on device dev, take their spelling on disk, from the last up
+// while their folder is on such a device (a mount point's name is its
+// outer file system's).
+void spell_as_on_disk(std::string* path, std::vector<size_t>* ends, size_t base_len, size_t count, dev_t dev) {
+  if (count == 0) return;
+  if (!emu_fs_refuses(dev, EMU_FS_FOLDS_CASE | EMU_FS_KEEPS_CASE))
+    learn_folding(path->substr(0, (*ends)[count - 1]), component_start(*ends, base_len, count - 1), dev);
+  if (!emu_fs_refuses(dev, EMU_FS_FOLDS_CASE)) return;
+  for (size_t k = count; k-- > 0;) {
+    std::string dir = k == 0 ? path->substr(0, base_len) : path->substr(0, (*ends)[k - 1]);
+    if (dir.empty()) dir = "/";
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !emu_fs_refuses(st.st_dev, EMU_FS_FOLDS_CASE)) return;
+    const size_t start = component_start(*ends, base_len, k);
+    const std::string name = path->substr(start, (*ends)[k] - start);
+    char* found = emu_folder_spelling(dir.c_str(), &st, name.c_str());
+    if (found != nullptr && name != found) respell(path, ends, base_len, k, found);
+    free(found);
+  }
+}
+
 // Resolves the letter case of the components of path (after base_len bytes
 // of directory): the exact spelling where it exists; otherwise, from the
 // first component that does not exist on, each one is looked up in its
@@ -48,6 +111,7 @@ void resolve_case(std::string* path, std::vector<size_t>* ends, size_t base_len,
   while (done < n) {
     if (lstat(path->c_str(), &probe->lst) == 0) {
       probe->lstat_state = 1;
+      spell_as_on_disk(path, ends, base_len, n, probe->lst.st_dev);
       return;
     }
     if (errno != ENOENT) return;
@@ -73,6 +137,7 @@ void resolve_case(std::string* path, std::vector<size_t>* ends, size_t base_len,
       // asked above.
       probe->lstat_state = -1;
       probe->parent_is_dir = k == n - 1 && S_ISDIR(st.st_mode) ? 1 : 0;
+      spell_as_on_disk(path, ends, base_len, k, st.st_dev);
       return;
     }
     respell(path, ends, base_len, k, found);
@@ -157,7 +222,15 @@ std::string resolve_below(int held, void* held_walk, const char* linux_path, con
       ++i;
       break;
     }
-    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      // Found as written where the file system finds any case: the
+      // spelling on disk (spell_as_on_disk).
+      char* found = !listed && emu_fs_refuses(st.st_dev, EMU_FS_FOLDS_CASE)
+                        ? emu_folder_spelling_at(dir, path.empty() ? "/" : path.c_str(), name.c_str())
+                        : nullptr;
+      if (found != nullptr) name = found;
+      free(found);
+    } else {
       if (errno != ENOENT) break;
       // A name the walk listed here is its own: gone since, it is missing.
       const char* folder = path.empty() ? "/" : path.c_str();

@@ -2,7 +2,8 @@
 // nameless files and no rename flags, as exFAT and FAT volumes (and many
 // network shares) do not, mounted for real through FUSE: each answers as on
 // the local file system and leaves the same names and bytes (modes and
-// owners aside, which such a volume cannot hold). The test command mounts
+// owners aside, which such a volume cannot hold), names spelled in another
+// letter case included (such a volume finds them itself). The test command mounts
 // them and names their folders in QEV_EXFAT_DIR and QEV_FAT_DIR.
 #include <stdlib.h>
 #include <string.h>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "emu/crt/crt_io.h"
 #include "emu/win32/core/fs_refusals.h"
 #include "emu/win32/core/lasterror.h"
+#include "emu/win32/files/file_replace.h"
 #include "emu/win32/registry/registry.h"
 #include "runtime/fileutil/tests/whole_object_table.h"
 #include "tests/support/scoped_env.h"
@@ -118,6 +121,44 @@ const std::vector<Row>& rows() {
       {"MoveFileExW of a folder onto an existing one refused",
        [](const Place& p) { return win_answer(MoveFileExW(p.wide("tree").c_str(), p.wide("empty").c_str(), 0)); }},
       {"DeleteFileW", [](const Place& p) { return win_answer(DeleteFileW(p.wide("old.txt").c_str())); }},
+      // Such a volume finds an entry under any case of its name itself, and
+      // its driver gives each spelling an inode of its own.
+      {"MoveFileExW of a file to another case of its name",
+       [](const Place& p) { return win_answer(MoveFileExW(p.wide("old.txt").c_str(), p.wide("OLD.TXT").c_str(), 0)); }},
+      {"MoveFileExW of a folder to another case of its name",
+       [](const Place& p) { return win_answer(MoveFileExW(p.wide("tree").c_str(), p.wide("Tree").c_str(), 0)); }},
+      {"pfu_move of a file to another case of its name",
+       [](const Place& p) { return pf_answer(pfu_move(p.win("old.txt").c_str(), p.win("Old.txt").c_str(), 0, 1)); }},
+      {"pfu_move of a folder to another case of its name",
+       [](const Place& p) { return pf_answer(pfu_move(p.win("tree").c_str(), p.win("TREE").c_str(), 0, 1)); }},
+      {"the C library's rename to another case of the name",
+       [](const Place& p) { return std::to_string(crt_rename(p.win("old.txt").c_str(), p.win("OLD.txt").c_str())); }},
+      {"pfa_move_file to another case of its name",
+       [](const Place& p) { return pfa_answer(pfa_move_file(Handle(p.win("old.txt")), Handle(p.win("OLD.TXT")))); }},
+      {"CopyFileW over an existing name spelled in another case",
+       [](const Place& p) {
+         return win_answer(CopyFileW(p.wide("src.txt").c_str(), p.wide("OLD.TXT").c_str(), FALSE));
+       }},
+      {"MoveFileExW over an existing name spelled in another case",
+       [](const Place& p) {
+         return win_answer(
+             MoveFileExW(p.wide("src.txt").c_str(), p.wide("Old.Txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+       }},
+      {"writers and a removal by another spelling of a file being replaced",
+       [](const Place& p) {
+         emu_replace* held = emu_ReplaceBeginW(p.wide("old.txt").c_str(), 0, -1);
+         if (held == nullptr) return "begin: " + win_answer(FALSE);
+         const std::string copy = win_answer(CopyFileW(p.wide("src.txt").c_str(), p.wide("OLD.TXT").c_str(), FALSE));
+         const std::string move =
+             win_answer(MoveFileExW(p.wide("src.txt").c_str(), p.wide("Old.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+         const std::string removal = win_answer(DeleteFileW(p.wide("OLD.txt").c_str()));
+         emu_replace_abort(held);
+         return copy + ", " + move + ", " + removal;
+       }},
+      {"pfa_move_dir of a folder into itself by another case",
+       [](const Place& p) {
+         return pfa_answer(pfa_move_dir(Handle(p.win("tree") + "\\", true), Handle(p.win("TREE") + "\\", true)));
+       }},
       {"pfu_copy_file to a new name",
        [](const Place& p) { return pf_answer(pfu_copy_file(p.win("src.txt").c_str(), p.win("new.txt").c_str(), 1)); }},
       {"pfu_copy_file over an existing name",
