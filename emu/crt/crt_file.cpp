@@ -125,9 +125,8 @@ int rename_names(const char* from, const char* to) {
     rc = 0;
   } else if (errno != EEXIST) {
     rc = crt_fail_from_linux();
-  } else if ((lstat(to_path, &to_st) != 0 || from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino ||
-              emu_one_entry_at(AT_FDCWD, from_path, AT_FDCWD, to_path) != 1) &&
-             emu_spellings_of_one_entry(from_path, to_path) != 1) {
+  } else if (lstat(to_path, &to_st) != 0 || from_st.st_dev != to_st.st_dev || from_st.st_ino != to_st.st_ino ||
+             emu_one_entry_at(AT_FDCWD, from_path, AT_FDCWD, to_path) != 1) {
     rc = crt_fail(CRT_EACCES);
   } else {
     rc = respell(from_path, to_path, to);

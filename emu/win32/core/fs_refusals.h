@@ -1,4 +1,5 @@
-/* What a file system was seen to refuse, learned once per mounted device,
+/* What a file system was seen to refuse, learned once per mounted device
+   (in the table of device_facts.h),
    so that later calls there go the way that works at once: exFAT and FAT
    volumes, and many network shares, have no hard links, no rename flags
    (no-replace, exchange) and no rename of a folder over another, and
@@ -23,7 +24,8 @@ extern "C" {
 /* Whether the device was seen to refuse what the bit names. */
 int emu_fs_refuses(dev_t dev, unsigned what);
 /* Notes that the device refused it, unless a test has a plan for the
-   calling thread's system calls (emu_sys_test_plan). */
+   calling thread's system calls (emu_sys_test_plan) and the bit is a
+   refusal (the letter-case bits are always noted). */
 void emu_fs_note_refusal(dev_t dev, unsigned what);
 /* Forgets what every device refused: a test sees the first call on a
    device again. */

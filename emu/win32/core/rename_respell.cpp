@@ -24,15 +24,14 @@ size_t folder_part(const char* name, const char** last) {
   return slash != nullptr ? static_cast<size_t>(slash - name) + 1 : 0;
 }
 
-// Whether the folder of a and b (relative to dir, one folder part) lists
-// their last components exactly: 0 with *has_a and *has_b, or -1 with
-// errno.
-int listed(int dir, const char* a, const char* b, bool* has_a, bool* has_b) {
+}  // namespace
+
+extern "C" int emu_folder_lists(int dir, const char* a, const char* b, int* has_a, int* has_b) {
   const char *last_a, *last_b;
   const size_t part = folder_part(a, &last_a);
   folder_part(b, &last_b);
   const std::string path = part == 0 ? std::string(".") : std::string(a, part);
-  const int fd = emu_sys_openat(dir, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = openat(dir, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   DIR* folder = fdopendir(fd);
   if (folder == nullptr) {
@@ -41,11 +40,11 @@ int listed(int dir, const char* a, const char* b, bool* has_a, bool* has_b) {
     errno = err;
     return -1;
   }
-  *has_a = *has_b = false;
+  *has_a = *has_b = 0;
   errno = 0;
   while (const dirent* e = readdir(folder)) {
-    *has_a = *has_a || strcmp(e->d_name, last_a) == 0;
-    *has_b = *has_b || strcmp(e->d_name, last_b) == 0;
+    *has_a = *has_a || strcmp(e->d_name, last_a) == 0 ? 1 : 0;
+    *has_b = *has_b || strcmp(e->d_name, last_b) == 0 ? 1 : 0;
   }
   const int err = errno;
   closedir(folder);
@@ -53,30 +52,18 @@ int listed(int dir, const char* a, const char* b, bool* has_a, bool* has_b) {
   return err == 0 ? 0 : -1;
 }
 
-}  // namespace
-
-extern "C" int emu_spellings_of_one_entry_at(int dir, const char* a, const char* b) {
-  const char *last_a, *last_b;
-  const size_t part = folder_part(a, &last_a);
-  if (folder_part(b, &last_b) != part || strncmp(a, b, part) != 0) return 0;
-  struct stat x, y;
-  if (emu_sys_fstatat(dir, a, &x, AT_SYMLINK_NOFOLLOW) != 0 || emu_sys_fstatat(dir, b, &y, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
-  // One inode says nothing: a hard link whose name is a twin is another
-  // entry. The listing tells.
-  if (strcmp(a, b) == 0) return 1;
-  bool has_a, has_b;
-  if (listed(dir, a, b, &has_a, &has_b) != 0) return -1;
-  return has_a && has_b ? 0 : 1;
-}
-
 extern "C" int emu_rename_respell_at(int dir, const char* from, const char* to) {
-  struct stat seen;
-  if (emu_sys_fstatat(dir, to, &seen, AT_SYMLINK_NOFOLLOW) != 0)
+  struct stat st;
+  if (emu_sys_fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? emu_rename_no_replace_at(dir, from, dir, to) : -1;
-  const int one = emu_spellings_of_one_entry_at(dir, from, to);
-  if (one != 1) {
-    if (one == 0) errno = EEXIST;
+  // The new spelling names an entry: a twin where the folder lists both
+  // (one inode says nothing, a twin may be a hard link), else the entry
+  // itself, found under either spelling (a user-space driver gives each
+  // spelling an inode number of its own).
+  int has_from, has_to;
+  if (emu_folder_lists(dir, from, to, &has_from, &has_to) != 0) return -1;
+  if (has_from && has_to) {
+    errno = EEXIST;
     return -1;
   }
   const char* last;
@@ -93,8 +80,8 @@ extern "C" int emu_rename_respell_at(int dir, const char* from, const char* to) 
   // The kernel may still hold the new spelling as the entry it named
   // before (a user-space driver's own inode for it): where the folder does
   // not list it, that view is all there is, and the rename goes onto it.
-  bool has_aside, has_to;
-  if (err == EEXIST && listed(dir, aside.c_str(), to, &has_aside, &has_to) == 0 && !has_to) {
+  int has_aside;
+  if (err == EEXIST && emu_folder_lists(dir, aside.c_str(), to, &has_aside, &has_to) == 0 && !has_to) {
     if (emu_sys_renameat2(dir, aside.c_str(), dir, to, 0) == 0) return 0;
     err = errno;
   }

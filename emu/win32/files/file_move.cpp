@@ -140,7 +140,7 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags, emu_
   if ((from.dir_syntax || to.dir_syntax) && !S_ISDIR(src.st_mode)) return ERROR_INVALID_NAME;
   if (from.is_root || to.is_root) return ERROR_ACCESS_DENIED;
   if (fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (strcmp(from.linux_path, to.linux_path) == 0 || emu_spellings_of_one_entry(from.linux_path, to.linux_path)) {
+    if (strcmp(from.linux_path, to.linux_path) == 0) {
       // The same entry: a change of letter case, or nothing to do.
       const char* last = strrchr(from.linux_path, '/') + 1;
       const char* wanted = strrchr(to.full, '\\') + 1;
@@ -173,14 +173,10 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags, emu_
 }
 
 // Whether the two names hold one file (a rename between them changes
-// nothing, and its lock is held once). Two spellings of one entry on a
-// file system that folds case are one file too: a user-space driver that
-// finds the new spelling open moves that entry aside first, and so would
-// lose the very file being renamed.
+// nothing, and its lock is held once).
 bool one_file(const char* a, const char* b) {
   struct stat x, y;
-  return (lstat(a, &x) == 0 && lstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino) ||
-         emu_spellings_of_one_entry(a, b) == 1;
+  return lstat(a, &x) == 0 && lstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 // A torn source moved away, or a torn target renamed over, would stay torn

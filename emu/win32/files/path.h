@@ -78,11 +78,6 @@ BOOL emu_same_entry_a(LPCSTR a, LPCSTR b, BOOL* same);
    component. A hard link is another entry, wherever and however spelled.
    1, 0, or -1 with errno. */
 int emu_one_entry_at(int dir_a, const char* a, int dir_b, const char* b);
-/* For the stand-ins inside emu/: 1 when two Linux paths of one folder,
-   whose last components differ in letter case only, name one entry that
-   a file system folding case itself (exFAT, FAT) finds under either
-   spelling, as the lookup takes a name that exists as written; else 0. */
-int emu_spellings_of_one_entry(const char* a, const char* b);
 
 /* What the translation learnt of the path it made, so that the call that
    asked need not ask the disk again: lstat_state 1 when lstat of the path

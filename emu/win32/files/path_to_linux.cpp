@@ -3,7 +3,6 @@
 // components that do not exist as written are searched for in their folder
 // (emu_folder_spelling); on a file system that finds names in any case
 // itself, every component takes its spelling on disk.
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "emu/win32/core/fs_refusals.h"
+#include "emu/win32/core/rename_respell.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/folder_spellings.h"
 #include "emu/win32/files/path_state.h"
@@ -63,14 +63,8 @@ void learn_folding(const std::string& entry, size_t name_start, dev_t dev) {
     if (errno == ENOENT) emu_fs_note_refusal(dev, EMU_FS_KEEPS_CASE);
     return;
   }
-  DIR* folder = opendir(dir.c_str());
-  if (folder == nullptr) return;
-  bool as_written = false, as_turned = false;
-  while (const dirent* e = readdir(folder)) {
-    as_written = as_written || strcmp(e->d_name, entry.c_str() + name_start) == 0;
-    as_turned = as_turned || strcmp(e->d_name, turned.c_str() + name_start) == 0;
-  }
-  closedir(folder);
+  int as_written, as_turned;
+  if (emu_folder_lists(AT_FDCWD, entry.c_str(), turned.c_str(), &as_written, &as_turned) != 0) return;
   emu_fs_note_refusal(dev, as_written && as_turned ? EMU_FS_KEEPS_CASE : EMU_FS_FOLDS_CASE);
 }
 

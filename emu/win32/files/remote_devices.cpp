@@ -1,13 +1,12 @@
 // The devices whose file systems other machines change, by file-system type,
-// kept per device so that asking again costs a short scan and no call.
+// kept per device (device_facts.h) so that asking again costs a short scan
+// and no call.
 #include "emu/win32/files/remote_devices_internal.h"
 
 #include <stdint.h>
 #include <sys/statfs.h>
 
-#include <atomic>
-#include <mutex>
-
+#include "emu/win32/core/device_facts.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
@@ -40,62 +39,26 @@ bool type_is_remote(uint32_t type) {
   return false;
 }
 
-// What is known of one device. Slots are filled in order under the lock and
-// published by the count; readers scan without it.
-enum : uint8_t { kTypeKnown = 1, kTypeRemote = 2, kDeclaredRemote = 4 };
-struct Slot {
-  std::atomic<dev_t> dev{0};
-  std::atomic<uint8_t> state{0};
-};
-
-constexpr size_t kSlots = 64;  // past this many devices, each question reads the type
-Slot g_slots[kSlots];
-std::atomic<size_t> g_used{0};
-std::mutex g_lock;
-
-Slot* find(dev_t dev) {
-  const size_t used = g_used.load(std::memory_order_acquire);
-  for (size_t i = 0; i < used; ++i)
-    if (g_slots[i].dev.load(std::memory_order_relaxed) == dev) return &g_slots[i];
-  return nullptr;
-}
-
-// The slot of dev, made when missing; null when every slot is taken. Called
-// with the lock held.
-Slot* find_or_add(dev_t dev) {
-  Slot* s = find(dev);
-  if (s != nullptr) return s;
-  const size_t used = g_used.load(std::memory_order_relaxed);
-  if (used == kSlots) return nullptr;
-  g_slots[used].dev.store(dev, std::memory_order_relaxed);
-  g_slots[used].state.store(0, std::memory_order_relaxed);
-  g_used.store(used + 1, std::memory_order_release);
-  return &g_slots[used];
-}
+// What is known of a device, in the table of device_facts.h.
+constexpr unsigned kTypeKnown = 0x100, kTypeRemote = 0x200, kDeclaredRemote = 0x400;
 
 }  // namespace
 
 extern "C" BOOL emu_device_is_remote(dev_t dev, const char* path) {
-  if (const Slot* s = find(dev)) {
-    const uint8_t state = s->state.load(std::memory_order_acquire);
-    if (state & kDeclaredRemote) return TRUE;
-    if (state & kTypeKnown) return (state & kTypeRemote) ? TRUE : FALSE;
-  }
+  const unsigned state = emu_device_facts(dev);
+  if (state & kDeclaredRemote) return TRUE;
+  if (state & kTypeKnown) return (state & kTypeRemote) ? TRUE : FALSE;
   struct statfs fs;
   // A type that cannot be read is not trusted, and is asked again next time.
   if (emu_sys_statfs(path, &fs) != 0) return TRUE;
   const bool remote = type_is_remote(static_cast<uint32_t>(fs.f_type));
-  std::lock_guard<std::mutex> hold(g_lock);
-  if (Slot* s = find_or_add(dev)) s->state.fetch_or(kTypeKnown | (remote ? kTypeRemote : 0), std::memory_order_release);
+  emu_device_facts_add(dev, kTypeKnown | (remote ? kTypeRemote : 0));
   return remote ? TRUE : FALSE;
 }
 
 extern "C" void emu_declare_remote_device(dev_t dev, BOOL remote) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  Slot* s = find_or_add(dev);
-  if (s == nullptr) return;
   if (remote)
-    s->state.fetch_or(kDeclaredRemote, std::memory_order_release);
+    emu_device_facts_add(dev, kDeclaredRemote);
   else
-    s->state.fetch_and(static_cast<uint8_t>(~kDeclaredRemote), std::memory_order_release);
+    emu_device_facts_remove(dev, kDeclaredRemote);
 }

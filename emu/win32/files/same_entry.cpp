@@ -7,12 +7,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include <string>
-
-#include "emu/win32/core/rename_respell.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/path.h"
-#include "emu/win32/text/name_compare.h"
 
 namespace {
 
@@ -30,8 +26,7 @@ BOOL same_entry(const char* a, const char* b, BOOL* same) {
   if (error == ERROR_SUCCESS) {
     error = emu_file_name_resolve(b, &y);
     if (error == ERROR_SUCCESS) {
-      *same = same_path(x.linux_path, y.linux_path) || emu_spellings_of_one_entry(x.linux_path, y.linux_path) ? TRUE
-                                                                                                              : FALSE;
+      *same = same_path(x.linux_path, y.linux_path) ? TRUE : FALSE;
       emu_file_name_free(&y);
     }
     emu_file_name_free(&x);
@@ -64,19 +59,6 @@ extern "C" int emu_one_entry_at(int dir_a, const char* a, int dir_b, const char*
   const char *last_a, *last_b;
   if (folder_of(dir_a, a, &x, &last_a) != 0 || folder_of(dir_b, b, &y, &last_b) != 0) return -1;
   return x.st_dev == y.st_dev && x.st_ino == y.st_ino && strcmp(last_a, last_b) == 0 ? 1 : 0;
-}
-
-// A closing separator says only that the name is a folder.
-extern "C" int emu_spellings_of_one_entry(const char* a, const char* b) {
-  std::string x(a), y(b);
-  while (x.size() > 1 && x.back() == '/') x.pop_back();
-  while (y.size() > 1 && y.back() == '/') y.pop_back();
-  const size_t slash_x = x.rfind('/'), slash_y = y.rfind('/');
-  return slash_x != std::string::npos && slash_y != std::string::npos && x != y &&
-                 emu_name_compare_nocase(x.c_str() + slash_x + 1, y.c_str() + slash_y + 1) == 0 &&
-                 emu_spellings_of_one_entry_at(AT_FDCWD, x.c_str(), y.c_str()) == 1
-             ? 1
-             : 0;
 }
 
 extern "C" BOOL emu_same_entry_w(LPCWSTR a, LPCWSTR b, BOOL* same) {

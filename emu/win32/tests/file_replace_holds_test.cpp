@@ -24,12 +24,12 @@
 #include <thread>
 
 #include "emu/win32/core/sys_seam.h"
-#include "emu/win32/core/wait_scale.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/win32.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/child_run.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/seam_scopes.h"
 #include "tests/support/temp_dir.h"
 
 namespace replace_holds {
@@ -38,12 +38,6 @@ namespace {
 const std::string kOld = "the old target", kNew = "the new target", kSource = "the source";
 
 std::u16string wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
-
-// A writer's wait for another scaled down to 2000 * per_mille / 1000 ms.
-struct ScaledWaits {
-  explicit ScaledWaits(DWORD per_mille) { emu_wait_set_scale(per_mille); }
-  ~ScaledWaits() { emu_wait_set_scale(0); }
-};
 
 int64_t ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

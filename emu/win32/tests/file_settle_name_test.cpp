@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
-#include "emu/win32/core/wait_scale.h"
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/win32.h"
 #include "tests/support/copy_calls.h"
+#include "tests/support/seam_scopes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/journal_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -35,33 +35,6 @@ namespace {
 using copy_calls::copy;
 using copy_calls::copy_cancelled;
 using copy_calls::wide;
-
-// This thread's calls as on a file system without hard links, exchanges,
-// renames that replace nothing or nameless files (exFAT, FAT), while it
-// lives.
-class NoLinks {
- public:
-  NoLinks() { set(1); }
-  ~NoLinks() { set(0); }
-  NoLinks(const NoLinks&) = delete;
-  NoLinks& operator=(const NoLinks&) = delete;
-
- private:
-  static void set(int refuse) {
-    emu_sys_refuse_links(refuse);
-    emu_sys_refuse_exchange(refuse);
-    emu_sys_refuse_nameless(refuse);
-  }
-};
-
-// Waits of the writers' lock scaled down to 50 ms while it lives.
-class ShortWaits {
- public:
-  ShortWaits() { emu_wait_set_scale(25); }
-  ~ShortWaits() { emu_wait_set_scale(1000); }
-  ShortWaits(const ShortWaits&) = delete;
-  ShortWaits& operator=(const ShortWaits&) = delete;
-};
 
 // A replace of path begun in a process of its own, in place where the file
 // has other names, half its new bytes written, and stopped there until the
@@ -160,7 +133,7 @@ void KillEachCallThenCopyAgain(const TempDir& dir, bool seamed) {
     int status = -1;
     ended = !KilledInChild(
         [&] {
-          std::optional<NoLinks> no_links;
+          std::optional<WithoutLinks> no_links;
           if (seamed) no_links.emplace();
           emu_sys_before_call(
               n, [](void*) { raise(SIGKILL); }, nullptr);
@@ -170,7 +143,7 @@ void KillEachCallThenCopyAgain(const TempDir& dir, bool seamed) {
     if (ended) EXPECT_EQ(status, 0) << "the copy that ran through";
     struct stat st;
     aside += lstat((dir / "dst").c_str(), &st) != 0 ? 1 : 0;
-    std::optional<NoLinks> no_links;
+    std::optional<WithoutLinks> no_links;
     if (seamed) no_links.emplace();
     EXPECT_FALSE(copy_cancelled(dir / "second", dir / "dst"));
     const std::string left = FileBytes(dir / "dst");
@@ -211,13 +184,13 @@ TEST_F(SettleName, AWholeCopyAfterAKilledWriterWithoutLinksSucceeds) {
     int status = -1;
     ended = !KilledInChild(
         [&] {
-          NoLinks no_links;
+          WithoutLinks no_links;
           emu_sys_before_call(
               n, [](void*) { raise(SIGKILL); }, nullptr);
           return copy(dir / "first", dir / "dst") ? 0 : 1;
         },
         &status);
-    NoLinks no_links;
+    WithoutLinks no_links;
     EXPECT_TRUE(copy(dir / "second", dir / "dst")) << GetLastError();
     EXPECT_TRUE(FileBytes(dir / "dst") == second_bytes);
     EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"dst", "first", "second"}));
@@ -257,7 +230,7 @@ TEST_F(SettleName, ARenameOrRemovalOfAMissingNamePutsTheMovedFileBackFirst) {
 // works beside the file (one name) or in place (two).
 TEST_F(SettleName, ARenameOrRemovalMeetingALiveWriterFailsWithNothingChanged) {
   const std::string old_bytes = FilePattern(30000, '!'), new_bytes = FilePattern(40000, 'A');
-  ShortWaits short_waits;
+  ScaledWaits short_waits(25);
   for (const bool two_names : {false, true}) {
     for (const NameOp& op : kNameOps) {
       SCOPED_TRACE(std::string(op.what) + (two_names ? ", t with a second name" : ", t of one name"));

@@ -13,6 +13,7 @@
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/core/lasterror.h"
 #include "tests/support/copy_calls.h"
+#include "tests/support/seam_scopes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,16 +23,15 @@ TEST(LinklessReplace, ANewFileTakesItsNameWhicheverLinkTheFileSystemRefuses) {
     SCOPED_TRACE(by_descriptor_refused ? "the link by descriptor refused first" : "both links reach the file system");
     TempDir dir;
     ASSERT_TRUE(dir.write("src", "the source's bytes"));
-    emu_sys_refuse_links(1);
-    emu_sys_refuse_nameless(1);
-    emu_sys_refuse_exchange(1);
-    if (by_descriptor_refused) emu_sys_fault_arm_call("emu_sys_linkat", ENOENT);
-    const BOOL copied = copy_calls::copy(dir / "src", dir / "dst");
-    const DWORD error = GetLastError();
-    emu_sys_fault_arm(0, 0);
-    emu_sys_refuse_links(0);
-    emu_sys_refuse_nameless(0);
-    emu_sys_refuse_exchange(0);
+    BOOL copied;
+    DWORD error;
+    {
+      const WithoutLinks without_links;
+      if (by_descriptor_refused) emu_sys_fault_arm_call("emu_sys_linkat", ENOENT);
+      copied = copy_calls::copy(dir / "src", dir / "dst");
+      error = GetLastError();
+      emu_sys_fault_arm(0, 0);
+    }
     EXPECT_TRUE(copied) << error;
     EXPECT_EQ(dir.read("dst"), "the source's bytes");
     EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"dst", "src"}));

@@ -28,18 +28,12 @@
 #include <vector>
 
 #include "emu/win32/core/sys_seam.h"
-#include "emu/win32/core/wait_scale.h"
 #include "runtime/fileutil/tests/whole_object_table.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/seam_scopes.h"
 
 namespace whole_object {
 namespace {
-
-// Waits for another writer scaled down while it lives.
-struct ScaledWaits {
-  ScaledWaits() { emu_wait_set_scale(5); }
-  ~ScaledWaits() { emu_wait_set_scale(0); }
-};
 
 // An entry point that writes the Windows name to from the Windows name
 // from: true when it answers success.
@@ -241,7 +235,7 @@ struct Later {
 TEST_F(ReplaceWriters, AFailedSyncNeverPutsTheOldFileBackOverALaterWritersFile) {
   const Writer& later = writers()[0];
   // A later writer meeting the first's hold waits a little only.
-  const ScaledWaits short_waits;
+  const ScaledWaits short_waits(5);
   Lay();
   const std::string old_result = dir_.read("dst.txt");
   for (const bool plain_rename : {false, true})

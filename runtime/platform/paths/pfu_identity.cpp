@@ -149,11 +149,5 @@ extern "C" int32_t pfu_nested_dirs(const char* a, const char* b) {
   // A name not made yet may still lie inside the other through a parent.
   const int32_t b_holds_a = read_b == 1 ? in_chain(a, y) : 0;
   if (b_holds_a != 0) return b_holds_a;
-  const int32_t a_holds_b = read_a == 1 ? in_chain(b, x) : 0;
-  if (a_holds_b != 0) return a_holds_b;
-  // A file system that folds letter case itself may give each spelling of
-  // a folder an identity of its own (a user-space driver does), and its
-  // kernel then lets a folder be moved into itself by another spelling:
-  // the names, looked up, tell.
-  return pfu_nested_names(a, b);
+  return read_a == 1 ? in_chain(b, x) : 0;
 }

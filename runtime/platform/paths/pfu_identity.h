@@ -42,9 +42,7 @@ int32_t pfu_same_object(const char* a, const char* b);
 // 1 when folder a is folder b or either lies inside the other: b is
 // compared with a and each of a's parents, and a with b and each of b's,
 // so a link in a parent, a share spelling and a drive spelling are seen
-// through; a name not made yet is compared through its parents. Where the
-// identities tell no nesting, the names are compared as pfu_nested_names
-// does (spellings of one folder on a file system that folds case). 0 when
+// through; a name not made yet is compared through its parents. 0 when
 // neither holds the other, -1 when it cannot be told (neither is there, or
 // one of them or of their parents is there but would not open), or
 // PFU_IDENTITY_NO_MEMORY.
