@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <stdint.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <string>
@@ -39,12 +41,44 @@ void respell(std::string* path, std::vector<size_t>* ends, size_t base_len, size
   for (size_t k = i; k < ends->size(); ++k) (*ends)[k] = (*ends)[k] - old_len + new_len;
 }
 
+// File systems that may find a name in any letter case themselves: FAT,
+// exFAT, NTFS, HFS+, network shares and user-space ones. Every other type
+// tells names apart by case (a folder of ext4 that folds case aside), so
+// another user who makes and removes a twin meanwhile cannot make it seem
+// to fold.
+bool type_may_fold(uint32_t type) {
+  constexpr uint32_t kTypes[] = {
+      0x4D44u,      // FAT
+      0x2011BAB0u,  // exFAT
+      0x5346544Eu,  // NTFS
+      0x7366746Eu,  // NTFS (ntfs3)
+      0x482Bu,      // HFS+
+      0x517Bu,      // SMB
+      0xFF534D42u,  // CIFS
+      0xFE534D42u,  // SMB2
+      0x65735546u,  // FUSE
+  };
+  for (uint32_t t : kTypes)
+    if (type == t) return true;
+  return false;
+}
+
 // Learns whether the file system of dev, that of entry (an existing name
 // whose last component starts at name_start), finds a name in any letter
-// case itself: the name with the case of its letters turned is looked up,
-// and where it exists, the folder is read for the two spellings (twins
-// are both listed). A name without letters tells nothing.
+// case itself: by its type, and where that may fold, by the name with the
+// case of its letters turned, looked up, and where it exists, the folder
+// read for the two spellings (twins are both listed). A name without
+// letters tells nothing.
 void learn_folding(const std::string& entry, size_t name_start, dev_t dev) {
+  // A mount point's name is its outer file system's.
+  const std::string dir = name_start > 1 ? entry.substr(0, name_start - 1) : "/";
+  struct stat st;
+  struct statfs fs;
+  if (stat(dir.c_str(), &st) != 0 || st.st_dev != dev || statfs(dir.c_str(), &fs) != 0) return;
+  if (!type_may_fold(static_cast<uint32_t>(fs.f_type))) {
+    emu_fs_note_refusal(dev, EMU_FS_KEEPS_CASE);
+    return;
+  }
   std::string turned = entry;
   bool letters = false;
   for (size_t i = name_start; i < turned.size(); ++i) {
@@ -55,10 +89,6 @@ void learn_folding(const std::string& entry, size_t name_start, dev_t dev) {
     }
   }
   if (!letters) return;
-  // A mount point's name is its outer file system's.
-  const std::string dir = name_start > 1 ? entry.substr(0, name_start - 1) : "/";
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || st.st_dev != dev) return;
   if (lstat(turned.c_str(), &st) != 0) {
     if (errno == ENOENT) emu_fs_note_refusal(dev, EMU_FS_KEEPS_CASE);
     return;
