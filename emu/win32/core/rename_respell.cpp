@@ -42,7 +42,9 @@ extern "C" int emu_folder_lists(int dir, const char* a, const char* b, int* has_
   }
   *has_a = *has_b = 0;
   errno = 0;
-  while (const dirent* e = readdir(folder)) {
+  while (!(*has_a && *has_b)) {
+    const dirent* e = readdir(folder);
+    if (e == nullptr) break;
     *has_a = *has_a || strcmp(e->d_name, last_a) == 0 ? 1 : 0;
     *has_b = *has_b || strcmp(e->d_name, last_b) == 0 ? 1 : 0;
   }

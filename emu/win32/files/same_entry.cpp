@@ -41,7 +41,7 @@ BOOL same_entry(const char* a, const char* b, BOOL* same) {
 int folder_of(int dir, const char* name, struct stat* folder, const char** last) {
   const char* slash = strrchr(name, '/');
   *last = slash != nullptr ? slash + 1 : name;
-  if (slash == nullptr) return fstat(dir, folder);
+  if (slash == nullptr) return fstatat(dir, ".", folder, 0);  // AT_FDCWD as well
   char* path = strndup(name, slash == name ? 1 : static_cast<size_t>(slash - name));
   if (path == nullptr) return -1;
   const int rc = fstatat(dir, path, folder, 0);
