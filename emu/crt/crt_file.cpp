@@ -48,11 +48,11 @@ int rmdir_path(const char* path) {
 }
 
 // A torn file's name settled (settle_name.h) and held: 0, or -1 with the
-// C library's errno (EACCES for a live writer of the file).
+// C library's errno for the step that failed (EACCES for a live writer of
+// the file).
 int settle_path(const char* path, emu_settled** settled) {
   const DWORD error = emu_settle_name(path, settled);
-  if (error == ERROR_SUCCESS) return 0;
-  return crt_fail(error == ERROR_NOT_ENOUGH_MEMORY ? CRT_ENOMEM : CRT_EACCES);
+  return error == ERROR_SUCCESS ? 0 : crt_fail_from_win32(error);
 }
 
 int unlink_path(const char* path) {
@@ -115,10 +115,14 @@ int rename_names(const char* from, const char* to) {
   }
   int rc = 0;
   struct stat from_st, to_st;
-  // A torn source moved away would stay torn under its other names.
+  // A torn source moved away would stay torn under its other names, and an
+  // old file moved aside from the target's name goes back before the
+  // target is found missing.
   emu_settled* settled = nullptr;
-  if (settle_path(from_path, &settled) != 0) {
-    rc = -1;
+  emu_settled* settled_target = nullptr;
+  const DWORD settle_error = emu_settle_names(from_path, to_path, &settled, &settled_target);
+  if (settle_error != ERROR_SUCCESS) {
+    rc = crt_fail_from_win32(settle_error);
   } else if (lstat(from_path, &from_st) != 0) {
     rc = crt_fail_from_linux();
   } else if (emu_rename_no_replace(from_path, to_path) == 0) {
@@ -132,6 +136,7 @@ int rename_names(const char* from, const char* to) {
     rc = respell(from_path, to_path, to);
   }
   int err = errno;
+  emu_settle_end(settled_target);
   emu_settle_end(settled);
   free(from_path);
   free(to_path);

@@ -240,6 +240,33 @@ TEST_F(CrtIoTest, RenameNeverReplaces) {
   EXPECT_EQ(errno, CRT_ENOENT);
 }
 
+// A name whose folder is missing, or has a file in its place, is answered
+// as the system call answers it, by every call that renames or removes.
+TEST_F(CrtIoTest, RenamesAndRemovalsOfANameWithoutItsFolder) {
+  ASSERT_TRUE(dir_.touch("a.txt", 0644, "A"));
+  ASSERT_TRUE(dir_.touch("file", 0644, "F"));
+  const struct {
+    const char* name;
+    int error;
+  } names[] = {{"U:\\missing\\x.txt", CRT_ENOENT}, {"U:\\file\\x.txt", CRT_ENOTDIR}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    errno = 0;
+    EXPECT_EQ(_unlink(n.name), -1);
+    EXPECT_EQ(errno, n.error);
+    errno = 0;
+    EXPECT_EQ(crt_remove(n.name), -1);
+    EXPECT_EQ(errno, n.error);
+    errno = 0;
+    EXPECT_EQ(crt_rename(n.name, "U:\\b.txt"), -1);
+    EXPECT_EQ(errno, n.error);
+    errno = 0;
+    EXPECT_EQ(crt_rename("U:\\a.txt", n.name), -1);
+    EXPECT_EQ(errno, n.error);
+  }
+  EXPECT_EQ(FolderNames(dir_.path()), (std::set<std::string>{"a.txt", "file"}));
+}
+
 // A second name of the same file is another entry: the rename refuses it
 // as any existing target, in any letter case and in any folder, and
 // leaves both names as they were.

@@ -158,20 +158,44 @@ extern "C" int emu_private_runtime_folder(const char* kind, int make, char* out,
   return put(own, out, size) ? 0 : -1;
 }
 
+namespace {
+
+// The places of a state folder, in the order they are taken: under the
+// state home, and in the temporary folder; with checked, the first only
+// where that home is the caller's own.
+void state_places(const char* kind, bool checked, std::string places[2]) {
+  const std::string state = emu_env_copy("XDG_STATE_HOME");
+  const std::string home = emu_env_copy("HOME");
+  const std::string root = !state.empty() && state[0] == '/' ? state : !home.empty() && home[0] == '/' ? home : "";
+  struct stat st;
+  if (!root.empty() && (!checked || (stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())))
+    places[0] = (root == state ? state : home + "/.local/state") + "/qevparts/" + kind;
+  char temp[4096];
+  if (emu_system_temp_folder(temp, sizeof temp) == 0)
+    places[1] = std::string(temp) + "/qevparts-" + kind + "-" + std::to_string(geteuid());
+}
+
+}  // namespace
+
+extern "C" int emu_private_state_may_hold(const char* kind, const char* name) {
+  std::string places[2];
+  state_places(kind, false, places);
+  for (const std::string& place : places) {
+    if (place.empty()) continue;
+    struct stat st;
+    if (emu_sys_fstatat(AT_FDCWD, (place + "/" + name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+        (errno != ENOENT && errno != ENOTDIR))
+      return 1;
+  }
+  return 0;
+}
+
 extern "C" int emu_private_state_folder(const char* kind, int make, char* out, size_t size) {
   // A home serves when it is the caller's own: a user without one (nobody,
   // or a program started with another user's environment) gets the
   // temporary folder's, named for the uid.
   std::string places[2];
-  const std::string state = emu_env_copy("XDG_STATE_HOME");
-  const std::string home = emu_env_copy("HOME");
-  const std::string root = !state.empty() && state[0] == '/' ? state : !home.empty() && home[0] == '/' ? home : "";
-  struct stat st;
-  if (!root.empty() && stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
-    places[0] = (root == state ? state : home + "/.local/state") + "/qevparts/" + kind;
-  char temp[4096];
-  if (emu_system_temp_folder(temp, sizeof temp) == 0)
-    places[1] = std::string(temp) + "/qevparts-" + kind + "-" + std::to_string(geteuid());
+  state_places(kind, true, places);
   // Without make, the first that is there: one made before where the
   // first place was refused is found again. With make, a place refused is
   // said once, with why, as the runtime folders' are.

@@ -38,6 +38,11 @@ int emu_private_runtime_folder(const char* kind, int make, char* out, size_t siz
    once per process. 0, or -1 with errno (EACCES: every place is
    refused). */
 int emu_private_state_folder(const char* kind, int make, char* out, size_t size);
+/* Whether something may be at name in that state folder, in any of its
+   places, looked at without checking whose they are: 1 when an entry is
+   there (or the look fails for another reason than a missing name), else
+   0. A cheap first look, for a caller that checks what it then finds. */
+int emu_private_state_may_hold(const char* kind, const char* name);
 /* Lets the next refusal of each kind be said again (tests). */
 void emu_private_runtime_folder_report_again(void);
 

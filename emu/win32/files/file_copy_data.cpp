@@ -129,7 +129,7 @@ bool acts_as_owner_of(uid_t owner) {
 // null when it found nothing there.
 DWORD copy_data(int in, const struct stat* src, const struct stat* watched, const char* dst_path,
                 const struct stat* target_seen, BOOL fail_if_exists, LPPROGRESS_ROUTINE progress, LPVOID data,
-                LPBOOL cancel, BOOL write_through, BOOL is_move, uint32_t more_flags) {
+                LPBOOL cancel, BOOL write_through, BOOL is_move, uint32_t more_flags, struct stat* made) {
   // A copy onto a file with other names (hard links) writes it in place,
   // so that every name reads the new bytes, as a copy that opens its
   // target for writing does; a move puts its file at the name instead.
@@ -175,6 +175,9 @@ DWORD copy_data(int in, const struct stat* src, const struct stat* watched, cons
     if (error == ERROR_SUCCESS && owner_acts && emu_sys_futimens(out, times) != 0)
       error = emu_win32_error_from_errno(errno);
   }
+  // The file as it is put in place, so that a move that fails later can
+  // tell it from what another process puts at its name.
+  if (made != nullptr && (error != ERROR_SUCCESS || fstat(out, made) != 0)) *made = {};
   if (p.source != nullptr) CloseHandle(p.source);
   if (p.destination != nullptr) CloseHandle(p.destination);
   error = error == ERROR_SUCCESS ? emu_replace_commit(r) : (emu_replace_abort(r), error);
@@ -188,10 +191,11 @@ extern "C" DWORD emu_copy_file_data_from(int in, const struct stat* src, const c
                                          LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
                                          const struct stat* target, BOOL target_missing) {
   return copy_data(in, src, src, dst_path, target, fail_if_exists, progress, data, cancel, FALSE, FALSE,
-                   target_missing ? EMU_REPLACE_SEEN_MISSING : 0);
+                   target_missing ? EMU_REPLACE_SEEN_MISSING : 0, nullptr);
 }
 
 extern "C" DWORD emu_move_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
-                                         BOOL write_through) {
-  return copy_data(in, src, src, dst_path, nullptr, fail_if_exists, nullptr, nullptr, nullptr, write_through, TRUE, 0);
+                                         BOOL write_through, struct stat* made) {
+  return copy_data(in, src, src, dst_path, nullptr, fail_if_exists, nullptr, nullptr, nullptr, write_through, TRUE, 0,
+                   made);
 }

@@ -121,9 +121,10 @@ DWORD emu_copy_file_data_from(int in, const struct stat* src, const char* dst_pa
 /* The copy of a move across devices from the source already open as `in`
    (closed here either way), src its status read through `in`: the result
    takes the source's mode, owner and group, and is written through when
-   asked. A source that changes meanwhile fails it. */
+   asked. A source that changes meanwhile fails it. *made is the status of
+   the file put at dst_path (all zero when none was). */
 DWORD emu_move_file_data_from(int in, const struct stat* src, const char* dst_path, BOOL fail_if_exists,
-                              BOOL write_through);
+                              BOOL write_through, struct stat* made);
 
 /* The creation time of a file: its birth time when the file system keeps
    one, else its status-change time (st). dirfd and path as for statx

@@ -82,11 +82,13 @@ DWORD remove_as_copied(const char* path, const struct stat& was) {
 }
 
 // Across file systems: a copy, then the original removed. When the original
-// cannot be removed, or changed after it was opened, the copy stays where
-// it landed: it may have replaced a target whose old bytes are gone, and
-// removing it would lose them both. The call then fails, and the bytes are
-// in both places.
-DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_file_name& to, DWORD flags) {
+// cannot be removed, or changed after it was opened, the call fails; a copy
+// made where no target was is removed again (while it is the copy), so the
+// failed call changes nothing, but one that replaced a target stays where
+// it landed: the target's old bytes are gone, and removing it would lose
+// them both. The bytes are then in both places.
+DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_file_name& to, DWORD flags,
+                   bool target_there) {
   if (S_ISDIR(src.st_mode)) return ERROR_NOT_SAME_DEVICE;
   // The status of the file as opened is what the copy reads and what the
   // removal checks.
@@ -98,10 +100,15 @@ DWORD move_by_copy(const emu_file_name& from, const struct stat& src, const emu_
     emu_sys_close(in);
     return error;
   }
-  DWORD error = emu_move_file_data_from(in, &read, to.linux_path, (flags & MOVEFILE_REPLACE_EXISTING) == 0,
-                                        (flags & MOVEFILE_WRITE_THROUGH) != 0);
+  struct stat made;
+  // Where no target was, one made meanwhile is not replaced.
+  const bool new_only = !target_there || (flags & MOVEFILE_REPLACE_EXISTING) == 0;
+  DWORD error =
+      emu_move_file_data_from(in, &read, to.linux_path, new_only, (flags & MOVEFILE_WRITE_THROUGH) != 0, &made);
   if (error == ERROR_FILE_EXISTS) return ERROR_ALREADY_EXISTS;
-  if (error == ERROR_SUCCESS) error = remove_as_copied(from.linux_path, read);
+  if (error != ERROR_SUCCESS) return error;
+  error = remove_as_copied(from.linux_path, read);
+  if (error != ERROR_SUCCESS && !target_there && made.st_ino != 0) remove_as_copied(to.linux_path, made);
   return error;
 }
 
@@ -139,7 +146,8 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags, emu_
   if (fstatat(a.dir, a.entry, &src, AT_SYMLINK_NOFOLLOW) != 0) return emu_path_errno_error(errno, from.linux_path);
   if ((from.dir_syntax || to.dir_syntax) && !S_ISDIR(src.st_mode)) return ERROR_INVALID_NAME;
   if (from.is_root || to.is_root) return ERROR_ACCESS_DENIED;
-  if (fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW) == 0) {
+  const bool target_there = fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW) == 0;
+  if (target_there) {
     if (strcmp(from.linux_path, to.linux_path) == 0) {
       // The same entry: a change of letter case, or nothing to do.
       const char* last = strrchr(from.linux_path, '/') + 1;
@@ -167,16 +175,9 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags, emu_
   if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) {
     emu_settle_end(*target);
     *target = nullptr;
-    return move_by_copy(from, src, to, flags);
+    return move_by_copy(from, src, to, flags, target_there);
   }
   return errno == EXDEV ? ERROR_NOT_SAME_DEVICE : rename_error(errno, to.linux_path);
-}
-
-// Whether the two names hold one file (a rename between them changes
-// nothing, and its lock is held once).
-bool one_file(const char* a, const char* b) {
-  struct stat x, y;
-  return lstat(a, &x) == 0 && lstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 // A torn source moved away, or a torn target renamed over, would stay torn
@@ -185,9 +186,7 @@ bool one_file(const char* a, const char* b) {
 DWORD settled_move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
   emu_settled* source = nullptr;
   emu_settled* target = nullptr;
-  DWORD error = emu_settle_name(from.linux_path, &source);
-  if (error == ERROR_SUCCESS && !one_file(from.linux_path, to.linux_path))
-    error = emu_settle_name(to.linux_path, &target);
+  DWORD error = emu_settle_names(from.linux_path, to.linux_path, &source, &target);
   if (error == ERROR_SUCCESS) error = move(from, to, flags, &target);
   emu_settle_end(target);
   emu_settle_end(source);

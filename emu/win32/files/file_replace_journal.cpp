@@ -685,6 +685,26 @@ extern "C" int emu_replace_journal_roll_back(emu_replace* r) {
   return 0;
 }
 
+extern "C" int emu_replace_journal_may_be(const char* linux_path, const struct stat* st) {
+  const char* slash = strrchr(linux_path, '/');
+  if (slash == nullptr || slash[1] == '\0') return 0;
+  char name[NAME_MAX + 1];
+  for (const char* suffix : {kJournal, kNew}) {
+    name_own_journal(*st, suffix, name);
+    if (emu_private_state_may_hold(kOwnFolder, name)) return 1;
+    name_journal(slash + 1, suffix, name);
+    const size_t folder = static_cast<size_t>(slash - linux_path) + 1;
+    char beside[PATH_MAX];
+    if (folder + strlen(name) >= sizeof beside) return 1;
+    memcpy(beside, linux_path, folder);
+    strcpy(beside + folder, name);
+    struct stat at;
+    if (emu_sys_fstatat(AT_FDCWD, beside, &at, AT_SYMLINK_NOFOLLOW) == 0 || (errno != ENOENT && errno != ENOTDIR))
+      return 1;
+  }
+  return 0;
+}
+
 extern "C" int emu_replace_journal_recover(emu_replace* r) {
   char temp[NAME_MAX + 1], name[NAME_MAX + 1];
   // The caller's own folder first: a writer that went on past a live one

@@ -11,8 +11,17 @@
 //   and so keeps the file held until it exits (the descriptor is closed on
 //   exec);
 // - the calling process's own record locks (fcntl F_SETLK) on the target
-//   hold its replace off as another's would, and the replace drops them,
-//   as any close of the file does.
+//   hold its replace off at once, as no wait ends them, and the replace
+//   drops them, as any close of the file does;
+// - a rename or removal takes the lock only where a replace left something
+//   at or beside the name (settle_name.h): a journal, made before the first
+//   byte of a write in place changes and kept to its end, or an old file
+//   moved aside. A rename or removal that meets a live write in place after
+//   its journal is there waits for it, then fails; one that comes between
+//   the writer's lock and its journal goes on, and the writer then writes
+//   the file under its new name (or a removed one), as a writer holding a
+//   file open does; killed then, it leaves its journal where a later
+//   replace of the file finds it only in the caller's own journal folder.
 // The thread that took the lock notes the file, so that a second writer on
 // it fails at once instead of waiting for itself; whichever thread ends the
 // replace forgets the note.
@@ -59,6 +68,15 @@ int open_target(const emu_replace* r) {
 
 bool refused(int err) { return err == EACCES || err == EROFS || err == ETXTBSY; }
 
+// Whether the lock in the way is this process's own record lock (fcntl
+// F_SETLK): no wait ends it.
+bool own_record_lock(int fd) {
+  struct flock probe = {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == getpid();
+}
+
 }  // namespace
 
 extern "C" int emu_replace_lock_target(emu_replace* r) {
@@ -100,7 +118,7 @@ extern "C" int emu_replace_lock_target(emu_replace* r) {
       close(fd);
       return err;
     }
-    if (mine || waited_ms >= wait_ms) {
+    if (mine || waited_ms >= wait_ms || own_record_lock(fd)) {
       close(fd);
       return EWOULDBLOCK;
     }

@@ -5,10 +5,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <initializer_list>
 
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/sys_seam.h"
@@ -32,6 +35,39 @@ DWORD step_error(int err, const char* linux_path) {
   return err == EXDEV ? ERROR_GEN_FAILURE : emu_path_errno_error(err, linux_path);
 }
 
+// Whether something stands at the name a replace's own file takes beside
+// linux_path (suffix: its kind, ".emu_old"); a name that cannot be looked
+// at counts as one, which the settle then checks.
+bool side_there(const char* linux_path, const char* suffix) {
+  const char* slash = strrchr(linux_path, '/');
+  char side[NAME_MAX + 1], path[PATH_MAX];
+  emu_replace_side_name(slash + 1, suffix, side);
+  const size_t folder = static_cast<size_t>(slash - linux_path) + 1;
+  if (folder + strlen(side) >= sizeof path) return true;
+  memcpy(path, linux_path, folder);
+  strcpy(path + folder, side);
+  struct stat st;
+  return emu_sys_fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// Whether a replace may have left anything to settle at linux_path, or is
+// at work there: a file of its own beside the name (the new file while it
+// has a name, the old one moved aside or kept under a second name, one
+// moved off the name), or a journal of a file of more than one name (only
+// such a file is written in place). Names are looked at, nothing opened: a
+// rename or removal with nothing to settle takes no lock, and so neither
+// waits, nor drops the caller's record locks, nor tells a watcher of a
+// write. What is seen is checked by the settle itself.
+bool trace_there(const char* linux_path) {
+  struct stat st;
+  if (emu_sys_fstatat(AT_FDCWD, linux_path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT && side_there(linux_path, ".emu_old");
+  if (!S_ISREG(st.st_mode)) return false;
+  for (const char* suffix : {".emu_new", ".emu_old", ".emu_off"})
+    if (side_there(linux_path, suffix)) return true;
+  return st.st_nlink > 1 && emu_replace_journal_may_be(linux_path, &st);
+}
+
 // The steps under the held folder: ERROR_SUCCESS, or the error.
 DWORD settle(emu_replace* r, const char* linux_path) {
   r->existed = emu_sys_fstatat(r->dir, r->name, &r->target, AT_SYMLINK_NOFOLLOW) == 0;
@@ -46,6 +82,8 @@ DWORD settle(emu_replace* r, const char* linux_path) {
   }
   if (!S_ISREG(r->target.st_mode)) return ERROR_SUCCESS;
   int err = emu_replace_lock_target(r);
+  // A file gone from the name before its lock is a name with nothing there.
+  if (err == ENOENT) return ERROR_SUCCESS;
   if (err == 0 && r->lock_fd >= 0) err = emu_replace_clear_dead_sides(r);
   if (err == EWOULDBLOCK) return ERROR_SHARING_VIOLATION;
   if (err != 0) return step_error(err, linux_path);
@@ -59,7 +97,7 @@ DWORD settle(emu_replace* r, const char* linux_path) {
 extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
   *out = nullptr;
   const char* slash = strrchr(linux_path, '/');
-  if (slash == nullptr || slash[1] == '\0') return ERROR_SUCCESS;
+  if (slash == nullptr || slash[1] == '\0' || !trace_there(linux_path)) return ERROR_SUCCESS;
   emu_replace* r = emu_replace_new(slash + 1, 0);
   if (r == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
   int links = 0;
@@ -79,6 +117,30 @@ extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
   }
   *out = r;
   return ERROR_SUCCESS;
+}
+
+extern "C" DWORD emu_settle_names(const char* a, const char* b, emu_settled** settled_a, emu_settled** settled_b) {
+  *settled_a = *settled_b = nullptr;
+  const bool want_a = trace_there(a), want_b = trace_there(b);
+  if (!want_a || !want_b)
+    return want_a ? emu_settle_name(a, settled_a) : want_b ? emu_settle_name(b, settled_b) : ERROR_SUCCESS;
+  // Two callers that settle the same two files take their locks in one
+  // order, by identity, so that neither holds one while it waits for the
+  // other; one file of two names is settled once.
+  struct stat x, y;
+  const bool has_a = emu_sys_fstatat(AT_FDCWD, a, &x, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool has_b = emu_sys_fstatat(AT_FDCWD, b, &y, AT_SYMLINK_NOFOLLOW) == 0;
+  if (has_a && has_b && x.st_dev == y.st_dev && x.st_ino == y.st_ino) return emu_settle_name(a, settled_a);
+  const bool b_first = has_a && (!has_b || y.st_dev < x.st_dev || (y.st_dev == x.st_dev && y.st_ino < x.st_ino));
+  emu_settled** first = b_first ? settled_b : settled_a;
+  emu_settled** second = b_first ? settled_a : settled_b;
+  DWORD error = emu_settle_name(b_first ? b : a, first);
+  if (error == ERROR_SUCCESS) error = emu_settle_name(b_first ? a : b, second);
+  if (error != ERROR_SUCCESS) {
+    emu_settle_end(*first);
+    *first = nullptr;
+  }
+  return error;
 }
 
 extern "C" void emu_settle_end(emu_settled* s) {

@@ -224,30 +224,46 @@ TEST_F(SettleName, ARenameOrRemovalOfAMissingNamePutsTheMovedFileBackFirst) {
   }
 }
 
-// A replace stopped half-way holds the file's writers' lock: a rename over
-// it, a move of it and its removal wait a while, then fail with the
-// sharing violation and leave every name as it was, whether the writer
-// works beside the file (one name) or in place (two).
+// A write in place stopped half-way (t has a second name, t2) holds the
+// file's writers' lock and has its journal there: a rename over t, a move
+// of it and its removal wait a while, then fail with the sharing violation
+// and leave every name as it was. A write of a whole new file for t of one
+// name leaves nothing at or beside the name until it puts its file there
+// (the new file has no name on this file system): the rename or removal
+// goes on at once, as the system call does, and the writer, which then
+// gives up, changes nothing.
 TEST_F(SettleName, ARenameOrRemovalMeetingALiveWriterFailsWithNothingChanged) {
   const std::string old_bytes = FilePattern(30000, '!'), new_bytes = FilePattern(40000, 'A');
   ScaledWaits short_waits(25);
-  for (const bool two_names : {false, true}) {
-    for (const NameOp& op : kNameOps) {
-      SCOPED_TRACE(std::string(op.what) + (two_names ? ", t with a second name" : ", t of one name"));
-      clear();
-      ASSERT_TRUE(dir.touch("t", 0644, old_bytes));
-      ASSERT_TRUE(dir.touch("b", 0644, "b's bytes"));
-      if (two_names) ASSERT_EQ(link((dir / "t").c_str(), (dir / "t2").c_str()), 0);
+  for (const NameOp& op : kNameOps) {
+    SCOPED_TRACE(std::string(op.what) + ", t with a second name");
+    clear();
+    ASSERT_TRUE(dir.touch("t", 0644, old_bytes));
+    ASSERT_TRUE(dir.touch("b", 0644, "b's bytes"));
+    ASSERT_EQ(link((dir / "t").c_str(), (dir / "t2").c_str()), 0);
+    StoppedWriter writer(dir / "t", new_bytes);
+    ASSERT_TRUE(writer.started());
+    const std::set<std::string> names = FolderNames(dir.path());
+    const std::string t_bytes = dir.read("t");
+    EXPECT_FALSE(op.run(dir));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(FolderNames(dir.path()), names);
+    EXPECT_TRUE(dir.read("t") == t_bytes);
+    EXPECT_EQ(dir.read("b"), "b's bytes");
+  }
+  // With t of one name, once the writer gave up: what the call left.
+  const std::set<std::string> gone_on[] = {{"t"}, {"b", "x"}, {"t"}, {"b"}, {"b"}};
+  for (size_t i = 0; i < std::size(kNameOps); ++i) {
+    SCOPED_TRACE(std::string(kNameOps[i].what) + ", t of one name");
+    clear();
+    ASSERT_TRUE(dir.touch("t", 0644, old_bytes));
+    ASSERT_TRUE(dir.touch("b", 0644, "b's bytes"));
+    {
       StoppedWriter writer(dir / "t", new_bytes);
       ASSERT_TRUE(writer.started());
-      const std::set<std::string> names = FolderNames(dir.path());
-      const std::string t_bytes = dir.read("t");
-      EXPECT_FALSE(op.run(dir));
-      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-      EXPECT_EQ(FolderNames(dir.path()), names);
-      EXPECT_TRUE(dir.read("t") == t_bytes);
-      EXPECT_EQ(dir.read("b"), "b's bytes");
+      EXPECT_TRUE(kNameOps[i].run(dir)) << GetLastError();
     }
+    EXPECT_EQ(FolderNames(dir.path()), gone_on[i]);
   }
 }
 
