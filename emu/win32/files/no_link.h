@@ -40,7 +40,9 @@ void emu_walk_folder_leave(void* walk);
    first, else without regard to case, and from then on the name is that
    entry, taken as written. A call that moves the entry aside, removes it or
    makes it anew thus acts at the name it started with, never at a twin
-   whose name differs only in case. FALSE with the last error
+   whose name differs only in case; an entry another process renames to
+   another case is followed there by its device and inode, and a name found
+   nowhere is looked up twice. FALSE with the last error
    (ERROR_INVALID_PARAMETER for a name outside the held folder). */
 BOOL emu_walk_folder_keep_w(void* walk, LPCWSTR name);
 BOOL emu_walk_folder_keep_a(void* walk, LPCSTR name);

@@ -7,6 +7,7 @@
 // entry, once the walk holds the entry's folder, changes nothing outside
 // the tree. A folder that could not be held keeps its failure, which every
 // act in it then reports instead of finding the folder again by name.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -16,7 +17,6 @@
 
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "emu/win32/core/names.h"
@@ -25,9 +25,19 @@
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/listed_names.h"
 #include "emu/win32/files/no_link.h"
+#include "emu/win32/files/path.h"
 #include "emu/win32/files/walk_folder.h"
 
 namespace {
+
+// A name a call kept in a held folder (emu_walk_folder_keep_w).
+struct KeptName {
+  std::string spelling;  // the last component as the caller spelled it
+  std::string entry;     // the name of the entry it was looked up to, as last found
+  bool found;            // an entry stood there when it was kept
+  dev_t dev;             // that entry's identity, a link itself
+  ino_t ino;
+};
 
 struct WalkFolder {
   char* full;  // the full Windows form the walk entered by
@@ -40,9 +50,8 @@ struct WalkFolder {
   // The names its listings read, null before the first: the walk's own
   // names, taken as written.
   ListedNames* listed;
-  // The names a call kept in it (emu_walk_folder_keep_w): the caller's
-  // spelling, then the entry's name it was looked up to.
-  std::vector<std::pair<std::string, std::string>>* kept;
+  // The names a call kept in it (emu_walk_folder_keep_w).
+  std::vector<KeptName>* kept;
 };
 
 // The walks of one thread nest: a sub-folder's walk inside its folder's,
@@ -91,26 +100,38 @@ int open_walk_folder(const char* path, size_t length) {
 namespace {
 
 void* enter(const char* name) {
-  emu_file_name file;
-  if (emu_file_name_resolve(name, &file) != ERROR_SUCCESS) return nullptr;
-  size_t length = strlen(file.linux_path);
-  while (length > 1 && file.linux_path[length - 1] == '/') --length;
-  auto* walk = static_cast<WalkFolder*>(malloc(sizeof(WalkFolder)));
-  char* path = walk != nullptr ? strndup(file.linux_path, length) : nullptr;
-  char* full = file.full;
-  file.full = nullptr;
-  emu_file_name_free(&file);
-  // Without memory the walk goes on as it would without this: each act
-  // opens the folder itself.
-  if (path == nullptr) {
-    free(walk);
-    free(full);
-    return nullptr;
+  // A folder renamed (to another case of its name) between its lookup and
+  // its open is looked up once more, unless the lookup found it missing:
+  // one rename cannot take it from both.
+  for (int look = 0;; ++look) {
+    emu_file_name file;
+    emu_path_probe probe;
+    if (emu_file_name_resolve_probe(name, &file, &probe) != ERROR_SUCCESS) return nullptr;
+    size_t length = strlen(file.linux_path);
+    while (length > 1 && file.linux_path[length - 1] == '/') --length;
+    auto* walk = static_cast<WalkFolder*>(malloc(sizeof(WalkFolder)));
+    char* path = walk != nullptr ? strndup(file.linux_path, length) : nullptr;
+    char* full = file.full;
+    file.full = nullptr;
+    emu_file_name_free(&file);
+    // Without memory the walk goes on as it would without this: each act
+    // opens the folder itself.
+    if (path == nullptr) {
+      free(walk);
+      free(full);
+      return nullptr;
+    }
+    const int fd = open_walk_folder(path, length);
+    if (fd < 0 && errno == ENOENT && probe.lstat_state != -1 && look == 0) {
+      free(walk);
+      free(path);
+      free(full);
+      continue;
+    }
+    *walk = WalkFolder{full, strlen(full), path, fd, fd < 0 ? errno : 0, current, false, nullptr, nullptr};
+    current = walk;
+    return walk;
   }
-  const int fd = open_walk_folder(path, length);
-  *walk = WalkFolder{full, strlen(full), path, fd, fd < 0 ? errno : 0, current, false, nullptr, nullptr};
-  current = walk;
-  return walk;
 }
 
 }  // namespace
@@ -233,15 +254,79 @@ extern "C" int emu_walk_folder_lists(const void* held, const char* name) {
   return walk != nullptr && walk->listed != nullptr && walk->listed->has(name) ? 1 : 0;
 }
 
+namespace {
+
+// Whether name in the folder w holds is another kept name's entry, one of
+// another identity: that name is the other's, never followed to.
+bool kept_for_other(const WalkFolder* w, const KeptName& k, const char* name) {
+  for (const WalkFolder* o = current; o != nullptr; o = o->outer) {
+    if (o->kept == nullptr || strcmp(o->linux_path, w->linux_path) != 0) continue;
+    for (const KeptName& other : *o->kept)
+      if (other.found && other.entry == name && (other.dev != k.dev || other.ino != k.ino)) return true;
+  }
+  return false;
+}
+
+// Reads the folder w holds for an entry of k's identity whose name
+// differs from k's spelling only in case, and keeps that name; false when
+// none is there (or the folder cannot be read).
+bool find_by_identity(const WalkFolder* w, KeptName* k) {
+  const int fd = openat(w->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (dir == nullptr) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  bool found = false;
+  struct stat st;
+  for (const dirent* e; !found && (e = readdir(dir)) != nullptr;) {
+    if (!same_component_nocase(e->d_name, strlen(e->d_name), k->spelling.data(), k->spelling.size()) ||
+        fstatat(w->fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != k->dev || st.st_ino != k->ino ||
+        (!S_ISDIR(st.st_mode) && st.st_nlink != 1) || kept_for_other(w, *k, e->d_name))
+      continue;
+    try {
+      k->entry = e->d_name;
+      found = true;
+    } catch (...) {
+      // Without memory the name stays as it was kept.
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// The entry a kept name was looked up to, found again where another
+// process renamed it to another case of its name (a rename of the held
+// folder itself changes nothing here): once the kept spelling names no
+// entry, the held folder is read for one of the kept identity, and the
+// name keeps its spelling from then on. A file of several links is not
+// told from its other names, so it is never followed. A listing read
+// while the entry is renamed may show neither name, so the folder is read
+// twice before the entry is taken as gone from it (put aside or removed by
+// the call itself): from then on the name stays as it was kept, and what
+// stands there later is what the call put there.
+void follow(const WalkFolder* w, KeptName* k) {
+  struct stat st;
+  if (fstatat(w->fd, k->entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return;
+  for (int look = 0; look < 2; ++look)
+    if (find_by_identity(w, k)) return;
+  k->found = false;
+}
+
+}  // namespace
+
 extern "C" const char* emu_walk_folder_kept(const void* held, const char* name) {
   const auto* walk = static_cast<const WalkFolder*>(held);
   if (keeping == 0 || walk == nullptr) return nullptr;
   // Another walk of the same folder (a move holding its source's folder
   // and its target's) keeps names there too.
-  for (const WalkFolder* w = current; w != nullptr; w = w->outer) {
+  for (WalkFolder* w = current; w != nullptr; w = w->outer) {
     if (w->kept == nullptr || strcmp(w->linux_path, walk->linux_path) != 0) continue;
-    for (const auto& [spelling, entry] : *w->kept)
-      if (spelling == name) return entry.c_str();
+    for (KeptName& k : *w->kept) {
+      if (k.spelling != name) continue;
+      if (k.found && w->fd >= 0) follow(w, &k);
+      return k.entry.c_str();
+    }
   }
   return nullptr;
 }
@@ -258,34 +343,70 @@ std::string last_of(const char* path, char separator) {
   return std::string(path + start, end - start);
 }
 
-BOOL keep(WalkFolder* walk, const char* name) {
-  emu_file_name file;
-  DWORD error = emu_file_name_resolve(name, &file);
-  if (error != ERROR_SUCCESS) {
-    SetLastError(error);
-    return FALSE;
+// The entry of the held folder that a resolved name names, into *entry;
+// false when the name is of another folder.
+bool entry_of(const WalkFolder* walk, const emu_file_name& file, std::string* entry) {
+  *entry = last_of(file.linux_path, '/');
+  size_t folder = strlen(file.linux_path);
+  while (folder > 1 && file.linux_path[folder - 1] == '/') --folder;
+  folder -= entry->size();
+  if (folder > 1) --folder;  // its separator
+  return !entry->empty() && strlen(walk->linux_path) == folder &&
+         strncmp(walk->linux_path, file.linux_path, folder) == 0;
+}
+
+// Resolves name to an entry of the held folder, with its status when one
+// stands there (*found). A listing read while another process renames an
+// entry of the folder may show neither of its names: a name found nowhere
+// is looked up once more, and one rename cannot hide the entry from both.
+DWORD resolve_entry(const WalkFolder* walk, const char* name, std::string* spelling, std::string* entry, bool* found,
+                    struct stat* st) {
+  *found = false;
+  for (int look = 0; look < 2 && !*found; ++look) {
+    emu_file_name file;
+    DWORD error = emu_file_name_resolve(name, &file);
+    if (error != ERROR_SUCCESS) return look == 0 ? error : ERROR_SUCCESS;
+    try {
+      std::string found_entry;
+      if (!entry_of(walk, file, &found_entry)) {
+        error = ERROR_INVALID_PARAMETER;
+      } else {
+        *found = walk->fd >= 0 && fstatat(walk->fd, found_entry.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (look == 0 || *found) {
+          *spelling = last_of(file.full, '\\');
+          *entry = std::move(found_entry);
+        }
+      }
+    } catch (...) {
+      emu_file_name_free(&file);
+      throw;
+    }
+    emu_file_name_free(&file);
+    if (error != ERROR_SUCCESS) return look == 0 ? error : ERROR_SUCCESS;
+    if (walk->fd < 0) break;
   }
+  return ERROR_SUCCESS;
+}
+
+BOOL keep(WalkFolder* walk, const char* name) {
+  DWORD error = ERROR_SUCCESS;
   try {
-    // Only an entry of the held folder itself is kept there.
-    const std::string entry = last_of(file.linux_path, '/');
-    size_t folder = strlen(file.linux_path);
-    while (folder > 1 && file.linux_path[folder - 1] == '/') --folder;
-    folder -= entry.size();
-    if (folder > 1) --folder;  // its separator
-    if (entry.empty() || strlen(walk->linux_path) != folder ||
-        strncmp(walk->linux_path, file.linux_path, folder) != 0) {
-      error = ERROR_INVALID_PARAMETER;
-    } else {
+    std::string spelling, entry;
+    bool found;
+    struct stat st;
+    error = resolve_entry(walk, name, &spelling, &entry, &found, &st);
+    if (error == ERROR_SUCCESS) {
       if (walk->kept == nullptr) {
-        walk->kept = new std::vector<std::pair<std::string, std::string>>;
+        walk->kept = new std::vector<KeptName>;
         ++keeping;
       }
-      walk->kept->emplace_back(last_of(file.full, '\\'), entry);
+      // The entry's identity, by which it is found again if another
+      // process renames it to another case.
+      walk->kept->push_back(KeptName{spelling, entry, found, found ? st.st_dev : 0, found ? st.st_ino : 0});
     }
   } catch (...) {
     error = ERROR_NOT_ENOUGH_MEMORY;
   }
-  emu_file_name_free(&file);
   if (error != ERROR_SUCCESS) SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;
 }

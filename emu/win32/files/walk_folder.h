@@ -53,7 +53,10 @@ void emu_walk_folder_listed(void* walk, const char* name);
 int emu_walk_folder_lists(const void* walk, const char* name);
 /* The name of the entry that name, as a call spelled it, was kept for in
    the folder that walk holds (emu_walk_folder_keep_w, by any walk of this
-   thread holding that folder), taken as written; else null. */
+   thread holding that folder), taken as written; else null. Where another
+   process renamed that entry to another case of its name, the name it has
+   now, found by its device and inode while the kept name stands free; an
+   entry gone from the folder leaves the name as kept. */
 const char* emu_walk_folder_kept(const void* walk, const char* name);
 /* When the folder of linux_path is one this thread's walks hold: its
    descriptor, with the last component (separators dropped) in name (room

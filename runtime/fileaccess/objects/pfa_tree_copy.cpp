@@ -16,6 +16,7 @@
 #include "runtime/fileaccess/handle/pfa_components.h"
 #include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
 #include "runtime/fileaccess/objects/pfa_kept_entry.h"
+#include "runtime/fileaccess/objects/pfa_move_dir_to.h"
 #include "runtime/fileaccess/handle/pfa_loc.h"
 #include "runtime/fileaccess/handle/pfa_local_handle.h"
 #include "runtime/fileaccess/streams/pfa_open.h"
@@ -202,9 +203,9 @@ int32_t lands_outside(pfa* source, pfa* made) {
   return nested == 1 ? PFA_E_NOT_ALLOWED : PFA_E_NO_ERROR;
 }
 
-}  // namespace
-
-extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) {
+// A move or copy of the source into the target when it is there (into),
+// else to the target's name.
+int32_t move_or_copy_dir(pfa* source, pfa* target, int32_t mode, bool into) {
   PfaParsedForm parsed_source(source);
   source = parsed_source.h;
   PfaParsedForm parsed_target(target);
@@ -229,7 +230,7 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
   char text[PFA_NAME_SIZE + 8], name[PFA_NAME_SIZE];
   if (pfa_get_full_name(target, text) != PFA_E_NO_ERROR) return PFA_E_NOT_VALID;
   int32_t status;
-  if (pfa_access(target, 0) == 1) {
+  if (into && pfa_access(target, 0) == 1) {
     if (!dir_name(source, name)) return PFA_E_INVALID_NAME;
     remove_dir_delim(text, 1);
     if (strlen(text) + strlen(name) + 2 >= PFA_NAME_SIZE) return PFA_E_INVALID_NAME;
@@ -279,6 +280,14 @@ extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) 
   }
   return status;
 }
+
+}  // namespace
+
+extern "C" int32_t pfa_move_or_copy_dir(pfa* source, pfa* target, int32_t mode) {
+  return move_or_copy_dir(source, target, mode, true);
+}
+
+int32_t pfa_move_dir_to(pfa* source, pfa* target) { return move_or_copy_dir(source, target, kMove, false); }
 
 extern "C" int32_t pfa_rename_dir(pfa* dir, pfa* new_name) {
   if (!pfa_is_valid(dir) || !pfa_is_valid(new_name)) return PFA_E_NOT_VALID;

@@ -10,6 +10,7 @@
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileaccess/names/pfa_names.h"
 #include "runtime/fileaccess/objects/pfa_kept_entry.h"
+#include "runtime/fileaccess/objects/pfa_move_dir_to.h"
 #include "runtime/fileaccess/winos/pfafs_os.h"
 #include "runtime/text/pro_wstring.h"
 #include "runtime/fileutil/dir_paths.h"
@@ -107,14 +108,14 @@ int32_t replace_existing(pfa* from, pfa* to) {
   void* source_held = hold_parent(from);
   int32_t status = pfa_rename_dir(to, aside);
   if (status == PFA_E_NO_ERROR) {
-    status = pfa_move_dir(from, to);
+    status = pfa_move_dir_to(from, to);
     if (status != PFA_E_NO_ERROR) {
       if (pfa_rename_dir(aside, to) != PFA_E_NO_ERROR) report_left(to, aside);
     } else if ((status = pfa_remove_dir(aside, 1, 0)) != PFA_E_NO_ERROR) {
       // Renamed back where it came in by a rename; copied back where it
       // came from another location.
       int32_t back = pfa_rename_dir(to, from);
-      if (back == PFA_E_NOT_ALLOWED) back = pfa_move_dir(to, from);
+      if (back == PFA_E_NOT_ALLOWED) back = pfa_move_dir_to(to, from);
       if (back != PFA_E_NO_ERROR || pfa_rename_dir(aside, to) != PFA_E_NO_ERROR) report_left(to, aside);
     }
   }
@@ -143,7 +144,9 @@ extern "C" int32_t dir_replace_by_name(const char* old_dir, const char* new_dir)
     } else if ((status = nesting_status(from, to)) != PFA_E_NO_ERROR) {
       // Refused, or the question could not be asked.
     } else {
-      status = pfa_access_low(to, 0, 0) == 1 ? replace_existing(from, to) : pfa_move_dir(from, to);
+      // A target found missing is moved to, never into: a folder another
+      // process puts at its name meanwhile stays whole.
+      status = pfa_access_low(to, 0, 0) == 1 ? replace_existing(from, to) : pfa_move_dir_to(from, to);
     }
   }
   if (from != nullptr) pfa_free_pro_file(&from);

@@ -9,7 +9,13 @@
 // which sort before the names on disk, so that a third spelling of the
 // name (SRC, TREE) finds the twin once it is there, and the twin's own
 // spelling (Src, Tree) is exact from then on.
+// A second table has the other process rename the checked target, or its
+// folder, to another case, or make the target a move found missing: the
+// move follows the entry it checked, or fails with nothing of its own
+// changed, and never makes a second entry whose name differs only in case.
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -174,6 +180,156 @@ TEST(MoveTwinRace, AFolderMoveActsOnTheEntriesItChecked) {
       if (run.end == before || run.end == after || run.end == failed) continue;
       ADD_FAILURE() << "twin made before call " << nth << ": " << Describe(run.end) << "\nbefore the call "
                     << Describe(before) << "\nafter it " << Describe(after);
+      break;
+    }
+    EXPECT_GT(nth, 1) << "the move made no system call";
+  }
+}
+
+// What another process does to the entries a move checked, before each
+// system call N of the move: renames the target to another case of its
+// name, renames the target's folder to another case, or makes the target
+// that was missing (a folder holding a file).
+enum class Race { kRenameTarget, kRenameFolder, kMakeTarget };
+
+const char* RaceName(Race race) {
+  switch (race) {
+    case Race::kRenameTarget: return "the target renamed to another case";
+    case Race::kRenameFolder: return "the target's folder renamed to another case";
+    case Race::kMakeTarget: return "the missing target made";
+  }
+  return "";
+}
+
+struct RaceRow {
+  Move move;
+  const char* what;
+  Race race;
+  bool twin;           // a twin folder dst/Tree holding a file beside dst/tree
+  bool target_there;   // else dst/tree is missing
+  const char* source;  // as the caller spells it; "src" on disk
+  const char* folder;  // as the caller spells it; "dst" on disk
+  const char* target;  // below the folder; "tree" on disk
+};
+
+// Each mover against each race; the names spelled as on disk, in another
+// case, and, with the twin, in a third case that the lookup finds the twin
+// by.
+constexpr RaceRow kRaceRows[] = {
+    {DirReplace, "dir_replace_by_name", Race::kRenameTarget, false, true, "src", "dst", "tree"},
+    {DirReplace, "dir_replace_by_name", Race::kRenameTarget, false, true, "SRC", "dst", "TREE"},
+    {DirReplace, "dir_replace_by_name", Race::kRenameTarget, true, true, "src", "dst", "tree"},
+    {DirReplace, "dir_replace_by_name", Race::kRenameFolder, false, true, "src", "dst", "tree"},
+    {DirReplace, "dir_replace_by_name", Race::kRenameFolder, true, true, "src", "DST", "TREE"},
+    {DirReplace, "dir_replace_by_name", Race::kMakeTarget, false, false, "src", "dst", "tree"},
+    {DirReplace, "dir_replace_by_name", Race::kMakeTarget, false, false, "SRC", "DST", "TREE"},
+    {PfuMove, "pfu_move", Race::kRenameTarget, false, true, "src", "dst", "tree"},
+    {PfuMove, "pfu_move", Race::kRenameTarget, false, true, "SRC", "dst", "TREE"},
+    {PfuMove, "pfu_move", Race::kRenameTarget, true, true, "src", "dst", "tree"},
+    {PfuMove, "pfu_move", Race::kRenameTarget, true, true, "SRC", "dst", "tree"},
+    {PfuMove, "pfu_move", Race::kRenameFolder, false, true, "src", "dst", "tree"},
+    {PfuMove, "pfu_move", Race::kRenameFolder, true, true, "src", "DST", "TREE"},
+    {PfuMove, "pfu_move", Race::kMakeTarget, false, false, "src", "dst", "tree"},
+    {PfuMove, "pfu_move", Race::kMakeTarget, false, false, "SRC", "DST", "TREE"},
+    {PfaMoveDir, "pfa_move_dir", Race::kRenameTarget, false, true, "src", "dst", "tree"},
+    {PfaMoveDir, "pfa_move_dir", Race::kRenameTarget, false, true, "SRC", "dst", "TREE"},
+    {PfaMoveDir, "pfa_move_dir", Race::kRenameTarget, true, true, "src", "dst", "tree"},
+    {PfaMoveDir, "pfa_move_dir", Race::kRenameFolder, false, true, "src", "dst", "tree"},
+    {PfaMoveDir, "pfa_move_dir", Race::kRenameFolder, true, true, "src", "DST", "TREE"},
+    {PfaMoveDir, "pfa_move_dir", Race::kMakeTarget, false, false, "src", "dst", "tree"},
+    {PfaMoveDir, "pfa_move_dir", Race::kMakeTarget, false, false, "SRC", "DST", "TREE"},
+};
+
+// The other process's act; a rename never replaces, and the target is
+// made only where nothing stands, with its file only in the folder it
+// made. False when it found nothing to act on (the move had the name
+// aside or had taken it): it changed nothing then.
+bool OtherProcessActs(const TempDir& dir, const RaceRow& row) {
+  const int err = errno;
+  bool acted = false;
+  switch (row.race) {
+    case Race::kRenameTarget:
+      acted = renameat2(AT_FDCWD, (dir / "dst/tree").c_str(), AT_FDCWD,
+                        (dir / (row.twin ? "dst/TREE" : "dst/Tree")).c_str(), RENAME_NOREPLACE) == 0;
+      break;
+    case Race::kRenameFolder:
+      acted = renameat2(AT_FDCWD, (dir / "dst").c_str(), AT_FDCWD, (dir / "Dst").c_str(), RENAME_NOREPLACE) == 0;
+      break;
+    case Race::kMakeTarget:
+      acted = ::mkdir((dir / "dst/tree").c_str(), 0755) == 0 && dir.write("dst/tree/a.txt", "other");
+      break;
+  }
+  // Another process leaves the caller's errno alone: a listing ends by it.
+  errno = err;
+  return acted;
+}
+
+// One run in a fresh fixture (src/s.txt, src/deep/t.txt, dst/tree/a.txt,
+// with the twin dst/Tree/a.txt): the race before the Nth call of the move
+// (N 0: before the move; -1: after it; -2: the race alone, no move; -3:
+// the move alone, no race), with whether the hook fired and the act
+// changed anything.
+struct RaceOutcome {
+  End end;
+  bool fired;
+  bool acted;
+};
+
+RaceOutcome RunRace(const RaceRow& row, int64_t nth) {
+  const std::string memory = MemoryFolder();
+  TempDir dir("qev_test_", memory);
+  dir.mkdir("src");
+  dir.write("src/s.txt", "s");
+  dir.mkdir("src/deep");
+  dir.write("src/deep/t.txt", "t");
+  dir.mkdir("dst");
+  if (row.target_there) {
+    dir.mkdir("dst/tree");
+    dir.write("dst/tree/a.txt", "old");
+  }
+  if (row.twin) {
+    dir.mkdir("dst/Tree");
+    dir.write("dst/Tree/a.txt", "twin");
+  }
+  struct Racer {
+    const TempDir* dir;
+    const RaceRow* row;
+    bool fired = false, acted = false;
+  } racer{&dir, &row};
+  const auto act = [](void* arg) {
+    auto* r = static_cast<Racer*>(arg);
+    r->fired = true;
+    r->acted = OtherProcessActs(*r->dir, *r->row);
+  };
+  if (nth == 0 || nth == -2) act(&racer);
+  if (nth > 0) emu_sys_before_call(nth, act, &racer);
+  const bool ok = nth != -2 && row.move("c:" + dir / row.source, "c:" + dir / row.folder + "\\" + row.target);
+  emu_sys_before_call(0, nullptr, nullptr);
+  if (nth == -1) act(&racer);
+  return {{ok, TreeContents(dir.path())}, racer.fired, racer.acted};
+}
+
+TEST(MoveTwinRace, AFolderMoveFollowsTheEntryItCheckedOrFailsCleanly) {
+  for (const RaceRow& row : kRaceRows) {
+    SCOPED_TRACE(std::string(row.what) + " of " + row.source + " to " + row.folder + "\\" + row.target + ", " +
+                 RaceName(row.race) + (row.twin ? ", with a twin" : ""));
+    const End before = RunRace(row, 0).end;
+    const End after = RunRace(row, -1).end;
+    // A clean failure: the fixture as it was, with the other process's
+    // act.
+    const End failed = RunRace(row, -2).end;
+    // The other process's act finding nothing to act on changes nothing:
+    // the move's own end.
+    const End alone = RunRace(row, -3).end;
+    ASSERT_TRUE(before.ok) << Describe(before);
+    ASSERT_TRUE(after.ok) << Describe(after);
+    int64_t nth = 1;
+    for (; nth < 5000; ++nth) {
+      const RaceOutcome run = RunRace(row, nth);
+      if (!run.fired) break;
+      if (run.acted ? run.end == before || run.end == after || run.end == failed : run.end == alone) continue;
+      ADD_FAILURE() << "the other process acted before call " << nth << ": " << Describe(run.end)
+                    << "\nbefore the call " << Describe(before) << "\nafter it " << Describe(after);
       break;
     }
     EXPECT_GT(nth, 1) << "the move made no system call";
