@@ -55,6 +55,26 @@ HANDLE handle_of(int fd, const Request& r, DWORD error) {
   return h != nullptr ? h : INVALID_HANDLE_VALUE;
 }
 
+// Opens what stands at a name taken for a file without waiting: a FIFO
+// would wait for its other end, a device for its line, and a look at the
+// status (no access asked) must answer at once. Whatever stat saw there,
+// another object may take the name before the open, so every open here
+// waits for nothing; the descriptor then reads and writes as usual. A file
+// under another's lease answers EWOULDBLOCK: a regular file is opened
+// again to wait for the lease's break, as before.
+int open_without_waiting(const char* linux_path, int flags) {
+  int fd = emu_sys_open(linux_path, flags | O_NONBLOCK);
+  if (fd < 0 && errno == EWOULDBLOCK) {
+    struct stat st;
+    if (stat(linux_path, &st) == 0 && S_ISREG(st.st_mode)) return emu_sys_open(linux_path, flags);
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  // F_SETFL takes only the status flags of `flags` (append, not waiting).
+  if (fd >= 0) fcntl(fd, F_SETFL, flags);
+  return fd;
+}
+
 // An existing file or directory (st) opened by the disposition; -1 with
 // *error.
 int open_existing(const emu_file_name& file, const struct stat& st, const Request& r, DWORD* error) {
@@ -90,7 +110,7 @@ int open_existing(const emu_file_name& file, const struct stat& st, const Reques
   int flags = open_flags(r);
   if (truncates) flags |= O_TRUNC;
   if (truncates && !r.write) flags = (flags & ~O_ACCMODE) | O_RDWR;  // CREATE_ALWAYS with read access alone
-  int fd = emu_sys_open(file.linux_path, flags);
+  int fd = open_without_waiting(file.linux_path, flags);
   if (fd < 0) *error = emu_path_errno_error(errno, file.linux_path);
   return fd;
 }

@@ -101,8 +101,9 @@ extern "C" int32_t pfu_nested_names(const char* a, const char* b) {
 
 extern "C" int32_t pfu_identity_of(const char* name, PF_Identity* out) {
   if (name == nullptr || name[0] == '\0' || out == nullptr) return 0;
-  // No access asked: the open takes no part in share modes, and a folder
-  // opens for its information as Windows allows with backup semantics.
+  // No access asked: the open takes no part in share modes, a folder
+  // opens for its information as Windows allows with backup semantics, and
+  // a FIFO or a device at the name opens without waiting for its other end.
   HANDLE h = btk_CreateFile(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? -1 : 0;
