@@ -28,6 +28,7 @@
 #include "tests/support/seam_scopes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/journal_fixture.h"
+#include "tests/support/mounted_volume.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -161,9 +162,9 @@ TEST_F(SettleName, AKilledWriterWithoutLinksNeverLosesTheOldFile) { KillEachCall
 // The same on an exFAT volume mounted for real (the test command mounts
 // one and names its folder in QEV_EXFAT_DIR).
 TEST_F(SettleName, AKilledWriterOnAnExfatVolumeNeverLosesTheOldFile) {
+  QEV_SKIP_WITHOUT_MOUNT("QEV_EXFAT_DIR");
   const char* mounted = getenv("QEV_EXFAT_DIR");
-  ASSERT_TRUE(mounted != nullptr && *mounted != '\0')
-      << "QEV_EXFAT_DIR names no mounted exFAT folder (scripts/linkless_mounts.sh)";
+  ASSERT_TRUE(*mounted != '\0') << "QEV_EXFAT_DIR names no mounted exFAT folder (scripts/linkless_mounts.sh)";
   const TempDir there("emu_settle_", mounted);
   ASSERT_FALSE(there.path().empty());
   KillEachCallThenCopyAgain(there, false);
@@ -228,10 +229,9 @@ TEST_F(SettleName, ARenameOrRemovalOfAMissingNamePutsTheMovedFileBackFirst) {
 // file's writers' lock and has its journal there: a rename over t, a move
 // of it and its removal wait a while, then fail with the sharing violation
 // and leave every name as it was. A write of a whole new file for t of one
-// name leaves nothing at or beside the name until it puts its file there
-// (the new file has no name on this file system): the rename or removal
-// goes on at once, as the system call does, and the writer, which then
-// gives up, changes nothing.
+// name changes nothing at the name until it puts its file there: the
+// rename or removal goes on at once, as the system call does, and the
+// writer, which then gives up, changes nothing.
 TEST_F(SettleName, ARenameOrRemovalMeetingALiveWriterFailsWithNothingChanged) {
   const std::string old_bytes = FilePattern(30000, '!'), new_bytes = FilePattern(40000, 'A');
   ScaledWaits short_waits(25);

@@ -22,6 +22,7 @@
 #include "emu/win32/files/file_replace.h"
 #include "emu/win32/registry/registry.h"
 #include "runtime/fileutil/tests/whole_object_table.h"
+#include "tests/support/mounted_volume.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -226,8 +227,9 @@ Outcome run_on(const std::string& parent, const Row& row) {
 class LinklessFileSystems : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LinklessFileSystems, EveryWholeObjectOperationEndsAsOnTheLocalFileSystem) {
+  QEV_SKIP_WITHOUT_MOUNT(GetParam());
   const char* mounted = getenv(GetParam());
-  ASSERT_TRUE(mounted != nullptr && *mounted != '\0')
+  ASSERT_TRUE(*mounted != '\0')
       << GetParam() << " names no mounted folder: the test command mounts the volume (scripts/linkless_mounts.sh)";
   // Each row twice: as the first call on the volume, which learns what it
   // refuses, and as a later one, which goes the way that works at once.

@@ -25,7 +25,7 @@
 #include "runtime/platform/nt_exit.h"
 #include "runtime/platform/tests/test_files.h"
 #include "tests/support/console_capture.h"
-#include "runtime/platform/tests/fresh_process.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 

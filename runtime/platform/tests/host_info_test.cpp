@@ -15,7 +15,7 @@
 #include "emu/win32/registry/registry.h"
 #include "emu/win32/system/sysinfo.h"
 #include "runtime/platform/hostinfo/pro_host_info.h"
-#include "runtime/platform/tests/fresh_process.h"
+#include "tests/support/fresh_process.h"
 #include "runtime/platform/tests/test_files.h"
 
 namespace {

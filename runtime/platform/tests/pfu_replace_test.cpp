@@ -12,7 +12,7 @@
 #include "emu/win32/files/path.h"
 #include "runtime/platform/paths/pfu_identity.h"
 #include "runtime/platform/paths/pfu_path.h"
-#include "runtime/platform/tests/fresh_process.h"
+#include "tests/support/fresh_process.h"
 #include "runtime/platform/tests/pfu_path_fixture.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/file_limit.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform/tests/fresh_process.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_list.h"
 #include "tests/support/temp_dir.h"

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // The child must end without a failed expectation. Its failures are not
 // shown: with FRESH_PROCESS_INLINE set (and one test selected) the body runs
 // in this process instead, where they are.
@@ -16,6 +18,9 @@ void in_fresh_process(Body body) {
     body();
     return;
   }
+  // The style of this run alone: the program's other death tests keep
+  // theirs, whichever test ran before them.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -24,4 +29,5 @@ void in_fresh_process(Body body) {
         _exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
