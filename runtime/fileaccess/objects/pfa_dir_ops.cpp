@@ -38,12 +38,18 @@ void trace(const char* name, const char* text) {
   if (is_debug_mode_on(kTraceMode) != 0) dbg_info_msg(name, "%s", text);
 }
 
-// The entry made a typed handle of its own.
-void type_entry(pfa* entry) {
-  if (entry->obj_type == PFA_OBJ_UNKNOWN) pfa_resolve_entry_type(entry);
+// The entry just read from dir made a typed handle of its own: a listing
+// that saw whether it is a folder tells, so the disk is not asked again.
+void type_entry(pfa* dir, pfa* entry) {
+  if (entry->obj_type != PFA_OBJ_UNKNOWN) return;
+  const int32_t is_dir = pfafs_dir_last_is_dir(dir);
+  if (is_dir < 0)
+    pfa_resolve_entry_type(entry);
+  else
+    pfa_typing_step(entry, is_dir != 0 ? PFA_PARSE_DIR : PFA_PARSE_NO_FOLDER, PFA_OBJ_UNKNOWN);
 }
 
-int32_t delete_tree(pfa* dir, bool itself);
+int32_t delete_tree(pfa* dir, bool itself, int32_t force);
 
 // Removes a link itself: a link to a directory as a directory, any other
 // as a file.
@@ -54,30 +60,33 @@ int32_t remove_link(pfa* link) {
   return status;
 }
 
-int32_t delete_entry(pfa* dir, pfa* entry) {
-  type_entry(entry);
+int32_t delete_entry(pfa* dir, pfa* entry, int32_t force, int32_t* folder_writable) {
+  type_entry(dir, entry);
   if (pfa_entry_is_link(dir, entry)) {
     // The link goes from the folder the walk holds, as every entry does.
     entry->flags |= PFA_FLAG_NO_LINK;
     return remove_link(entry);
   }
-  if (pfa_access(entry, 2) != 1) pfa_chmod(entry, 0777);
-  return entry->obj_type == PFA_OBJ_DIR ? delete_tree(entry, true) : pfa_delete_file(entry, 0);
+  // Without force the removal check found every entry writable and made
+  // none so; one that changed since fails its removal, and its mode stays.
+  if (force != 0 && pfafs_listed_write_access(entry, pfafs_dir_last_attributes(dir), folder_writable) != 1)
+    pfa_chmod(entry, 0777);
+  return entry->obj_type == PFA_OBJ_DIR ? delete_tree(entry, true, force) : pfa_delete_file(entry, 0);
 }
 
 // Deletes what the directory holds, and the directory when asked. An entry
 // that cannot go does not stop the others: the tree shrinks as far as it
 // can, and the first failure (a listing that could not be read included)
 // is the answer, so that a tree left partly in place never reads as done.
-int32_t delete_tree(pfa* dir, bool itself) {
+int32_t delete_tree(pfa* dir, bool itself, int32_t force) {
   const PfaHeldFolder held(dir);
   int32_t result = pfa_open_dir(dir);
   if (result != PFA_E_NO_ERROR) return result;
   PfaLocal entry;
-  int32_t read, entries = 0;
+  int32_t read, entries = 0, folder_writable = -1;
   while ((read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
     ++entries;
-    const int32_t status = delete_entry(dir, &entry);
+    const int32_t status = delete_entry(dir, &entry, force, &folder_writable);
     if (result == PFA_E_NO_ERROR) result = status;
   }
   const int32_t end = pfa_listing_end(dir, read, entries);
@@ -153,13 +162,14 @@ extern "C" int32_t pfa_tree_removal_status(pfa* dir, int32_t force) {
   int32_t status = pfa_open_dir(dir);
   if (status != PFA_E_NO_ERROR) return status;
   PfaLocal entry;
-  int32_t read = PFA_E_QUIT, entries = 0;
+  int32_t read = PFA_E_QUIT, entries = 0, folder_writable = -1;
   while (status == PFA_E_NO_ERROR && (read = pfa_dir_read_next(dir, &entry)) == PFA_E_NO_ERROR) {
     ++entries;
-    type_entry(&entry);
+    type_entry(dir, &entry);
     // Removing a link asks nothing of what it points at.
     if (pfa_entry_is_link(dir, &entry)) continue;
-    status = pfa_access(&entry, 2) == 1 ? PFA_E_NO_ERROR : PFA_E_NO_ACCESS;
+    status = pfafs_listed_write_access(&entry, pfafs_dir_last_attributes(dir), &folder_writable) == 1 ? PFA_E_NO_ERROR
+                                                                                                      : PFA_E_NO_ACCESS;
     int32_t mode = 0;
     bool mode_read = false;
     if (status != PFA_E_NO_ERROR && force != 0) {
@@ -250,7 +260,7 @@ extern "C" int32_t pfa_delete_dir(pfa* h, int32_t recursive, int32_t itself, int
   if (recursive != 0) {
     const int32_t removable = pfa_tree_removal_status(h, force);
     if (removable != PFA_E_NO_ERROR) return removable;
-    return delete_tree(h, itself != 0);
+    return delete_tree(h, itself != 0, force);
   }
   if (itself == 0) return PFA_E_NO_ERROR;
   const int32_t status = pfaloc_call_F(h, PfaRemoveDir);

@@ -22,6 +22,12 @@ void pfa_drop_from_dir_cache(pfa* h);
 int32_t pfa_tree_removal_status(pfa* dir, int32_t force);
 // The same as 1 (the tree passes) or 0.
 int32_t pfa_tree_passes_removal(pfa* dir, int32_t force);
+// pfa_access(entry, 2) of an entry a walk just read from a listing, whose
+// attributes (pfafs_dir_last_attributes) stand for the entry's status, so
+// that it is not read again by name; *folder (-1 at the start of each
+// listing) keeps the test of the folder listed, the same for each of its
+// entries. Elsewhere, or without attributes, pfa_access itself.
+int32_t pfafs_listed_write_access(pfa* entry, uint32_t attributes, int32_t* folder);
 
 // A folder a call made, by its device and inode.
 typedef struct PfaFolderId {

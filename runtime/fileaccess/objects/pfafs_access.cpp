@@ -16,9 +16,11 @@
 #include "runtime/fileaccess/handle/pfa_accessors.h"
 #include "runtime/fileaccess/names/pfa_cur_dir.h"
 #include "runtime/fileaccess/names/pfa_parse.h"
+#include "runtime/fileaccess/names/pfa_parsed_form.h"
 #include "runtime/fileaccess/names/pfafs_props.h"
 #include "runtime/fileaccess/handle/pfa_handle.h"
 #include "runtime/fileaccess/names/pfa_names.h"
+#include "runtime/fileaccess/objects/pfa_dir_ops_internal.h"
 #include "runtime/fileaccess/objects/pfa_ops.h"
 #include "runtime/fileaccess/winfs/pfafs.h"
 #include "runtime/fileaccess/winfs/pfafs_net_enum.h"
@@ -63,15 +65,19 @@ bool directory_text(pfa* h, int32_t form, char* out) {
   return cur != nullptr && pfa_get_location_string(cur, out, nullptr) == PFA_E_NO_ERROR;
 }
 
-int32_t write_test(pfa* h, int32_t form, const char* name, int32_t attributes) {
+// folder (unless null) keeps the test of the name's folder, which is the
+// same for every name in it (-1 until made).
+int32_t write_test(pfa* h, int32_t form, const char* name, int32_t attributes, int32_t* folder = nullptr) {
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && h->obj_type != PFA_OBJ_DIR) return 0;
   char dir[PFA_NAME_SIZE + 8];
   if (!directory_text(h, form, dir)) return 0;
   const UINT type = drive_type(dir);
   if (type != DRIVE_FIXED || pro_os_is_not_nt() != 0) {
     if (type == DRIVE_FIXED) return 1;
-    if (!is_samba(dir[0]) && opens_for_writing(dir)) return 1;
-    return pfafs_dir_write_test(dir);
+    if (folder != nullptr && *folder >= 0) return *folder;
+    const int32_t answer = (!is_samba(dir[0]) && opens_for_writing(dir)) ? 1 : pfafs_dir_write_test(dir);
+    if (folder != nullptr) *folder = answer;
+    return answer;
   }
   return pfafs_access_check(name, FILE_GENERIC_WRITE);
 }
@@ -116,6 +122,20 @@ extern "C" int32_t Win32_pfa_access_work(pfa* h, int32_t mode, int32_t form) {
     case 4: return read_test(h, form, name);
     default: dbg_info_msg("Win32_pfa_access_work", "bad mode %d", mode); return 0;
   }
+}
+
+extern "C" int32_t pfafs_listed_write_access(pfa* entry, uint32_t attributes, int32_t* folder) {
+  if (!pfa_is_valid(entry) || attributes == INVALID_FILE_ATTRIBUTES || entry->loc_type != PfaStdFilesystem)
+    return pfa_access(entry, 2);
+  // The same steps as Win32_pfa_access_work's, on the form pfa_access tests.
+  const PfaParsedForm parsed(entry);
+  pfa* h = parsed.h;
+  char device[32] = {};
+  if (pfa_get_device(h, device) == PFA_E_NO_ERROR && strcmp(device, "/") == 0) return 0;
+  char name[PFA_NAME_SIZE + 8];
+  if (pfafs_os_name(h, name) != PFA_E_NO_ERROR) return 0;
+  // A folder's name is its own folder's, not the one listed.
+  return write_test(h, kOsForm, name, static_cast<int32_t>(attributes), h->obj_type != PFA_OBJ_DIR ? folder : nullptr);
 }
 
 extern "C" int32_t pfafs_access(pfa* h, int32_t mode, int32_t /*case_rule*/) {
