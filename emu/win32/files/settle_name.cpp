@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <initializer_list>
-
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_internal.h"
@@ -51,21 +49,23 @@ bool side_there(const char* linux_path, const char* suffix) {
 }
 
 // Whether a replace may have left anything to settle at linux_path, or is
-// at work there: a file of its own beside the name (the new file while it
-// has a name, the old one moved aside or kept under a second name, one
-// moved off the name), or a journal of a file of more than one name (only
-// such a file is written in place). Names are looked at, nothing opened: a
-// rename or removal with nothing to settle takes no lock, and so neither
-// waits, nor drops the caller's record locks, nor tells a watcher of a
-// write. What is seen is checked by the settle itself.
+// at work there: the old file moved aside from a missing name (where the
+// volume has no links), or a journal of a file of more than one name (only
+// such a file is written in place). The replace's other files beside an
+// existing name (its new file while it has a name, the old one under a
+// second name, one moved off the name) are never the only copy of
+// anything, and the next replace of the name removes them: a rename or
+// removal passes them by, and goes on beside a live replace of a whole
+// file as it does where that replace's new file has no name yet. Names are
+// looked at, nothing opened: a rename or removal with nothing to settle
+// takes no lock, and so neither waits, nor drops the caller's record
+// locks, nor tells a watcher of a write. What is seen is checked by the
+// settle itself.
 bool trace_there(const char* linux_path) {
   struct stat st;
   if (emu_sys_fstatat(AT_FDCWD, linux_path, &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT && side_there(linux_path, ".emu_old");
-  if (!S_ISREG(st.st_mode)) return false;
-  for (const char* suffix : {".emu_new", ".emu_old", ".emu_off"})
-    if (side_there(linux_path, suffix)) return true;
-  return st.st_nlink > 1 && emu_replace_journal_may_be(linux_path, &st);
+  return S_ISREG(st.st_mode) && st.st_nlink > 1 && emu_replace_journal_may_be(linux_path, &st);
 }
 
 // The steps under the held folder: ERROR_SUCCESS, or the error.
