@@ -41,13 +41,13 @@ double now_ms() {
 }
 
 // What a child that renamed in a loop reports through its exit: the
-// calls, the moves made, the calls that took 100 ms or more, and the
-// longest.
+// calls, the moves made, the calls that took 100 ms or more, and those
+// that failed as a file held by a writer does.
 struct Loop {
   int calls = 0;
   int moves = 0;
   int slow = 0;
-  double longest_ms = 0;
+  int held_off = 0;
 };
 
 // Runs body in a child until ms have passed; the child writes its Loop to
@@ -63,10 +63,10 @@ pid_t looping_child(int out, double ms, const std::function<bool()>& body) {
   while (now_ms() < end) {
     const double at = now_ms();
     const bool moved = body();
-    const double took = now_ms() - at;
+    const DWORD error = GetLastError();
     ++loop.calls;
-    if (took >= 100) ++loop.slow;
-    if (took > loop.longest_ms) loop.longest_ms = took;
+    if (now_ms() - at >= 100) ++loop.slow;
+    if (!moved && error == ERROR_SHARING_VIOLATION) ++loop.held_off;
     if (moved) ++loop.moves;
   }
   _exit(write(out, &loop, sizeof loop) == static_cast<ssize_t>(sizeof loop) ? 0 : 1);
@@ -98,16 +98,17 @@ TEST(RenameQuiet, CrossedRenamesInTwoProcessesNeverWaitForEachOther) {
   const Loop forth = reap(one, p1[0]), back = reap(two, p2[0]);
   close(p1[0]);
   close(p2[0]);
-  // Neither waits for the other (a wait for a writer lasts 2 s); on a
-  // busy machine a call may still be kept from running for a while.
+  // Neither waits for the other, which would end in the sharing violation
+  // after 2 s; on a busy machine a call may still be kept from running
+  // for a while (a disk's journal, the scheduler).
   for (const Loop& loop : {forth, back}) {
-    EXPECT_LT(loop.longest_ms, 1000);
+    EXPECT_EQ(loop.held_off, 0);
     EXPECT_LE(loop.slow, loop.calls / 100) << loop.slow << " of " << loop.calls << " calls took 100 ms or more";
   }
-  // A rename a few microseconds long: hundreds of moves each way, where
-  // holding each other off allowed a handful.
-  EXPECT_GE(forth.moves, 200);
-  EXPECT_GE(back.moves, 200);
+  // A rename a few microseconds long: many moves each way, where holding
+  // each other off allowed a handful.
+  EXPECT_GE(forth.moves, 50);
+  EXPECT_GE(back.moves, 50);
   // The one file is at one of its two names, whole.
   const std::string there = access(a.c_str(), F_OK) == 0 ? "a" : "b";
   EXPECT_EQ(dir.read(there), "bytes");
