@@ -16,6 +16,7 @@
 // copy for the replace), ratio_<peer> = ours / peer.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,6 +212,37 @@ void FlatCopy(benchmark::State& state, Api api, int files, size_t bytes) {
   rounds.Report(state, files, {"rw"});
   if (!copied) state.SkipWithError("a copy failed or differs");
 }
+
+// Renames 500 files to new names and back, each with MoveFileExW (nothing
+// replaced), against rename(2) on files of their own.
+void BM_Rename_500_MoveFileExW(benchmark::State& state) {
+  constexpr int kFiles = 500;
+  TempDir dir("rename_bench_");
+  std::vector<std::u16string> ours_a, ours_b;
+  std::vector<std::string> peer_a, peer_b;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string k = std::to_string(i);
+    dir.touch("f" + k);
+    dir.touch("p" + k);
+    ours_a.push_back(wide("c:" + (dir / ("f" + k))));
+    ours_b.push_back(wide("c:" + (dir / ("g" + k))));
+    peer_a.push_back(dir / ("p" + k));
+    peer_b.push_back(dir / ("q" + k));
+  }
+  bool renamed = true;
+  peer_timing::Compare(
+      state, 2 * kFiles,
+      [&] {
+        for (int i = 0; i < kFiles; ++i) renamed = renamed && MoveFileExW(ours_a[i].c_str(), ours_b[i].c_str(), 0);
+        for (int i = 0; i < kFiles; ++i) renamed = renamed && MoveFileExW(ours_b[i].c_str(), ours_a[i].c_str(), 0);
+      },
+      [&] {
+        for (int i = 0; i < kFiles; ++i) renamed = renamed && rename(peer_a[i].c_str(), peer_b[i].c_str()) == 0;
+        for (int i = 0; i < kFiles; ++i) renamed = renamed && rename(peer_b[i].c_str(), peer_a[i].c_str()) == 0;
+      });
+  if (!renamed) state.SkipWithError("a rename failed");
+}
+BENCHMARK(BM_Rename_500_MoveFileExW)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(45);
 
 constexpr int kSmallFiles = 500;
 constexpr size_t kSmallBytes = 4000;

@@ -14,6 +14,7 @@
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/rename_respell.h"
+#include "emu/win32/core/side_name.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/files/settle_name.h"
@@ -86,8 +87,7 @@ const char* last_component(const char* name) {
 int respell(const char* from_path, const char* to_path, const char* to) {
   const char* written = last_component(to);
   if (*written == '\0') return crt_fail(CRT_EACCES);
-  const char* slash = strrchr(to_path, '/');
-  const size_t dir_len = slash != nullptr ? static_cast<size_t>(slash - to_path) + 1 : 0;
+  const size_t dir_len = emu_name_folder_length(to_path);
   char* target = static_cast<char*>(malloc(dir_len + strlen(written) + 1));
   if (target == nullptr) return crt_fail(CRT_ENOMEM);
   memcpy(target, to_path, dir_len);

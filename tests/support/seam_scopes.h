@@ -3,6 +3,7 @@
 #pragma once
 
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/core/volume_facts.h"
 #include "emu/win32/core/wait_scale.h"
 
 // The calling thread's system calls as on a file system without hard
@@ -31,4 +32,17 @@ class ScaledWaits {
   ~ScaledWaits() { emu_wait_set_scale(0); }
   ScaledWaits(const ScaledWaits&) = delete;
   ScaledWaits& operator=(const ScaledWaits&) = delete;
+};
+
+// The volume at dev taken to be of a file-system type (statfs f_type) while
+// it lives; after, it is read again, and what was learned meanwhile goes.
+class VolumeOfType {
+ public:
+  VolumeOfType(dev_t dev, uint32_t type) : dev_(dev) { emu_volume_assume_type(dev, type); }
+  ~VolumeOfType() { emu_volume_assume_type(dev_, 0); }
+  VolumeOfType(const VolumeOfType&) = delete;
+  VolumeOfType& operator=(const VolumeOfType&) = delete;
+
+ private:
+  dev_t dev_;
 };

@@ -60,18 +60,40 @@ int by_link(int from_dir, const char* from, int to_dir, const char* to, const st
 // empty stays. A file system that refuses a folder over another (EPERM:
 // FAT through its FUSE driver, which also loses what a renamed folder
 // holds) has the folder moved entry by entry into one made at the name,
-// and is noted once that worked.
+// and is noted once that worked. The empty folder, and every entry moved,
+// stand under the move's record until it ends: a kill leaves the record,
+// and the next call on either name takes the empty folder away or puts
+// the entries back. EPERM is also the sticky bit's answer to another
+// user's folder: only the caller's own goes entry by entry.
 int over_own_folder(int from_dir, const char* from, int to_dir, const char* to, const struct stat& st) {
   if (emu_fs_refuses(st.st_dev, EMU_FS_NO_FOLDER_OVER)) return emu_move_folder_entries(from_dir, from, to_dir, to);
-  if (emu_sys_mkdirat(to_dir, to, 0700) != 0) return -1;
-  if (emu_sys_renameat2(from_dir, from, to_dir, to, 0) == 0) return 0;
+  emu_folder_move* record = nullptr;
+  if (emu_folder_move_begin(from_dir, from, to_dir, to, &record) != 0) return -1;
+  if (emu_sys_mkdirat(to_dir, to, 0700) != 0) {
+    const int err = errno;
+    emu_folder_move_end(record, 0);
+    errno = err;
+    return -1;
+  }
+  if (emu_sys_renameat2(from_dir, from, to_dir, to, 0) == 0) {
+    emu_folder_move_end(record, 0);
+    return 0;
+  }
   const int err = errno;
   const bool removed = emu_sys_unlinkat(to_dir, to, AT_REMOVEDIR) == 0;
-  if (err == EPERM && removed) {
-    const int rc = emu_move_folder_entries(from_dir, from, to_dir, to);
+  if (err == EPERM && removed && st.st_uid == geteuid()) {
+    const int rc = emu_move_folder_entries_recorded(from_dir, from, to_dir, to);
+    const int move_err = errno;
+    struct stat there;
+    // Both names still standing after a failure: the way back broke off.
+    emu_folder_move_end(record, rc != 0 && fstatat(to_dir, to, &there, AT_SYMLINK_NOFOLLOW) == 0);
     if (rc == 0) emu_fs_note_refusal(st.st_dev, EMU_FS_NO_FOLDER_OVER);
+    errno = move_err;
     return rc;
   }
+  // An empty folder that could not go stays under the record; one that
+  // another process filled is its own.
+  emu_folder_move_end(record, !removed && err != ENOTEMPTY);
   errno = err == ENOTEMPTY ? EEXIST : err;
   return -1;
 }
@@ -83,12 +105,25 @@ extern "C" int emu_rename_no_replace(const char* from, const char* to) {
 }
 
 extern "C" int emu_rename_no_replace_at(int from_dir, const char* from, int to_dir, const char* to) {
-  if (emu_sys_renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0) return 0;
-  // EINVAL is also a folder moved into itself: the fallbacks fail the same
-  // way for it.
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  struct stat st;
-  if (fstatat(from_dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  struct stat st {};
+  // Where no volume refused rename flags, the rename names its volume
+  // itself; elsewhere a volume known to refuse them is not asked again.
+  const bool looked = emu_fs_any_refuses(EMU_FS_NO_RENAME_FLAGS);
+  if (looked && fstatat(from_dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (!looked || !emu_fs_refuses(st.st_dev, EMU_FS_NO_RENAME_FLAGS)) {
+    if (emu_sys_renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0) return 0;
+    // EINVAL is also a folder moved into itself: only a file's tells of
+    // the volume.
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (!looked && fstatat(from_dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!S_ISDIR(st.st_mode)) emu_fs_note_refusal(st.st_dev, EMU_FS_NO_RENAME_FLAGS);
+  }
+  // Into itself is refused by identity before any step: moved entry by
+  // entry, each level made would be moved again, without end.
+  if (S_ISDIR(st.st_mode) && emu_folder_would_hold(&st, to_dir, to)) {
+    errno = EINVAL;
+    return -1;
+  }
   return S_ISDIR(st.st_mode) ? over_own_folder(from_dir, from, to_dir, to, st)
                              : by_link(from_dir, from, to_dir, to, st);
 }

@@ -14,6 +14,7 @@
 #include "emu/win32/core/random.h"
 #include "emu/win32/core/rename_no_replace.h"
 #include "emu/win32/core/rename_respell.h"
+#include "emu/win32/core/side_name.h"
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/path.h"
 #include "emu/win32/files/settle_name.h"
@@ -25,15 +26,13 @@ namespace {
 // last component as the new name spells it: the target of a rename that
 // changes letter case only.
 char* respelled(const char* src_path, const char* new_full) {
-  const char* slash = strrchr(src_path, '/');
-  const char* last = strrchr(new_full, '\\');
-  if (slash == nullptr) return strdup(last + 1);
-  const size_t dir_len = static_cast<size_t>(slash - src_path);
-  const size_t last_len = strlen(last + 1);
-  char* out = static_cast<char*>(malloc(dir_len + 1 + last_len + 1));
+  const size_t dir_len = emu_name_folder_length(src_path);
+  const char* last = strrchr(new_full, '\\') + 1;
+  const size_t last_len = strlen(last);
+  char* out = static_cast<char*>(malloc(dir_len + last_len + 1));
   if (out == nullptr) return nullptr;
-  memcpy(out, src_path, dir_len + 1);
-  memcpy(out + dir_len + 1, last + 1, last_len + 1);
+  memcpy(out, src_path, dir_len);
+  memcpy(out + dir_len, last, last_len + 1);
   return out;
 }
 

@@ -91,7 +91,7 @@ int link_new_file(emu_replace* r, const char* name) {
 // the side, "_" and 12 letters nobody can predict. 0, or an errno value.
 int draw_name_into(const emu_replace* r, char* out, const char* side, int attempt) {
   if (attempt == 0) {
-    emu_replace_side_name(r->name, side, out);
+    emu_side_name(r->name, side, out);
     return 0;
   }
   const size_t length = strlen(side);

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include "emu/win32/core/side_name.h"
 #include "emu/win32/files/file_replace.h"
 
 /* A file noted as held by a thread (held_files_internal.h): its identity
@@ -61,12 +62,6 @@ struct emu_replace {
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* The name beside a target (its last component name) that one of its
-   replace's own files takes, a suffix such as ".emu_new": ".<name><suffix>",
-   or where that is too long "<suffix>_" and 16 hex digits of a hash of the
-   name, the same from one run to the next. */
-void emu_replace_side_name(const char* name, const char* suffix, char out[NAME_MAX + 1]);
 
 /* Takes the writers' lock of r's target, an existing regular file (dir,
    name, target are set): a write lock on the file itself through a

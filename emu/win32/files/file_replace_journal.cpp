@@ -17,10 +17,12 @@
 // it goes to the caller's
 // own journal folder (emu_private_state_folder, owner-only, kept across a
 // crash) as "<device>-<inode>.emu_journal" of the target, 16 hex digits
-// each. Only the caller's own file, regular, of one name and mode 0600 is
-// a journal: anything else at those names (another user's, a link, a
-// folder, a second name of another file) is never read, written back,
-// followed or removed, and stops nothing.
+// each. Only the caller's own file, regular, of one name and with no bits
+// for anyone else is a journal: anything else at those names (another
+// user's, a link, a folder, a second name of another file) is never read,
+// written back, followed or removed, and stops nothing. It is made 0600,
+// but a volume whose mount fixes the modes it shows (owner-only NTFS, say:
+// 0700) shows another owner-only mode, and its journals are as much ours.
 //
 // A journal is filled under a name of its own (".emu_jnew" in place of
 // ".emu_journal"), exclusively, locked, synced, and only then renamed to
@@ -164,7 +166,7 @@ bool same_birth(const Identity& a, const Identity& b) {
 
 // The journal's name, found again from the target's, with its suffix
 // (kJournal, or kNew while it is filled).
-void name_journal(const char* name, const char* suffix, char* out) { emu_replace_side_name(name, suffix, out); }
+void name_journal(const char* name, const char* suffix, char* out) { emu_side_name(name, suffix, out); }
 
 // The journal's name in the caller's own folder, from the target's
 // device and inode.
@@ -181,13 +183,18 @@ bool holds(int dir, const char* name, dev_t dev, ino_t ino) {
   return fstatat(dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && same_file(at, dev, ino);
 }
 
-// Whether a status is that of a journal the caller made: a regular file
-// of the caller's, of one name, owner-only. Another user may plant a
-// second name of a file they can write, or a file of any mode they gave
-// away; neither passes.
-bool journal_status(const struct stat& st) {
-  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 && (st.st_mode & 07777) == 0600;
+// Whether a status is that of a file the caller may have made as a
+// journal, with links names: a regular file of the caller's that gives
+// nobody else any access and carries no set-id or sticky bit.
+bool journal_like(const struct stat& st, nlink_t links) {
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == links &&
+         (st.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IRWXG | S_IRWXO)) == 0;
 }
+
+// Whether a status is that of a journal the caller made: of one name.
+// Another user may plant a second name of a file they can write, or a
+// file they gave away with access of their own; neither passes.
+bool journal_status(const struct stat& st) { return journal_like(st, 1); }
 
 // Name in dir opened with flags, never through a link, and only when it is
 // the file of the identity: -1 with errno (EBUSY: another file, or a link,
@@ -542,9 +549,8 @@ void remove_half_made(int folder, const char* temp, const char* name, bool wait)
   // A journal linked in where a rename could not replace nothing, its
   // writer stopped before it dropped the temporary name: the journal is
   // the one at name, and only the temporary name goes.
-  if (fstatat(folder, temp, &j, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(j.st_mode) && j.st_nlink == 2 &&
-      j.st_uid == geteuid() && (j.st_mode & 07777) == 0600 && fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) == 0 &&
-      at.st_dev == j.st_dev && at.st_ino == j.st_ino) {
+  if (fstatat(folder, temp, &j, AT_SYMLINK_NOFOLLOW) == 0 && journal_like(j, 2) &&
+      fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_dev == j.st_dev && at.st_ino == j.st_ino) {
     remove_named(folder, temp, j.st_dev, j.st_ino);
     return;
   }

@@ -1,5 +1,5 @@
 // What a replace killed half-way leaves beside its target, under the names
-// it takes there (emu_replace_side_name): the new file before it is put in
+// it takes there (emu_side_name): the new file before it is put in
 // place, the old one after an exchange, the old one's second name where
 // the file system has no exchange, the new one moved off the name. The
 // next replace of the target removes them before it decides anything: the
@@ -55,7 +55,7 @@ int clear_side(const emu_replace* r, const char* name) {
 // Whether a dead replace's moved-aside old file is at its side name.
 bool aside_there(const emu_replace* r) {
   char name[NAME_MAX + 1];
-  emu_replace_side_name(r->name, ".emu_old", name);
+  emu_side_name(r->name, ".emu_old", name);
   struct stat at;
   return emu_sys_fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
@@ -65,7 +65,7 @@ bool aside_there(const emu_replace* r) {
 extern "C" int emu_replace_put_back_aside(emu_replace* r, int* put_back) {
   *put_back = 0;
   char name[NAME_MAX + 1];
-  emu_replace_side_name(r->name, ".emu_old", name);
+  emu_side_name(r->name, ".emu_old", name);
   struct stat at;
   if (emu_sys_fstatat(r->dir, name, &at, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
   // Only the caller's own file of one name: a second name is no moved
@@ -96,7 +96,7 @@ extern "C" int emu_replace_clear_dead_sides(emu_replace* r) {
   // its bytes, and what is beside it the only copy of the new ones.
   if (!r->existed && aside_there(r)) return 0;
   for (const char* suffix : kSides) {
-    emu_replace_side_name(r->name, suffix, name);
+    emu_side_name(r->name, suffix, name);
     const int err = clear_side(r, name);
     if (err == ENOENT) continue;
     if (err != 0) return err;

@@ -9,14 +9,15 @@
 #include <string.h>
 #include <stdint.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "emu/win32/core/fs_refusals.h"
+#include "emu/win32/core/move_folder_entries.h"
 #include "emu/win32/core/rename_respell.h"
+#include "emu/win32/core/volume_facts.h"
+#include "emu/win32/core/volume_types.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/folder_spellings.h"
 #include "emu/win32/files/path_state.h"
@@ -41,28 +42,6 @@ void respell(std::string* path, std::vector<size_t>* ends, size_t base_len, size
   for (size_t k = i; k < ends->size(); ++k) (*ends)[k] = (*ends)[k] - old_len + new_len;
 }
 
-// File systems that may find a name in any letter case themselves: FAT,
-// exFAT, NTFS, HFS+, network shares and user-space ones. Every other type
-// tells names apart by case (a folder of ext4 that folds case aside), so
-// another user who makes and removes a twin meanwhile cannot make it seem
-// to fold.
-bool type_may_fold(uint32_t type) {
-  constexpr uint32_t kTypes[] = {
-      0x4D44u,      // FAT
-      0x2011BAB0u,  // exFAT
-      0x5346544Eu,  // NTFS
-      0x7366746Eu,  // NTFS (ntfs3)
-      0x482Bu,      // HFS+
-      0x517Bu,      // SMB
-      0xFF534D42u,  // CIFS
-      0xFE534D42u,  // SMB2
-      0x65735546u,  // FUSE
-  };
-  for (uint32_t t : kTypes)
-    if (type == t) return true;
-  return false;
-}
-
 // Learns whether the file system of dev, that of entry (an existing name
 // whose last component starts at name_start), finds a name in any letter
 // case itself: by its type, and where that may fold, by the name with the
@@ -73,10 +52,13 @@ void learn_folding(const std::string& entry, size_t name_start, dev_t dev) {
   // A mount point's name is its outer file system's.
   const std::string dir = name_start > 1 ? entry.substr(0, name_start - 1) : "/";
   struct stat st;
-  struct statfs fs;
-  if (stat(dir.c_str(), &st) != 0 || st.st_dev != dev || statfs(dir.c_str(), &fs) != 0) return;
-  if (!type_may_fold(static_cast<uint32_t>(fs.f_type))) {
-    emu_fs_note_refusal(dev, EMU_FS_KEEPS_CASE);
+  uint32_t type = 0;
+  if (stat(dir.c_str(), &st) != 0 || st.st_dev != dev || emu_volume_type(dev, dir.c_str(), &type) != 0) return;
+  // Any other type tells names apart by case (a folder of ext4 that folds
+  // case aside), so another user who makes and removes a twin meanwhile
+  // cannot make it seem to fold.
+  if (!emu_fs_type_may_fold(type)) {
+    emu_volume_set_letter_case(dev, EMU_VOLUME_KEEPS_CASE);
     return;
   }
   std::string turned = entry;
@@ -90,12 +72,12 @@ void learn_folding(const std::string& entry, size_t name_start, dev_t dev) {
   }
   if (!letters) return;
   if (lstat(turned.c_str(), &st) != 0) {
-    if (errno == ENOENT) emu_fs_note_refusal(dev, EMU_FS_KEEPS_CASE);
+    if (errno == ENOENT) emu_volume_set_letter_case(dev, EMU_VOLUME_KEEPS_CASE);
     return;
   }
   int as_written, as_turned;
-  if (emu_folder_lists(AT_FDCWD, entry.c_str(), turned.c_str(), &as_written, &as_turned) != 0) return;
-  emu_fs_note_refusal(dev, as_written && as_turned ? EMU_FS_KEEPS_CASE : EMU_FS_FOLDS_CASE);
+  if (emu_folder_lists(AT_FDCWD, entry.c_str(), turned.c_str(), 0, &as_written, &as_turned) != 0) return;
+  emu_volume_set_letter_case(dev, as_written && as_turned ? EMU_VOLUME_KEEPS_CASE : EMU_VOLUME_FOLDS_CASE);
 }
 
 // On a file system that finds a name in any letter case itself (exFAT,
@@ -104,23 +86,31 @@ void learn_folding(const std::string& entry, size_t name_start, dev_t dev) {
 // inode number, its own locks): components 0 to count - 1, each existing,
 // the last on device dev, take their spelling on disk, from the last up
 // while their folder is on such a device (a mount point's name is its
-// outer file system's).
-void spell_as_on_disk(std::string* path, std::vector<size_t>* ends, size_t base_len, size_t count, dev_t dev) {
-  if (count == 0) return;
-  if (!emu_fs_refuses(dev, EMU_FS_FOLDS_CASE | EMU_FS_KEEPS_CASE))
+// outer file system's). Each such component first ends a change of its
+// case that a kill broke off (emu_respell_settle_at): true when one was
+// ended, and the path is to be looked up again.
+bool spell_as_on_disk(std::string* path, std::vector<size_t>* ends, size_t base_len, size_t count, dev_t dev) {
+  if (count == 0) return false;
+  int letter_case = emu_volume_letter_case(dev);
+  if (letter_case == EMU_VOLUME_CASE_UNKNOWN) {
     learn_folding(path->substr(0, (*ends)[count - 1]), component_start(*ends, base_len, count - 1), dev);
-  if (!emu_fs_refuses(dev, EMU_FS_FOLDS_CASE)) return;
+    letter_case = emu_volume_letter_case(dev);
+  }
+  if (letter_case != EMU_VOLUME_FOLDS_CASE) return false;
+  bool settled = false;
   for (size_t k = count; k-- > 0;) {
     std::string dir = k == 0 ? path->substr(0, base_len) : path->substr(0, (*ends)[k - 1]);
     if (dir.empty()) dir = "/";
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !emu_fs_refuses(st.st_dev, EMU_FS_FOLDS_CASE)) return;
+    if (stat(dir.c_str(), &st) != 0 || emu_volume_letter_case(st.st_dev) != EMU_VOLUME_FOLDS_CASE) break;
+    settled = emu_respell_settle_at(AT_FDCWD, path->substr(0, (*ends)[k]).c_str()) != 0 || settled;
     const size_t start = component_start(*ends, base_len, k);
     const std::string name = path->substr(start, (*ends)[k] - start);
     char* found = emu_folder_spelling(dir.c_str(), &st, name.c_str());
     if (found != nullptr && name != found) respell(path, ends, base_len, k, found);
     free(found);
   }
+  return settled;
 }
 
 // Resolves the letter case of the components of path (after base_len bytes
@@ -128,17 +118,18 @@ void spell_as_on_disk(std::string* path, std::vector<size_t>* ends, size_t base_
 // first component that does not exist on, each one is looked up in its
 // folder, and from the first that has no match there on, the rest is kept
 // as written. *probe keeps what the lookups learnt of the final path.
-void resolve_case(std::string* path, std::vector<size_t>* ends, size_t base_len, emu_path_probe* probe) {
+// True when a change of case that a kill broke off was ended on the way,
+// and the path is to be looked up again.
+bool resolve_case_once(std::string* path, std::vector<size_t>* ends, size_t base_len, emu_path_probe* probe) {
   const size_t n = ends->size();
   size_t done = 0;  // components known to exist as now spelled
   struct stat st;
   while (done < n) {
     if (lstat(path->c_str(), &probe->lst) == 0) {
       probe->lstat_state = 1;
-      spell_as_on_disk(path, ends, base_len, n, probe->lst.st_dev);
-      return;
+      return spell_as_on_disk(path, ends, base_len, n, probe->lst.st_dev);
     }
-    if (errno != ENOENT) return;
+    if (errno != ENOENT) return false;
     // The deepest folder on the way that exists as spelled.
     size_t k = n - 1;
     bool have_st = false;
@@ -148,25 +139,38 @@ void resolve_case(std::string* path, std::vector<size_t>* ends, size_t base_len,
         have_st = true;
         break;
       }
-      if (errno != ENOENT) return;
+      if (errno != ENOENT) return false;
     }
     std::string dir = k == 0 ? path->substr(0, base_len) : path->substr(0, (*ends)[k - 1]);
     if (dir.empty()) dir = "/";
-    if ((!have_st || S_ISLNK(st.st_mode)) && stat(dir.c_str(), &st) != 0) return;
+    if ((!have_st || S_ISLNK(st.st_mode)) && stat(dir.c_str(), &st) != 0) return false;
     const size_t start = component_start(*ends, base_len, k);
     const std::string name = path->substr(start, (*ends)[k] - start);
     char* found = emu_folder_spelling(dir.c_str(), &st, name.c_str());
     if (found == nullptr) {
+      // A name missing where the volume folds case may stand aside in a
+      // change of its case that a kill broke off.
+      if ((emu_volume_letter_case(st.st_dev) == EMU_VOLUME_FOLDS_CASE) &&
+          emu_respell_settle_at(AT_FDCWD, path->substr(0, (*ends)[k]).c_str()) != 0)
+        return true;
       // Nothing below a missing name exists: the path is missing as it was
       // asked above.
       probe->lstat_state = -1;
       probe->parent_is_dir = k == n - 1 && S_ISDIR(st.st_mode) ? 1 : 0;
-      spell_as_on_disk(path, ends, base_len, k, st.st_dev);
-      return;
+      return spell_as_on_disk(path, ends, base_len, k, st.st_dev);
     }
     respell(path, ends, base_len, k, found);
     free(found);
     done = k + 1;
+  }
+  return false;
+}
+
+// resolve_case_once, again once where it ended a broken-off change of case.
+void resolve_case(std::string* path, std::vector<size_t>* ends, size_t base_len, emu_path_probe* probe) {
+  if (resolve_case_once(path, ends, base_len, probe)) {
+    *probe = emu_path_probe{};
+    resolve_case_once(path, ends, base_len, probe);
   }
 }
 
@@ -218,6 +222,21 @@ bool split_components(const char* rest, std::vector<std::string>* out) {
   return true;
 }
 
+// Ends a change of the case of name in the folder open as dir that a kill
+// broke off, where the volume finds any case (emu_respell_settle_at): true
+// when one was ended. found: the name's status, null when it is missing
+// (errno ENOENT). errno stays as it was.
+bool settled_below(int dir, const std::string& name, const struct stat* found) {
+  const int err = errno;
+  struct stat st;
+  const bool folds = found != nullptr ? (emu_volume_letter_case(found->st_dev) == EMU_VOLUME_FOLDS_CASE)
+                                      : err == ENOENT && fstat(dir, &st) == 0 &&
+                                            (emu_volume_letter_case(st.st_dev) == EMU_VOLUME_FOLDS_CASE);
+  const bool settled = folds && emu_respell_settle_at(dir, name.c_str()) != 0;
+  errno = err;
+  return settled;
+}
+
 // The components of rest looked up below a folder a walk holds (held,
 // its descriptor, at linux_path): each as written first, else, unless a
 // walk listed it there, without regard to case in its folder, read
@@ -246,10 +265,15 @@ std::string resolve_below(int held, void* held_walk, const char* linux_path, con
       ++i;
       break;
     }
-    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    int looked = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    // A change of case a kill broke off ends first where the volume finds
+    // any case (spell_as_on_disk).
+    if (!listed && settled_below(dir, name, looked == 0 ? &st : nullptr))
+      looked = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    if (looked == 0) {
       // Found as written where the file system finds any case: the
       // spelling on disk (spell_as_on_disk).
-      char* found = !listed && emu_fs_refuses(st.st_dev, EMU_FS_FOLDS_CASE)
+      char* found = !listed && emu_volume_letter_case(st.st_dev) == EMU_VOLUME_FOLDS_CASE
                         ? emu_folder_spelling_at(dir, path.empty() ? "/" : path.c_str(), name.c_str())
                         : nullptr;
       if (found != nullptr) name = found;
@@ -338,7 +362,9 @@ bool names_held(int dir, void* walk, const char* linux_path, const std::string& 
 
 }  // namespace
 
-extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, emu_path_probe* probe) {
+namespace {
+
+char* resolve_full(const char* full, DWORD* error, emu_path_probe* probe) {
   probe->lstat_state = 0;
   probe->parent_is_dir = 0;
   try {
@@ -421,6 +447,27 @@ extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, 
   char* out = strdup(path.c_str());
   if (out == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
   return out;
+}
+
+}  // namespace
+
+extern "C" char* emu_path_linux_from_full_probe(const char* full, DWORD* error, emu_path_probe* probe) {
+  // What was learned of a volume unmounted since is not the name's.
+  emu_volume_notice_mounts();
+  char* path = resolve_full(full, error, probe);
+  // A folder move killed half-way on a volume that finds names in any
+  // case (entry by entry, or through an empty folder made to claim the
+  // name) is put back before any call acts on either of its names, and the
+  // name is looked up anew.
+  static thread_local bool settling = false;
+  if (path == nullptr || settling || probe->lstat_state != 1 ||
+      emu_volume_letter_case(probe->lst.st_dev) != EMU_VOLUME_FOLDS_CASE || emu_folder_moves_settle(path) == 0)
+    return path;
+  free(path);
+  settling = true;
+  path = resolve_full(full, error, probe);
+  settling = false;
+  return path;
 }
 
 extern "C" char* emu_path_linux_from_full(const char* full, DWORD* error) {

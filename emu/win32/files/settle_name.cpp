@@ -39,7 +39,7 @@ DWORD step_error(int err, const char* linux_path) {
 bool side_there(const char* linux_path, const char* suffix) {
   const char* slash = strrchr(linux_path, '/');
   char side[NAME_MAX + 1], path[PATH_MAX];
-  emu_replace_side_name(slash + 1, suffix, side);
+  emu_side_name(slash + 1, suffix, side);
   const size_t folder = static_cast<size_t>(slash - linux_path) + 1;
   if (folder + strlen(side) >= sizeof path) return true;
   memcpy(path, linux_path, folder);
