@@ -52,7 +52,7 @@ int rmdir_path(const char* path) {
 // C library's errno for the step that failed (EACCES for a live writer of
 // the file).
 int settle_path(const char* path, emu_settled** settled) {
-  const DWORD error = emu_settle_name(path, settled);
+  const DWORD error = emu_settle_name(path, nullptr, settled);
   return error == ERROR_SUCCESS ? 0 : crt_fail_from_win32(error);
 }
 
@@ -120,7 +120,7 @@ int rename_names(const char* from, const char* to) {
   // target is found missing.
   emu_settled* settled = nullptr;
   emu_settled* settled_target = nullptr;
-  const DWORD settle_error = emu_settle_names(from_path, to_path, &settled, &settled_target);
+  const DWORD settle_error = emu_settle_names(from_path, nullptr, to_path, nullptr, &settled, &settled_target);
   if (settle_error != ERROR_SUCCESS) {
     rc = crt_fail_from_win32(settle_error);
   } else if (lstat(from_path, &from_st) != 0) {

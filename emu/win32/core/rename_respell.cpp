@@ -134,22 +134,30 @@ void merge_folder(int from_dir, const char* from, int to_dir, const char* to) {
 
 // Renames aside to to (one folder) without replacing an entry the folder
 // lists under any spelling of to. The kernel may still hold a spelling as
-// the entry it named before (a user-space driver's own inode for it, kept
-// until its time runs out): where the folder lists no spelling of to, that
-// view is all there is, and the rename goes onto it. A folder's move
-// makes its target exclusively, which the kernel checks with the driver,
-// and never renames over such a view: a plain rename of a folder is what
-// some drivers lose its entries in. 0, or -1 with errno.
+// the entry it named before (a user-space driver's own view of it, kept
+// until its time runs out): where the folder lists no spelling of to, a
+// link made at to has the kernel ask the driver afresh, which drops that
+// view (a volume without links then refuses the link itself), and the
+// rename is tried once more; where the link is made, the aside name goes.
+// No plain rename is ever made onto such a view: another process may have
+// made the name since the listing. 0, or -1 with errno.
 int onto_unlisted(int dir, const char* aside, const char* to) {
   if (emu_rename_no_replace_at(dir, aside, dir, to) == 0) return 0;
   const int err = errno;
   int has_aside, has_to;
-  struct stat st;
-  if (err == EEXIST && read_listing(dir, aside, to, true, &has_aside, &has_to, nullptr) == 0 && !has_to &&
-      fstatat(dir, aside, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
-    return emu_sys_renameat2(dir, aside, dir, to, 0);
-  errno = err;
-  return -1;
+  if (err != EEXIST || read_listing(dir, aside, to, true, &has_aside, &has_to, nullptr) != 0 || has_to) {
+    errno = err;
+    return -1;
+  }
+  if (emu_sys_linkat(dir, aside, dir, to, 0) == 0) {
+    if (emu_sys_unlinkat(dir, aside, 0) == 0) return 0;
+    const int unlink_err = errno;
+    emu_sys_unlinkat(dir, to, 0);
+    errno = unlink_err;
+    return -1;
+  }
+  if (errno == EEXIST) return -1;
+  return emu_rename_no_replace_at(dir, aside, dir, to);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ namespace {
 constexpr uint64_t kRefusalMask = 0xFFu;
 constexpr int kCaseShift = 8;
 constexpr uint64_t kCaseMask = 3u << kCaseShift;
-constexpr uint64_t kDeclaredRemote = 1u << 10;
 constexpr uint64_t kTypeKnown = 1u << 11;
 constexpr int kTypeShift = 32;
 
@@ -41,6 +40,48 @@ std::atomic<int> g_used{0};
 std::mutex g_adding;
 std::atomic<uint64_t> g_epoch{1};
 std::atomic<unsigned> g_refusals_anywhere{0};
+
+// What a test declared of a volume (the type it is taken for, that it is
+// remote) holds until the test takes it back, whatever the mount table
+// does meanwhile: another program's mount must not end a test's premise.
+constexpr int kDeclarations = 16;
+
+struct Declaration {
+  std::atomic<dev_t> dev{0};
+  std::atomic<uint32_t> type{0};
+  std::atomic<int> remote{0};
+};
+
+Declaration g_declarations[kDeclarations];
+std::atomic<int> g_declared{0};
+std::mutex g_declaring;
+
+const Declaration* declared(dev_t dev) {
+  const int n = g_declared.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i)
+    if (g_declarations[i].dev.load(std::memory_order_relaxed) == dev) return &g_declarations[i];
+  return nullptr;
+}
+
+// dev's declaration, made where missing in a slot taken back or a new one;
+// null when every slot holds one.
+Declaration* declare(dev_t dev) {
+  const std::lock_guard<std::mutex> hold(g_declaring);
+  const int n = g_declared.load(std::memory_order_relaxed);
+  Declaration* free_slot = nullptr;
+  for (int i = 0; i < n; ++i) {
+    Declaration& d = g_declarations[i];
+    if (d.dev.load(std::memory_order_relaxed) == dev) return &d;
+    if (free_slot == nullptr && d.type.load(std::memory_order_relaxed) == 0 &&
+        d.remote.load(std::memory_order_relaxed) == 0)
+      free_slot = &d;
+  }
+  if (free_slot == nullptr && n == kDeclarations) return nullptr;
+  if (free_slot == nullptr) free_slot = &g_declarations[n];
+  free_slot->dev.store(dev, std::memory_order_relaxed);
+  if (free_slot == &g_declarations[n]) g_declared.store(n + 1, std::memory_order_release);
+  return free_slot;
+}
 
 // /proc/self/mountinfo, open from the program's start (or the first
 // question, should one come first), before anything is learned: from then
@@ -153,6 +194,11 @@ bool mount_point_of(dev_t dev, std::string* out) {
 extern "C" void emu_volume_notice_mounts(void) { current_epoch(); }
 
 extern "C" int emu_volume_type(dev_t dev, const char* path, uint32_t* type) {
+  const Declaration* d = declared(dev);
+  if (d != nullptr && d->type.load(std::memory_order_relaxed) != 0) {
+    *type = d->type.load(std::memory_order_relaxed);
+    return 0;
+  }
   const uint64_t facts = facts_of(dev);
   if (facts & kTypeKnown) {
     *type = static_cast<uint32_t>(facts >> kTypeShift);
@@ -194,17 +240,17 @@ extern "C" void emu_volume_set_letter_case(dev_t dev, int letter_case) {
   set_facts(dev, kCaseMask, static_cast<uint64_t>(letter_case) << kCaseShift);
 }
 
-extern "C" int emu_volume_declared_remote(dev_t dev) { return (facts_of(dev) & kDeclaredRemote) != 0; }
-
-extern "C" void emu_volume_declare_remote(dev_t dev, int remote) {
-  set_facts(dev, kDeclaredRemote, remote ? kDeclaredRemote : 0);
+extern "C" int emu_volume_declared_remote(dev_t dev) {
+  const Declaration* d = declared(dev);
+  return d != nullptr && d->remote.load(std::memory_order_relaxed) != 0;
 }
 
+extern "C" void emu_volume_declare_remote(dev_t dev, int remote) {
+  if (Declaration* d = declare(dev)) d->remote.store(remote != 0 ? 1 : 0, std::memory_order_relaxed);
+}
+
+// What was learned of the volume under another type goes either way.
 extern "C" void emu_volume_assume_type(dev_t dev, uint32_t type) {
-  if (type == 0) {
-    set_facts(dev, ~uint64_t{0}, 0);
-    return;
-  }
-  set_facts(dev, kTypeKnown | (uint64_t{0xFFFFFFFFu} << kTypeShift),
-            kTypeKnown | (static_cast<uint64_t>(type) << kTypeShift));
+  if (Declaration* d = declare(dev)) d->type.store(type, std::memory_order_relaxed);
+  set_facts(dev, ~uint64_t{0}, 0);
 }

@@ -51,7 +51,9 @@ int emu_volume_letter_case(dev_t dev);
 void emu_volume_set_letter_case(dev_t dev, int letter_case);
 
 /* For tests: the volume at dev is taken to be of the type, whatever statfs
-   says; 0 takes that back, with all that was learned of it since. */
+   says; 0 takes that back, with all that was learned of it since. What a
+   test declares (this, and a volume remote) holds until the test takes it
+   back, whatever the mount table does meanwhile. */
 void emu_volume_assume_type(dev_t dev, uint32_t type);
 
 /* Whether a test declared the volume at dev remote, whatever its type. */

@@ -9,7 +9,9 @@
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/files.h"
 #include "emu/win32/files/no_link.h"
+#include "emu/win32/files/path.h"
 #include "emu/win32/files/settle_name.h"
+#include "emu/win32/files/walk_folder.h"
 #include "emu/win32/core/sys_seam.h"
 
 namespace {
@@ -26,7 +28,10 @@ DWORD folder_of(const char* linux_path, BOOL no_link, int* dir, const char** ent
 
 BOOL delete_file(const char* name, BOOL no_link) {
   emu_file_name file;
-  DWORD error = emu_file_name_resolve(name, &file);
+  emu_path_probe probe;
+  DWORD error = emu_file_name_resolve_probe(name, &file, &probe);
+  // Inside a walk the name is read again by the path the removal takes.
+  const bool walking = emu_walk_active() != 0;
   int dir = AT_FDCWD;
   const char* entry = nullptr;
   struct stat st;
@@ -41,12 +46,15 @@ BOOL delete_file(const char* name, BOOL no_link) {
     // the translation's error
   } else if ((error = folder_of(file.linux_path, no_link, &dir, &entry)) != ERROR_SUCCESS) {
     // a link where the file's folder was
-  } else if (!file.dir_syntax && !no_link && (error = emu_settle_name(file.linux_path, &settled)) != ERROR_SUCCESS) {
+  } else if (!file.dir_syntax && !no_link &&
+             (error = emu_settle_name(file.linux_path, walking ? nullptr : &probe, &settled)) != ERROR_SUCCESS) {
     // a live writer, or a journal that could not be written back
-  } else if (fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  } else if ((no_link || walking ? fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW)
+                                 : emu_path_probe_stat(file.linux_path, &probe, 0, &st)) != 0) {
+    // (what the translation read, unless a settle changed the name since)
     error = emu_path_errno_error(errno, file.linux_path);
   } else if (no_link && S_ISREG(st.st_mode) && st.st_nlink > 1 && !file.dir_syntax &&
-             ((error = emu_settle_name(file.linux_path, &settled)) != ERROR_SUCCESS ||
+             ((error = emu_settle_name(file.linux_path, nullptr, &settled)) != ERROR_SUCCESS ||
               fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0)) {
     if (error == ERROR_SUCCESS) error = emu_path_errno_error(errno, file.linux_path);
   } else if (S_ISDIR(st.st_mode)) {

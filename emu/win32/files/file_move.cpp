@@ -133,19 +133,30 @@ DWORD drop_other_name(const At& a, const struct stat& file, const At& b) {
   return emu_sys_unlinkat(a.dir, a.entry, 0) == 0 ? ERROR_SUCCESS : emu_win32_error_from_errno(errno);
 }
 
+// A name's translation with what it read of the name (path.h).
+struct Named {
+  emu_file_name file = {nullptr, nullptr, 0, 0};
+  emu_path_probe probe = {};
+};
+
 // The rename itself, with both names settled (settle_name.h); a move by
 // copy gives the target's lock back first, since its replace takes it.
-DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags, emu_settled** target) {
+// The status of each name is what its translation read, unless a settle
+// changed the name since (in a folder a walk holds, read there).
+DWORD move(const Named& source, const Named& destination, DWORD flags, emu_settled** target) {
+  const emu_file_name& from = source.file;
+  const emu_file_name& to = destination.file;
   At a, b;
   if ((a.dir = emu_walk_parent(from.linux_path, a.buffer, &a.entry)) == -1)
     return emu_path_errno_error(errno, from.linux_path);
   if ((b.dir = emu_walk_parent(to.linux_path, b.buffer, &b.entry)) == -1)
     return emu_path_errno_error(errno, to.linux_path);
   struct stat src, dst;
-  if (fstatat(a.dir, a.entry, &src, AT_SYMLINK_NOFOLLOW) != 0) return emu_path_errno_error(errno, from.linux_path);
+  if (emu_path_probe_stat(from.linux_path, &source.probe, 0, &src) != 0)
+    return emu_path_errno_error(errno, from.linux_path);
   if ((from.dir_syntax || to.dir_syntax) && !S_ISDIR(src.st_mode)) return ERROR_INVALID_NAME;
   if (from.is_root || to.is_root) return ERROR_ACCESS_DENIED;
-  const bool target_there = fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool target_there = emu_path_probe_stat(to.linux_path, &destination.probe, 0, &dst) == 0;
   if (target_there) {
     if (strcmp(from.linux_path, to.linux_path) == 0) {
       // The same entry: a change of letter case, or nothing to do.
@@ -182,23 +193,28 @@ DWORD move(const emu_file_name& from, const emu_file_name& to, DWORD flags, emu_
 // A torn source moved away, or a torn target renamed over, would stay torn
 // under its other names for good: both are settled first, and held until
 // the rename is done.
-DWORD settled_move(const emu_file_name& from, const emu_file_name& to, DWORD flags) {
+DWORD settled_move(Named* from, Named* to, DWORD flags) {
   emu_settled* source = nullptr;
   emu_settled* target = nullptr;
-  DWORD error = emu_settle_names(from.linux_path, to.linux_path, &source, &target);
-  if (error == ERROR_SUCCESS) error = move(from, to, flags, &target);
+  // Inside a walk each name is read again: as the move reads it (held
+  // folders read there), and for the settle by its path.
+  const bool walking = emu_walk_active() != 0;
+  if (walking) from->probe = to->probe = emu_path_probe{};
+  DWORD error = emu_settle_names(from->file.linux_path, walking ? nullptr : &from->probe, to->file.linux_path,
+                                 walking ? nullptr : &to->probe, &source, &target);
+  if (error == ERROR_SUCCESS) error = move(*from, *to, flags, &target);
   emu_settle_end(target);
   emu_settle_end(source);
   return error;
 }
 
 BOOL move_file(const char* existing, const char* new_name, DWORD flags) {
-  emu_file_name from = {nullptr, nullptr, 0, 0}, to = {nullptr, nullptr, 0, 0};
-  DWORD error = emu_file_name_resolve(existing, &from);
-  if (error == ERROR_SUCCESS) error = emu_file_name_resolve(new_name, &to);
-  if (error == ERROR_SUCCESS) error = settled_move(from, to, flags);
-  emu_file_name_free(&from);
-  emu_file_name_free(&to);
+  Named from, to;
+  DWORD error = emu_file_name_resolve_probe(existing, &from.file, &from.probe);
+  if (error == ERROR_SUCCESS) error = emu_file_name_resolve_probe(new_name, &to.file, &to.probe);
+  if (error == ERROR_SUCCESS) error = settled_move(&from, &to, flags);
+  emu_file_name_free(&from.file);
+  emu_file_name_free(&to.file);
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;
 }

@@ -14,6 +14,7 @@ extern "C" DWORD emu_file_name_resolve_probe(const char* name, emu_file_name* ou
   *out = emu_file_name{nullptr, nullptr, 0, 0};
   probe->lstat_state = 0;
   probe->parent_is_dir = 0;
+  probe->parent_dev = 0;
   DWORD error = ERROR_SUCCESS;
   char* full = emu_path_full_dup(name, &error);
   if (full == nullptr) return error;

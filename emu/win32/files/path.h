@@ -83,10 +83,12 @@ int emu_one_entry_at(int dir_a, const char* a, int dir_b, const char* b);
    asked need not ask the disk again: lstat_state 1 when lstat of the path
    succeeded (into lst), -1 when it failed with ENOENT, 0 when not known;
    parent_is_dir 1 when, the path missing, its parent folder (links
-   followed) is known to be a directory. */
+   followed) is known to be a directory, and parent_dev that folder's
+   device where known (else 0). */
 typedef struct emu_path_probe {
   int lstat_state;
   int parent_is_dir;
+  dev_t parent_dev;
   struct stat lst;
 } emu_path_probe;
 

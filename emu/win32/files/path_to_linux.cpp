@@ -157,6 +157,7 @@ bool resolve_case_once(std::string* path, std::vector<size_t>* ends, size_t base
       // asked above.
       probe->lstat_state = -1;
       probe->parent_is_dir = k == n - 1 && S_ISDIR(st.st_mode) ? 1 : 0;
+      if (probe->parent_is_dir) probe->parent_dev = st.st_dev;
       return spell_as_on_disk(path, ends, base_len, k, st.st_dev);
     }
     respell(path, ends, base_len, k, found);
@@ -367,6 +368,7 @@ namespace {
 char* resolve_full(const char* full, DWORD* error, emu_path_probe* probe) {
   probe->lstat_state = 0;
   probe->parent_is_dir = 0;
+  probe->parent_dev = 0;
   try {
     // Inside a folder a walk holds, a name is looked up from the held
     // folder: a lookup by the names above could find a link put in place
@@ -511,6 +513,7 @@ extern "C" char* emu_path_to_linux_dup_probe(const char* winname, DWORD* error, 
   DWORD dummy;
   probe->lstat_state = 0;
   probe->parent_is_dir = 0;
+  probe->parent_dev = 0;
   return to_linux_dup(winname, error != nullptr ? error : &dummy, probe);
 }
 
@@ -518,6 +521,7 @@ extern "C" char* emu_path_to_linux_wdup_probe(const char16_t* winname, DWORD* er
   DWORD dummy;
   probe->lstat_state = 0;
   probe->parent_is_dir = 0;
+  probe->parent_dev = 0;
   return to_linux_wdup(winname, error != nullptr ? error : &dummy, probe);
 }
 

@@ -9,12 +9,18 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <stdint.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "emu/win32/core/lasterror.h"
 #include "emu/win32/core/sys_seam.h"
+#include "emu/win32/core/volume_facts.h"
+#include "emu/win32/core/volume_types.h"
 #include "emu/win32/files/file_internal.h"
 #include "emu/win32/files/file_replace_internal.h"
+#include "emu/win32/files/path.h"
 
 namespace {
 
@@ -60,11 +66,24 @@ bool side_there(const char* linux_path, const char* suffix) {
 // looked at, nothing opened: a rename or removal with nothing to settle
 // takes no lock, and so neither waits, nor drops the caller's record
 // locks, nor tells a watcher of a write. What is seen is checked by the
-// settle itself.
-bool trace_there(const char* linux_path) {
+// settle itself. The name's status comes from its translation where that
+// read it (probe); a volume of a type with links and nameless files never
+// has an old file moved aside, and a missing name there costs no look.
+bool trace_there(const char* linux_path, const emu_path_probe* probe) {
   struct stat st;
-  if (emu_sys_fstatat(AT_FDCWD, linux_path, &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT && side_there(linux_path, ".emu_old");
+  const int looked = probe != nullptr ? emu_path_probe_stat(linux_path, probe, 0, &st)
+                                      : emu_sys_fstatat(AT_FDCWD, linux_path, &st, AT_SYMLINK_NOFOLLOW);
+  if (looked != 0) {
+    if (errno != ENOENT) return false;
+    uint32_t type = 0;
+    if (probe != nullptr && probe->parent_dev != 0) {
+      const char* slash = strrchr(linux_path, '/');
+      const std::string folder(linux_path, slash == linux_path ? 1 : static_cast<size_t>(slash - linux_path));
+      if (emu_volume_type(probe->parent_dev, folder.c_str(), &type) == 0 && emu_fs_type_does_everything(type))
+        return false;
+    }
+    return side_there(linux_path, ".emu_old");
+  }
   return S_ISREG(st.st_mode) && st.st_nlink > 1 && emu_replace_journal_may_be(linux_path, &st);
 }
 
@@ -92,12 +111,12 @@ DWORD settle(emu_replace* r, const char* linux_path) {
   return ERROR_SUCCESS;
 }
 
-}  // namespace
-
-extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
+// Settles linux_path where a trace was seen; the probe, where given, no
+// longer tells of the name.
+DWORD settle_seen(const char* linux_path, emu_path_probe* probe, emu_settled** out) {
   *out = nullptr;
+  if (probe != nullptr) probe->lstat_state = 0;
   const char* slash = strrchr(linux_path, '/');
-  if (slash == nullptr || slash[1] == '\0' || !trace_there(linux_path)) return ERROR_SUCCESS;
   emu_replace* r = emu_replace_new(slash + 1, 0);
   if (r == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
   int links = 0;
@@ -119,23 +138,41 @@ extern "C" DWORD emu_settle_name(const char* linux_path, emu_settled** out) {
   return ERROR_SUCCESS;
 }
 
-extern "C" DWORD emu_settle_names(const char* a, const char* b, emu_settled** settled_a, emu_settled** settled_b) {
+// Whether linux_path names an entry of a folder whose last component may
+// hold something to settle.
+bool settles(const char* linux_path, const emu_path_probe* probe) {
+  const char* slash = strrchr(linux_path, '/');
+  return slash != nullptr && slash[1] != '\0' && trace_there(linux_path, probe);
+}
+
+}  // namespace
+
+extern "C" DWORD emu_settle_name(const char* linux_path, emu_path_probe* probe, emu_settled** out) {
+  *out = nullptr;
+  return settles(linux_path, probe) ? settle_seen(linux_path, probe, out) : ERROR_SUCCESS;
+}
+
+extern "C" DWORD emu_settle_names(const char* a, emu_path_probe* probe_a, const char* b, emu_path_probe* probe_b,
+                                  emu_settled** settled_a, emu_settled** settled_b) {
   *settled_a = *settled_b = nullptr;
-  const bool want_a = trace_there(a), want_b = trace_there(b);
+  const bool want_a = settles(a, probe_a), want_b = settles(b, probe_b);
   if (!want_a || !want_b)
-    return want_a ? emu_settle_name(a, settled_a) : want_b ? emu_settle_name(b, settled_b) : ERROR_SUCCESS;
+    return want_a ? settle_seen(a, probe_a, settled_a) : want_b ? settle_seen(b, probe_b, settled_b) : ERROR_SUCCESS;
   // Two callers that settle the same two files take their locks in one
   // order, by identity, so that neither holds one while it waits for the
   // other; one file of two names is settled once.
   struct stat x, y;
   const bool has_a = emu_sys_fstatat(AT_FDCWD, a, &x, AT_SYMLINK_NOFOLLOW) == 0;
   const bool has_b = emu_sys_fstatat(AT_FDCWD, b, &y, AT_SYMLINK_NOFOLLOW) == 0;
-  if (has_a && has_b && x.st_dev == y.st_dev && x.st_ino == y.st_ino) return emu_settle_name(a, settled_a);
+  if (has_a && has_b && x.st_dev == y.st_dev && x.st_ino == y.st_ino) {
+    if (probe_b != nullptr) probe_b->lstat_state = 0;
+    return settle_seen(a, probe_a, settled_a);
+  }
   const bool b_first = has_a && (!has_b || y.st_dev < x.st_dev || (y.st_dev == x.st_dev && y.st_ino < x.st_ino));
   emu_settled** first = b_first ? settled_b : settled_a;
   emu_settled** second = b_first ? settled_a : settled_b;
-  DWORD error = emu_settle_name(b_first ? b : a, first);
-  if (error == ERROR_SUCCESS) error = emu_settle_name(b_first ? a : b, second);
+  DWORD error = settle_seen(b_first ? b : a, b_first ? probe_b : probe_a, first);
+  if (error == ERROR_SUCCESS) error = settle_seen(b_first ? a : b, b_first ? probe_a : probe_b, second);
   if (error != ERROR_SUCCESS) {
     emu_settle_end(*first);
     *first = nullptr;

@@ -22,16 +22,22 @@ extern "C" {
 #endif
 
 typedef struct emu_replace emu_settled;
+struct emu_path_probe;
 
 /* Settles linux_path's last component in its folder: ERROR_SUCCESS with
    *out (null when nothing was held), or the error with nothing held
-   (ERROR_SHARING_VIOLATION: a live writer held the file all the while). */
-DWORD emu_settle_name(const char* linux_path, emu_settled** out);
-/* Settles the names a and b of a rename (source and target): their locks
-   taken in one order for every caller, one file of both names settled
-   once. ERROR_SUCCESS with *settled_a and *settled_b (null when nothing
-   is held for that name), or the error with nothing held. */
-DWORD emu_settle_names(const char* a, const char* b, emu_settled** settled_a, emu_settled** settled_b);
+   (ERROR_SHARING_VIOLATION: a live writer held the file all the while).
+   probe, where not null, is what the name's translation learnt of it
+   (path.h), which spares the first look; where the settle acts, the probe
+   is told it no longer knows. */
+DWORD emu_settle_name(const char* linux_path, struct emu_path_probe* probe, emu_settled** out);
+/* Settles the names a and b of a rename (source and target), each with its
+   probe as above: their locks taken in one order for every caller, one
+   file of both names settled once. ERROR_SUCCESS with *settled_a and
+   *settled_b (null when nothing is held for that name), or the error with
+   nothing held. */
+DWORD emu_settle_names(const char* a, struct emu_path_probe* probe_a, const char* b, struct emu_path_probe* probe_b,
+                       emu_settled** settled_a, emu_settled** settled_b);
 /* Gives the writers' lock back and frees s; a null s is ignored. */
 void emu_settle_end(emu_settled* s);
 

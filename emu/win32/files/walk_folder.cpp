@@ -444,6 +444,8 @@ extern "C" int emu_walk_folder_of(const char* linux_path, char* name) {
   return walk->fd;
 }
 
+extern "C" int emu_walk_active(void) { return current != nullptr ? 1 : 0; }
+
 extern "C" int emu_walk_folder_stat(const char* linux_path, int follow, struct stat* st) {
   char name[NAME_MAX + 1];
   const int dir = emu_walk_folder_of(linux_path, name);

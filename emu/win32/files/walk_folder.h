@@ -63,6 +63,10 @@ const char* emu_walk_folder_kept(const void* walk, const char* name);
    for NAME_MAX + 1 bytes); -1 with errno when the walk could not hold it
    or the component is too long. Else EMU_WALK_FOLDER_NOT_HELD. */
 int emu_walk_folder_of(const char* linux_path, char* name);
+/* Whether a walk of this thread holds any folder: a name's status read
+   when it was translated then stands only for the entry a call by that
+   name reaches outside every walk. */
+int emu_walk_active(void);
 /* When the folder of linux_path is one this thread's walks hold: the
    status of the last component read relative to the held descriptor
    (follow: a link there followed, as stat; else as lstat), 0 or -1 with

@@ -28,6 +28,7 @@
 #include "emu/win32/tests/copy_writers.h"
 #include "emu/win32/win32.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/seam_scopes.h"
 #include "tests/support/temp_dir.h"
 
 namespace replace_cases {
@@ -234,8 +235,11 @@ TEST_F(FileReplaceCases, AReplaceNeedsNoProc) {
 
 // Two processes copy 200 times each onto one target while a third reads
 // it: every read finds the target, whole, in one writer's bytes, and no
-// temporary is left.
+// temporary is left. Each writer waits for the other far longer than its
+// 2 s, which a loaded machine's syncs can outlast: a copy that gives up
+// waiting is not what this shows.
 TEST_F(FileReplaceCases, TwoWritersAndAReaderSeeOnlyWholeFiles) {
+  const ScaledWaits patient(15000);
   const std::string a(1 << 20, 'a'), b(1 << 20, 'b');
   ASSERT_TRUE(dir.touch("a", 0644, a));
   ASSERT_TRUE(dir.touch("b", 0644, b));

@@ -200,8 +200,12 @@ TEST_F(SettleName, AWholeCopyAfterAKilledWriterWithoutLinksSucceeds) {
 }
 
 // The old file moved aside by a killed replace, the name missing: a rename
-// or removal of the name acts on that file, put back first.
+// or removal of the name acts on that file, put back first. Only a volume
+// without links moves a file aside: the folder's is taken for FAT.
 TEST_F(SettleName, ARenameOrRemovalOfAMissingNamePutsTheMovedFileBackFirst) {
+  struct stat folder;
+  ASSERT_EQ(stat(dir.path().c_str(), &folder), 0);
+  const VolumeOfType fat(folder.st_dev, 0x4D44u);
   const std::string old_bytes = "the old bytes", b_bytes = "b's bytes";
   const struct {
     const NameOp& op;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +58,17 @@ const std::vector<Move>& moves() {
        }},
   };
   return all;
+}
+
+// The names of a folder but those the FAT volume's FUSE driver takes for a
+// file removed while open (".fuse_hidden" and digits): its own, gone once
+// the last descriptor of the file is closed, which a killed process's are
+// only after its death is seen.
+std::set<std::string> NamesButTheDriversOwn(const std::string& folder) {
+  std::set<std::string> names = FolderNames(folder);
+  for (auto it = names.begin(); it != names.end();)
+    it = it->rfind(".fuse_hidden", 0) == 0 ? names.erase(it) : std::next(it);
+  return names;
 }
 
 // A folder of 3 files and a sub-folder of 2.
@@ -113,7 +125,7 @@ TEST_P(FolderMoveKilled, RunAgainLeavesTheFolderWholeAtOneName) {
         move.run(from, to);
         const std::string where = std::string(move.what) + (learned ? ", later call" : ", first call") +
                                   ", killed before call " + std::to_string(nth);
-        const std::set<std::string> names = FolderNames(dir.path());
+        const std::set<std::string> names = NamesButTheDriversOwn(dir.path());
         EXPECT_EQ(names, std::set<std::string>{"moved"}) << where;
         EXPECT_EQ(TreeContents(to), whole) << where;
         if (!killed) {
