@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/sysmacros.h>
 #include <sys/statfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -191,7 +192,21 @@ bool mount_point_of(dev_t dev, std::string* out) {
 
 }  // namespace
 
-extern "C" void emu_volume_notice_mounts(void) { current_epoch(); }
+// A look at the mount table stands for the moments after it: what it
+// found is used some time after any look, and a volume swapped meanwhile
+// is met as one swapped right after the look. The names one call
+// translates in turn, well within this time, share one look.
+constexpr int64_t kLookHoldsNs = 50 * 1000;
+
+extern "C" void emu_volume_notice_mounts(void) {
+  thread_local int64_t looked_at = INT64_MIN;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  if (looked_at != INT64_MIN && ns - looked_at < kLookHoldsNs) return;
+  looked_at = ns;
+  current_epoch();
+}
 
 extern "C" int emu_volume_type(dev_t dev, const char* path, uint32_t* type) {
   const Declaration* d = declared(dev);

@@ -21,7 +21,9 @@
 extern "C" {
 #endif
 
-/* Drops every record when the mount table changed since last looked at. */
+/* Drops every record when the mount table changed since last looked at;
+   a look made by this thread within the last 50 microseconds stands (the
+   names of one call share it). */
 void emu_volume_notice_mounts(void);
 
 /* The file-system type (statfs f_type) of the volume at dev, on which path
