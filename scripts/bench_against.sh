@@ -6,9 +6,9 @@
 #
 # COMMIT is checked out (detached) in a git worktree build/against-<commit>
 # and its BENCH built there optimised, as the test command builds
-# build/gcc-release; bench/ files that COMMIT lacks (BENCH's source, the
-# headers it includes, bench/CMakeLists.txt with it) are copied in from this
-# tree, uncommitted. This tree's BENCH is built in $BENCH_BUILD (default
+# build/gcc-release; where COMMIT lacks BENCH, this tree's
+# bench/CMakeLists.txt and every bench/ file COMMIT lacks are copied in,
+# uncommitted. This tree's BENCH is built in $BENCH_BUILD (default
 # build/gcc-release, configured the same way when it has no cache). The
 # two programs run $BENCH_RUNS times each (default 3), the first one to go
 # alternating; per row the medians over the runs of ours_ns (the real time
@@ -29,8 +29,9 @@ runs=${BENCH_RUNS:-3}
 
 [ -d "$tree" ] || git -C "$root" worktree add --quiet --detach "$tree" "$id"
 if [ ! -f "$tree/bench/$bench.cpp" ]; then
-  cp "$root/bench/$bench.cpp" "$root/bench/CMakeLists.txt" "$tree/bench/"
-  for h in "$root"/bench/*.h; do [ -f "$tree/bench/${h##*/}" ] || cp "$h" "$tree/bench/"; done
+  cp "$root/bench/CMakeLists.txt" "$tree/bench/"
+  # Every bench file it lacks: the CMake list names benches added since.
+  for f in "$root"/bench/*.h "$root"/bench/*.cpp; do [ -f "$tree/bench/${f##*/}" ] || cp "$f" "$tree/bench/"; done
 fi
 
 build() { # source-dir build-dir

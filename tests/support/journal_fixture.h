@@ -21,6 +21,7 @@
 #include "emu/win32/core/sys_seam.h"
 #include "emu/win32/files/file_replace.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/copy_calls.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -86,22 +87,28 @@ class JournalFolders : public ::testing::Test {
     return uid == 0 ? state / "qevparts/journals" : temporary / ("qevparts-journals-" + std::to_string(uid));
   }
 
-  // A caller who may write another user's file but not its folder (nobody
-  // over root's 0666 file in root's folder) copies onto it through copy (0
-  // for success, else a code of its answer), killed before each system call
-  // in turn: the file holds its old bytes or the new, or the caller's own
-  // journal holds the old ones and the next replace writes them back;
-  // nothing stays behind, and the copy that runs through succeeds.
-  void ExpectNoKillLosesTheOldBytes(const std::function<int(const std::string& from, const std::string& to)>& copy) {
+  // A caller who may write another user's file (nobody over root's 0666
+  // file) copies onto it through copy (0 for success, else a code of its
+  // answer), killed before each system call in turn. Without rename, in
+  // root's folder, which the caller may not write: the file holds its old
+  // bytes or the new, or the caller's own journal holds the old ones and
+  // the next replace writes them back. With rename, in a folder anyone may
+  // write: the caller then renames the file to another name through rename
+  // (0 for success), which finds the journal in the caller's own folder
+  // and writes the old bytes back first. Either way nothing stays behind,
+  // and the copy that runs through succeeds.
+  void ExpectNoKillLosesTheOldBytes(
+      const std::function<int(const std::string& from, const std::string& to)>& copy,
+      const std::function<int(const std::string& from, const std::string& to)>& rename = nullptr) {
     uid_t uid = 0;
     gid_t gid = 0;
     ASSERT_TRUE(nobody_ids(&uid, &gid));
     const std::string old_bytes = FilePattern(300000, '!'), new_bytes = FilePattern(200000, 'A');
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), rename ? 0777 : 0755), 0);
     ASSERT_TRUE(dir.touch("dst", 0666, old_bytes));
     ASSERT_EQ(chmod((dir / "dst").c_str(), 0666), 0);
     ASSERT_TRUE(dir.touch("src", 0644, new_bytes));
-    const std::string target = dir / "dst", source = dir / "src", own_of_nobody = own(uid);
+    const std::string target = dir / "dst", source = dir / "src", moved = dir / "moved", own_of_nobody = own(uid);
     std::string answer;
     ASSERT_TRUE(run_as_nobody(
         [&] {
@@ -125,17 +132,28 @@ class JournalFolders : public ::testing::Test {
             const std::string left = FileBytes(target);
             const bool whole = left == old_bytes || left == new_bytes;
             torn += whole ? 0 : 1;
-            // The next replace writes a kept journal back before it begins.
-            emu_replace* r = nullptr;
-            const DWORD begun = emu_replace_begin_path(target.c_str(), EMU_REPLACE_IN_PLACE, 10, &r);
-            if (begun != ERROR_SUCCESS) {
-              said += at + "the next replace failed with " + std::to_string(begun) + "\n";
-              continue;
+            std::string now;
+            if (rename) {
+              const int renamed = rename(target, moved);
+              if (renamed != 0) {
+                said += at + "the rename failed with " + std::to_string(renamed) + "\n";
+                continue;
+              }
+              now = FileBytes(moved);
+              if (::rename(moved.c_str(), target.c_str()) != 0) return at + "cannot put the file back\n";
+            } else {
+              // The next replace writes a kept journal back before it begins.
+              emu_replace* r = nullptr;
+              const DWORD begun = emu_replace_begin_path(target.c_str(), EMU_REPLACE_IN_PLACE, 10, &r);
+              if (begun != ERROR_SUCCESS) {
+                said += at + "the next replace failed with " + std::to_string(begun) + "\n";
+                continue;
+              }
+              now = FileBytes(target);
+              emu_replace_abort(r);
             }
-            const std::string now = FileBytes(target);
             if (!(now == old_bytes || (whole && now == left)))
               said += at + "the old bytes are lost (" + std::to_string(now.size()) + " bytes)\n";
-            emu_replace_abort(r);
             if (FolderNames(dir.path()) != std::set<std::string>{"dst", "src"}) said += at + "a leftover beside it\n";
             if (!FolderNames(own_of_nobody).empty()) said += at + "a leftover in the caller's own folder\n";
           }
@@ -199,42 +217,79 @@ class JournalFolders : public ::testing::Test {
     }
   }
 
-  // A file with a second name t2 (and b beside it), torn under t by a
-  // replace killed half-way through a write in place: each of ops (a name
-  // and a call answering success) renames over t, moves t away or removes
-  // it, and succeeds, and t2 holds the old bytes again, no journal left.
+  // A file with a second name t2 (and b, c beside it), torn under t by a
+  // replace killed half-way through a write in place, its journal beside
+  // it in a private folder or in the caller's own folder where others may
+  // write the file's; then t2 kept, or gone by a call of ours or (the
+  // journal beside) another program's, so that t may be the file's last
+  // name: each of ops (a name and a call answering success) renames over
+  // t, moves t away or removes it, and succeeds. Wherever the file still
+  // stands it holds the old bytes again, and no journal is left.
   void ExpectTornFileRenamedOrRemovedGetsItsOldBytesBack(
       const std::vector<std::pair<std::string, std::function<bool()>>>& ops) {
     const std::string old_bytes = FilePattern(300000, '!'), new_bytes = FilePattern(500000, 'A');
-    for (const auto& [what, op] : ops) {
-      SCOPED_TRACE(what);
-      for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
-      ASSERT_TRUE(dir.touch("t", 0644, old_bytes));
-      ASSERT_TRUE(dir.touch("b", 0644, "b's bytes"));
-      ASSERT_EQ(link((dir / "t").c_str(), (dir / "t2").c_str()), 0);
-      int status = -1;
-      ASSERT_TRUE(KilledInChild(
-          [&] {
-            emu_replace* r = nullptr;
-            const std::string path = dir / "t";
-            if (emu_replace_begin_path(path.c_str(), EMU_REPLACE_IN_PLACE, static_cast<int64_t>(new_bytes.size()),
-                                       &r) != ERROR_SUCCESS)
-              return 1;
-            const size_t half = new_bytes.size() / 2;
-            if (write(emu_replace_fd(r), new_bytes.data(), half) != static_cast<ssize_t>(half)) return 1;
-            raise(SIGKILL);
-            return 0;
-          },
-          &status))
-          << "the writer ended with " << status;
-      ASSERT_TRUE(FileBytes(dir / "t2") != old_bytes) << "the kill left the file whole";
-      EXPECT_TRUE(op());
-      EXPECT_TRUE(FileBytes(dir / "t2") == old_bytes) << "t2 holds " << FileBytes(dir / "t2").size() << " bytes";
-      std::set<std::string> left = FolderNames(dir.path());
-      for (const char* name : {"b", "t", "t2", "x"}) left.erase(name);
-      EXPECT_EQ(left, std::set<std::string>{}) << "the journal stays";
-      EXPECT_EQ(FolderNames(own(geteuid())), std::set<std::string>{});
+    const std::string t2 = dir / "t2", c = dir / "c";
+    // How t2 goes first, and whether only where the journal is beside t.
+    const struct {
+      const char* what;
+      std::function<bool()> reduce;
+      bool beside_only;
+    } second_names[] = {
+        {"t2 kept", [] { return true; }},
+        {"t2 removed by DeleteFileW", [&] { return DeleteFileW(copy_calls::wide(t2).c_str()) != FALSE; }},
+        {"c renamed over t2 by MoveFileExW",
+         [&] {
+           return MoveFileExW(copy_calls::wide(c).c_str(), copy_calls::wide(t2).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+                  FALSE;
+         }},
+        {"t2 removed by another program", [&] { return unlink(t2.c_str()) == 0; }, true},
+    };
+    for (const bool shared : {false, true}) {
+      for (const auto& [what, op] : ops) {
+        for (const auto& [before, reduce, beside_only] : second_names) {
+          if (shared && beside_only) continue;
+          SCOPED_TRACE(what + ", " + before + (shared ? ", in a folder others may write" : ""));
+          ASSERT_EQ(chmod(dir.path().c_str(), shared ? 0777 : 0700), 0);
+          for (const std::string& name : FolderNames(dir.path())) unlink((dir / name).c_str());
+          ASSERT_TRUE(dir.touch("t", 0644, old_bytes));
+          ASSERT_TRUE(dir.touch("b", 0644, "b's bytes"));
+          ASSERT_TRUE(dir.touch("c", 0644, "c's bytes"));
+          ASSERT_EQ(link((dir / "t").c_str(), t2.c_str()), 0);
+          struct stat file;
+          ASSERT_EQ(lstat(t2.c_str(), &file), 0);
+          int status = -1;
+          ASSERT_TRUE(KilledInChild(
+              [&] {
+                emu_replace* r = nullptr;
+                const std::string path = dir / "t";
+                if (emu_replace_begin_path(path.c_str(), EMU_REPLACE_IN_PLACE, static_cast<int64_t>(new_bytes.size()),
+                                           &r) != ERROR_SUCCESS)
+                  return 1;
+                const size_t half = new_bytes.size() / 2;
+                if (write(emu_replace_fd(r), new_bytes.data(), half) != static_cast<ssize_t>(half)) return 1;
+                raise(SIGKILL);
+                return 0;
+              },
+              &status))
+              << "the writer ended with " << status;
+          ASSERT_TRUE(FileBytes(t2) != old_bytes) << "the kill left the file whole";
+          ASSERT_EQ(FolderNames(own(geteuid())).empty(), !shared) << "the journal is not where it is meant to be";
+          ASSERT_TRUE(reduce());
+          EXPECT_TRUE(op());
+          std::set<std::string> left = FolderNames(dir.path());
+          for (const std::string& name : left) {
+            struct stat st;
+            if (lstat((dir / name).c_str(), &st) == 0 && st.st_ino == file.st_ino && st.st_dev == file.st_dev)
+              EXPECT_TRUE(FileBytes(dir / name) == old_bytes)
+                  << name << " holds " << FileBytes(dir / name).size() << " bytes";
+          }
+          for (const char* name : {"b", "c", "t", "t2", "x"}) left.erase(name);
+          EXPECT_EQ(left, std::set<std::string>{}) << "the journal stays";
+          EXPECT_EQ(FolderNames(own(geteuid())), std::set<std::string>{});
+        }
+      }
     }
+    ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
   }
 
   TempDir dir, temporary, state;

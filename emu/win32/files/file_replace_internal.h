@@ -134,8 +134,10 @@ int emu_replace_journal_commit(struct emu_replace* r);
    kept. */
 int emu_replace_journal_recover(struct emu_replace* r);
 /* Whether a journal of the file at linux_path (st: its status) may be
-   there, made or being made, beside it or in the caller's own journal
-   folder: a look at their names only, nothing opened or checked. 1 or 0. */
+   there, beside it or in the caller's own journal folder where a write in
+   place may have put it: a made one, and one being made too for a file of
+   several names. A look at their names only, nothing opened or checked.
+   1 or 0. */
 int emu_replace_journal_may_be(const char* linux_path, const struct stat* st);
 /* Writes the old bytes back and removes the journal: 0, or an errno value
    with the journal kept (a line on standard error names it). */

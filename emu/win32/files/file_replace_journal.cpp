@@ -694,10 +694,22 @@ extern "C" int emu_replace_journal_roll_back(emu_replace* r) {
 extern "C" int emu_replace_journal_may_be(const char* linux_path, const struct stat* st) {
   const char* slash = strrchr(linux_path, '/');
   if (slash == nullptr || slash[1] == '\0') return 0;
+  // A journal being made tells of a live writer, whose file is still
+  // whole: only a file of several names is held off for it. A made one is
+  // looked for beside any file, which may have lost its other names since
+  // its writer stopped. In the caller's own folder, named by identity, it
+  // is looked for where a write in place may have put it there: a file of
+  // several names, or one whose owner or group a new file of the caller's
+  // could not take. A file of the caller's that lost its other names to
+  // another program, its journal in the caller's own folder, is left to
+  // the next replace of it, which looks there too.
+  const bool several = st->st_nlink > 1;
+  const bool own_too = several || st->st_uid != geteuid() || st->st_gid != getegid();
   char name[NAME_MAX + 1];
   for (const char* suffix : {kJournal, kNew}) {
+    if (suffix == kNew && !several) break;
     name_own_journal(*st, suffix, name);
-    if (emu_private_state_may_hold(kOwnFolder, name)) return 1;
+    if (own_too && emu_private_state_may_hold(kOwnFolder, name)) return 1;
     name_journal(slash + 1, suffix, name);
     const size_t folder = static_cast<size_t>(slash - linux_path) + 1;
     char beside[PATH_MAX];

@@ -56,8 +56,9 @@ bool side_there(const char* linux_path, const char* suffix) {
 
 // Whether a replace may have left anything to settle at linux_path, or is
 // at work there: the old file moved aside from a missing name (where the
-// volume has no links), or a journal of a file of more than one name (only
-// such a file is written in place). The replace's other files beside an
+// volume has no links), or the journal of a file written in place, which
+// may have one name left (or had one only: another user's file, whose
+// owner a new file could not keep). The replace's other files beside an
 // existing name (its new file while it has a name, the old one under a
 // second name, one moved off the name) are never the only copy of
 // anything, and the next replace of the name removes them: a rename or
@@ -84,7 +85,7 @@ bool trace_there(const char* linux_path, const emu_path_probe* probe) {
     }
     return side_there(linux_path, ".emu_old");
   }
-  return S_ISREG(st.st_mode) && st.st_nlink > 1 && emu_replace_journal_may_be(linux_path, &st);
+  return S_ISREG(st.st_mode) && emu_replace_journal_may_be(linux_path, &st);
 }
 
 // The steps under the held folder: ERROR_SUCCESS, or the error.

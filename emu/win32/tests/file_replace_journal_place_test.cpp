@@ -63,6 +63,19 @@ TEST_F(JournalPlace, ACopyByAUserWhoCannotWriteTheFolderKeepsTheOldBytesAcrossAK
   });
 }
 
+// The same caller's CopyFileW over another user's file of one name, in a
+// folder anyone may write, killed before each system call in turn: its
+// MoveFileW of the file to another name then moves it whole.
+TEST_F(JournalPlace, ARenameAfterAKilledCopyOfAnotherUsersFileMovesItWhole) {
+  ExpectNoKillLosesTheOldBytes(
+      [](const std::string& from, const std::string& to) {
+        return copy(from, to) ? 0 : static_cast<int>(GetLastError() % 200 + 1);
+      },
+      [](const std::string& from, const std::string& to) {
+        return MoveFileW(wide(from).c_str(), wide(to).c_str()) ? 0 : static_cast<int>(GetLastError());
+      });
+}
+
 // Another user's entry at a name the replace would use blocks no
 // CopyFileW and stays as it was.
 TEST_F(JournalPlace, AnotherUsersEntryAtTheJournalsNameBlocksNoCopy) {
