@@ -175,11 +175,15 @@ DWORD move(const Named& source, const Named& destination, DWORD flags, emu_settl
     if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode) || (!S_ISLNK(dst.st_mode) && (dst.st_mode & S_IWUSR) == 0))
       return ERROR_ACCESS_DENIED;
     if (src.st_dev == dst.st_dev && src.st_ino == dst.st_ino) return drop_other_name(a, src, b);
-    if (emu_sys_renameat2(a.dir, a.entry, b.dir, b.entry, 0) == 0) return ERROR_SUCCESS;
+    if (emu_sys_renameat2(a.dir, a.entry, b.dir, b.entry, 0) == 0) {
+      emu_walk_folder_moved(a.dir, a.entry);
+      return ERROR_SUCCESS;
+    }
   } else if (errno != ENOENT) {
     return emu_path_errno_error(errno, to.linux_path);
   } else if (emu_rename_no_replace_at(a.dir, a.entry, b.dir, b.entry) == 0) {
     // No target was there: one made meanwhile is not replaced.
+    emu_walk_folder_moved(a.dir, a.entry);
     return ERROR_SUCCESS;
   }
   if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) {

@@ -298,16 +298,23 @@ bool find_by_identity(const WalkFolder* w, KeptName* k) {
 // The entry a kept name was looked up to, found again where another
 // process renamed it to another case of its name (a rename of the held
 // folder itself changes nothing here): once the kept spelling names no
-// entry, the held folder is read for one of the kept identity, and the
-// name keeps its spelling from then on. A file of several links is not
-// told from its other names, so it is never followed. A listing read
-// while the entry is renamed may show neither name, so the folder is read
-// twice before the entry is taken as gone from it (put aside or removed by
-// the call itself): from then on the name stays as it was kept, and what
-// stands there later is what the call put there.
+// entry, or another entry than kept (the entry exchanged with its twin in
+// one rename), the held folder is read for one of the kept identity, and
+// the name keeps its spelling from then on. Every step of a call thus acts
+// on one entry, never on the twin for one step and on the entry for the
+// next. A file of several links is not told from its other names, so it is
+// never followed. A listing read while the entry is renamed may show
+// neither name, so the folder is read twice before the entry is taken as
+// gone from it (put aside or removed by the call itself): from then on the
+// name stays as it was kept, and what stands there later is what the call
+// put there.
 void follow(const WalkFolder* w, KeptName* k) {
   struct stat st;
-  if (fstatat(w->fd, k->entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return;
+  if (fstatat(w->fd, k->entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (st.st_dev == k->dev && st.st_ino == k->ino) return;
+  } else if (errno != ENOENT) {
+    return;
+  }
   for (int look = 0; look < 2; ++look)
     if (find_by_identity(w, k)) return;
   k->found = false;
@@ -329,6 +336,19 @@ extern "C" const char* emu_walk_folder_kept(const void* held, const char* name) 
     }
   }
   return nullptr;
+}
+
+extern "C" void emu_walk_folder_moved(int dir, const char* entry) {
+  if (keeping == 0 || dir < 0) return;
+  const WalkFolder* held = nullptr;
+  for (const WalkFolder* w = current; w != nullptr && held == nullptr; w = w->outer)
+    if (w->fd == dir) held = w;
+  if (held == nullptr) return;
+  for (WalkFolder* w = current; w != nullptr; w = w->outer) {
+    if (w->kept == nullptr || strcmp(w->linux_path, held->linux_path) != 0) continue;
+    for (KeptName& k : *w->kept)
+      if (k.found && k.entry == entry) k.found = false;
+  }
 }
 
 namespace {

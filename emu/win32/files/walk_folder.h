@@ -55,9 +55,17 @@ int emu_walk_folder_lists(const void* walk, const char* name);
    the folder that walk holds (emu_walk_folder_keep_w, by any walk of this
    thread holding that folder), taken as written; else null. Where another
    process renamed that entry to another case of its name, the name it has
-   now, found by its device and inode while the kept name stands free; an
-   entry gone from the folder leaves the name as kept. */
+   now, found by its device and inode while the kept name stands free or
+   holds another entry (the two exchanged); an entry gone from the folder
+   leaves the name as kept. */
 const char* emu_walk_folder_kept(const void* walk, const char* name);
+/* The call itself renamed entry away from the held folder open as dir:
+   a name kept for it (emu_walk_folder_kept) stays as kept from now on,
+   never followed to an entry of its identity. Whatever stood at the name
+   when the rename ran is the one the call moved, even where another
+   process exchanged it with a twin between the look-up and the rename, so
+   that the call's later steps find the name free, not the twin. */
+void emu_walk_folder_moved(int dir, const char* entry);
 /* When the folder of linux_path is one this thread's walks hold: its
    descriptor, with the last component (separators dropped) in name (room
    for NAME_MAX + 1 bytes); -1 with errno when the walk could not hold it

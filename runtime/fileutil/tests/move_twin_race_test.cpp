@@ -10,9 +10,11 @@
 // name (SRC, TREE) finds the twin once it is there, and the twin's own
 // spelling (Src, Tree) is exact from then on.
 // A second table has the other process rename the checked target, or its
-// folder, to another case, or make the target a move found missing: the
-// move follows the entry it checked, or fails with nothing of its own
-// changed, and never makes a second entry whose name differs only in case.
+// folder, to another case, make the target a move found missing, or
+// exchange the target with its twin: the move follows the entry it
+// checked, or fails with nothing of its own changed, and never makes a
+// second entry whose name differs only in case nor leaves one under a
+// temporary name.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -188,15 +190,17 @@ TEST(MoveTwinRace, AFolderMoveActsOnTheEntriesItChecked) {
 
 // What another process does to the entries a move checked, before each
 // system call N of the move: renames the target to another case of its
-// name, renames the target's folder to another case, or makes the target
-// that was missing (a folder holding a file).
-enum class Race { kRenameTarget, kRenameFolder, kMakeTarget };
+// name, renames the target's folder to another case, makes the target
+// that was missing (a folder holding a file), or exchanges the target and
+// its twin in one rename.
+enum class Race { kRenameTarget, kRenameFolder, kMakeTarget, kExchange };
 
 const char* RaceName(Race race) {
   switch (race) {
     case Race::kRenameTarget: return "the target renamed to another case";
     case Race::kRenameFolder: return "the target's folder renamed to another case";
     case Race::kMakeTarget: return "the missing target made";
+    case Race::kExchange: return "the target exchanged with its twin";
   }
   return "";
 }
@@ -214,7 +218,8 @@ struct RaceRow {
 
 // Each mover against each race; the names spelled as on disk, in another
 // case, and, with the twin, in a third case that the lookup finds the twin
-// by.
+// by. The exchange meets the movers that put the target aside:
+// pfa_move_dir moves into it.
 constexpr RaceRow kRaceRows[] = {
     {DirReplace, "dir_replace_by_name", Race::kRenameTarget, false, true, "src", "dst", "tree"},
     {DirReplace, "dir_replace_by_name", Race::kRenameTarget, false, true, "SRC", "dst", "TREE"},
@@ -238,6 +243,13 @@ constexpr RaceRow kRaceRows[] = {
     {PfaMoveDir, "pfa_move_dir", Race::kRenameFolder, true, true, "src", "DST", "TREE"},
     {PfaMoveDir, "pfa_move_dir", Race::kMakeTarget, false, false, "src", "dst", "tree"},
     {PfaMoveDir, "pfa_move_dir", Race::kMakeTarget, false, false, "SRC", "DST", "TREE"},
+    {DirReplace, "dir_replace_by_name", Race::kExchange, true, true, "src", "dst", "tree"},
+    {DirReplace, "dir_replace_by_name", Race::kExchange, true, true, "SRC", "DST", "TREE"},
+    {DirReplace, "dir_replace_by_name", Race::kExchange, true, true, "src", "dst", "Tree"},
+    {PfuMove, "pfu_move", Race::kExchange, true, true, "src", "dst", "tree"},
+    {PfuMove, "pfu_move", Race::kExchange, true, true, "SRC", "DST", "TREE"},
+    {PfuMove, "pfu_move", Race::kExchange, true, true, "src", "dst", "Tree"},
+    {PfuMove, "pfu_move", Race::kExchange, true, true, "SRC", "dst", "tree"},
 };
 
 // The other process's act; a rename never replaces, and the target is
@@ -257,6 +269,10 @@ bool OtherProcessActs(const TempDir& dir, const RaceRow& row) {
       break;
     case Race::kMakeTarget:
       acted = ::mkdir((dir / "dst/tree").c_str(), 0755) == 0 && dir.write("dst/tree/a.txt", "other");
+      break;
+    case Race::kExchange:
+      acted =
+          renameat2(AT_FDCWD, (dir / "dst/tree").c_str(), AT_FDCWD, (dir / "dst/Tree").c_str(), RENAME_EXCHANGE) == 0;
       break;
   }
   // Another process leaves the caller's errno alone: a listing ends by it.
