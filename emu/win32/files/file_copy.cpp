@@ -46,7 +46,7 @@ int open_source_no_link(const char* linux_path, struct stat* src, DWORD* error) 
   return -1;
 }
 
-BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r) {
+DWORD copy_once(const char* existing, const char* new_name, const CopyRequest& r) {
   emu_file_name from = {nullptr, nullptr, 0, 0}, to = {nullptr, nullptr, 0, 0};
   emu_path_probe from_probe, to_probe;
   DWORD error = emu_file_name_resolve_probe(existing, &from, &from_probe);
@@ -94,6 +94,18 @@ BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r)
   if (in >= 0) emu_sys_close(in);
   emu_file_name_free(&from);
   emu_file_name_free(&to);
+  return error;
+}
+
+BOOL copy_file(const char* existing, const char* new_name, const CopyRequest& r) {
+  DWORD error = copy_once(existing, new_name, r);
+  // A target made by another process after the copy found none is not
+  // replaced unlooked at (its new file is linked in only where nothing
+  // is): the copy begins again and finds it. Each new beginning follows
+  // another's change; the bound keeps a name that answers both ways from
+  // holding the call.
+  for (int tries = 0; error == ERROR_FILE_EXISTS && !r.fail_if_exists && tries < 64; ++tries)
+    error = copy_once(existing, new_name, r);
   SetLastError(error);
   return error == ERROR_SUCCESS ? TRUE : FALSE;
 }

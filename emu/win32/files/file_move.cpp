@@ -141,8 +141,13 @@ struct Named {
 
 // The rename itself, with both names settled (settle_name.h); a move by
 // copy gives the target's lock back first, since its replace takes it.
-// The status of each name is what its translation read, unless a settle
-// changed the name since (in a folder a walk holds, read there).
+// The status of each name is first what its translation read, unless a
+// settle changed the name since (in a folder a walk holds, read there).
+// The two were read at two moments: where the rename shows that the names
+// changed in between (a target made where none was, or one file at both
+// names, which may be a file moved from one to the other meanwhile), both
+// are read again right before the rename is tried again, so that the
+// answer is what the names held at one moment.
 DWORD move(const Named& source, const Named& destination, DWORD flags, emu_settled** target) {
   const emu_file_name& from = source.file;
   const emu_file_name& to = destination.file;
@@ -151,47 +156,69 @@ DWORD move(const Named& source, const Named& destination, DWORD flags, emu_settl
     return emu_path_errno_error(errno, from.linux_path);
   if ((b.dir = emu_walk_parent(to.linux_path, b.buffer, &b.entry)) == -1)
     return emu_path_errno_error(errno, to.linux_path);
-  struct stat src, dst;
-  if (emu_path_probe_stat(from.linux_path, &source.probe, 0, &src) != 0)
-    return emu_path_errno_error(errno, from.linux_path);
-  if ((from.dir_syntax || to.dir_syntax) && !S_ISDIR(src.st_mode)) return ERROR_INVALID_NAME;
-  if (from.is_root || to.is_root) return ERROR_ACCESS_DENIED;
-  const bool target_there = emu_path_probe_stat(to.linux_path, &destination.probe, 0, &dst) == 0;
-  if (target_there) {
-    if (strcmp(from.linux_path, to.linux_path) == 0) {
-      // The same entry: a change of letter case, or nothing to do.
-      const char* last = strrchr(from.linux_path, '/') + 1;
-      const char* wanted = strrchr(to.full, '\\') + 1;
-      if (strcmp(last, wanted) == 0) return ERROR_SUCCESS;
-      char* target = respelled(a.entry, to.full);
-      if (target == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-      // Another entry made under the new spelling meanwhile stays.
-      const int rc = emu_rename_respell_at(a.dir, a.entry, target);
-      const int err = errno;
-      free(target);
-      return rc == 0 ? ERROR_SUCCESS : rename_error(err, to.linux_path);
-    }
-    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return ERROR_ALREADY_EXISTS;
-    if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode) || (!S_ISLNK(dst.st_mode) && (dst.st_mode & S_IWUSR) == 0))
-      return ERROR_ACCESS_DENIED;
-    if (src.st_dev == dst.st_dev && src.st_ino == dst.st_ino) return drop_other_name(a, src, b);
-    if (emu_sys_renameat2(a.dir, a.entry, b.dir, b.entry, 0) == 0) {
+  // Each look again follows a change another process made; a bound keeps
+  // a name that answers both ways (a driver's fault) from holding the call.
+  for (int looks = 0;; ++looks) {
+    const bool again = looks > 0, may_look_again = looks < 64;
+    struct stat src, dst;
+    if ((again ? fstatat(a.dir, a.entry, &src, AT_SYMLINK_NOFOLLOW)
+               : emu_path_probe_stat(from.linux_path, &source.probe, 0, &src)) != 0)
+      return emu_path_errno_error(errno, from.linux_path);
+    if ((from.dir_syntax || to.dir_syntax) && !S_ISDIR(src.st_mode)) return ERROR_INVALID_NAME;
+    if (from.is_root || to.is_root) return ERROR_ACCESS_DENIED;
+    const bool target_there = (again ? fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW)
+                                     : emu_path_probe_stat(to.linux_path, &destination.probe, 0, &dst)) == 0;
+    if (target_there) {
+      if (strcmp(from.linux_path, to.linux_path) == 0) {
+        // The same entry: a change of letter case, or nothing to do.
+        const char* last = strrchr(from.linux_path, '/') + 1;
+        const char* wanted = strrchr(to.full, '\\') + 1;
+        if (strcmp(last, wanted) == 0) return ERROR_SUCCESS;
+        char* respelling = respelled(a.entry, to.full);
+        if (respelling == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+        // Another entry made under the new spelling meanwhile stays.
+        const int rc = emu_rename_respell_at(a.dir, a.entry, respelling);
+        const int err = errno;
+        free(respelling);
+        return rc == 0 ? ERROR_SUCCESS : rename_error(err, to.linux_path);
+      }
+      if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return ERROR_ALREADY_EXISTS;
+      if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode) || (!S_ISLNK(dst.st_mode) && (dst.st_mode & S_IWUSR) == 0))
+        return ERROR_ACCESS_DENIED;
+      if (src.st_dev == dst.st_dev && src.st_ino == dst.st_ino) {
+        if (!again) continue;
+        // A source changed since it was read is read again.
+        const DWORD dropped = drop_other_name(a, src, b);
+        if (dropped == ERROR_SHARING_VIOLATION && may_look_again) continue;
+        return dropped;
+      }
+      if (emu_sys_renameat2(a.dir, a.entry, b.dir, b.entry, 0) == 0) {
+        emu_walk_folder_moved(a.dir, a.entry);
+        return ERROR_SUCCESS;
+      }
+    } else if (errno != ENOENT) {
+      return emu_path_errno_error(errno, to.linux_path);
+    } else if (emu_rename_no_replace_at(a.dir, a.entry, b.dir, b.entry) == 0) {
+      // No target was there: one made meanwhile is not replaced unasked,
+      // and where the caller asks, it is read before it is.
       emu_walk_folder_moved(a.dir, a.entry);
       return ERROR_SUCCESS;
+    } else if (errno == EEXIST && (flags & MOVEFILE_REPLACE_EXISTING) != 0 && may_look_again) {
+      continue;
     }
-  } else if (errno != ENOENT) {
-    return emu_path_errno_error(errno, to.linux_path);
-  } else if (emu_rename_no_replace_at(a.dir, a.entry, b.dir, b.entry) == 0) {
-    // No target was there: one made meanwhile is not replaced.
-    emu_walk_folder_moved(a.dir, a.entry);
-    return ERROR_SUCCESS;
+    if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) {
+      emu_settle_end(*target);
+      *target = nullptr;
+      const DWORD copied = move_by_copy(from, src, to, flags, target_there);
+      // The copy found a target made since none was read; it copied
+      // nothing.
+      if (copied == ERROR_ALREADY_EXISTS && !target_there && (flags & MOVEFILE_REPLACE_EXISTING) != 0 &&
+          may_look_again)
+        continue;
+      return copied;
+    }
+    return errno == EXDEV ? ERROR_NOT_SAME_DEVICE : rename_error(errno, to.linux_path);
   }
-  if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) != 0) {
-    emu_settle_end(*target);
-    *target = nullptr;
-    return move_by_copy(from, src, to, flags, target_there);
-  }
-  return errno == EXDEV ? ERROR_NOT_SAME_DEVICE : rename_error(errno, to.linux_path);
 }
 
 // A torn source moved away, or a torn target renamed over, would stay torn

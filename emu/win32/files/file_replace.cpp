@@ -724,8 +724,17 @@ DWORD begin_at(const char* linux_path, uint32_t flags, int64_t expected_size, em
   // One writer at a time: the lock comes before anything is decided, and
   // what a killed writer left beside the target goes under it.
   int locked = 0;
-  if (r->existed && S_ISREG(r->target.st_mode) && (locked = emu_replace_lock_target(r)) == 0 && r->lock_fd >= 0)
-    locked = emu_replace_clear_dead_sides(r);
+  if (r->existed && S_ISREG(r->target.st_mode)) {
+    locked = emu_replace_lock_target(r);
+    // A target renamed or removed before its lock leaves a name with
+    // nothing there: the new file is a new target's.
+    if (locked == ENOENT) {
+      r->existed = false;
+      locked = 0;
+    } else if (locked == 0 && r->lock_fd >= 0) {
+      locked = emu_replace_clear_dead_sides(r);
+    }
+  }
   // A writer stopped half-way through a write in place left the old bytes
   // beside the target: they go back first.
   int recovered = 0;
