@@ -151,9 +151,18 @@ TEST_P(FolderMoveKilled, RunAgainLeavesTheFolderWholeAtOneName) {
 
 INSTANTIATE_TEST_SUITE_P(Mounted, FolderMoveKilled, ::testing::Values("QEV_EXFAT_DIR", "QEV_FAT_DIR"));
 
+// The system calls a refused move into itself may make: it makes a few
+// dozen, and the fault guarded against makes them for ever (each level
+// moved makes another below it). A count, not a time: a slow driver on a
+// busy machine makes as many calls, only later.
+constexpr int64_t kRunaway = 20000;
+constexpr int kRanAway = 43;
+
+void ran_away(void*) { _exit(kRanAway); }
+
 // After one folder move on FAT has gone entry by entry, a folder moved into
 // its own sub-folder is refused at once, with nothing moved. Each runs in a
-// child bounded in time: the fault it guards against never ends.
+// child bounded in system calls: the fault it guards against never ends.
 TEST(FolderIntoItself, RefusedAtOnceOnFat) {
   std::string mounted;
   if (!UseMountedVolume("QEV_FAT_DIR", &mounted)) return;
@@ -170,11 +179,11 @@ TEST(FolderIntoItself, RefusedAtOnceOnFat) {
     const auto before = TreeContents(dir.path());
     const pid_t pid = fork();
     if (pid == 0) {
-      alarm(20);
       // Another folder move first, which notes that the volume refuses a
       // folder over another.
       if (!MoveFileExW(wide(dir / "dir").c_str(), wide(dir / "other").c_str(), 0)) _exit(3);
       if (!MoveFileExW(wide(dir / "other").c_str(), wide(dir / "dir").c_str(), 0)) _exit(3);
+      emu_sys_before_call(kRunaway, ran_away, nullptr);
       _exit(move.run(dir / "dir", dir / "dir/sub/in") ? 1 : 0);
     }
     int status = 0;
@@ -182,7 +191,9 @@ TEST(FolderIntoItself, RefusedAtOnceOnFat) {
     QEV_ASSERT_DRIVER_ANSWERS("QEV_FAT_DIR");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << move.what << ": "
-        << (WIFSIGNALED(status) ? "still running after 20 s" : "answered success or could not start");
+        << (WIFEXITED(status) && WEXITSTATUS(status) == kRanAway
+                ? "still moving after " + std::to_string(kRunaway) + " system calls"
+                : "answered success or could not start");
     EXPECT_EQ(TreeContents(dir.path()), before) << move.what;
   }
 }
