@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <gtest/gtest.h>
 
@@ -85,8 +85,10 @@ std::string StoppedDriver(const char* variable) {
   const char* point = getenv(variable);
   if (point == nullptr || *point == '\0') return "";
   const std::string kind = volume_of(variable).kind;
-  struct stat st;
-  if (stat(point, &st) != 0) {
+  // statfs, not stat: the kernel answers a stat from what it has cached,
+  // and asks the driver for every statfs.
+  struct statfs fs;
+  if (statfs(point, &fs) != 0) {
     const int error = errno;
     if (error == ENOTCONN)
       return "the " + kind + " volume's driver stopped (mount point " + point + ": " + strerror(error) + ")";
@@ -104,6 +106,9 @@ std::string FolderNotMade(const TempDir& dir, const char* variable) {
   const std::string stopped = StoppedDriver(variable);
   if (!stopped.empty()) return stopped;
   const char* point = getenv(variable);
+  if (error == ENOTCONN)
+    return std::string("the ") + volume_of(variable).kind + " volume's driver stopped (mount point " +
+           (point != nullptr ? point : "") + ": " + strerror(error) + ")";
   return std::string("cannot make a folder on the ") + volume_of(variable).kind + " volume (" +
          (point != nullptr ? point : "") + "): " + strerror(error);
 }
