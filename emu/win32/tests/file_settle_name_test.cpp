@@ -119,8 +119,9 @@ class SettleName : public JournalFolders {
 // takes the name; then a CopyFileExW cancelled at once and a whole
 // CopyFileW onto the same name. The name holds the old bytes or the new
 // ones all along, and the whole copy succeeds with nothing left beside.
-// seamed: the seam plays such a file system (else dir is on one).
-void KillEachCallThenCopyAgain(const TempDir& dir, bool seamed) {
+// seamed: the seam plays such a file system (else dir is on the mounted
+// volume `variable` names, whose driver stopping fails the case).
+void KillEachCallThenCopyAgain(const TempDir& dir, bool seamed, const char* variable = nullptr) {
   const std::string old_bytes = FilePattern(90000, '!'), first_bytes = FilePattern(70000, 'A'),
                     second_bytes = FilePattern(80000, 'a');
   bool ended = false;
@@ -141,15 +142,19 @@ void KillEachCallThenCopyAgain(const TempDir& dir, bool seamed) {
           return copy(dir / "first", dir / "dst") ? 0 : 1;
         },
         &status);
+    if (variable != nullptr) QEV_ASSERT_DRIVER_ANSWERS(variable);
     if (ended) EXPECT_EQ(status, 0) << "the copy that ran through";
     struct stat st;
     aside += lstat((dir / "dst").c_str(), &st) != 0 ? 1 : 0;
     std::optional<WithoutLinks> no_links;
     if (seamed) no_links.emplace();
-    EXPECT_FALSE(copy_cancelled(dir / "second", dir / "dst"));
+    const bool cancelled = !copy_cancelled(dir / "second", dir / "dst");
     const std::string left = FileBytes(dir / "dst");
+    const bool copied = copy(dir / "second", dir / "dst");
+    if (variable != nullptr) QEV_ASSERT_DRIVER_ANSWERS(variable);
+    EXPECT_TRUE(cancelled);
     EXPECT_TRUE(left == old_bytes || left == first_bytes) << "after the cancelled copy: " << left.size() << " bytes";
-    EXPECT_TRUE(copy(dir / "second", dir / "dst")) << GetLastError();
+    EXPECT_TRUE(copied) << GetLastError();
     EXPECT_TRUE(FileBytes(dir / "dst") == second_bytes);
     EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"dst", "first", "second"}));
   }
@@ -162,12 +167,11 @@ TEST_F(SettleName, AKilledWriterWithoutLinksNeverLosesTheOldFile) { KillEachCall
 // The same on an exFAT volume mounted for real (the test command mounts
 // one and names its folder in QEV_EXFAT_DIR).
 TEST_F(SettleName, AKilledWriterOnAnExfatVolumeNeverLosesTheOldFile) {
-  QEV_SKIP_WITHOUT_MOUNT("QEV_EXFAT_DIR");
-  const char* mounted = getenv("QEV_EXFAT_DIR");
-  ASSERT_TRUE(*mounted != '\0') << "QEV_EXFAT_DIR names no mounted exFAT folder (scripts/linkless_mounts.sh)";
+  std::string mounted;
+  if (!UseMountedVolume("QEV_EXFAT_DIR", &mounted)) return;
   const TempDir there("emu_settle_", mounted);
-  ASSERT_FALSE(there.path().empty());
-  KillEachCallThenCopyAgain(there, false);
+  QEV_ASSERT_FOLDER_ON_VOLUME(there, "QEV_EXFAT_DIR");
+  KillEachCallThenCopyAgain(there, false, "QEV_EXFAT_DIR");
 }
 
 // The same kill with no cancelled copy: the first whole copy onto the name

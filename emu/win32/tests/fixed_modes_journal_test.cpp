@@ -38,9 +38,10 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 TEST(FixedModesVolume, AWriteInPlaceKilledBeforeAnyCallIsMadeWholeByTheNextCopy) {
-  QEV_SKIP_WITHOUT_MOUNT("QEV_NTFS_DIR");
-  TempDir dir{"emu_fixed_modes_", getenv("QEV_NTFS_DIR")};
-  ASSERT_FALSE(dir.path().empty());
+  std::string mounted;
+  if (!UseMountedVolume("QEV_NTFS_DIR", &mounted)) return;
+  TempDir dir{"emu_fixed_modes_", mounted};
+  QEV_ASSERT_FOLDER_ON_VOLUME(dir, "QEV_NTFS_DIR");
   TempDir state{"emu_fixed_modes_state_", MemoryFolder()};
   const ScopedEnv state_home("XDG_STATE_HOME", state.path().c_str());
   const std::string own = state / "qevparts/journals";
@@ -61,12 +62,15 @@ TEST(FixedModesVolume, AWriteInPlaceKilledBeforeAnyCallIsMadeWholeByTheNextCopy)
           return CopyFileW(wide(src).c_str(), wide(t).c_str(), FALSE) ? 0 : 1;
         },
         &status);
+    QEV_ASSERT_DRIVER_ANSWERS("QEV_NTFS_DIR");
     if (ended) EXPECT_EQ(status, 0) << "the copy that ran through failed";
     kills += ended ? 0 : 1;
     const std::string left = FileBytes(t);
     torn += left == old_bytes || left == new_bytes ? 0 : 1;
 
-    EXPECT_FALSE(CopyFileExW(wide(src).c_str(), wide(t).c_str(), cancel_at_once, nullptr, nullptr, 0));
+    const bool copied = CopyFileExW(wide(src).c_str(), wide(t).c_str(), cancel_at_once, nullptr, nullptr, 0);
+    QEV_ASSERT_DRIVER_ANSWERS("QEV_NTFS_DIR");
+    EXPECT_FALSE(copied);
     const std::string back = FileBytes(t);
     EXPECT_TRUE(same_file(t, alias)) << "the names are no longer one file";
     EXPECT_TRUE(back == old_bytes || (back == new_bytes && left == new_bytes))

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "emu/win32/win32.h"
+#include "tests/support/mounted_volume.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -157,6 +158,8 @@ TEST_P(VolumeSwap, TheSecondVolumeAnswersAsInAFreshProcess) {
     if (getenv("QEV_FAT_DIR") != nullptr) FAIL() << why << ", and the test command mounts volumes";
     GTEST_SKIP() << why;
   }
+  const std::string unheld = VolumeNotHeld("QEV_FAT_DIR");
+  if (!unheld.empty()) FAIL() << unheld;
   const Swap& swap = GetParam();
   TempDir tmp;
   const std::string at = tmp / "vol";

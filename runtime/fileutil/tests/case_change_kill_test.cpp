@@ -22,6 +22,7 @@
 #include "emu/win32/files/find.h"
 #include "runtime/platform/paths/pfu_path.h"
 #include "tests/support/journal_fixture.h"
+#include "tests/support/mounted_volume.h"
 #include "tests/support/racer_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,9 +107,8 @@ bool next_call(const TempDir& d, const Change& c, const char* spelling) {
 class CaseChangeKilled : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CaseChangeKilled, EveryFileEndsWholeUnderOneSpelling) {
-  const char* mounted = getenv(GetParam());
-  ASSERT_TRUE(mounted != nullptr && *mounted != '\0')
-      << GetParam() << " names no mounted folder: the test command mounts the volume (scripts/linkless_mounts.sh)";
+  std::string mounted;
+  if (!UseMountedVolume(GetParam(), &mounted)) return;
   // The next call after the kill at call n: by the old spelling, by the
   // new one, or the change run again, in turn.
   const char* const thens[] = {"old spelling", "new spelling", "the change again"};
@@ -118,6 +118,7 @@ TEST_P(CaseChangeKilled, EveryFileEndsWholeUnderOneSpelling) {
       const char* then = thens[n % 3];
       SCOPED_TRACE(std::string(c.what) + ", killed before call " + std::to_string(n) + ", then by the " + then);
       TempDir dir("qev_case_", mounted);
+      QEV_ASSERT_FOLDER_ON_VOLUME(dir, GetParam());
       lay(dir, c);
       int status = -1;
       ended = !KilledInChild(
@@ -127,12 +128,17 @@ TEST_P(CaseChangeKilled, EveryFileEndsWholeUnderOneSpelling) {
             return c.run(dir, c) ? 0 : 1;
           },
           &status);
+      QEV_ASSERT_DRIVER_ANSWERS(GetParam());
       if (ended) EXPECT_EQ(status, 0) << "the change that ran through";
       if (strcmp(then, "the change again") == 0) {
-        EXPECT_TRUE(c.run(dir, c)) << GetLastError();
+        const bool changed = c.run(dir, c);
+        QEV_ASSERT_DRIVER_ANSWERS(GetParam());
+        EXPECT_TRUE(changed) << GetLastError();
         EXPECT_EQ(TreeContents(dir.path()), whole_under(c, c.new_name));
       } else {
-        EXPECT_TRUE(next_call(dir, c, strcmp(then, "old spelling") == 0 ? c.old_name : c.new_name));
+        const bool found = next_call(dir, c, strcmp(then, "old spelling") == 0 ? c.old_name : c.new_name);
+        QEV_ASSERT_DRIVER_ANSWERS(GetParam());
+        EXPECT_TRUE(found);
         const auto tree = TreeContents(dir.path());
         EXPECT_TRUE(tree == whole_under(c, c.old_name) || tree == whole_under(c, c.new_name))
             << ::testing::PrintToString(tree);
@@ -151,8 +157,8 @@ class CaseChangeRaced : public ::testing::TestWithParam<const char*> {};
 // after a look, which is all such a volume offers, may lose its file, at
 // the one call that rename is.
 TEST_P(CaseChangeRaced, AnotherProcessesOldSpellingIsKeptOrTheChangeFails) {
-  const char* mounted = getenv(GetParam());
-  ASSERT_TRUE(mounted != nullptr && *mounted != '\0') << GetParam() << " names no mounted folder";
+  std::string mounted;
+  if (!UseMountedVolume(GetParam(), &mounted)) return;
   for (const Change& c : kChanges) {
     // pfu_move is left out: the other file made at one of its calls stops
     // the exFAT volume's driver.
@@ -162,12 +168,14 @@ TEST_P(CaseChangeRaced, AnotherProcessesOldSpellingIsKeptOrTheChangeFails) {
     for (int64_t n = 1; !ended && n < 1000; ++n) {
       SCOPED_TRACE(std::string(c.what) + ", the other file made before call " + std::to_string(n));
       TempDir dir("qev_case_race_", mounted);
+      QEV_ASSERT_FOLDER_ON_VOLUME(dir, GetParam());
       lay(dir, c);
       RacerFile racer{dir / "a.txt"};
       emu_sys_before_call(n, make_racer_file, &racer);
       const bool changed = c.run(dir, c);
       ended = emu_sys_fault_calls() < n;
       emu_sys_before_call(0, nullptr, nullptr);
+      QEV_ASSERT_DRIVER_ANSWERS(GetParam());
       int mine = 0, theirs = 0;
       for (const auto& [name, bytes] : TreeContents(dir.path())) {
         mine += bytes == "the file's bytes" ? 1 : 0;

@@ -24,6 +24,7 @@
 #include "emu/win32/core/fs_refusals.h"
 #include "emu/win32/core/sys_seam.h"
 #include "runtime/fileutil/tests/whole_object_table.h"
+#include "tests/support/mounted_volume.h"
 #include "tests/support/temp_dir.h"
 
 namespace folder_move_kill {
@@ -102,12 +103,12 @@ bool killed_at(int64_t nth, bool learned, const std::function<void()>& move) {
 class FolderMoveKilled : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FolderMoveKilled, RunAgainLeavesTheFolderWholeAtOneName) {
-  const char* mounted = getenv(GetParam());
-  ASSERT_TRUE(mounted != nullptr && *mounted != '\0')
-      << GetParam() << " names no mounted folder: the test command mounts the volume (scripts/linkless_mounts.sh)";
+  std::string mounted;
+  if (!UseMountedVolume(GetParam(), &mounted)) return;
   std::map<std::string, std::string> whole;
   {
     TempDir dir("qev_fmove_", mounted);
+    QEV_ASSERT_FOLDER_ON_VOLUME(dir, GetParam());
     lay(dir);
     whole = TreeContents(dir / "dir");
   }
@@ -119,10 +120,12 @@ TEST_P(FolderMoveKilled, RunAgainLeavesTheFolderWholeAtOneName) {
       if (learned && strcmp(move.what, "MoveFileExW") != 0) continue;
       for (int64_t nth = 1;; ++nth) {
         TempDir dir("qev_fmove_", mounted);
+        QEV_ASSERT_FOLDER_ON_VOLUME(dir, GetParam());
         lay(dir);
         const std::string from = dir / "dir", to = dir / "moved";
         const bool killed = killed_at(nth, learned, [&] { move.run(from, to); });
         move.run(from, to);
+        QEV_ASSERT_DRIVER_ANSWERS(GetParam());
         const std::string where = std::string(move.what) + (learned ? ", later call" : ", first call") +
                                   ", killed before call " + std::to_string(nth);
         const std::set<std::string> names = NamesButTheDriversOwn(dir.path());
@@ -137,20 +140,32 @@ TEST_P(FolderMoveKilled, RunAgainLeavesTheFolderWholeAtOneName) {
     if (!learned) {
       // Learn what the volume refuses, as a later call finds it.
       TempDir dir("qev_fmove_", mounted);
+      QEV_ASSERT_FOLDER_ON_VOLUME(dir, GetParam());
       lay(dir);
-      ASSERT_TRUE(MoveFileExW(wide(dir / "dir").c_str(), wide(dir / "moved").c_str(), 0));
+      const bool moved = MoveFileExW(wide(dir / "dir").c_str(), wide(dir / "moved").c_str(), 0);
+      QEV_ASSERT_DRIVER_ANSWERS(GetParam());
+      ASSERT_TRUE(moved);
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounted, FolderMoveKilled, ::testing::Values("QEV_EXFAT_DIR", "QEV_FAT_DIR"));
 
+// The system calls a refused move into itself may make: it makes a few
+// dozen, and the fault guarded against makes them for ever (each level
+// moved makes another below it). A count, not a time: a slow driver on a
+// busy machine makes as many calls, only later.
+constexpr int64_t kRunaway = 20000;
+constexpr int kRanAway = 43;
+
+void ran_away(void*) { _exit(kRanAway); }
+
 // After one folder move on FAT has gone entry by entry, a folder moved into
 // its own sub-folder is refused at once, with nothing moved. Each runs in a
-// child bounded in time: the fault it guards against never ends.
+// child bounded in system calls: the fault it guards against never ends.
 TEST(FolderIntoItself, RefusedAtOnceOnFat) {
-  const char* mounted = getenv("QEV_FAT_DIR");
-  ASSERT_TRUE(mounted != nullptr && *mounted != '\0') << "the test command mounts the FAT volume";
+  std::string mounted;
+  if (!UseMountedVolume("QEV_FAT_DIR", &mounted)) return;
   const std::vector<Move> into = {
       {"MoveFileExW", [](const std::string& f,
                          const std::string& t) { return MoveFileExW(wide(f).c_str(), wide(t).c_str(), 0) != FALSE; }},
@@ -159,22 +174,26 @@ TEST(FolderIntoItself, RefusedAtOnceOnFat) {
   };
   for (const Move& move : into) {
     TempDir dir("qev_fmove_", mounted);
+    QEV_ASSERT_FOLDER_ON_VOLUME(dir, "QEV_FAT_DIR");
     lay(dir);
     const auto before = TreeContents(dir.path());
     const pid_t pid = fork();
     if (pid == 0) {
-      alarm(20);
       // Another folder move first, which notes that the volume refuses a
       // folder over another.
       if (!MoveFileExW(wide(dir / "dir").c_str(), wide(dir / "other").c_str(), 0)) _exit(3);
       if (!MoveFileExW(wide(dir / "other").c_str(), wide(dir / "dir").c_str(), 0)) _exit(3);
+      emu_sys_before_call(kRunaway, ran_away, nullptr);
       _exit(move.run(dir / "dir", dir / "dir/sub/in") ? 1 : 0);
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    QEV_ASSERT_DRIVER_ANSWERS("QEV_FAT_DIR");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << move.what << ": "
-        << (WIFSIGNALED(status) ? "still running after 20 s" : "answered success or could not start");
+        << (WIFEXITED(status) && WEXITSTATUS(status) == kRanAway
+                ? "still moving after " + std::to_string(kRunaway) + " system calls"
+                : "answered success or could not start");
     EXPECT_EQ(TreeContents(dir.path()), before) << move.what;
   }
 }

@@ -207,37 +207,41 @@ struct Outcome {
   std::map<std::string, std::string> files;
 };
 
-Outcome run_on(const std::string& parent, const Row& row) {
+// The row run in a folder of its own under parent; variable names the
+// mounted volume parent is on (null for the local file system), whose
+// driver stopping fails the case.
+void run_on(const std::string& parent, const Row& row, Outcome* out, const char* variable = nullptr) {
   TempDir dir("qev_linkless_", parent);
-  EXPECT_FALSE(dir.path().empty()) << "cannot make a folder in " << parent;
+  if (variable != nullptr) QEV_ASSERT_FOLDER_ON_VOLUME(dir, variable);
+  ASSERT_FALSE(dir.path().empty()) << "cannot make a folder in " << parent;
   lay(dir);
-  Outcome out;
-  out.answer = row.run(Place{dir.path()});
+  out->answer = row.run(Place{dir.path()});
+  if (variable != nullptr) QEV_ASSERT_DRIVER_ANSWERS(variable);
   // Each file by its size and a hash of its bytes: a difference then shows
   // in a line.
   for (const auto& [name, bytes] : TreeContents(dir.path()))
     // A hive records when it was written: its size tells enough, and the
     // value read back tells the rest.
-    out.files[name] = bytes == "<dir>" || name.ends_with(".hive") ? std::to_string(bytes.size())
-                                                                  : std::to_string(bytes.size()) + " bytes, hash " +
-                                                                        std::to_string(std::hash<std::string>{}(bytes));
-  return out;
+    out->files[name] =
+        bytes == "<dir>" || name.ends_with(".hive")
+            ? std::to_string(bytes.size())
+            : std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
 }
 
 class LinklessFileSystems : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LinklessFileSystems, EveryWholeObjectOperationEndsAsOnTheLocalFileSystem) {
-  QEV_SKIP_WITHOUT_MOUNT(GetParam());
-  const char* mounted = getenv(GetParam());
-  ASSERT_TRUE(*mounted != '\0')
-      << GetParam() << " names no mounted folder: the test command mounts the volume (scripts/linkless_mounts.sh)";
+  std::string mounted;
+  if (!UseMountedVolume(GetParam(), &mounted)) return;
   // Each row twice: as the first call on the volume, which learns what it
   // refuses, and as a later one, which goes the way that works at once.
   for (const char* turn : {"first call", "later call"}) {
     for (const Row& row : rows()) {
       if (strcmp(turn, "first call") == 0) emu_fs_forget_refusals();
-      const Outcome local = run_on(SystemTempFolder(), row);
-      const Outcome there = run_on(mounted, row);
+      Outcome local, there;
+      run_on(SystemTempFolder(), row, &local);
+      run_on(mounted, row, &there, GetParam());
+      if (HasFatalFailure()) return;
       EXPECT_EQ(there.answer, local.answer) << row.what << ", " << turn;
       EXPECT_EQ(there.files, local.files) << row.what << ", " << turn;
     }
