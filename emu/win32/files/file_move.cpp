@@ -212,8 +212,7 @@ DWORD move(const Named& source, const Named& destination, DWORD flags, emu_settl
       const DWORD copied = move_by_copy(from, src, to, flags, target_there);
       // The copy found a target made since none was read; it copied
       // nothing.
-      if (copied == ERROR_ALREADY_EXISTS && !target_there && (flags & MOVEFILE_REPLACE_EXISTING) != 0 &&
-          may_look_again)
+      if (copied == ERROR_ALREADY_EXISTS && !target_there && (flags & MOVEFILE_REPLACE_EXISTING) != 0 && may_look_again)
         continue;
       return copied;
     }

@@ -108,8 +108,8 @@ TEST(CrossedRenamesOrder, DISABLED_OneRole) {
       case 0: calls.push_back(move_once(a, b, two_names::kMoveAB)); break;
       case 1: calls.push_back(move_once(b, a, two_names::kMoveBA)); break;
       case 2:
-        calls.push_back(copy_new(dir + "/source", i % 2 == 0 ? a : b, i % 2 == 0 ? two_names::kCopyA : two_names::kCopyB,
-                                 i + 2));
+        calls.push_back(
+            copy_new(dir + "/source", i % 2 == 0 ? a : b, i % 2 == 0 ? two_names::kCopyA : two_names::kCopyB, i + 2));
         break;
       default: {
         const uint32_t kind = static_cast<uint32_t>(two_names::kReadA + i % 4);
@@ -155,11 +155,11 @@ TEST(CrossedRenamesOrder, EveryAnswerFitsOneOrderOfTheCalls) {
     const int64_t from = now_ns() + 500000000LL, until = from + 2000000000LL;
     std::vector<pid_t> children;
     for (int role = 0; role < 4; ++role)
-      children.push_back(StartSelfChild(
-          "CrossedRenamesOrder.DISABLED_OneRole",
-          {"CROSSED_ROLE=" + std::to_string(role), "CROSSED_DIR=" + dir.path(),
-           "CROSSED_LOG=" + (logs / std::to_string(role)), "CROSSED_FROM=" + std::to_string(from),
-           "CROSSED_UNTIL=" + std::to_string(until)}));
+      children.push_back(
+          StartSelfChild("CrossedRenamesOrder.DISABLED_OneRole",
+                         {"CROSSED_ROLE=" + std::to_string(role), "CROSSED_DIR=" + dir.path(),
+                          "CROSSED_LOG=" + (logs / std::to_string(role)), "CROSSED_FROM=" + std::to_string(from),
+                          "CROSSED_UNTIL=" + std::to_string(until)}));
     for (pid_t child : children) ASSERT_EQ(ChildStatus(child), 0);
     std::vector<std::vector<Call>> calls;
     for (int role = 0; role < 4; ++role) {

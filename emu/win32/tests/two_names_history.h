@@ -58,10 +58,8 @@ inline bool apply(const Call& c, const State& s, State* out) {
       (on_a ? out->a : out->b) = c.value;
       return true;
     case kReadA:
-    case kReadB:
-      return here == 0 ? c.error == ERROR_FILE_NOT_FOUND : c.error == 0 && c.value == here;
-    default:
-      return here == 0 ? c.error == ERROR_FILE_NOT_FOUND : c.error == 0;
+    case kReadB: return here == 0 ? c.error == ERROR_FILE_NOT_FOUND : c.error == 0 && c.value == here;
+    default: return here == 0 ? c.error == ERROR_FILE_NOT_FOUND : c.error == 0;
   }
 }
 
@@ -88,8 +86,8 @@ inline std::string describe(const Call& c, int64_t t0) {
     answer = "#" + std::to_string(c.value);
   else
     answer = "ok";
-  snprintf(line, sizeof line, "[%10.1f, %10.1f] us  %-9s -> %s", (c.start - t0) / 1e3, (c.end - t0) / 1e3,
-           what[c.kind], answer.c_str());
+  snprintf(line, sizeof line, "[%10.1f, %10.1f] us  %-9s -> %s", (c.start - t0) / 1e3, (c.end - t0) / 1e3, what[c.kind],
+           answer.c_str());
   return line;
 }
 

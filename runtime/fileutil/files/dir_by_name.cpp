@@ -1,6 +1,7 @@
 // Directory operations by narrow name: replace one directory by another
 // (the replaced one moved aside until the other is in), remove a
 // directory or empty it.
+#include <stdio.h>
 #include <string.h>
 
 #include "basictk/baselib/srcrtl/btk_port.h"
@@ -76,6 +77,31 @@ void report_left(pfa* what, pfa* where) {
   msg_report_level("dir_replace_by_name", 'A', "what was %s is now under %s", a, b);
 }
 
+// The aside back at to; where another process took that name meanwhile,
+// under the first free name made from it ("<to> (2)" to "<to> (99)"), so
+// that nothing the caller had stays under a temporary name. Where it could
+// not go back, the place it is under is told.
+void put_back(pfa* aside, pfa* to) {
+  if (pfa_rename_dir(aside, to) == PFA_E_NO_ERROR) return;
+  char name[PFA_NAME_SIZE + 8], kept[PFA_NAME_SIZE + 16];
+  const bool taken = pfa_access(to, 0) == 1 && pfa_get_full_name(to, name) == PFA_E_NO_ERROR;
+  if (taken) remove_dir_delim(name, 1);
+  for (int n = 2; taken && n < 100; ++n) {
+    if (snprintf(kept, sizeof kept, "%s (%d)\\", name, n) >= static_cast<int>(sizeof kept)) break;
+    pfa* other = pfa_new_from_name(kept);
+    if (other == nullptr) break;
+    // A name made from the target's that is there too is passed by; any
+    // other failure ends the search.
+    const bool there = pfa_access(other, 0) == 1;
+    const bool moved = !there && pfa_rename_dir(aside, other) == PFA_E_NO_ERROR;
+    if (moved) report_left(to, other);
+    pfa_free_pro_file(&other);
+    if (moved) return;
+    if (!there) break;
+  }
+  report_left(to, aside);
+}
+
 // The folder that holds h, held open (pfafs_walk_folder_enter) while the
 // steps of a replace act in it: each move and the removal of the aside
 // then work in that folder, whatever is renamed above it meanwhile. h's
@@ -110,13 +136,16 @@ int32_t replace_existing(pfa* from, pfa* to) {
   if (status == PFA_E_NO_ERROR) {
     status = pfa_move_dir_to(from, to);
     if (status != PFA_E_NO_ERROR) {
-      if (pfa_rename_dir(aside, to) != PFA_E_NO_ERROR) report_left(to, aside);
+      put_back(aside, to);
     } else if ((status = pfa_remove_dir(aside, 1, 0)) != PFA_E_NO_ERROR) {
       // Renamed back where it came in by a rename; copied back where it
       // came from another location.
       int32_t back = pfa_rename_dir(to, from);
       if (back == PFA_E_NOT_ALLOWED) back = pfa_move_dir_to(to, from);
-      if (back != PFA_E_NO_ERROR || pfa_rename_dir(aside, to) != PFA_E_NO_ERROR) report_left(to, aside);
+      if (back == PFA_E_NO_ERROR)
+        put_back(aside, to);
+      else
+        report_left(to, aside);
     }
   }
   pfafs_walk_folder_leave(source_held);

@@ -352,5 +352,55 @@ TEST(MoveTwinRace, AFolderMoveFollowsTheEntryItCheckedOrFailsCleanly) {
   }
 }
 
+// Another process makes the target's name anew, with a file of its own,
+// whenever it stands free during a replace of a folder: the replace
+// fails there, and the folder it moved aside cannot go back to its name.
+// Whatever the answer, every file is kept but what a replace that went
+// through replaced, and none under a temporary name: the folder moved
+// aside takes a free name made from its own.
+TEST(MoveTwinRace, AFolderMovedAsideWhoseNameIsTakenKeepsANameMadeFromIt) {
+  for (const Move move : {DirReplace, PfuMove}) {
+    SCOPED_TRACE(move == DirReplace ? "dir_replace_by_name" : "pfu_move");
+    bool kept_beside = false;
+    for (int64_t nth = 1; nth < 5000; ++nth) {
+      SCOPED_TRACE("the name taken before call " + std::to_string(nth));
+      TempDir dir("qev_test_", MemoryFolder());
+      dir.mkdir("src");
+      dir.write("src/s.txt", "s");
+      dir.mkdir("dst");
+      dir.mkdir("dst/tree");
+      dir.write("dst/tree/a.txt", "old");
+      struct Taker {
+        const TempDir* dir;
+        bool fired = false, took = false;
+      } taker{&dir};
+      emu_sys_before_call(
+          nth,
+          [](void* arg) {
+            auto* t = static_cast<Taker*>(arg);
+            const int err = errno;
+            t->fired = true;
+            t->took = ::mkdir((*t->dir / "dst/tree").c_str(), 0755) == 0 && t->dir->write("dst/tree/o.txt", "other");
+            errno = err;
+          },
+          &taker);
+      const bool moved = move("c:" + dir / "src", "c:" + dir / "dst\\tree");
+      emu_sys_before_call(0, nullptr, nullptr);
+      if (!taker.fired) break;
+      std::map<std::string, int> bytes;
+      for (const auto& [name, content] : TreeContents(dir.path())) {
+        EXPECT_EQ(name.find("~qev"), std::string::npos) << name;
+        ++bytes[content];
+        kept_beside = kept_beside || name.rfind("dst/tree (2)", 0) == 0;
+      }
+      EXPECT_EQ(bytes["s"], 1);
+      // A replace that went through removed the old folder.
+      EXPECT_EQ(bytes["old"], moved ? 0 : 1);
+      EXPECT_EQ(bytes["other"], taker.took ? 1 : 0);
+    }
+    EXPECT_TRUE(kept_beside) << "no call met the name taken while the folder was aside";
+  }
+}
+
 }  // namespace
 }  // namespace move_twin_race

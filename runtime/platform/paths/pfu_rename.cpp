@@ -1,7 +1,9 @@
 // Renaming, and moving over an existing target without removing it first.
+#include <stdio.h>
 #include <string.h>
 
 #include "binding/startup/report/tk_msg.h"
+#include "emu/win32/core/lasterror.h"
 #include "emu/win32/files/no_link.h"
 #include "runtime/encoding/os/os_no_link.h"
 #include "runtime/encoding/os/os_wrappers.h"
@@ -65,6 +67,26 @@ static void report_left(const char* what, const char* where) {
   msg_report_level("pfu_move", 'A', "what was %s is now under %s", what, where);
 }
 
+// The aside back at to; where another process took that name meanwhile,
+// under the first free name made from it ("<to> (2)" to "<to> (99)"), so
+// that nothing the caller had stays under a temporary name. Where it could
+// not go back, the place it is under is told.
+static void put_back(const char* aside, const char* to) {
+  if (rename_new(aside, to) == PF_OK) return;
+  char kept[PFU_PATH_SIZE];
+  const char* under = aside;
+  // A name made from the target's that is there too is passed by; any
+  // other failure ends the search.
+  for (int n = 2; n < 100 && GetLastError() == ERROR_ALREADY_EXISTS; ++n) {
+    if (snprintf(kept, sizeof kept, "%s (%d)", to, n) >= static_cast<int>(sizeof kept)) break;
+    if (rename_new(aside, kept) == PF_OK) {
+      under = kept;
+      break;
+    }
+  }
+  report_left(to, under);
+}
+
 // The folder that holds path, held open (pfu_walk_folder_enter) while the
 // steps of a move act in it: each rename and the removal of the aside then
 // work relative to that folder, so the steps stay together in it whatever
@@ -125,14 +147,16 @@ static PF_Status rename_over_aside(const char* from, const char* to, const PF_St
   void* source_held = kept ? nullptr : hold_folder_of(from);
   PF_Status status = rename_new(to, aside);
   if (status == PF_OK && (status = rename_new(from, to)) != PF_OK) {
-    if (rename_new(aside, to) != PF_OK) report_left(to, aside);
+    put_back(aside, to);
   } else if (status == PF_OK) {
     const bool folder = target.is_dir && !target.is_link;
     if (folder)
       status = pfu_remove_folder_tree(aside);
     else
       status = target.is_dir ? pfu_rmdir_no_link(aside) : pfu_remove_file_no_link(aside);
-    if (status != PF_OK && (folder || rename_new(to, from) != PF_OK || rename_new(aside, to) != PF_OK))
+    if (status != PF_OK && !folder && rename_new(to, from) == PF_OK)
+      put_back(aside, to);
+    else if (status != PF_OK)
       report_left(to, aside);
   }
   pfu_walk_folder_leave(source_held);

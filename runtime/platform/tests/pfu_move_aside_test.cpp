@@ -1,10 +1,11 @@
 // A move over a folder (or of a folder over anything) puts the target
 // aside first. Whatever call fails, and whatever another process puts at
 // the names meanwhile, nothing is lost: the source is whole at one of its
-// two names, the old target whole at its name or under the aside's (only a
-// folder whose removal broke off may be partial there, never back at the
-// target's name), what the other process made stays, and an aside that
-// remains is named in a message.
+// two names, the old target whole at its name, under the aside's or, where
+// another process took its name, under one made from it (only a folder
+// whose removal broke off may be partial there, never back at the target's
+// name), what the other process made stays, and an aside that remains is
+// named in a message.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -107,7 +108,10 @@ std::string problems(const Outcome& run, bool folder_target, const RacerFile& ra
   for (const auto& [key, bytes] : run.after) {
     const std::string top = key.substr(0, key.find('/'));
     if (top == "src" || top == "dst" || (racer.made && top == racer_name)) continue;
-    if (top.compare(0, 4, "~qev") != 0 || (!aside.empty() && aside != top)) return out + "a stray entry " + key;
+    // An aside whose name another process took goes back beside it, under
+    // a name made from it.
+    const bool aside_name = top.compare(0, 4, "~qev") == 0 || top.compare(0, 5, "dst (") == 0;
+    if (!aside_name || (!aside.empty() && aside != top)) return out + "a stray entry " + key;
     aside = top;
   }
   const bool target_at_dst = at_dst == target, target_aside = !aside.empty() && under(run.after, aside) == target;
@@ -150,7 +154,7 @@ TEST(PfuMoveAside, NothingIsLostAndALeftAsideIsNamed) {
         RacerFile racer{dir.disk(std::string("m/") + name)};
         const Outcome run = move_once(dir, folder_target, removal, k, &racer);
         EXPECT_EQ(problems(run, folder_target, racer), "");
-        named = named || run.messages.find("~qev") != std::string::npos;
+        named = named || run.messages.find("is now under") != std::string::npos;
       }
       EXPECT_TRUE(named) << "no undo failed";
     }
