@@ -188,9 +188,16 @@ TEST_F(DriveFacts, Netapi32IsBuiltInAndTellsAServersTime) {
 
   emu_net_set_server_offset(-86400);
   BYTE* buffer = nullptr;
-  const time_t before = time(nullptr);
+  // The server's time is read from the clock itself; time() reads a
+  // coarser copy of it, which may still show the second before.
+  const auto seconds = [] {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+  };
+  const time_t before = seconds();
   ASSERT_EQ(0u, tod(u"\\\\srv", &buffer));
-  const time_t after = time(nullptr);
+  const time_t after = seconds();
   TIME_OF_DAY_INFO info;
   memcpy(&info, buffer, sizeof info);
   EXPECT_GE(static_cast<time_t>(info.tod_elapsedt), before - 86400);
