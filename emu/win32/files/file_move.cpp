@@ -161,12 +161,12 @@ DWORD move(const Named& source, const Named& destination, DWORD flags, emu_settl
   for (int looks = 0;; ++looks) {
     const bool again = looks > 0, may_look_again = looks < 64;
     struct stat src, dst;
-    if ((again ? fstatat(a.dir, a.entry, &src, AT_SYMLINK_NOFOLLOW)
+    if ((again ? emu_sys_fstatat(a.dir, a.entry, &src, AT_SYMLINK_NOFOLLOW)
                : emu_path_probe_stat(from.linux_path, &source.probe, 0, &src)) != 0)
       return emu_path_errno_error(errno, from.linux_path);
     if ((from.dir_syntax || to.dir_syntax) && !S_ISDIR(src.st_mode)) return ERROR_INVALID_NAME;
     if (from.is_root || to.is_root) return ERROR_ACCESS_DENIED;
-    const bool target_there = (again ? fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW)
+    const bool target_there = (again ? emu_sys_fstatat(b.dir, b.entry, &dst, AT_SYMLINK_NOFOLLOW)
                                      : emu_path_probe_stat(to.linux_path, &destination.probe, 0, &dst)) == 0;
     if (target_there) {
       if (strcmp(from.linux_path, to.linux_path) == 0) {
