@@ -120,8 +120,9 @@ void* hold_parent(pfa* h) {
 
 // The old directory takes the new one's place. The new one moves aside
 // under a temporary name first, the old one moves in, and only then the
-// aside goes: a failed move brings it back, so the new directory's files
-// are never lost. An aside that cannot be removed (a read-only file
+// aside goes: a failed move brings it back (beside its name, under one
+// made from it, where another process took the name meanwhile), so the new
+// directory's files are never lost. An aside that cannot be removed (a read-only file
 // inside, a failing disk) undoes both moves: the new directory stays with
 // what is left of its files, and no temporary name remains. Every step
 // works in the new directory's folder held open; an undo that fails stops

@@ -126,8 +126,9 @@ static void* hold_and_keep(const char* path) {
 // its name, and only then the aside goes; no step replaces anything, and
 // each works in the target's folder held open. Nothing is lost at any step:
 // - the target cannot go aside: nothing has moved;
-// - the source cannot take the target's name: the aside comes back; when
-//   it cannot, the target is whole under the aside's name, which is told;
+// - the source cannot take the target's name: the aside comes back; where
+//   another process took that name meanwhile, under a free name made from
+//   it, else under the aside's, which is told;
 // - the aside cannot go: a file or a link goes whole or not at all, so both
 //   renames are undone and everything is as before; an undo that fails
 //   stops the undoing (the next rename would replace what stayed), and the
